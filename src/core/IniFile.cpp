@@ -1,0 +1,187 @@
+#include "core/IniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+bool IniFile::exists() const
+{
+    return QFileInfo::exists(m_path);
+}
+
+IniFile::Content IniFile::load() const
+{
+    Content content;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return content;
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    if (text.contains(QStringLiteral("\r\n")))
+        content.newline = QStringLiteral("\r\n");
+    QStringList rawLines = text.split(QLatin1Char('\n'));
+    if (!rawLines.isEmpty() && rawLines.last().isEmpty())
+        rawLines.removeLast();
+    for (QString raw : rawLines) {
+        if (raw.endsWith(QLatin1Char('\r')))
+            raw.chop(1);
+        Line line;
+        line.text = raw;
+        const QString trimmed = raw.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']'))) {
+            line.kind = Line::Section;
+            line.name = trimmed.mid(1, trimmed.indexOf(QLatin1Char(']')) - 1).trimmed();
+        } else if (!trimmed.startsWith(QLatin1Char(';')) && trimmed.contains(QLatin1Char('='))) {
+            const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
+            line.kind = Line::Entry;
+            line.name = trimmed.left(eq).trimmed();
+            line.value = trimmed.mid(eq + 1).trimmed();
+        }
+        content.lines.push_back(line);
+    }
+    return content;
+}
+
+void IniFile::save(const Content &content) const
+{
+    QString text;
+    for (const Line &line : content.lines)
+        text += line.text + content.newline;
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw IniWriteError(QStringLiteral("无法写入配置文件 %1：%2").arg(m_path, file.errorString()).toStdString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(text.toUtf8());
+    if (!file.commit())
+        throw IniWriteError(QStringLiteral("无法写入配置文件 %1：%2").arg(m_path, file.errorString()).toStdString());
+}
+
+int IniFile::findSection(const Content &content, const QString &section)
+{
+    for (size_t i = 0; i < content.lines.size(); ++i)
+        if (content.lines[i].kind == Line::Section && sameName(content.lines[i].name, section))
+            return int(i);
+    return -1;
+}
+
+int IniFile::findEntry(const Content &content, const QString &section, const QString &key)
+{
+    bool inSection = false;
+    for (size_t i = 0; i < content.lines.size(); ++i) {
+        const Line &line = content.lines[i];
+        if (line.kind == Line::Section)
+            inSection = sameName(line.name, section);
+        else if (inSection && line.kind == Line::Entry && sameName(line.name, key))
+            return int(i);
+    }
+    return -1;
+}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const Content content = load();
+    const int i = findEntry(content, section, key);
+    return i < 0 ? defaultValue : content.lines[size_t(i)].value;
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
+{
+    bool ok = false;
+    const int value = readString(section, key, QString()).toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+bool IniFile::valueExists(const QString &section, const QString &key) const
+{
+    return findEntry(load(), section, key) >= 0;
+}
+
+bool IniFile::sectionExists(const QString &section) const
+{
+    return findSection(load(), section) >= 0;
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList names;
+    for (const Line &line : load().lines)
+        if (line.kind == Line::Section && !names.contains(line.name, Qt::CaseInsensitive))
+            names << line.name;
+    return names;
+}
+
+QStringList IniFile::keys(const QString &section) const
+{
+    QStringList names;
+    bool inSection = false;
+    for (const Line &line : load().lines) {
+        if (line.kind == Line::Section)
+            inSection = sameName(line.name, section);
+        else if (inSection && line.kind == Line::Entry && !names.contains(line.name, Qt::CaseInsensitive))
+            names << line.name;
+    }
+    return names;
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    Content content = load();
+    const int entry = findEntry(content, section, key);
+    if (entry >= 0) {
+        Line &line = content.lines[size_t(entry)];
+        line.value = value;
+        line.text = line.name + QLatin1Char('=') + value;
+    } else {
+        Line line;
+        line.kind = Line::Entry;
+        line.name = key;
+        line.value = value;
+        line.text = key + QLatin1Char('=') + value;
+        int sectionLine = findSection(content, section);
+        if (sectionLine < 0) {
+            if (!content.lines.empty() && !content.lines.back().text.trimmed().isEmpty())
+                content.lines.push_back(Line{});
+            Line header;
+            header.kind = Line::Section;
+            header.name = section;
+            header.text = QLatin1Char('[') + section + QLatin1Char(']');
+            content.lines.push_back(header);
+            content.lines.push_back(line);
+        } else {
+            // After the section's last entry, before any blank lines that separate it from the next.
+            size_t at = size_t(sectionLine) + 1;
+            for (size_t i = at; i < content.lines.size() && content.lines[i].kind != Line::Section; ++i)
+                if (content.lines[i].kind == Line::Entry)
+                    at = i + 1;
+            content.lines.insert(content.lines.begin() + std::ptrdiff_t(at), line);
+        }
+    }
+    save(content);
+}
+
+void IniFile::writeInteger(const QString &section, const QString &key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::deleteKey(const QString &section, const QString &key)
+{
+    Content content = load();
+    const int entry = findEntry(content, section, key);
+    if (entry < 0)
+        return;
+    content.lines.erase(content.lines.begin() + entry);
+    save(content);
+}

@@ -1,0 +1,81 @@
+#include "support/TemplateDb.h"
+
+#include "core/DbConnection.h"
+#include "core/SqlError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QUuid>
+
+QString templateDbPath()
+{
+    return QStringLiteral(VELMO_TEMPLATE_DB);
+}
+
+QString registryDbPath()
+{
+    return QStringLiteral(VELMO_REGISTRY_DB);
+}
+
+void TemplateDbTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("data")));
+    m_dbFile = m_dir.filePath(QStringLiteral("data/Test.FDB"));
+    ASSERT_TRUE(QFile::copy(templateDbPath(), m_dbFile)) << "missing " << templateDbPath().toStdString();
+    QFile::setPermissions(m_dbFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_connectionName = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    DbParams params;
+    params.database = m_dbFile;
+    try {
+        DbConnection::open(m_connectionName, params);
+    } catch (const SqlError &e) {
+        FAIL() << "cannot open the template copy: " << e.what();
+    }
+}
+
+void TemplateDbTest::TearDown()
+{
+    DbConnection::close(m_connectionName);
+}
+
+QSqlDatabase TemplateDbTest::db() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+namespace {
+
+QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = DbConnection::prepare(db, sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    DbConnection::exec(query);
+    return query;
+}
+
+} // namespace
+
+void TemplateDbTest::execSql(const QString &sql, const QVariantList &values)
+{
+    try {
+        run(db(), sql, values);
+    } catch (const SqlError &e) {
+        ADD_FAILURE() << sql.toStdString() << ": " << e.what();
+    }
+}
+
+QVariant TemplateDbTest::scalar(const QString &sql, const QVariantList &values)
+{
+    try {
+        QSqlQuery query = run(db(), sql, values);
+        if (query.next())
+            return query.value(0);
+        ADD_FAILURE() << "no row: " << sql.toStdString();
+    } catch (const SqlError &e) {
+        ADD_FAILURE() << sql.toStdString() << ": " << e.what();
+    }
+    return {};
+}
