@@ -16,7 +16,13 @@ public:
     void rollback();
     bool isActive() const { return m_active; }
 
+    // Whether a transaction guard is open on the named connection; such a connection must not
+    // be taken offline or silently reconnected.
+    static bool isOpenOn(const QString &connectionName);
+
 private:
+    void finish();
+
     QSqlDatabase m_db;
     bool m_active = false;
 };

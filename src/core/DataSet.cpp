@@ -1,0 +1,87 @@
+#include "core/DataSet.h"
+
+#include <QSqlRecord>
+
+#include <stdexcept>
+
+void DataSet::load(QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    setColumns(names);
+    while (query.next()) {
+        QVariantList values;
+        values.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            values << query.value(i);
+        m_rows.push_back(std::move(values));
+    }
+}
+
+void DataSet::setColumns(QStringList columns)
+{
+    m_columns = std::move(columns);
+    m_rows.clear();
+}
+
+void DataSet::clear()
+{
+    m_rows.clear();
+}
+
+void DataSet::clearAll()
+{
+    m_rows.clear();
+    m_columns.clear();
+}
+
+int DataSet::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int DataSet::requireColumn(const QString &name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw std::out_of_range("no column " + name.toStdString());
+    return i;
+}
+
+QVariant DataSet::value(int row, int column) const
+{
+    return m_rows.at(row).value(column);
+}
+
+QVariant DataSet::value(int row, const QString &column) const
+{
+    return m_rows.at(row).value(requireColumn(column));
+}
+
+void DataSet::setValue(int row, const QString &column, const QVariant &value)
+{
+    const int c = requireColumn(column);
+    QVariantList &values = m_rows[row];
+    while (values.size() <= c)
+        values << QVariant();
+    values[c] = value;
+}
+
+int DataSet::appendRow(const QVariantList &values)
+{
+    QVariantList padded = values;
+    while (padded.size() < m_columns.size())
+        padded << QVariant();
+    m_rows.push_back(std::move(padded));
+    return int(m_rows.size()) - 1;
+}
+
+void DataSet::removeRow(int row)
+{
+    m_rows.removeAt(row);
+}

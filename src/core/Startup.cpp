@@ -1,0 +1,66 @@
+#include "core/Startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QPalette>
+#include <QStandardPaths>
+#include <QToolTip>
+
+SingleInstanceGuard::SingleInstanceGuard(const QString &name)
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    m_path = QDir(dir).filePath(name + QStringLiteral(".lock"));
+}
+
+bool SingleInstanceGuard::tryAcquire()
+{
+    m_lock = std::make_unique<QLockFile>(m_path);
+    // A lock left by a crashed instance is taken over (QLockFile checks the owner process).
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
+        return true;
+    m_lock.reset();
+    return false;
+}
+
+namespace Startup {
+
+namespace {
+QChar g_decimalSeparator = QLatin1Char('.');
+}
+
+void initApplication(QApplication &app)
+{
+    app.setApplicationName(QLatin1String(kAppTitle));
+    app.setApplicationDisplayName(QLatin1String(kAppTitle));
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipText, Qt::red);
+    QToolTip::setPalette(tips);
+    const QLocale locale = QLocale::system();
+    QLocale::setDefault(locale);
+    const QString point = locale.decimalPoint();
+    g_decimalSeparator = point.isEmpty() ? QLatin1Char('.') : point.at(0);
+}
+
+QChar decimalSeparator()
+{
+    return g_decimalSeparator;
+}
+
+bool screenTooSmall(const QSize &screen)
+{
+    return screen.width() < 1024 || screen.height() < 768;
+}
+
+QString appPath()
+{
+    QString path = QCoreApplication::applicationDirPath().trimmed();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+} // namespace Startup

@@ -1,0 +1,324 @@
+#include "core/UnitDm.h"
+
+#include "core/DbTransaction.h"
+#include "core/SqlError.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <iostream>
+
+namespace {
+
+Tdm *g_dm = nullptr;
+
+const QString kLocalFailure = QStringLiteral("连接到账套文件失败。");
+const QString kServerFailure = QStringLiteral("连接到远程服务器失败。");
+
+// Firebird's status codes for a connection that went away under the client.
+bool isLostConnection(const QString &message)
+{
+    static const char *const markers[] = {"335544721", "335544726", "335544741", "335544856", "335545106",
+                                          "connection lost", "Error reading data from the connection",
+                                          "Error writing data to the connection", "connection shutdown"};
+    for (const char *marker : markers)
+        if (message.contains(QLatin1String(marker), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QSqlQuery prepared(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query = DbConnection::prepare(db, sql);
+    for (const QVariant &value : params)
+        query.addBindValue(value);
+    return query;
+}
+
+// Splits at blanks; double quotes group blanks into one item.
+QStringList splitDelimited(const QString &text)
+{
+    QStringList items;
+    QString current;
+    bool quoted = false;
+    bool any = false;
+    for (const QChar c : text) {
+        if (c == u'"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == u' ' && !quoted) {
+            if (any || !current.isEmpty())
+                items << current;
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+            any = true;
+        }
+    }
+    if (any || !current.isEmpty())
+        items << current;
+    return items;
+}
+
+} // namespace
+
+Tdm *dm()
+{
+    return g_dm;
+}
+
+Tdm::Tdm(QObject *parent) : QObject(parent)
+{
+    g_dm = this;
+    m_offlineTimer.setInterval(1000);
+    QObject::connect(&m_offlineTimer, &QTimer::timeout, this, &Tdm::conOfflineTimerTimer);
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+    m_offlineTimer.start();
+}
+
+Tdm::~Tdm()
+{
+    DataModuleDestroy();
+    if (g_dm == this)
+        g_dm = nullptr;
+}
+
+bool Tdm::DataModuleCreate()
+{
+    Settings &g = globals();
+    try {
+        switch (g.DBType) {
+        case 929:
+            ConnToNetFireBird();
+            break;
+        case 912:
+            ConnToYunFireBird();
+            break;
+        default:
+            ConnToLocalFireBird();
+            break;
+        }
+    } catch (const SqlError &e) {
+        if (onError)
+            onError(e.message());
+        else
+            std::cerr << e.what() << std::endl;
+        if (onConnectFailed && (g.DBType == 929 || g.DBType == 912))
+            onConnectFailed(g.DBType);
+        return false;
+    }
+    try {
+        InitVar();
+    } catch (const std::exception &e) {
+        // Start-up goes on with the settings read so far.
+        const QString message = QString::fromStdString(e.what());
+        if (onError)
+            onError(message);
+        else
+            std::cerr << e.what() << std::endl;
+    }
+    return true;
+}
+
+void Tdm::DataModuleDestroy()
+{
+    DbConnection::close(QLatin1String(kConnectionName));
+    DbConnection::close(QLatin1String(kRegistryConnectionName));
+    m_connected = false;
+    m_offline = false;
+}
+
+void Tdm::connect(const DbParams &params, const QString &failurePrefix)
+{
+    m_connected = false;
+    m_offline = false;
+    try {
+        DbConnection::open(QLatin1String(kConnectionName), params);
+    } catch (const SqlError &e) {
+        throw SqlError(failurePrefix + e.message());
+    }
+    m_connected = true;
+    m_appNoOps = 0;
+}
+
+void Tdm::ConnToLocalFireBird()
+{
+    const Settings &g = globals();
+    const QString file = g.sAppPath + QStringLiteral("data/") + g.sDBName + QStringLiteral(".FDB");
+    DbConnection::close(QLatin1String(kConnectionName));
+    m_connected = false;
+    if (!QFileInfo(file).isFile())
+        throw SqlError(QStringLiteral("账套文件不存在，不能启动应用程序！"));
+    DbParams params;
+    params.database = file;
+    params.user = QStringLiteral("SYSDBA");
+    connect(params, kLocalFailure);
+}
+
+void Tdm::ConnToNetFireBird()
+{
+    const Settings &g = globals();
+    const IniFile ini(SettingsFile::path(g.sAppPath));
+    const SettingsFile::ServerConfig server = SettingsFile::readServerConfig(ini);
+    DbParams params;
+    params.host = server.address;
+    params.port = server.port;
+    params.user = server.user;
+    params.password = server.password;
+    params.database = g.sDBServerDir + g.sDBName + QStringLiteral(".FDB");
+    connect(params, kServerFailure);
+}
+
+void Tdm::ConnToYunFireBird()
+{
+    const Settings &g = globals();
+    const QString decoded = QString::fromUtf8(QByteArray::fromBase64(g.sUKey.toLatin1()));
+    const QStringList items = splitDelimited(decoded);
+    DbConnection::close(QLatin1String(kConnectionName));
+    m_connected = false;
+    if (items.size() < 5)
+        throw SqlError(kServerFailure + QStringLiteral("云服务密钥无效。"));
+    DbParams params;
+    params.host = items[3].trimmed();
+    params.port = 9291;
+    params.user = QStringLiteral("SYSDBA");
+    params.password = items[4].trimmed();
+    params.database = g.sDBServerDir + g.sDBName + QStringLiteral(".FDB");
+    connect(params, kServerFailure);
+}
+
+void Tdm::InitVar()
+{
+    Settings &g = globals();
+    IniFile ini(SettingsFile::path(g.sAppPath));
+    if (!ini.exists())
+        SettingsFile::writeDefaults(ini, g.sAppPath);
+    SettingsFile::read(ini, g.sAppPath, g);
+
+    const DataSet company = query(QStringLiteral("SELECT * FROM ZLCOMPANY"));
+    if (!company.isEmpty()) {
+        auto field = [&](const char *name) { return company.value(0, QLatin1String(name)).toString().trimmed(); };
+        g.CompanyName = field("CompanyName");
+        g.CompanyAddr = field("CompanyAddr");
+        g.CompanyPhone = field("CompanyPhone");
+        g.CompanyFax = field("CompanyFax");
+        g.CompanyMan = field("CompanyMan");
+        g.CompanyEmail = field("CompanyEmail");
+        g.CompanyURL = field("CompanyURL");
+        g.CompanyNote = field("CompanyNote");
+        g.CompanyYB = field("CompanyYB");
+    }
+
+    // A default warehouse or handler that no longer exists is dropped for this run only.
+    if (query(QStringLiteral("SELECT CKNAME FROM ZLCKINFO WHERE CKNAME = ?"), {g.DefaultCK.trimmed()}).isEmpty())
+        g.DefaultCK.clear();
+    if (query(QStringLiteral("SELECT EMPNAME FROM ZLEMPLOYEE WHERE EMPNAME = ?"), {g.DefaultEmp.trimmed()}).isEmpty())
+        g.DefaultEmp.clear();
+
+    fdMemField = query(QStringLiteral("SELECT * FROM SYSFIELDINFO"));
+
+    DbConnection::close(QLatin1String(kRegistryConnectionName));
+}
+
+bool Tdm::isConnected() const
+{
+    return m_connected;
+}
+
+QSqlDatabase Tdm::database()
+{
+    if (!m_connected)
+        throw SqlError(QStringLiteral("数据库未连接"));
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnectionName), false);
+    if (!db.isOpen())
+        reopen(db);
+    return db;
+}
+
+void Tdm::reopen(QSqlDatabase &db)
+{
+    if (db.isOpen())
+        db.close();
+    if (!db.open())
+        throw SqlError(db.lastError());
+    m_offline = false;
+}
+
+template <typename Fn>
+auto Tdm::withReconnect(Fn &&fn) -> decltype(fn())
+{
+    try {
+        return fn();
+    } catch (const SqlError &e) {
+        if (!isLostConnection(e.message()) || DbTransaction::isOpenOn(QLatin1String(kConnectionName)))
+            throw;
+    }
+    // The connection went away between statements: reconnect and try once more.
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnectionName), false);
+    reopen(db);
+    return fn();
+}
+
+DataSet Tdm::query(const QString &sql, const QVariantList &params)
+{
+    return withReconnect([&] {
+        QSqlQuery q = prepared(database(), sql, params);
+        DbConnection::exec(q);
+        DataSet rows;
+        rows.load(q);
+        return rows;
+    });
+}
+
+int Tdm::exec(const QString &sql, const QVariantList &params)
+{
+    return withReconnect([&] {
+        QSqlQuery q = prepared(database(), sql, params);
+        DbConnection::exec(q);
+        return q.numRowsAffected();
+    });
+}
+
+QVariant Tdm::scalar(const QString &sql, const QVariantList &params)
+{
+    const DataSet rows = query(sql, params);
+    return rows.isEmpty() ? QVariant() : rows.value(0, 0);
+}
+
+void Tdm::conOfflineTimerTimer()
+{
+    ++m_appNoOps;
+    if (m_appNoOps >= kIdleTicks && m_connected && !m_offline)
+        goOffline();
+}
+
+void Tdm::goOffline()
+{
+    // An open transaction keeps its connection: releasing it would lose the work.
+    if (DbTransaction::isOpenOn(QLatin1String(kConnectionName)))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnectionName), false);
+    if (db.isOpen())
+        db.close();
+    m_offline = true;
+}
+
+void Tdm::setIdleTimerRunning(bool running)
+{
+    if (running)
+        m_offlineTimer.start();
+    else
+        m_offlineTimer.stop();
+}
+
+bool Tdm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseMove)
+        m_appNoOps = 0;
+    return QObject::eventFilter(watched, event);
+}
