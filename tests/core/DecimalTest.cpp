@@ -17,6 +17,11 @@ struct FormatCase {
     const char *expected;
 };
 
+void PrintTo(const FormatCase &c, std::ostream *os)
+{
+    *os << c.value << " as " << c.pattern;
+}
+
 class DecimalFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(DecimalFormat, RoundsHalfAwayFromZero)
@@ -51,6 +56,11 @@ struct ParseCase {
     bool valid;
     std::int64_t units;
 };
+
+void PrintTo(const ParseCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class DecimalParse : public ::testing::TestWithParam<ParseCase> {};
 
