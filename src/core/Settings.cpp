@@ -1,5 +1,7 @@
 #include "core/Settings.h"
 
+#include "core/Common.h"
+
 Settings &globals()
 {
     static Settings settings;
@@ -66,7 +68,7 @@ void writeDefaults(IniFile &ini, const QString &appPath)
         {S, "SpState", QStringLiteral("0")},
         {C, "ServerIP", QStringLiteral("127.0.0.1")},
         {C, "LoginNetName", QStringLiteral("SYSDBA")},
-        {C, "PWD", QString::fromLatin1(QByteArray(kDefaultServerPassword).toBase64())},
+        {C, "PWD", Base64Encode(QLatin1String(kDefaultServerPassword))},
     };
     for (const Entry &e : entries)
         ini.writeString(e.section, QLatin1String(e.key), e.value);
@@ -133,9 +135,7 @@ ServerConfig readServerConfig(const IniFile &ini)
     config.port = ok ? port : 9291;
     config.user = ini.readString(C, QStringLiteral("LoginName"), QStringLiteral("SYSDBA")).trimmed();
     if (ini.valueExists(C, QStringLiteral("PWD")))
-        config.password = QString::fromUtf8(QByteArray::fromBase64(
-                                                ini.readString(C, QStringLiteral("PWD"), QString()).toLatin1()))
-                              .trimmed();
+        config.password = Base64Decode(ini.readString(C, QStringLiteral("PWD"), QString())).trimmed();
     else
         config.password = QLatin1String(kDefaultServerPassword);
     return config;

@@ -1,5 +1,6 @@
 #include "core/UnitDm.h"
 
+#include "core/Common.h"
 #include "core/DbTransaction.h"
 #include "core/SqlError.h"
 
@@ -177,7 +178,7 @@ void Tdm::ConnToNetFireBird()
 void Tdm::ConnToYunFireBird()
 {
     const Settings &g = globals();
-    const QString decoded = QString::fromUtf8(QByteArray::fromBase64(g.sUKey.toLatin1()));
+    const QString decoded = Base64Decode(g.sUKey);
     const QStringList items = splitDelimited(decoded);
     DbConnection::close(QLatin1String(kConnectionName));
     m_connected = false;

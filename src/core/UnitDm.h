@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DataSet.h"
+#include "core/Decimal.h"
 #include "core/DbConnection.h"
 #include "core/Settings.h"
 
@@ -52,6 +53,36 @@ public:
 
     // Field-caption dictionary: every row of SYSFIELDINFO.
     DataSet fdMemField;
+
+    // ---- Shared data operations. Table and column names are the program's own constants;
+    // values always travel as bound parameters.
+
+    // Next document number: header + today "yyyymmdd" + "-" + five-digit serial, highest + 1.
+    // Empty when an argument is blank.
+    QString GetBillCode(const QString &table, const QString &column, const QString &header);
+    // Draws a number and runs save(number) (which opens and commits its own transaction). When
+    // another client took the number meanwhile, draws the next one and tries again, at most
+    // kBillCodeAttempts times. Returns the number saved under.
+    static constexpr int kBillCodeAttempts = 5;
+    QString SaveWithNewBillCode(const QString &table, const QString &column, const QString &header,
+                                const std::function<void(const QString &billCode)> &save);
+    // Next master code: header letter + five digits after the highest code of that form; empty
+    // (after telling the user) when no code can be drawn.
+    QString GetAutoCode(const QString &table, const QString &column, const QString &header);
+    bool HaveValue(const QString &table, const QString &column, const QString &value);
+    // True when qty exceeds the stock of the goods in the warehouse (no row counts as 0).
+    bool CheckStock(const QString &spCode, const QString &ckName, Decimal qty);
+    // Appends the text to the operation log; never fails the caller.
+    void WriteLog(const QString &text);
+    // Appends "," + id of every descendant of a goods class, depth first, to accumulated.
+    void bfs(const QString &classId, QString &accumulated);
+    // "id)name" of a class, or empty.
+    QString GetZlClassCodeAndName(const QString &table, int id);
+    QString GetDepotName(int id);
+    // Fills fdShowWarning with the stock rows of active goods outside their limits; true when
+    // there are any.
+    bool IfShowStockWarning();
+    DataSet fdShowWarning;
 
     // Idle handling. One tick a second; user input resets the count.
     void conOfflineTimerTimer();

@@ -1,7 +1,7 @@
 #include "core/DbTransaction.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
-#include "support/TemplateDb.h"
+#include "support/DmTest.h"
 
 #include <QFile>
 #include <QMouseEvent>
@@ -11,27 +11,15 @@
 
 namespace {
 
-// A program folder holding data/Test.FDB (a fresh template copy) and no settings file.
-class DataModuleTest : public TemplateDbTest {
+// A program folder holding data/Test.FDB (a fresh template copy) and no settings file; the data
+// module exists but has not connected yet.
+class DataModuleTest : public DmTest {
 protected:
     void SetUp() override
     {
         TemplateDbTest::SetUp();
-        globals() = Settings{};
-        globals().sAppPath = folder() + QLatin1Char('/');
-        globals().sDBName = QStringLiteral("Test");
-        module = std::make_unique<Tdm>();
-        module->setIdleTimerRunning(false); // ticks are driven by the tests
-        module->onError = [this](const QString &message) { errors << message; };
+        createModuleOnly();
     }
-
-    void TearDown() override
-    {
-        module.reset();
-        TemplateDbTest::TearDown();
-    }
-
-    QString iniPath() const { return folder() + QStringLiteral("/SysSet.ini"); }
 
     QByteArray iniText() const
     {
@@ -46,8 +34,12 @@ protected:
         file.write(text);
     }
 
-    std::unique_ptr<Tdm> module;
-    QStringList errors;
+    Tdm *module = nullptr;
+    void createModuleOnly()
+    {
+        DmTest::createModuleOnly();
+        module = m_module.get();
+    }
 };
 
 TEST_F(DataModuleTest, FirstStartWritesTheDefaultSettingsFileInItsFixedOrder)

@@ -1,0 +1,181 @@
+// The data module's shared operations: numbering, existence and stock checks, the operation
+// log, class look-ups and the stock-limit warning.
+#include "core/UnitDm.h"
+
+#include "core/Clock.h"
+#include "core/Common.h"
+#include "core/DbDecimal.h"
+#include "core/SqlError.h"
+#include "core/Startup.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+// Names put into statements come from the program, never from typed text; refuse anything
+// that is not a plain identifier all the same.
+const QString &identifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (!plain.match(name).hasMatch())
+        throw SqlError(QStringLiteral("无效的名称：") + name);
+    return name;
+}
+
+// The text as a literal inside a SIMILAR TO pattern (escape character backslash).
+QString similarLiteral(const QString &text)
+{
+    static const QString special = QStringLiteral("[]()|^-+*%_?{}\\");
+    QString out;
+    for (const QChar ch : text) {
+        if (special.contains(ch))
+            out += QLatin1Char('\\');
+        out += ch;
+    }
+    return out;
+}
+
+// Another transaction already stored this key (or is storing it right now).
+bool isKeyCollision(const QString &message)
+{
+    static const char *const markers[] = {"335544665", "335544349", "violation of PRIMARY or UNIQUE KEY",
+                                          "attempt to store duplicate value", "lock conflict", "deadlock",
+                                          "update conflicts with concurrent update"};
+    for (const char *marker : markers)
+        if (message.contains(QLatin1String(marker), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString Tdm::GetBillCode(const QString &table, const QString &column, const QString &header)
+{
+    const QString t = table.trimmed(), c = column.trimmed(), h = header.trimmed();
+    if (t.isEmpty() || c.isEmpty() || h.isEmpty())
+        return QString();
+    const QString prefix = h + Clock::today().toString(QStringLiteral("yyyyMMdd"));
+    // Only numbers of the program's own form count: prefix, "-", five digits.
+    const QString highest =
+        scalar(QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 STARTING WITH ? AND %1 SIMILAR TO ? ESCAPE '\\'")
+                   .arg(identifier(c), identifier(t)),
+               {prefix, similarLiteral(prefix + QStringLiteral("-")) + QStringLiteral("[0-9]{5}")})
+            .toString()
+            .trimmed();
+    int serial = 1;
+    if (!highest.isEmpty())
+        serial = highest.mid(prefix.size() + 1, 5).toInt() + 1;
+    return prefix + QStringLiteral("-") + QStringLiteral("%1").arg(serial, 5, 10, QLatin1Char('0'));
+}
+
+QString Tdm::SaveWithNewBillCode(const QString &table, const QString &column, const QString &header,
+                                 const std::function<void(const QString &)> &save)
+{
+    for (int attempt = 1;; ++attempt) {
+        const QString code = GetBillCode(table, column, header);
+        try {
+            save(code);
+            return code;
+        } catch (const SqlError &e) {
+            if (attempt >= kBillCodeAttempts || !isKeyCollision(e.message()))
+                throw;
+        }
+    }
+}
+
+QString Tdm::GetAutoCode(const QString &table, const QString &column, const QString &header)
+{
+    const QString t = table.trimmed(), c = column.trimmed(), h = header.trimmed();
+    if (t.isEmpty() || c.isEmpty() || h.isEmpty())
+        return QString();
+    try {
+        // A hand-typed code such as "S1" is not of the automatic form and does not count.
+        const QString highest =
+            scalar(QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 STARTING WITH ? AND %1 SIMILAR TO ? ESCAPE '\\'")
+                       .arg(identifier(c), identifier(t)),
+                   {h, similarLiteral(h) + QStringLiteral("[0-9]{5}")})
+                .toString()
+                .trimmed();
+        int next = 1;
+        if (!highest.isEmpty())
+            next = highest.mid(h.size(), 5).toInt() + 1;
+        if (next > 99999)
+            throw SqlError(QStringLiteral("编码已用完"));
+        return h + QStringLiteral("%1").arg(next, 5, 10, QLatin1Char('0'));
+    } catch (const std::exception &) {
+        ShowInfo(QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"), QStringLiteral("友情提示"));
+        return QString();
+    }
+}
+
+bool Tdm::HaveValue(const QString &table, const QString &column, const QString &value)
+{
+    const QString c = column.trimmed();
+    return !query(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1 = ?").arg(identifier(c), identifier(table.trimmed())),
+                  {value.trimmed()})
+                .isEmpty();
+}
+
+bool Tdm::CheckStock(const QString &spCode, const QString &ckName, Decimal qty)
+{
+    const QVariant stock = scalar(QStringLiteral("SELECT FIRST 1 SPQTY FROM STOCKINFO WHERE SPCODE = ? AND CKNAME = ?"),
+                                  {spCode.trimmed(), ckName.trimmed()});
+    return qty > DbDecimal::fromDb(stock);
+}
+
+void Tdm::WriteLog(const QString &text)
+{
+    try {
+        exec(QStringLiteral("INSERT INTO TABLE_EX2 (FIELD02, FIELD03, FIELD04) VALUES (?, ?, ?)"),
+             {globals().sUserName, Clock::now().toString(QLatin1String(Startup::kDateTimeFormat)), text.trimmed()});
+    } catch (const std::exception &) {
+        // The log never stops the work it records.
+    }
+}
+
+void Tdm::bfs(const QString &classId, QString &accumulated)
+{
+    // A class table edited outside the program may hold a cycle: visit each class once.
+    QSet<int> visited;
+    std::function<void(int)> descend = [&](int id) {
+        visited.insert(id);
+        const DataSet children = query(QStringLiteral("SELECT ID, PARENTID FROM ZLSPCLASS WHERE PARENTID = ? ORDER BY ID"), {id});
+        for (int i = 0; i < children.rowCount(); ++i) {
+            const int child = children.value(i, 0).toInt();
+            if (visited.contains(child))
+                continue;
+            accumulated += QLatin1Char(',') + QString::number(child);
+            descend(child);
+        }
+    };
+    bool ok = false;
+    const int id = classId.trimmed().toInt(&ok);
+    if (ok)
+        descend(id);
+}
+
+QString Tdm::GetZlClassCodeAndName(const QString &table, int id)
+{
+    const DataSet rows = query(QStringLiteral("SELECT CLASSNAME FROM %1 WHERE ID = ?").arg(identifier(table.trimmed())), {id});
+    if (rows.isEmpty())
+        return QString();
+    return QString::number(id) + QLatin1Char(')') + rows.value(0, 0).toString().trimmed();
+}
+
+QString Tdm::GetDepotName(int id)
+{
+    return scalar(QStringLiteral("SELECT CLASSNAME FROM ZLEMPLOYEECLASS WHERE ID = ?"), {id}).toString().trimmed();
+}
+
+bool Tdm::IfShowStockWarning()
+{
+    fdShowWarning = query(QStringLiteral(
+        "SELECT b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, b.SPCOLOR, b.SPPINPAI, b.SPSN, a.SPLOW, a.SPHI, b.CKNAME, b.SPQTY "
+        "FROM ZLSPINFO a, STOCKINFO b "
+        "WHERE a.SPSTATE = TRUE AND a.SPCODE = b.SPCODE AND "
+        "(((COALESCE(b.SPQTY, 0) < COALESCE(a.SPLOW, 0)) AND (COALESCE(a.SPLOW, 0) <> 0)) OR "
+        "((COALESCE(b.SPQTY, 0) > COALESCE(a.SPHI, 0)) AND (COALESCE(a.SPHI, 0) <> 0))) "
+        "ORDER BY b.SPCODE, b.CKNAME"));
+    return !fdShowWarning.isEmpty();
+}

@@ -1,0 +1,208 @@
+#include "core/Clock.h"
+#include "core/DbConnection.h"
+#include "core/DbDecimal.h"
+#include "core/SqlError.h"
+#include "support/DmTest.h"
+#include "support/ScriptedResponder.h"
+
+namespace {
+
+Decimal dec(const char *text)
+{
+    return *Decimal::parse(QString::fromLatin1(text));
+}
+
+class DataOperations : public DmTest {
+protected:
+    void setToday(const QDate &day)
+    {
+        Clock::setNowForTesting([day] { return QDateTime(day, QTime(10, 0)); });
+    }
+    void addDelivery(const QString &code)
+    {
+        execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES (?, 'XS')"), {code});
+    }
+    void addGoods(const QString &code)
+    {
+        execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES (?, ?)"), {code, code});
+    }
+};
+
+TEST_F(DataOperations, BillNumbersCountPerHeaderAndDay)
+{
+    setToday(QDate(2026, 12, 12));
+    EXPECT_EQ(dm().GetBillCode(QStringLiteral("BUSBILL"), QStringLiteral("BILLCODE"), QStringLiteral("XS.")),
+              QStringLiteral("XS.20261212-00001"));
+
+    addDelivery(QStringLiteral("XS.20261212-00041"));
+    addDelivery(QStringLiteral("XS.20261211-00090")); // another day
+    addDelivery(QStringLiteral("XT.20261212-00077")); // another header
+    addDelivery(QStringLiteral("XS.20261212-9"));     // not of the program's form
+    EXPECT_EQ(dm().GetBillCode(QStringLiteral("BUSBILL"), QStringLiteral("BILLCODE"), QStringLiteral("XS.")),
+              QStringLiteral("XS.20261212-00042"));
+
+    setToday(QDate(2026, 12, 13)); // just after midnight the serial starts again
+    EXPECT_EQ(dm().GetBillCode(QStringLiteral("BUSBILL"), QStringLiteral("BILLCODE"), QStringLiteral(" XS. ")),
+              QStringLiteral("XS.20261213-00001"));
+
+    const QString blanks[][3] = {{QString(), QStringLiteral("BILLCODE"), QStringLiteral("XS.")},
+                                 {QStringLiteral("BUSBILL"), QStringLiteral(" "), QStringLiteral("XS.")},
+                                 {QStringLiteral("BUSBILL"), QStringLiteral("BILLCODE"), QString()}};
+    for (const auto &args : blanks)
+        EXPECT_EQ(dm().GetBillCode(args[0], args[1], args[2]), QString());
+}
+
+TEST_F(DataOperations, ANumberTakenByAnotherClientIsDrawnAgain)
+{
+    setToday(QDate(2026, 12, 12));
+    int attempts = 0;
+    const QString saved = dm().SaveWithNewBillCode(
+        QStringLiteral("BUSBILL"), QStringLiteral("BILLCODE"), QStringLiteral("XS."), [&](const QString &code) {
+            if (++attempts == 1) {
+                // Another client saves the same number between our drawing and our insert.
+                execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES (?, 'XS')"), {code});
+            }
+            dm().exec(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, BILLNOTE) VALUES (?, 'XS', 'mine')"), {code});
+        });
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(saved, QStringLiteral("XS.20261212-00002"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT BILLNOTE FROM BUSBILL WHERE BILLCODE = 'XS.20261212-00002'")).toString(),
+              QStringLiteral("mine"));
+}
+
+TEST_F(DataOperations, CollisionRetriesAreBoundedAndOtherErrorsPassThrough)
+{
+    int attempts = 0;
+    auto alwaysTaken = [&](const QString &) {
+        ++attempts;
+        throw SqlError(QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"PK_BUSBILL\""));
+    };
+    EXPECT_THROW(dm().SaveWithNewBillCode(QStringLiteral("BUSBILL"), QStringLiteral("BILLCODE"), QStringLiteral("XS."), alwaysTaken),
+                 SqlError);
+    EXPECT_EQ(attempts, Tdm::kBillCodeAttempts);
+
+    attempts = 0;
+    auto otherFailure = [&](const QString &) {
+        ++attempts;
+        throw SqlError(QStringLiteral("arithmetic exception"));
+    };
+    EXPECT_THROW(dm().SaveWithNewBillCode(QStringLiteral("BUSBILL"), QStringLiteral("BILLCODE"), QStringLiteral("XS."), otherFailure),
+                 SqlError);
+    EXPECT_EQ(attempts, 1);
+}
+
+TEST_F(DataOperations, AutomaticMasterCodes)
+{
+    const QString table = QStringLiteral("ZLSPINFO"), column = QStringLiteral("SPCODE"), header = QStringLiteral("S");
+    EXPECT_EQ(dm().GetAutoCode(table, column, header), QStringLiteral("S00001"));
+    addGoods(QStringLiteral("S1")); // typed by hand: not of the automatic form
+    EXPECT_EQ(dm().GetAutoCode(table, column, header), QStringLiteral("S00001"));
+    addGoods(QStringLiteral("S00009"));
+    addGoods(QStringLiteral("SX9999"));
+    EXPECT_EQ(dm().GetAutoCode(table, column, header), QStringLiteral("S00010"));
+    EXPECT_EQ(dm().GetAutoCode(table, column, QString()), QString());
+}
+
+TEST_F(DataOperations, AutomaticCodesRunningOutTellTheUser)
+{
+    addGoods(QStringLiteral("S99999"));
+    ScriptedResponder responder;
+    responder.answerYes();
+    EXPECT_EQ(dm().GetAutoCode(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral("S")), QString());
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.shown()[0].text, QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"));
+    EXPECT_EQ(responder.shown()[0].title, QStringLiteral("友情提示"));
+}
+
+TEST_F(DataOperations, HaveValueMatchesTheTrimmedValueOnly)
+{
+    addGoods(QStringLiteral("S00001"));
+    EXPECT_TRUE(dm().HaveValue(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral(" S00001 ")));
+    EXPECT_FALSE(dm().HaveValue(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral("S00002")));
+    // A value never becomes part of the statement.
+    EXPECT_FALSE(dm().HaveValue(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral("x' OR '1'='1")));
+    EXPECT_THROW(dm().HaveValue(QStringLiteral("ZLSPINFO;DROP"), QStringLiteral("SPCODE"), QStringLiteral("x")), SqlError);
+}
+
+TEST_F(DataOperations, CheckStockComparesAtFourDecimals)
+{
+    execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('总仓', 'S00001', 5)"));
+    struct Case {
+        const char *code;
+        const char *qty;
+        bool exceeds;
+    } cases[] = {{"S00002", "1", true}, {"S00002", "0", false}, {"S00001", "5", false},
+                 {"S00001", "5.0001", true}, {"S00001", "4.9999", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(dm().CheckStock(QString::fromLatin1(c.code), QStringLiteral(" 总仓 "), dec(c.qty)), c.exceeds)
+            << c.code << " " << c.qty;
+}
+
+TEST_F(DataOperations, StockWarningListsActiveGoodsOutsideTheirLimits)
+{
+    struct Goods {
+        const char *code;
+        bool active;
+        const char *low;
+        const char *high;
+        const char *qty;
+    } goods[] = {
+        {"S1", true, "10", "0", "3"},   // below its lower limit
+        {"S2", true, "0", "20", "25"},  // above its upper limit
+        {"S3", false, "10", "0", "3"},  // stopped
+        {"S4", true, "0", "0", "-50"},  // no limits
+        {"S5", true, "2", "8", "5"},    // inside
+    };
+    for (const Goods &g : goods) {
+        execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES (?, ?, ?, ?, ?)"),
+                {QString::fromLatin1(g.code), QString::fromLatin1(g.code), g.active, DbDecimal::toDb(dec(g.low)),
+                 DbDecimal::toDb(dec(g.high))});
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('总仓', ?, ?)"),
+                {QString::fromLatin1(g.code), DbDecimal::toDb(dec(g.qty))});
+    }
+    ASSERT_TRUE(dm().IfShowStockWarning());
+    QStringList codes;
+    for (int i = 0; i < dm().fdShowWarning.rowCount(); ++i)
+        codes << dm().fdShowWarning.value(i, QStringLiteral("SPCODE")).toString();
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
+    execSql(QStringLiteral("DELETE FROM STOCKINFO WHERE SPCODE IN ('S1', 'S2')"));
+    EXPECT_FALSE(dm().IfShowStockWarning());
+}
+
+TEST_F(DataOperations, ClassDescendantsDepthFirstAndCycleSafe)
+{
+    // 1 has children 5 and 7; 5 has 9. 20 and 21 form a cycle made outside the program.
+    const int rows[][2] = {{1, 0}, {5, 1}, {7, 1}, {9, 5}, {20, 21}, {21, 20}};
+    for (const auto &r : rows)
+        execSql(QStringLiteral("INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (?, ?, 'c')"), {r[0], r[1]});
+    QString text;
+    dm().bfs(QStringLiteral("1"), text);
+    EXPECT_EQ(text, QStringLiteral(",5,9,7"));
+    QString cyclic;
+    dm().bfs(QStringLiteral("20"), cyclic);
+    EXPECT_EQ(cyclic, QStringLiteral(",21"));
+}
+
+TEST_F(DataOperations, ClassAndDepartmentNames)
+{
+    execSql(QStringLiteral("INSERT INTO ZLEMPLOYEECLASS (ID, PARENTID, CLASSNAME) VALUES (3, 0, ' 销售部 ')"));
+    EXPECT_EQ(dm().GetZlClassCodeAndName(QStringLiteral("ZLEMPLOYEECLASS"), 3), QStringLiteral("3)销售部"));
+    EXPECT_EQ(dm().GetZlClassCodeAndName(QStringLiteral("ZLEMPLOYEECLASS"), 4), QString());
+    EXPECT_EQ(dm().GetDepotName(3), QStringLiteral("销售部"));
+    EXPECT_EQ(dm().GetDepotName(4), QString());
+}
+
+TEST_F(DataOperations, OperationLogRecordsOperatorTimeAndText)
+{
+    setToday(QDate(2026, 12, 12));
+    globals().sUserName = QStringLiteral("张三");
+    dm().WriteLog(QStringLiteral("  清除业务数据  "));
+    const DataSet rows = dm().query(QStringLiteral("SELECT FIELD01, FIELD02, FIELD03, FIELD04 FROM TABLE_EX2"));
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_FALSE(rows.value(0, QStringLiteral("FIELD01")).isNull());
+    EXPECT_EQ(rows.value(0, QStringLiteral("FIELD02")).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(rows.value(0, QStringLiteral("FIELD03")).toString(), QStringLiteral("2026-12-12 10:00:00"));
+    EXPECT_EQ(rows.value(0, QStringLiteral("FIELD04")).toString(), QStringLiteral("清除业务数据"));
+}
+
+} // namespace

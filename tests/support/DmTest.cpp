@@ -1,0 +1,27 @@
+#include "support/DmTest.h"
+
+#include "core/Clock.h"
+
+void DmTest::createModuleOnly()
+{
+    globals() = Settings{};
+    globals().sAppPath = folder() + QLatin1Char('/');
+    globals().sDBName = QStringLiteral("Test");
+    m_module = std::make_unique<Tdm>();
+    m_module->setIdleTimerRunning(false);
+    m_module->onError = [this](const QString &message) { errors << message; };
+}
+
+void DmTest::SetUp()
+{
+    TemplateDbTest::SetUp();
+    createModuleOnly();
+    ASSERT_TRUE(m_module->DataModuleCreate()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+void DmTest::TearDown()
+{
+    m_module.reset();
+    Clock::setNowForTesting({});
+    TemplateDbTest::TearDown();
+}
