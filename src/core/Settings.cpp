@@ -141,4 +141,33 @@ ServerConfig readServerConfig(const IniFile &ini)
     return config;
 }
 
+bool parseCloudKey(const QString &ukey, CloudKey *key)
+{
+    QStringList items;
+    QString current;
+    bool quoted = false;
+    bool any = false;
+    for (const QChar c : Base64Decode(ukey)) {
+        if (c == u'"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == u' ' && !quoted) {
+            if (any)
+                items << current;
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+            any = true;
+        }
+    }
+    if (any)
+        items << current;
+    if (items.size() < 5)
+        return false;
+    key->address = items[3].trimmed();
+    key->password = items[4].trimmed();
+    return true;
+}
+
 } // namespace SettingsFile

@@ -102,4 +102,13 @@ struct ServerConfig {
 };
 ServerConfig readServerConfig(const IniFile &ini);
 
+// The cloud key "UKEY": Base64 text that decodes to blank-separated items (double quotes group
+// blanks); item 3 is the server address, item 4 the database password, both trimmed.
+struct CloudKey {
+    QString address;
+    QString password;
+};
+// False when the decoded key has fewer than five items.
+bool parseCloudKey(const QString &ukey, CloudKey *key);
+
 } // namespace SettingsFile

@@ -26,6 +26,11 @@ bool SingleInstanceGuard::tryAcquire()
     return false;
 }
 
+void SingleInstanceGuard::release()
+{
+    m_lock.reset();
+}
+
 namespace Startup {
 
 namespace {

@@ -15,6 +15,7 @@ public:
     explicit SingleInstanceGuard(const QString &name = QStringLiteral("zunoApp"));
     // True when this process now holds the guard; false when another instance does.
     bool tryAcquire();
+    void release();
     QString lockPath() const { return m_path; }
 
 private:

@@ -1,6 +1,5 @@
 #include "core/UnitDm.h"
 
-#include "core/Common.h"
 #include "core/DbTransaction.h"
 #include "core/SqlError.h"
 
@@ -37,32 +36,6 @@ QSqlQuery prepared(const QSqlDatabase &db, const QString &sql, const QVariantLis
     for (const QVariant &value : params)
         query.addBindValue(value);
     return query;
-}
-
-// Splits at blanks; double quotes group blanks into one item.
-QStringList splitDelimited(const QString &text)
-{
-    QStringList items;
-    QString current;
-    bool quoted = false;
-    bool any = false;
-    for (const QChar c : text) {
-        if (c == u'"') {
-            quoted = !quoted;
-            any = true;
-        } else if (c == u' ' && !quoted) {
-            if (any || !current.isEmpty())
-                items << current;
-            current.clear();
-            any = false;
-        } else {
-            current += c;
-            any = true;
-        }
-    }
-    if (any || !current.isEmpty())
-        items << current;
-    return items;
 }
 
 } // namespace
@@ -178,17 +151,16 @@ void Tdm::ConnToNetFireBird()
 void Tdm::ConnToYunFireBird()
 {
     const Settings &g = globals();
-    const QString decoded = Base64Decode(g.sUKey);
-    const QStringList items = splitDelimited(decoded);
+    SettingsFile::CloudKey key;
     DbConnection::close(QLatin1String(kConnectionName));
     m_connected = false;
-    if (items.size() < 5)
+    if (!SettingsFile::parseCloudKey(g.sUKey, &key))
         throw SqlError(kServerFailure + QStringLiteral("云服务密钥无效。"));
     DbParams params;
-    params.host = items[3].trimmed();
+    params.host = key.address;
     params.port = 9291;
     params.user = QStringLiteral("SYSDBA");
-    params.password = items[4].trimmed();
+    params.password = key.password;
     params.database = g.sDBServerDir + g.sDBName + QStringLiteral(".FDB");
     connect(params, kServerFailure);
 }

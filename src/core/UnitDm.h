@@ -2,9 +2,11 @@
 
 #include "core/DataSet.h"
 #include "core/Decimal.h"
+#include "core/OperatorRights.h"
 #include "core/DbConnection.h"
 #include "core/Settings.h"
 
+#include <QMenuBar>
 #include <QObject>
 #include <QTimer>
 #include <QVariantList>
@@ -13,6 +15,9 @@
 
 // The data module: the one owner of the account set's connection, its settings loading and its
 // shared statements. Every window reads and writes the database through it.
+class DataGrid;
+enum class FooterValueType;
+
 class Tdm : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +59,35 @@ public:
     // Field-caption dictionary: every row of SYSFIELDINFO.
     DataSet fdMemField;
 
+    // ---- Field captions, grid layouts, footer sums and calculated fields (UnitDmGrid.cpp).
+    // Filters are conditions FIELD='value' joined by AND; values match without regard to case.
+    // A filter that cannot be read changes nothing.
+    static QString FieldInfoFilter(const QString &table);
+    static QString FieldInfoFilter(const QString &table, const QString &flag, const QString &field);
+    // Retitles the grid's columns from the dictionary rows that pass the filter (a later row wins);
+    // without a grid, the caption of the first such row. Never throws.
+    QString GetFieldInfo(DataGrid *grid, const QString &filter);
+    // The caption of the first row that passes the filter, else the default. Never throws.
+    QString GetFieldInfoOnlyOne(const QString &defaultCaption, const QString &filter);
+    // The layout file of a window: sAppPath + "GridDB/" + formName + ".db".
+    static QString GridLayoutPath(const QString &formName);
+    // Saves the grid's column order, widths and visibility (when it has columns); false when
+    // nothing was written. Never throws.
+    static bool SaveDBGridCol(const QString &formName, DataGrid *grid);
+    // Restores the saved layout; widths above 800 become 100. Without a readable file every
+    // column becomes 100 wide. Call once the grid has its columns. Never throws.
+    static void GetDBGridCol(const QString &formName, DataGrid *grid);
+    // Switches the footers of the columns titled (without regard to case) by one of the
+    // comma-separated captions to the type. Never throws.
+    static void DBGridEhSum(DataGrid *grid, const QString &captions, FooterValueType type);
+    // Non-empty pieces before each separator and the piece after the last, upper-cased.
+    static QStringList SplitToUpperList(const QString &text, const QString &separator);
+    // NOGET (Decimal, YSMONEY - GETEDMONEY) of the delivery and return lists; null when YSMONEY is.
+    static QVariant CalcFields(const DataSet &rows, int row);
+    // DHState of the customer and purchase order lists: "已完成", "部份到货", "未到货" or null.
+    static QVariant fdSXCHDCalcFields(const DataSet &rows, int row);
+    static QVariant fdCKJHDCalcFields(const DataSet &rows, int row);
+
     // ---- Shared data operations. Table and column names are the program's own constants;
     // values always travel as bound parameters.
 
@@ -84,6 +118,13 @@ public:
     bool IfShowStockWarning();
     DataSet fdShowWarning;
 
+    // ---- Operator rights, read once per login by MenuPop.
+    // Reads the logged-in operator's rights and disables the menu items he is denied.
+    void MenuPop(QMenuBar &menuBar);
+    // Disables the controls of a window that the operator is denied under its module key.
+    void ModuleIfTrue(const QString &AParentName, QWidget &Frm);
+    const OperatorRights &rights() const { return m_rights; }
+
     // Idle handling. One tick a second; user input resets the count.
     void conOfflineTimerTimer();
     int appNoOps() const { return m_appNoOps; }
@@ -104,6 +145,7 @@ private:
     template <typename Fn>
     auto withReconnect(Fn &&fn) -> decltype(fn());
 
+    OperatorRights m_rights;
     QTimer m_offlineTimer;
     int m_appNoOps = 0;
     bool m_offline = false;

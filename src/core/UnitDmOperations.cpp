@@ -179,3 +179,20 @@ bool Tdm::IfShowStockWarning()
         "ORDER BY b.SPCODE, b.CKNAME"));
     return !fdShowWarning.isEmpty();
 }
+
+void Tdm::MenuPop(QMenuBar &menuBar)
+{
+    QSqlDatabase db;
+    try {
+        db = database();
+    } catch (const std::exception &) {
+        // Left unconnected: load() below fails and denies.
+    }
+    m_rights.load(db, globals().sUserCode);
+    m_rights.applyToMenu(menuBar);
+}
+
+void Tdm::ModuleIfTrue(const QString &AParentName, QWidget &Frm)
+{
+    m_rights.applyToWindow(AParentName, Frm);
+}

@@ -111,8 +111,11 @@ bool PrivateFbServer::start(QString *error)
         *error = QStringLiteral("the Firebird server (firebird3.0-server) is not installed: " VELMO_FIREBIRD_SERVER);
         return false;
     }
-    if (!prepareRoot(error) || !createSecurityDatabase(error))
+    // A second start after stop() keeps the password and the databases.
+    if (m_password.isEmpty() && (!prepareRoot(error) || !createSecurityDatabase(error))) {
+        m_password.clear();
         return false;
+    }
     for (int attempt = 1; attempt <= kPortAttempts; ++attempt) {
         if (launch(error))
             return true;
@@ -121,7 +124,8 @@ bool PrivateFbServer::start(QString *error)
 }
 
 // The server reads firebird.conf and firebird.msg from its root folder and loads character sets
-// from <root>/intl; the links lead to the installed files, which are only read.
+// from <root>/intl (plugins come from their installed folder); the links lead to the installed
+// files, which are only read.
 bool PrivateFbServer::prepareRoot(QString *error)
 {
     if (!m_root.isValid()) {
@@ -137,6 +141,13 @@ bool PrivateFbServer::prepareRoot(QString *error)
             m_uid = int(nobody->pw_uid);
             m_gid = int(nobody->pw_gid);
         }
+        for (QDir up(root.path()); m_uid >= 0 && up.cdUp();) {
+            if (!(QFileInfo(up.path()).permissions() & QFileDevice::ExeOther)) {
+                *error = QStringLiteral("the server runs as \"nobody\", who cannot enter %1; point TMPDIR elsewhere")
+                             .arg(up.path());
+                return false;
+            }
+        }
     }
     for (const char *folder : {"lock", "tmp", "data"}) {
         const QString path = root.filePath(QString::fromLatin1(folder));
@@ -147,7 +158,7 @@ bool PrivateFbServer::prepareRoot(QString *error)
         if (!handOver(path, error))
             return false;
     }
-    for (const char *entry : {"firebird.msg", "intl", "plugins"}) {
+    for (const char *entry : {"firebird.msg", "intl"}) {
         const QString name = QString::fromLatin1(entry);
         const QString target = firebirdHome() + QLatin1Char('/') + name;
         if (!QFile::exists(root.filePath(name)) && !QFile::link(target, root.filePath(name))) {

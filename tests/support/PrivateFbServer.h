@@ -19,7 +19,8 @@ public:
     PrivateFbServer &operator=(const PrivateFbServer &) = delete;
 
     // Creates the security database, starts the server and waits until it listens on its port.
-    // On failure returns false and says why, with the server's output.
+    // On failure returns false and says why, with the server's output. Starting again after
+    // stop() keeps the password and the databases but may change the port.
     bool start(QString *error);
     // Terminates the server, killing it when it does not stop in time.
     void stop();
@@ -29,7 +30,8 @@ public:
     int port() const { return m_port; }
     static QString user() { return QStringLiteral("SYSDBA"); }
     QString password() const { return m_password; }
-    // A folder whose databases the server may open.
+    // A folder whose databases the server may open and create. Under root the server runs as
+    // "nobody": put files there through copyDatabase(), which hands them over.
     QString dataDir() const;
 
     // Copies a database file into dataDir() as fileName (a plain name), owned by the server's

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+class QMenuBar;
+class QObject;
+class QWidget;
+
+// The logged-in operator's rights: one entry per catalogue row (a main-menu item, or a control
+// of the window an item opens) with whether the operator may use it. Rights fail closed: an
+// entry without a row for the operator is denied, and rights that cannot be read deny every
+// guarded item. Only the operator "admin" is unrestricted.
+class OperatorRights {
+public:
+    struct Entry {
+        int mainKey = 0;
+        int upKey = 0;
+        QString name; // component name, compared without regard to case
+        bool isForm = false;
+        bool allowed = false;
+    };
+
+    // Name of a dynamic property that marks menu items open to every operator (exit, lock, ...).
+    static constexpr const char *kFreeProperty = "rightsFree";
+
+    // Reads the catalogue with the operator's rows; on failure every guarded item is denied.
+    void load(const QSqlDatabase &db, const QString &userCode);
+
+    bool isUnrestricted() const { return m_unrestricted; }
+    bool isLoaded() const { return m_loaded; }
+    const QList<Entry> &entries() const { return m_entries; }
+
+    // Disables the second-level items of the menu bar the operator is denied. Never enables.
+    void applyToMenu(QMenuBar &menuBar) const;
+    // Disables the controls of a window that the operator is denied under the window's key.
+    void applyToWindow(const QString &moduleKey, QWidget &window) const;
+
+    // Keeps a control (widget or action) disabled even when the window's own logic enables it.
+    static void deny(QObject *control);
+
+private:
+    QList<Entry> m_entries;
+    bool m_loaded = false;
+    bool m_unrestricted = false;
+};
