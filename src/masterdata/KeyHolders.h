@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Where the account set keeps copies of a master key. Renaming a key rewrites every place;
+// checking whether a record is in use looks at the places outside its own table.
+struct KeyPlace {
+    const char *table;
+    const char *column;
+};
+
+namespace KeyHolders {
+
+// The master table itself comes first in each list.
+const QList<KeyPlace> &goodsCode();     // ZLSPINFO.SPCODE and its copies
+const QList<KeyPlace> &partnerCode();   // ZLCUSTOM.CUSCODE and its copies
+const QList<KeyPlace> &warehouseName(); // ZLCKINFO.CKNAME and its copies (INCK/OUTCK included)
+const QList<KeyPlace> &accountCode();   // ZLBANK.BANKCODE and its copies
+
+} // namespace KeyHolders
