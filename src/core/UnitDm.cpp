@@ -158,7 +158,7 @@ void Tdm::ConnToYunFireBird()
         throw SqlError(kServerFailure + QStringLiteral("云服务密钥无效。"));
     DbParams params;
     params.host = key.address;
-    params.port = 9291;
+    params.port = cloudDatabasePort;
     params.user = QStringLiteral("SYSDBA");
     params.password = key.password;
     params.database = g.sDBServerDir + g.sDBName + QStringLiteral(".FDB");

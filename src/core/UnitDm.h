@@ -24,6 +24,8 @@ public:
     static constexpr const char *kConnectionName = "fdCon";
     // The account-set window's registry connection, dropped once the settings are loaded.
     static constexpr const char *kRegistryConnectionName = "fdMultiDBCon";
+    // Firebird port of the cloud servers (tests point it at a private server).
+    static inline int cloudDatabasePort = 9291;
     // Idle seconds after which the connection is released.
     static constexpr int kIdleTicks = 90;
 
