@@ -1,0 +1,61 @@
+#include "core/DataGrid.h"
+#include "core/DataSetModel.h"
+#include "core/DbDecimal.h"
+#include "reports/Unit_ShowStockWarning.h"
+#include "support/DmTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+namespace {
+
+class ShowStockWarning : public DmTest {
+protected:
+    void addGoods(const QString &code, const char *low, const char *high)
+    {
+        execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES (?, ?, TRUE, ?, ?)"),
+                {code, code, DbDecimal::toDb(*Decimal::parse(QString::fromLatin1(low))),
+                 DbDecimal::toDb(*Decimal::parse(QString::fromLatin1(high)))});
+    }
+    void addStock(const QString &warehouse, const QString &code, const char *qty)
+    {
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES (?, ?, ?)"),
+                {warehouse, code, DbDecimal::toDb(*Decimal::parse(QString::fromLatin1(qty)))});
+    }
+};
+
+TEST_F(ShowStockWarning, ListsTheRowsOutsideTheLimitsInItsColumnsAndKeepsItsLayout)
+{
+    globals().CountSet = QStringLiteral("0.");
+    addGoods(QStringLiteral("S1"), "10", "0");
+    addGoods(QStringLiteral("S2"), "0", "100");
+    addStock(QStringLiteral("A仓"), QStringLiteral("S1"), "9");
+    addStock(QStringLiteral("B仓"), QStringLiteral("S1"), "12");
+    addStock(QStringLiteral("A仓"), QStringLiteral("S2"), "101");
+    ASSERT_TRUE(dm().IfShowStockWarning());
+
+    TfrmShowStockWarning window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("库存警报簿"));
+    QStringList titles;
+    for (int c = 0; c < window.DBGrid->columnCount(); ++c)
+        titles << window.DBGrid->columnTitle(c);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("仓库名称"), QStringLiteral("商品编码"), QStringLiteral("商品名称"),
+                                   QStringLiteral("规格型号"), QStringLiteral("计量单位"), QStringLiteral("颜色"),
+                                   QStringLiteral("品牌"), QStringLiteral("条形码"), QStringLiteral("库存下限"),
+                                   QStringLiteral("库存上限"), QStringLiteral("库存数量")}));
+    ASSERT_EQ(window.DBGrid->model()->rowCount(), 2);
+    EXPECT_EQ(window.DBGrid->model()->displayText(0, QStringLiteral("CKNAME")), QStringLiteral("A仓"));
+    EXPECT_EQ(window.DBGrid->model()->displayText(0, QStringLiteral("SPQTY")), QStringLiteral("9"));
+    EXPECT_EQ(window.DBGrid->model()->displayText(1, QStringLiteral("SPQTY")), QStringLiteral("101"));
+
+    window.show();
+    window.DBGrid->setColumnWidth(2, 333);
+    window.reject();
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/GridDB/frmShowStockWarning.db")));
+    TfrmShowStockWarning again;
+    again.show();
+    EXPECT_EQ(again.DBGrid->columnWidth(2), 333);
+}
+
+} // namespace
