@@ -198,6 +198,19 @@ void DataSetModel::setRowColorHook(RowColorHook hook)
     m_rowColor = std::move(hook);
 }
 
+void DataSetModel::setFieldEditable(const QString &field, bool editable)
+{
+    if (editable)
+        m_editable.insert(key(field));
+    else
+        m_editable.remove(key(field));
+}
+
+bool DataSetModel::isFieldEditable(const QString &field) const
+{
+    return m_editable.contains(key(field));
+}
+
 QString DataSetModel::columnField(int column) const
 {
     return column >= 0 && column < m_columns.size() ? m_columns[column].fieldName : QString();
@@ -384,6 +397,37 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return section + 1;
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() < m_columns.size() && m_rows.hasColumn(m_columns[index.column()].fieldName) &&
+        isFieldEditable(m_columns[index.column()].fieldName))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || index.row() >= m_order.size())
+        return false;
+    const QString &field = m_columns[index.column()].fieldName;
+    QVariant stored = value;
+    if (value.typeId() == QMetaType::QString && !displayFormat(field).isEmpty()) {
+        const std::optional<Decimal> number = Decimal::parse(value.toString());
+        if (!number)
+            return false;
+        stored = QVariant::fromValue(*number);
+    }
+    const int row = m_order[index.row()];
+    m_rows.setValue(row, field, stored);
+    // Every column showing the field changes, and so may its footer sum.
+    for (int column = 0; column < m_columns.size(); ++column)
+        if (m_columns[column].fieldName.compare(field, Qt::CaseInsensitive) == 0)
+            emit dataChanged(this->index(index.row(), column), this->index(index.row(), column));
+    emit footerChanged();
+    return true;
 }
 
 void DataSetModel::sort(int column, Qt::SortOrder order)

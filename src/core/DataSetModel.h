@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QVector>
 
 #include <functional>
@@ -68,6 +69,10 @@ public:
     QString displayFormat(const QString &field) const;
     void setAlignment(const QString &field, Qt::Alignment alignment);
     void setRowColorHook(RowColorHook hook);
+    // Fields the user may change in the grid (the grid's view must allow editing). A text given
+    // for a field with a display format must read as a number and is stored as a Decimal.
+    void setFieldEditable(const QString &field, bool editable = true);
+    bool isFieldEditable(const QString &field) const;
 
     QString columnField(int column) const;
     QString columnTitle(int column) const;
@@ -95,6 +100,8 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     // Stable sort on the typed values; a negative column restores the load order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
@@ -121,4 +128,5 @@ private:
     QHash<QString, QString> m_formats;            // upper-case field -> pattern
     QHash<QString, Qt::Alignment> m_alignments;   // upper-case field -> alignment
     RowColorHook m_rowColor;
+    QSet<QString> m_editable; // upper-case fields
 };

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/Decimal.h"
+#include "core/IMCode.h"
 #include "core/XlsWriter.h"
 
 #include <QAbstractItemModel>
@@ -122,8 +123,10 @@ bool ExportGridToExcel(const QTableView &grid, const QAbstractItemModel *dataset
 {
     if (!dataset || dataset->rowCount() == 0 || fileName.trimmed().isEmpty())
         return false;
-    // Without a spreadsheet program to automate, the direct writer is the export.
-    return ExportGridToXls(grid, fileName, sheetName);
+    // Without a spreadsheet program to automate, the direct writer is the export. The sheet is
+    // named by the pinyin initials of the sheet name, as a spreadsheet program's sheet would be.
+    return ExportGridToXls(grid, fileName,
+                           GetIMCode(ToCodePage936(sheetName), IMCodeFlags::MarkUnknown, 255));
 }
 
 bool ExportGridToXls(const QTableView &grid, const QString &fileName, const QString &sheetName)

@@ -99,6 +99,18 @@ void OperatorRights::applyToMenu(QMenuBar &menuBar) const
     }
 }
 
+bool OperatorRights::allowsMenuItem(const QString &name) const
+{
+    if (m_unrestricted)
+        return true;
+    if (!m_loaded)
+        return false;
+    for (const Entry &e : m_entries)
+        if (e.isForm && sameName(e.name, name) && !e.allowed)
+            return false;
+    return true;
+}
+
 void OperatorRights::applyToWindow(const QString &moduleKey, QWidget &window) const
 {
     if (m_unrestricted)

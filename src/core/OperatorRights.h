@@ -34,6 +34,9 @@ public:
 
     // Disables the second-level items of the menu bar the operator is denied. Never enables.
     void applyToMenu(QMenuBar &menuBar) const;
+    // Whether the main-menu item of this name is open to the operator, by the rule applyToMenu
+    // follows (for windows that offer an item's function without the menu at hand).
+    bool allowsMenuItem(const QString &name) const;
     // Disables the controls of a window that the operator is denied under the window's key.
     void applyToWindow(const QString &moduleKey, QWidget &window) const;
 

@@ -16,6 +16,7 @@
 // The data module: the one owner of the account set's connection, its settings loading and its
 // shared statements. Every window reads and writes the database through it.
 class DataGrid;
+class PagedQuery;
 enum class FooterValueType;
 
 class Tdm : public QObject {
@@ -119,6 +120,9 @@ public:
     // there are any.
     bool IfShowStockWarning();
     DataSet fdShowWarning;
+    // Loads page pageIndex (iPageSize rows) of a list under the wait window; a failure shows the
+    // error and leaves the query closed. True when the page was loaded.
+    bool PageQuery(PagedQuery &query, int pageIndex);
 
     // ---- Operator rights, read once per login by MenuPop.
     // Reads the logged-in operator's rights and disables the menu items he is denied.

@@ -4,7 +4,15 @@
 #include "core/Unit_LockSys.h"
 #include "core/Unit_ModPWD.h"
 #include "core/Unit_ModWenTi.h"
+#include "reports/Unit_ShowStockWarning.h"
+#include "masterdata/Unit_CustomPrice.h"
+#include "masterdata/Unit_Group.h"
+#include "masterdata/Unit_ZlCkInfo.h"
+#include "masterdata/Unit_ZlCustom.h"
+#include "masterdata/Unit_ZlSp.h"
+#include "masterdata/Unit_ZlEmployee.h"
 #include "shell/UnitMain.h"
+#include "shell/Unit_UserManager.h"
 
 namespace {
 
@@ -19,8 +27,16 @@ void showModal()
 
 void registerShellWindows()
 {
+    TfrmMain::registerModalDialog(QStringLiteral("TfrmShowStockWarning"), &showModal<TfrmShowStockWarning>);
     TfrmMain::registerModalDialog(QStringLiteral("TfrmModPWD"), &showModal<TfrmModPWD>);
     TfrmMain::registerModalDialog(QStringLiteral("TfrmModWenTi"), &showModal<TfrmModWenTi>);
+    TfrmMain::registerListWindow(QStringLiteral("TfrmCustomPrice"), [] { return new TfrmCustomPrice; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmZlCkInfo"), [] { return new TfrmZlCkInfo; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmZlCustom"), [] { return new TfrmZlCustom; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmZlSp"), [] { return new TfrmZlSp; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmZlEmployee"), [] { return new TfrmZlEmployee; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmUserManager"), [] { return new TfrmUserManager; });
+    TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());
         if (ModalSeam::exec(lock) == TfrmLockSys::ExitProgram && frmMain())

@@ -147,8 +147,9 @@ TEST_F(XlsExportTest, ExcelExportNamesTheSheetAndFallsBackToTheFileWriter)
     ASSERT_EQ(responder.shown().size(), 1u);
     EXPECT_EQ(responder.shown()[0].text, q("数据导出成功"));
 
+    // Named by the pinyin initials of the sheet name, as a spreadsheet program's sheet would be.
     const ReadBack book = readXls(path("goods.XLS"));
-    EXPECT_EQ(book.sheetName, q("商品_列表_2024_"));
+    EXPECT_EQ(book.sheetName, q("SPLB2024"));
     EXPECT_EQ(book.cells.value(0).value(1), QVariant(q("数量")));
 }
 

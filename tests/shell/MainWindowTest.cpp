@@ -248,6 +248,7 @@ TEST_F(MainWindowRights, WindowControlsFollowTheRightsAndStayDisabled)
 {
     const int list = keyOf(QStringLiteral("mmSpInfo"));
     const char *controls[] = {"btnAdd", "btnEdit", "btnDel"};
+    execSql(QStringLiteral("DELETE FROM ZLFUNMODULE WHERE UPKEY = ?"), {list}); // only this test's control rows
     for (int i = 0; i < 3; ++i)
         execSql(QStringLiteral("INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (?, ?, ?, 'c', 0)"),
                 {1000 + i, list, QString::fromLatin1(controls[i])});

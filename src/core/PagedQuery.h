@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/DataSet.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class Tdm;
+
+// A WHERE condition built by the program: terms joined by AND, each a fragment the program
+// writes itself (column names from its own constants) with a "?" for every value; the values
+// are bound in the order of the terms. Typed text only ever travels as one of the values.
+class SqlWhere {
+public:
+    SqlWhere() = default;
+    explicit SqlWhere(const QString &term, const QVariantList &params = {});
+
+    SqlWhere &add(const QString &term, const QVariantList &params = {});
+    SqlWhere &add(const SqlWhere &other);
+
+    bool isEmpty() const { return m_terms.isEmpty(); }
+    const QStringList &terms() const { return m_terms; }
+    const QVariantList &params() const { return m_params; }
+    // " WHERE (t1) AND (t2)", or empty without terms.
+    QString clause() const;
+
+private:
+    QStringList m_terms;
+    QVariantList m_params;
+};
+
+// One page of a list: the list's statement "SELECT ... FROM ..." (no WHERE, no ORDER BY), the
+// current condition, and an order that ends with the list's key, so pages never repeat or skip
+// a row. Holds the rows of the page it loaded last.
+class PagedQuery {
+public:
+    PagedQuery() = default;
+    PagedQuery(QString selectFrom, QString orderBy);
+
+    // orderBy is the column list after "ORDER BY", e.g. "SORTID, SPCODE"; it must end with the key.
+    void setStatement(QString selectFrom, QString orderBy);
+    const QString &selectFrom() const { return m_selectFrom; }
+    const QString &orderBy() const { return m_orderBy; }
+
+    void setWhere(SqlWhere where) { m_where = std::move(where); }
+    const SqlWhere &where() const { return m_where; }
+
+    // The page loaded by open(), 0 = first.
+    int pageIndex() const { return m_pageIndex; }
+    void setPageIndex(int index) { m_pageIndex = index; }
+
+    // The statement of one page and its values: the condition's, then the rows to skip and take.
+    QString pageSql() const;
+    QVariantList pageParams(int pageSize) const;
+
+    // Loads page pageIndex() of pageSize rows. Throws SqlError on a database failure and
+    // std::logic_error for a statement without an order; the query is closed then.
+    void open(Tdm &dm, int pageSize);
+    void close();
+    bool isOpen() const { return m_open; }
+    const DataSet &rows() const { return m_rows; }
+
+private:
+    QString m_selectFrom;
+    QString m_orderBy;
+    SqlWhere m_where;
+    int m_pageIndex = 0;
+    DataSet m_rows;
+    bool m_open = false;
+};

@@ -1,0 +1,88 @@
+#include "masterdata/EmployeeStore.h"
+
+#include "core/Clock.h"
+#include "core/DbConnection.h"
+#include "core/DbTransaction.h"
+#include "core/IMCode.h"
+#include "core/Settings.h"
+#include "core/SqlError.h"
+#include "core/Startup.h"
+#include "core/UnitDm.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QString now()
+{
+    return Clock::now().toString(QLatin1String(Startup::kDateTimeFormat));
+}
+
+// A date of joining travels as a date alone; an unset date stays empty.
+QVariant dateValue(const QDate &date)
+{
+    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
+}
+
+} // namespace
+
+DataSet EmployeeStore::row(const QString &code)
+{
+    return m_dm.query(QStringLiteral("SELECT * FROM ZLEMPLOYEE WHERE EMPCODE = ?"), {code.trimmed()});
+}
+
+bool EmployeeStore::codeExists(const QString &code)
+{
+    return m_dm.HaveValue(QStringLiteral("ZLEMPLOYEE"), QStringLiteral("EMPCODE"), code);
+}
+
+void EmployeeStore::insert(const EmployeeRecord &e)
+{
+    const QString stamp = now();
+    m_dm.exec(QStringLiteral("INSERT INTO ZLEMPLOYEE (CLASSID, EMPCODE, EMPNAME, EMPSEX, EMPPHONE, EMPADDR, EMPINDATE, "
+                             "EMPSTATE, EMPNOTE, OPERMAN, INPUTDATE, LASTDATE, IMCODE) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {e.classId, e.code.trimmed(), e.name.trimmed(), e.sex.trimmed(), e.phone.trimmed(), e.addr.trimmed(),
+               dateValue(e.inDate), e.employed, e.note.trimmed(), globals().sUserName, stamp, stamp, e.imCode.trimmed()});
+}
+
+void EmployeeStore::update(const QString &oldCode, const EmployeeRecord &e)
+{
+    const int changed = m_dm.exec(
+        QStringLiteral("UPDATE ZLEMPLOYEE SET CLASSID = ?, EMPCODE = ?, EMPNAME = ?, EMPSEX = ?, EMPPHONE = ?, "
+                       "EMPADDR = ?, EMPINDATE = ?, EMPSTATE = ?, EMPNOTE = ?, OPERMAN = ?, LASTDATE = ?, IMCODE = ? "
+                       "WHERE EMPCODE = ?"),
+        {e.classId, e.code.trimmed(), e.name.trimmed(), e.sex.trimmed(), e.phone.trimmed(), e.addr.trimmed(),
+         dateValue(e.inDate), e.employed, e.note.trimmed(), globals().sUserName, now(), e.imCode.trimmed(),
+         oldCode.trimmed()});
+    if (changed != 1)
+        throw SqlError(QStringLiteral("职员资料“%1”已不存在。").arg(oldCode.trimmed()));
+}
+
+bool EmployeeStore::remove(const QString &code)
+{
+    return m_dm.exec(QStringLiteral("DELETE FROM ZLEMPLOYEE WHERE EMPCODE = ?"), {code.trimmed()}) > 0;
+}
+
+int EmployeeStore::setIMCodes(const QStringList &codes, const QStringList &names)
+{
+    // The rows go as one batch: all of them or none.
+    DbTransaction transaction(m_dm.database());
+    QSqlQuery query = DbConnection::prepare(m_dm.database(),
+                                            QStringLiteral("UPDATE ZLEMPLOYEE SET IMCODE = ? WHERE EMPCODE = ?"));
+    int changed = 0;
+    for (qsizetype i = 0; i < codes.size() && i < names.size(); ++i) {
+        query.bindValue(0, imCodeOf(names.at(i)).trimmed());
+        query.bindValue(1, codes.at(i).trimmed());
+        DbConnection::exec(query);
+        changed += qMax(0, query.numRowsAffected());
+    }
+    query.finish();
+    transaction.commit();
+    return changed;
+}
+
+QString EmployeeStore::imCodeOf(const QString &name)
+{
+    return GetIMCode(ToCodePage936(name), IMCodeFlags::MarkUnknown, 255);
+}

@@ -1,0 +1,150 @@
+#include "masterdata/Unit_ZlCkInfo.h"
+
+#include "core/Common.h"
+#include "core/DataGrid.h"
+#include "core/SqlError.h"
+#include "core/UnitDm.h"
+#include "masterdata/DefaultWarehouse.h"
+#include "masterdata/Unit_EditCkInfo.h"
+#include "masterdata/WarehouseStore.h"
+
+#include <QPointer>
+#include <QToolButton>
+
+namespace {
+
+const QString kNoRows = QStringLiteral("当前没有仓库信息。");
+const QString kWarningTitle = QStringLiteral("系统警告");
+const QString kErrorTitle = QStringLiteral("错误提示");
+
+QPointer<TfrmZlCkInfo> &openList()
+{
+    static QPointer<TfrmZlCkInfo> list;
+    return list;
+}
+
+QString errorText(const std::exception &e)
+{
+    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
+        return sql->message();
+    return QString::fromStdString(e.what());
+}
+
+} // namespace
+
+bool CheckCkInfoUse(const QString &name)
+{
+    return WarehouseStore(*dm()).isInUse(name);
+}
+
+DataGrid *openWarehouseListGrid()
+{
+    return openList() ? openList()->DBGrid : nullptr;
+}
+
+TfrmZlCkInfo::TfrmZlCkInfo(QWidget *parent) : TfrmBaseBaseInfoNotLeftManager(QStringLiteral("mmCkInfo"), parent)
+{
+    setObjectName(QStringLiteral("frmZlCkInfo"));
+    setWindowTitle(QStringLiteral("仓库设置"));
+    btnClass->hide();
+    DBGrid->setColumns({
+        {QStringLiteral("CKNAME"), QStringLiteral("仓库名称")},
+        {QStringLiteral("ADDR"), QStringLiteral("所在位置")},
+        {QStringLiteral("CKMAN"), QStringLiteral("仓库员")},
+        {QStringLiteral("CKPHONE"), QStringLiteral("联系电话")},
+        {QStringLiteral("CKSTATE"), QStringLiteral("使用状态")},
+        {QStringLiteral("CKNOTE"), QStringLiteral("备注说明")},
+        {QStringLiteral("INPUTDATE"), QStringLiteral("录入时间")},
+        {QStringLiteral("LASTDATE"), QStringLiteral("最后修改时间")},
+        {QStringLiteral("OPERMAN"), QStringLiteral("操作员")},
+    });
+    DBGrid->model()->setTableName(QStringLiteral("ZLCKINFO"));
+    listQuery().setStatement(QLatin1String(WarehouseStore::kListSelect), QLatin1String(WarehouseStore::kListOrder));
+    setStoppedStateField(QStringLiteral("CKSTATE"));
+    openList() = this;
+}
+
+void TfrmZlCkInfo::FormShow()
+{
+    RefreshRecord(SqlWhere());
+    Tdm::GetDBGridCol(formName(), DBGrid);
+    dm()->GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLCKINFO")));
+}
+
+void TfrmZlCkInfo::RefreshRecord(const SqlWhere &AWhere)
+{
+    LoadList(AWhere);
+}
+
+QString TfrmZlCkInfo::currentName()
+{
+    if (!DBGrid->isOpen() || DBGrid->model()->rowCount() == 0) {
+        ShowWarning(kNoRows, kWarningTitle);
+        return QString();
+    }
+    // Without a current cell the first row shown is the current one.
+    int row = DBGrid->currentRow();
+    if (row < 0)
+        row = DBGrid->model()->dataRow(0);
+    return DBGrid->model()->dataSet().value(row, QStringLiteral("CKNAME")).toString().trimmed();
+}
+
+void TfrmZlCkInfo::AddRecord()
+{
+    try {
+        TfrmEditCkInfo dialog(this);
+        dialog.AddRecord();
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
+    }
+    LoadPage(iPageIndex());
+}
+
+void TfrmZlCkInfo::EditRecord()
+{
+    const QString name = currentName();
+    if (name.isEmpty())
+        return;
+    try {
+        TfrmEditCkInfo dialog(this);
+        dialog.EditRecord(name);
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
+    }
+    LoadPage(iPageIndex());
+}
+
+void TfrmZlCkInfo::ViewRecord()
+{
+    // The toolbar's view button is hidden; the dialog's view mode neither loads nor shows.
+    const QString name = currentName();
+    if (name.isEmpty())
+        return;
+    try {
+        TfrmEditCkInfo dialog(this);
+        dialog.ViewRecord(name);
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
+    }
+}
+
+void TfrmZlCkInfo::DelRecord()
+{
+    const QString name = currentName();
+    if (name.isEmpty())
+        return;
+    try {
+        if (CheckCkInfoUse(name)) {
+            ShowWarning(QStringLiteral("该仓库已使用，不能删除"), kWarningTitle);
+            return;
+        }
+        if (!ShowQuestion(QStringLiteral("是否真的要删除该仓库资料。"), QStringLiteral("系统询问")))
+            return;
+        WarehouseStore(*dm()).remove(name);
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("删除失败。错误信息：") + errorText(e), kErrorTitle);
+        return;
+    }
+    DefaultWarehouse::forgetDeleted(name);
+    LoadPage(iPageIndex());
+}

@@ -1,0 +1,299 @@
+#include "masterdata/Unit_ZlEmployee.h"
+
+#include "core/ClassTree.h"
+#include "core/Common.h"
+#include "core/DataGrid.h"
+#include "core/SqlError.h"
+#include "core/UnitDm.h"
+#include "core/Unit_ClassSelect.h"
+#include "masterdata/EmployeeStore.h"
+#include "masterdata/Unit_EditEmployee.h"
+
+#include <QCloseEvent>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kWarningTitle = QStringLiteral("系统警告");
+const QString kInfoTitle = QStringLiteral("友情提示");
+const QString kErrorTitle = QStringLiteral("错误提示");
+
+QString errorText(const std::exception &e)
+{
+    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
+        return sql->message();
+    return QString::fromUtf8(e.what());
+}
+
+// The class ID of a node and of every node below it, depth first.
+void collectClassIds(const QTreeWidgetItem *node, QVariantList &ids)
+{
+    if (const std::optional<TNoteRecord> record = NodeRecord(node))
+        ids << record->MainKey;
+    for (int i = 0; i < node->childCount(); ++i)
+        collectClassIds(node->child(i), ids);
+}
+
+} // namespace
+
+DataGrid *openEmployeeListGrid()
+{
+    return frmZlEmployee ? frmZlEmployee->DBGrid : nullptr;
+}
+
+TfrmZlEmployee::TfrmZlEmployee(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QStringLiteral("mmEmp"), parent)
+{
+    setObjectName(QStringLiteral("frmZlEmployee"));
+    setWindowTitle(QStringLiteral("员工资料管理"));
+    frmZlEmployee = this;
+
+    // "导入" takes the place of printing.
+    btnPrint->setText(QStringLiteral("导入"));
+    btnPrint->setEnabled(true);
+    btnPrint->show();
+    disconnect(btnPrint, &QToolButton::clicked, this, nullptr);
+    connect(btnPrint, &QToolButton::clicked, this, &TfrmZlEmployee::btnPrintClick);
+
+    N9 = MoreMenu->addAction(QStringLiteral("生成拼音简码"));
+    N9->setObjectName(QStringLiteral("N9"));
+
+    // The department tree in front of the grid.
+    tvClass = new QTreeWidget(splitBody);
+    tvClass->setObjectName(QStringLiteral("tvClass"));
+    tvClass->setHeaderHidden(true);
+    tvClass->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvClass->setContextMenuPolicy(Qt::CustomContextMenu);
+    splitBody->insertWidget(0, tvClass);
+    splitBody->setStretchFactor(0, 0);
+    splitBody->setStretchFactor(1, 1);
+    ClassMenu = new QMenu(this);
+    ClassMenu->setObjectName(QStringLiteral("ClassMenu"));
+    N16 = ClassMenu->addAction(QStringLiteral("刷新类别"));
+    N16->setObjectName(QStringLiteral("N16"));
+
+    DBGrid->setColumns({
+        {QStringLiteral("EMPCODE"), QStringLiteral("工号")},
+        {QStringLiteral("EMPNAME"), QStringLiteral("姓名")},
+        {QStringLiteral("EMPSEX"), QStringLiteral("性别")},
+        {QStringLiteral("EMPPHONE"), QStringLiteral("联系电话")},
+        {QStringLiteral("EMPADDR"), QStringLiteral("联系地址")},
+        {QStringLiteral("EMPINDATE"), QStringLiteral("入职日期")},
+        {QStringLiteral("EMPNOTE"), QStringLiteral("备注说明")},
+        {QStringLiteral("EMPSTATE"), QStringLiteral("在职状态")},
+        {QStringLiteral("OPERMAN"), QStringLiteral("操作员")},
+        {QStringLiteral("IMCODE"), QStringLiteral("拼音简码")},
+        {QStringLiteral("INPUTDATE"), QStringLiteral("录入时间")},
+        {QStringLiteral("LASTDATE"), QStringLiteral("最后修改时间")},
+    });
+    DBGrid->model()->setTableName(QStringLiteral("ZLEMPLOYEE"));
+    DBGrid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+    setStoppedStateField(QStringLiteral("EMPSTATE"));
+    // The code is the key: pages follow it and never repeat or skip a row.
+    listQuery().setStatement(QStringLiteral("SELECT * FROM ZLEMPLOYEE"), QStringLiteral("EMPCODE ASC"));
+    // A loaded page starts on its first row, as the commands on "the current row" expect.
+    connect(DBGrid->model(), &QAbstractItemModel::modelReset, this, &TfrmZlEmployee::toFirstRow);
+
+    connect(btnClass, &QToolButton::clicked, this, &TfrmZlEmployee::btnClassClick);
+    connect(tvClass, &QTreeWidget::currentItemChanged, this, &TfrmZlEmployee::tvClassChange);
+    connect(tvClass, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { ClassMenu->popup(tvClass->viewport()->mapToGlobal(pos)); });
+    connect(N16, &QAction::triggered, this, &TfrmZlEmployee::N16Click);
+    connect(N9, &QAction::triggered, this, &TfrmZlEmployee::N9Click);
+}
+
+TfrmZlEmployee::~TfrmZlEmployee()
+{
+    if (frmZlEmployee == this)
+        frmZlEmployee = nullptr;
+}
+
+void TfrmZlEmployee::FormShow()
+{
+    Tdm::GetDBGridCol(formName(), DBGrid);
+    if (dm())
+        dm()->GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLEMPLOYEE")));
+    N16Click(); // selects the root, which loads every employee
+}
+
+void TfrmZlEmployee::closeEvent(QCloseEvent *event)
+{
+    TfrmBaseBaseInfoLeftManager::closeEvent(event);
+    if (event->isAccepted() && frmZlEmployee == this)
+        frmZlEmployee = nullptr;
+}
+
+void TfrmZlEmployee::N16Click()
+{
+    {
+        // One reload after the tree is rebuilt, not one per node the rebuild passes through.
+        const QSignalBlocker quiet(tvClass);
+        LoadClassTree(QLatin1String(kClassTable), *tvClass);
+    }
+    tvClassChange();
+}
+
+void TfrmZlEmployee::tvClassChange()
+{
+    const QTreeWidgetItem *node = tvClass->currentItem();
+    if (!node || !NodeRecord(node)) {
+        RefreshRecord(SqlWhere());
+        return;
+    }
+    QVariantList ids;
+    collectClassIds(node, ids);
+    QStringList marks;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        marks << QStringLiteral("?");
+    RefreshRecord(SqlWhere(QStringLiteral("CLASSID IN (%1)").arg(marks.join(QStringLiteral(", "))), ids));
+}
+
+void TfrmZlEmployee::RefreshRecord(const SqlWhere &AWhere)
+{
+    LoadList(AWhere);
+}
+
+void TfrmZlEmployee::FillComboBoxField()
+{
+    if (!dm())
+        return;
+    const std::pair<const char *, const char *> fields[] = {
+        {"EmpCode", "工号"}, {"EmpName", "姓名"}, {"EmpSex", "性别"}, {"EmpPhone", "电话"}, {"EmpAddr", "地址"},
+    };
+    const auto caption = [](const char *column, const char *defaultCaption) {
+        const QString filter = Tdm::FieldInfoFilter(QStringLiteral("ZLEMPLOYEE")) +
+                               QStringLiteral(" AND FFIELDNAME='%1'").arg(QString::fromLatin1(column).toUpper());
+        return dm()->GetFieldInfoOnlyOne(QString::fromUtf8(defaultCaption), filter);
+    };
+    for (const auto &[column, defaultCaption] : fields)
+        addSearchField(QLatin1String(column), caption(column, defaultCaption));
+    addSearchField(QStringLiteral("EmpState"), QStringLiteral("职员状态"));
+    addSearchField(QStringLiteral("IMCode"), QStringLiteral("拼音简码"));
+    addSearchField(QStringLiteral("EmpNote"), caption("EmpNote", "备注"));
+}
+
+bool TfrmZlEmployee::hasRows() const
+{
+    return DBGrid->isOpen() && DBGrid->model()->rowCount() > 0;
+}
+
+QString TfrmZlEmployee::currentCode() const
+{
+    const int row = qMax(0, DBGrid->currentRow());
+    return DBGrid->model()->dataSet().value(row, QStringLiteral("EMPCODE")).toString().trimmed();
+}
+
+void TfrmZlEmployee::toFirstRow()
+{
+    DataSetModel *model = DBGrid->model();
+    if (model->rowCount() > 0 && DBGrid->view()->selectionModel())
+        DBGrid->view()->selectionModel()->setCurrentIndex(model->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+void TfrmZlEmployee::AddRecord()
+{
+    try {
+        TfrmEditEmployee dialog(this);
+        dialog.AddRecord();
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
+        return;
+    }
+    LoadPage(iPageIndex());
+}
+
+void TfrmZlEmployee::EditRecord()
+{
+    if (!hasRows()) {
+        ShowWarning(QStringLiteral("当前没有员工记录。"), kWarningTitle);
+        return;
+    }
+    try {
+        TfrmEditEmployee dialog(this);
+        dialog.EditRecord(currentCode());
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
+        return;
+    }
+    LoadPage(iPageIndex());
+}
+
+void TfrmZlEmployee::ViewRecord()
+{
+    if (!hasRows()) {
+        ShowWarning(QStringLiteral("当前没有职员记录。"), kWarningTitle);
+        return;
+    }
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    try {
+        TfrmEditEmployee dialog(this);
+        dialog.ShowRecord(code);
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
+    }
+}
+
+void TfrmZlEmployee::DelRecord()
+{
+    if (!hasRows()) {
+        ShowWarning(QStringLiteral("当前没有员工记录。"), kWarningTitle);
+        return;
+    }
+    if (!ShowQuestion(QStringLiteral("是否真的要删除该员工资料。"), QStringLiteral("系统询问")))
+        return;
+    try {
+        // Documents keep the handler's name, so nothing else refers to the employee.
+        EmployeeStore(*dm()).remove(currentCode());
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("删除失败。错误信息：") + errorText(e), kErrorTitle);
+        return;
+    }
+    LoadPage(iPageIndex());
+}
+
+void TfrmZlEmployee::PrintRecord()
+{
+}
+
+void TfrmZlEmployee::btnPrintClick()
+{
+    PrintRecord();
+    if (showImport)
+        showImport();
+    RefreshRecord(SqlWhere());
+}
+
+void TfrmZlEmployee::btnClassClick()
+{
+    TfrmClassSelect window(this);
+    window.ShowMe(QLatin1String(kClassTable));
+    N16Click();
+}
+
+void TfrmZlEmployee::N9Click()
+{
+    if (!hasRows()) {
+        ShowWarning(QStringLiteral("当前没有职员记录。"), kWarningTitle);
+        return;
+    }
+    const DataSet &rows = DBGrid->model()->dataSet();
+    QStringList codes, names;
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        codes << rows.value(i, QStringLiteral("EMPCODE")).toString();
+        names << rows.value(i, QStringLiteral("EMPNAME")).toString();
+    }
+    try {
+        EmployeeStore(*dm()).setIMCodes(codes, names);
+        ShowInfo(QStringLiteral("生成拼音简码成功。刷新数据后可看到效果"), kInfoTitle);
+    } catch (const std::exception &e) {
+        ShowInfo(QStringLiteral("错误:") + errorText(e), kInfoTitle);
+    }
+    toFirstRow();
+}

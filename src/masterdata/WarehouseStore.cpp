@@ -1,0 +1,96 @@
+#include "masterdata/WarehouseStore.h"
+
+#include "core/Clock.h"
+#include "core/DbTransaction.h"
+#include "core/Settings.h"
+#include "core/SqlError.h"
+#include "core/Startup.h"
+#include "core/UnitDm.h"
+#include "masterdata/KeyHolders.h"
+
+#include <QStringList>
+
+namespace {
+
+QString now()
+{
+    return Clock::now().toString(QLatin1String(Startup::kDateTimeFormat));
+}
+
+// The places outside the master table: the ones a use check looks at.
+QList<KeyPlace> copies()
+{
+    QList<KeyPlace> places;
+    for (const KeyPlace &p : KeyHolders::warehouseName())
+        if (QLatin1String(p.table) != QLatin1String("ZLCKINFO"))
+            places << p;
+    return places;
+}
+
+const QString kGone = QStringLiteral("当前没有仓库信息。");
+
+} // namespace
+
+DataSet WarehouseStore::row(const QString &name)
+{
+    return m_dm.query(QStringLiteral("SELECT * FROM ZLCKINFO WHERE CKNAME = ?"), {name.trimmed()});
+}
+
+bool WarehouseStore::exists(const QString &name)
+{
+    return m_dm.HaveValue(QStringLiteral("ZLCKINFO"), QStringLiteral("CKNAME"), name);
+}
+
+bool WarehouseStore::isInUse(const QString &name)
+{
+    QStringList parts;
+    QVariantList params;
+    for (const KeyPlace &p : copies()) {
+        parts << QStringLiteral("SELECT FIRST 1 %1 AS CKNAME FROM %2 WHERE %1 = ?")
+                     .arg(QLatin1String(p.column), QLatin1String(p.table));
+        params << name.trimmed();
+    }
+    return !m_dm.query(parts.join(QStringLiteral(" UNION ALL ")), params).isEmpty();
+}
+
+void WarehouseStore::insert(const WarehouseRecord &w)
+{
+    const QString stamp = now();
+    m_dm.exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, ADDR, CKMAN, CKPHONE, CKSTATE, CKNOTE, OPERMAN, INPUTDATE, "
+                             "LASTDATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+              {w.name.trimmed(), w.addr.trimmed(), w.keeper.trimmed(), w.phone.trimmed(), w.inUse, w.note.trimmed(),
+               globals().sUserName, stamp, stamp});
+}
+
+void WarehouseStore::update(const WarehouseRecord &w)
+{
+    const int changed =
+        m_dm.exec(QStringLiteral("UPDATE ZLCKINFO SET ADDR = ?, CKMAN = ?, CKPHONE = ?, CKSTATE = ?, CKNOTE = ?, "
+                                 "OPERMAN = ?, LASTDATE = ? WHERE CKNAME = ?"),
+                  {w.addr.trimmed(), w.keeper.trimmed(), w.phone.trimmed(), w.inUse, w.note.trimmed(),
+                   globals().sUserName, now(), w.name.trimmed()});
+    if (changed != 1)
+        throw SqlError(kGone);
+}
+
+bool WarehouseStore::remove(const QString &name)
+{
+    return m_dm.exec(QStringLiteral("DELETE FROM ZLCKINFO WHERE CKNAME = ?"), {name.trimmed()}) > 0;
+}
+
+WarehouseStore::RenameResult WarehouseStore::rename(const QString &oldName, const QString &newName)
+{
+    const QString from = oldName.trimmed();
+    const QString to = newName.trimmed();
+    if (exists(to))
+        return RenameResult::NameTaken;
+    DbTransaction transaction(m_dm.database());
+    for (const KeyPlace &p : copies())
+        m_dm.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(p.table), QLatin1String(p.column)),
+                  {to, from});
+    // The master row last: a name taken meanwhile fails on its key and takes every copy back.
+    if (m_dm.exec(QStringLiteral("UPDATE ZLCKINFO SET CKNAME = ? WHERE CKNAME = ?"), {to, from}) != 1)
+        throw SqlError(kGone);
+    transaction.commit();
+    return RenameResult::Renamed;
+}
