@@ -116,7 +116,7 @@ CREATE TABLE ZLEMPLOYEECLASS (
   CONSTRAINT PK_ZLEMPLOYEECLASS PRIMARY KEY (ID)
 );
 
-/* Lookup lists told apart by TYPE (1 colour, 2 brand, 3 specification, 6 unit, 7 settlement
+/* Lookup lists told apart by TYPE (1 colour, 2 brand, 3 size and model, 6 unit, 7 settlement
    method, 8 delivery method, 9 car number, 10/11 receipt/issue type, 12 fee type); the chosen
    text is copied into the record. */
 CREATE TABLE ZLTYPE (
@@ -135,7 +135,7 @@ CREATE TABLE ZLSPINFO (
   SPNAME     VARCHAR(1000),
   SPPINPAI   VARCHAR(1000), /* brand */
   SPCOLOR    VARCHAR(1000),
-  SPKG       VARCHAR(1000), /* specification */
+  SPKG       VARCHAR(1000), /* size and model */
   SPSN       VARCHAR(1000), /* barcode */
   CLASSID    INTEGER,       /* ZLSPCLASS.ID */
   SPDW       VARCHAR(1000), /* unit */

@@ -22,23 +22,7 @@ constexpr int kClassNameRole = Qt::UserRole + 1;
 const QString kPromptTitle = QStringLiteral("友情提示");
 const QString kErrorTitle = QStringLiteral("错误提示");
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
-        return sql->message();
-    return QString::fromUtf8(e.what());
-}
 
-// The answer, or the default when the box is cancelled.
-QString InputBox(const QString &title, const QString &prompt, const QString &defaultText)
-{
-    QInputDialog box;
-    box.setInputMode(QInputDialog::TextInput);
-    box.setWindowTitle(title);
-    box.setLabelText(prompt);
-    box.setTextValue(defaultText);
-    return ModalSeam::exec(box) == QDialog::Accepted ? box.textValue() : defaultText;
-}
 
 QTreeWidgetItem *selectedNode(const QTreeWidget &tree)
 {
@@ -48,7 +32,7 @@ QTreeWidgetItem *selectedNode(const QTreeWidget &tree)
 
 void addClass(const QString &table, int parentId)
 {
-    const QString name = InputBox(QStringLiteral("增加分类"), QStringLiteral("请输入该分类下的不同名称分类："), QString());
+    const QString name = InputBox(nullptr, QStringLiteral("增加分类"), QStringLiteral("请输入该分类下的不同名称分类："), QString());
     if (name.trimmed().isEmpty())
         return;
     try {
@@ -167,7 +151,7 @@ void RenameClass(const QString &ClassTableName, QTreeWidget &tree)
         return;
     }
     const QString current = node->text(0);
-    const QString name = InputBox(QStringLiteral("分类修改"), QStringLiteral("请输入新的分类名称："), current);
+    const QString name = InputBox(nullptr, QStringLiteral("分类修改"), QStringLiteral("请输入新的分类名称："), current);
     if (name.trimmed().isEmpty() || name.trimmed() == current.trimmed())
         return;
     try {
@@ -202,4 +186,14 @@ void DeleteClass(const QString &ClassTableName, const QString &DataTableName, QT
         ShowPrompt(QStringLiteral("删除失败：该分类下已含有子类，请删除该分类下的子类后再删除该类。"), kPromptTitle);
     else if (result == ClassTableStore::DeleteResult::InUse)
         ShowPrompt(QStringLiteral("该分类下已有基础资料不能删除。"), kPromptTitle);
+}
+
+QList<int> ClassIdsBelow(const QTreeWidgetItem *node)
+{
+    QList<int> ids;
+    if (const std::optional<TNoteRecord> record = NodeRecord(node))
+        ids << record->MainKey;
+    for (int i = 0; i < node->childCount(); ++i)
+        ids << ClassIdsBelow(node->child(i));
+    return ids;
 }

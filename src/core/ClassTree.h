@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -21,6 +22,9 @@ struct TNoteRecord {
 // The record of a class node; none for the root (or no node).
 std::optional<TNoteRecord> NodeRecord(const QTreeWidgetItem *node);
 void SetNodeRecord(QTreeWidgetItem &node, const TNoteRecord &record);
+// The class id of a node and of every node below it, depth first (a class filter includes its
+// descendants); the root, which has no record, adds none.
+QList<int> ClassIdsBelow(const QTreeWidgetItem *node);
 
 // Loads the class table into the tree; a failure is shown in an error box.
 void LoadClassTree(const QString &ClassTableName, QTreeWidget &tree);

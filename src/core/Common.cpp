@@ -1,9 +1,12 @@
 #include "core/Common.h"
 
+#include "core/ModalSeam.h"
+
 #include "core/Clock.h"
 #include "core/DbDecimal.h"
 #include "core/Unit_MsgDialog.h"
 
+#include <QInputDialog>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -204,4 +207,14 @@ QString Base64Decode(const QString &text)
 {
     // The decoder skips line breaks, like any character outside the alphabet.
     return QString::fromUtf8(QByteArray::fromBase64(text.toLatin1()));
+}
+
+QString InputBox(QWidget *parent, const QString &title, const QString &prompt, const QString &defaultText)
+{
+    QInputDialog box(parent);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    return ModalSeam::exec(box) == QDialog::Accepted ? box.textValue() : defaultText;
 }

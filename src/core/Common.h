@@ -53,6 +53,9 @@ QString GetMajorMinorVersion(const QString &fileName);
 // A numeric field value as an exact four-decimal amount.
 Decimal BcdToCurrency(const QVariant &value);
 
+// A one-line input box (through the modal seam); the default text when it is cancelled.
+QString InputBox(QWidget *parent, const QString &title, const QString &prompt, const QString &defaultText = QString());
+
 // Base64 (RFC 4648, "=" padding) of the text's UTF-8 bytes, on one line so it fits an INI
 // value; decoding ignores line breaks.
 QString Base64Encode(const QString &text);

@@ -18,6 +18,14 @@ SqlWhere &SqlWhere::add(const QString &term, const QVariantList &params)
     return *this;
 }
 
+SqlWhere SqlWhere::in(const QString &column, const QVariantList &values)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    return SqlWhere(column + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'), values);
+}
+
 SqlWhere &SqlWhere::add(const SqlWhere &other)
 {
     m_terms << other.m_terms;

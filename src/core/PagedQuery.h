@@ -18,6 +18,8 @@ public:
 
     SqlWhere &add(const QString &term, const QVariantList &params = {});
     SqlWhere &add(const SqlWhere &other);
+    // "column IN (?, ...)" over the values; column is one of the program's own names.
+    static SqlWhere in(const QString &column, const QVariantList &values);
 
     bool isEmpty() const { return m_terms.isEmpty(); }
     const QStringList &terms() const { return m_terms; }

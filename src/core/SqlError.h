@@ -27,3 +27,11 @@ public:
 private:
     QString m_message;
 };
+
+// The text to show for a failure: a database error's own message, else what() of the exception.
+inline QString errorText(const std::exception &e)
+{
+    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
+        return sql->message();
+    return QString::fromUtf8(e.what());
+}

@@ -43,7 +43,7 @@ public:
     DataSet row(const QString &code);
 
     bool codeExists(const QString &code);
-    // Whether an item with this name / specification exists (trimmed, exact).
+    // Whether an item with this name / size-and-model text exists (trimmed, exact).
     bool nameExists(const QString &name);
     bool specExists(const QString &spec);
 

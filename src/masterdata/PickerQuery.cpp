@@ -14,7 +14,7 @@ struct SearchColumn {
     bool upper = false;
 };
 
-// The goods picker's search box: code, name, specification, barcode, pinyin code (any case),
+// The goods picker's search box: code, name, size and model, barcode, pinyin code (any case),
 // remark, brand, colour.
 const SearchColumn kGoodsKeyword[] = {{"a.SPCODE"}, {"a.SPNAME"},   {"a.SPKG"},     {"a.SPSN"},
                                       {"a.IMCODE", true}, {"a.SPNOTE"}, {"a.SPPINPAI"}, {"a.SPCOLOR"}};

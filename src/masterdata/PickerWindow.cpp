@@ -25,12 +25,6 @@ namespace {
 const QString kErrorTitle = QStringLiteral("错误提示");
 const QString kPromptTitle = QStringLiteral("友情提示");
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
-        return sql->message();
-    return QString::fromUtf8(e.what());
-}
 
 void setTextColor(QLineEdit &edit, const QColor &color)
 {
@@ -39,14 +33,6 @@ void setTextColor(QLineEdit &edit, const QColor &color)
     edit.setPalette(palette);
 }
 
-// The class's id, then each descendant's, depth first.
-void collectClassIds(const QTreeWidgetItem *node, QList<int> &ids)
-{
-    if (const auto record = NodeRecord(node))
-        ids << record->MainKey;
-    for (int i = 0; i < node->childCount(); ++i)
-        collectClassIds(node->child(i), ids);
-}
 
 } // namespace
 
@@ -266,9 +252,7 @@ PickerFilter PickerWindow::classFilterOfSelectedNode() const
     const QTreeWidgetItem *node = tvClass->currentItem();
     if (!node || !NodeRecord(node))
         return PickerFilter::all();
-    QList<int> ids;
-    collectClassIds(node, ids);
-    return PickerFilter::classes(ids);
+    return PickerFilter::classes(ClassIdsBelow(node));
 }
 
 void PickerWindow::tvClassChange()

@@ -1,5 +1,6 @@
 #include "masterdata/Unit_EditCkInfo.h"
 
+#include "core/TypingRefuser.h"
 #include "core/Common.h"
 #include "core/DataGrid.h"
 #include "core/ModalSeam.h"
@@ -28,41 +29,8 @@ const QString kInfoTitle = QStringLiteral("友情提示");
 const QString kInUse = QStringLiteral("启用");
 const QString kStopped = QStringLiteral("停用");
 
-// Swallows typed characters, so the state is always one of its items.
-class TypingRefuser : public QObject {
-public:
-    using QObject::QObject;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            const int k = key->key();
-            if (!key->text().isEmpty() && k != Qt::Key_Tab && k != Qt::Key_Backtab && k != Qt::Key_Return &&
-                k != Qt::Key_Enter && k != Qt::Key_Escape)
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
-        return sql->message();
-    return QString::fromStdString(e.what());
-}
-
-// The answer, or empty when the box is cancelled.
-QString InputBox(QWidget *parent, const QString &title, const QString &prompt)
-{
-    QInputDialog box(parent);
-    box.setInputMode(QInputDialog::TextInput);
-    box.setWindowTitle(title);
-    box.setLabelText(prompt);
-    return ModalSeam::exec(box) == QDialog::Accepted ? box.textValue() : QString();
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "masterdata/Unit_EditCustom.h"
 
+#include "core/TypingRefuser.h"
 #include "core/Common.h"
 #include "core/DataGrid.h"
 #include "core/IMCode.h"
@@ -40,32 +41,7 @@ public:
     }
 };
 
-// Swallows typed characters, so a combo's text is always one of its items (or what the
-// program put there). Navigation keys still work.
-class TypingRefuser : public QObject {
-public:
-    using QObject::QObject;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            const int k = key->key();
-            if (!key->text().isEmpty() && k != Qt::Key_Tab && k != Qt::Key_Backtab && k != Qt::Key_Return &&
-                k != Qt::Key_Enter && k != Qt::Key_Escape)
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-QString errorText(const std::exception &e)
-{
-    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
-        return sql->message();
-    return QString::fromStdString(e.what());
-}
 
 const QString kWarningTitle = QStringLiteral("系统警告");
 

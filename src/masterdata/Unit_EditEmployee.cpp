@@ -1,5 +1,6 @@
 #include "masterdata/Unit_EditEmployee.h"
 
+#include "core/TypingRefuser.h"
 #include "core/Clock.h"
 #include "core/Common.h"
 #include "core/DataGrid.h"
@@ -30,31 +31,7 @@ const QString kFemale = QStringLiteral("女性");
 const QString kEmployed = QStringLiteral("在职");
 const QString kLeft = QStringLiteral("离职");
 
-// Swallows typed characters, so a combo's text is always one of its items.
-class TypingRefuser : public QObject {
-public:
-    using QObject::QObject;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            const int k = key->key();
-            if (!key->text().isEmpty() && k != Qt::Key_Tab && k != Qt::Key_Backtab && k != Qt::Key_Return &&
-                k != Qt::Key_Enter && k != Qt::Key_Escape)
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-QString errorText(const std::exception &e)
-{
-    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
-        return sql->message();
-    return QString::fromStdString(e.what());
-}
 
 } // namespace
 

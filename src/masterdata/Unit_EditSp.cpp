@@ -29,22 +29,7 @@ namespace {
 
 const QString kWarningTitle = QStringLiteral("系统警告");
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
-        return sql->message();
-    return QString::fromUtf8(e.what());
-}
 
-// The answer, or empty when the box is cancelled.
-QString InputBox(QWidget *parent, const QString &title, const QString &prompt)
-{
-    QInputDialog box(parent);
-    box.setInputMode(QInputDialog::TextInput);
-    box.setWindowTitle(title);
-    box.setLabelText(prompt);
-    return ModalSeam::exec(box) == QDialog::Accepted ? box.textValue() : QString();
-}
 
 // A price or limit box as its stored text: read as a four-decimal number and formatted with
 // the setting's pattern. Throws when the text is not a number.

@@ -16,12 +16,6 @@ namespace {
 
 const QString kWarningTitle = QStringLiteral("系统警告");
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
-        return sql->message();
-    return QString::fromStdString(e.what());
-}
 
 } // namespace
 

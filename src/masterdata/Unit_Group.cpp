@@ -17,12 +17,6 @@ namespace {
 
 const QString kErrorTitle = QStringLiteral("错误提示");
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
-        return sql->message();
-    return QString::fromStdString(e.what());
-}
 
 } // namespace
 

@@ -23,12 +23,6 @@ QPointer<TfrmZlCkInfo> &openList()
     return list;
 }
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
-        return sql->message();
-    return QString::fromStdString(e.what());
-}
 
 } // namespace
 

@@ -25,21 +25,7 @@ const QString kWarningTitle = QStringLiteral("系统警告");
 const QString kInfoTitle = QStringLiteral("友情提示");
 const QString kErrorTitle = QStringLiteral("错误提示");
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
-        return sql->message();
-    return QString::fromUtf8(e.what());
-}
 
-// The class ID of a node and of every node below it, depth first.
-void collectClassIds(const QTreeWidgetItem *node, QVariantList &ids)
-{
-    if (const std::optional<TNoteRecord> record = NodeRecord(node))
-        ids << record->MainKey;
-    for (int i = 0; i < node->childCount(); ++i)
-        collectClassIds(node->child(i), ids);
-}
 
 } // namespace
 
@@ -148,11 +134,9 @@ void TfrmZlCustom::tvClassChange()
         return;
     }
     QVariantList ids;
-    collectClassIds(node, ids);
-    QStringList marks;
-    for (qsizetype i = 0; i < ids.size(); ++i)
-        marks << QStringLiteral("?");
-    RefreshRecord(SqlWhere(QStringLiteral("CLASSID IN (%1)").arg(marks.join(QStringLiteral(", "))), ids));
+    for (int id : ClassIdsBelow(node))
+        ids << id;
+    RefreshRecord(SqlWhere::in(QStringLiteral("CLASSID"), ids));
 }
 
 void TfrmZlCustom::RefreshRecord(const SqlWhere &AWhere)

@@ -36,31 +36,8 @@ const QString kNoRecord = QStringLiteral("当前没有商品记录。");
 const QString kAskSelected = QStringLiteral("是否真的要操作当前选中的商品资料。");
 const QString kAskPage = QStringLiteral("是否执行批量操作，执行后将对当前表格中的数据进行设置。");
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *sql = dynamic_cast<const SqlError *>(&e))
-        return sql->message();
-    return QString::fromUtf8(e.what());
-}
 
-// The answer, or empty when the box is cancelled.
-QString InputBox(QWidget *parent, const QString &title, const QString &prompt)
-{
-    QInputDialog box(parent);
-    box.setInputMode(QInputDialog::TextInput);
-    box.setWindowTitle(title);
-    box.setLabelText(prompt);
-    return ModalSeam::exec(box) == QDialog::Accepted ? box.textValue() : QString();
-}
 
-// The class ID of a node and of every node below it, depth first.
-void collectClassIds(const QTreeWidgetItem *node, QVariantList &ids)
-{
-    if (const std::optional<TNoteRecord> record = NodeRecord(node))
-        ids << record->MainKey;
-    for (int i = 0; i < node->childCount(); ++i)
-        collectClassIds(node->child(i), ids);
-}
 
 } // namespace
 
@@ -217,11 +194,9 @@ void TfrmZlSp::tvClassChange()
         return;
     }
     QVariantList ids;
-    collectClassIds(node, ids);
-    QStringList marks;
-    for (qsizetype i = 0; i < ids.size(); ++i)
-        marks << QStringLiteral("?");
-    RefreshRecord(SqlWhere(QStringLiteral("CLASSID IN (%1)").arg(marks.join(QStringLiteral(", "))), ids));
+    for (int id : ClassIdsBelow(node))
+        ids << id;
+    RefreshRecord(SqlWhere::in(QStringLiteral("CLASSID"), ids));
 }
 
 void TfrmZlSp::RefreshRecord(const SqlWhere &AWhere)

@@ -104,7 +104,7 @@ TEST_F(PickerQueryTest, GoodsSearchesMatchTheirColumnsAndBindTheText)
         {PickerFilter::keyword(q("pg")), {q("S001")}},             // pinyin code in any case
         {PickerFilter::keyword(q(" 富士 ")), {q("S001")}},          // remark, trimmed
         {PickerFilter::keyword(q("黄")), {q("S002")}},              // colour
-        {PickerFilter::keyword(q("特级")), {q("S001")}},            // specification
+        {PickerFilter::keyword(q("特级")), {q("S001")}},            // size and model
         {PickerFilter::keyword(q("6900")), {q("S001"), q("S002")}}, // barcode
         {PickerFilter::keyword(q("O'Brien")), {q("S004")}},         // a quote is a plain character
         {PickerFilter::keyword(QString(150, QLatin1Char('x'))), {}}, // longer than the code column
