@@ -211,10 +211,20 @@ QString Base64Decode(const QString &text)
 
 QString InputBox(QWidget *parent, const QString &title, const QString &prompt, const QString &defaultText)
 {
+    QString value = defaultText;
+    InputQuery(parent, title, prompt, value);
+    return value;
+}
+
+bool InputQuery(QWidget *parent, const QString &title, const QString &prompt, QString &value)
+{
     QInputDialog box(parent);
     box.setInputMode(QInputDialog::TextInput);
     box.setWindowTitle(title);
     box.setLabelText(prompt);
-    box.setTextValue(defaultText);
-    return ModalSeam::exec(box) == QDialog::Accepted ? box.textValue() : defaultText;
+    box.setTextValue(value);
+    if (ModalSeam::exec(box) != QDialog::Accepted)
+        return false;
+    value = box.textValue();
+    return true;
 }

@@ -55,6 +55,9 @@ Decimal BcdToCurrency(const QVariant &value);
 
 // A one-line input box (through the modal seam); the default text when it is cancelled.
 QString InputBox(QWidget *parent, const QString &title, const QString &prompt, const QString &defaultText = QString());
+// The same box starting from value; false when it is cancelled, value then unchanged (so a
+// cancel can be told from an empty answer).
+bool InputQuery(QWidget *parent, const QString &title, const QString &prompt, QString &value);
 
 // Base64 (RFC 4648, "=" padding) of the text's UTF-8 bytes, on one line so it fits an INI
 // value; decoding ignores line breaks.

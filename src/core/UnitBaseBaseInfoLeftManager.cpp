@@ -1,43 +1,19 @@
 #include "core/UnitBaseBaseInfoLeftManager.h"
 
 #include "core/Common.h"
+#include "core/FieldSearch.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDate>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <functional>
 #include <optional>
 
 namespace {
-
-// The keyword box holds at most the widest searched column; the bound value is typed wide
-// enough for it and the two "%", so a long keyword finds nothing rather than failing.
-constexpr int kKeywordLength = 1000;
-QString keywordParam()
-{
-    return QStringLiteral("CAST(? AS VARCHAR(%1))").arg(kKeywordLength + 2);
-}
-
-// A field box that tells its window before it drops down.
-class FieldComboBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> onDropDown;
-
-    void showPopup() override
-    {
-        if (onDropDown)
-            onDropDown();
-        QComboBox::showPopup();
-    }
-};
 
 // "2011-1-1" as "2011-01-01", the form date columns and date texts compare with.
 QString normalDate(const QString &text)
@@ -57,19 +33,15 @@ TfrmBaseBaseInfoLeftManager::TfrmBaseBaseInfoLeftManager(const QString &moduleKe
     auto *layout = new QHBoxLayout(Panel2);
     layout->setContentsMargins(4, 2, 4, 2);
 
-    auto *fieldBox = new FieldComboBox(Panel2);
-    fieldBox->onDropDown = [this] { cbbFieldDropDown(); };
-    cbbField = fieldBox;
+    cbbField = new SearchFieldBox(Panel2);
     cbbField->setObjectName(QStringLiteral("cbbField"));
-    cbbField->setEditable(false);
-    cbbField->setMinimumWidth(120);
-    cbbField->installEventFilter(this);
+    cbbField->onFill = [this] { FillComboBoxField(); };
     auto *fieldLabel = new QLabel(QStringLiteral("查询字段 "), Panel2);
     fieldLabel->setBuddy(cbbField);
 
     edtKey = new QLineEdit(Panel2);
     edtKey->setObjectName(QStringLiteral("edtKey"));
-    edtKey->setMaxLength(kKeywordLength);
+    edtKey->setMaxLength(kSearchKeywordLength);
     auto *keyLabel = new QLabel(QStringLiteral("查询内容"), Panel2);
     keyLabel->setBuddy(edtKey);
 
@@ -93,28 +65,12 @@ TfrmBaseBaseInfoLeftManager::TfrmBaseBaseInfoLeftManager(const QString &moduleKe
 
 void TfrmBaseBaseInfoLeftManager::addSearchField(const QString &enName, const QString &chName)
 {
-    cbbField->addItem(chName, QVariant::fromValue(TFieldObj{enName, chName}));
+    cbbField->addField(enName, chName);
 }
 
 void TfrmBaseBaseInfoLeftManager::cbbFieldDropDown()
 {
-    // The choice made before survives the refill; without one the box stays blank.
-    const QString chosen = cbbField->currentData().value<TFieldObj>().FEnName;
-    cbbField->clear();
-    FillComboBoxField();
-    int index = -1;
-    for (int i = 0; i < cbbField->count() && index < 0 && !chosen.isEmpty(); ++i)
-        if (cbbField->itemData(i).value<TFieldObj>().FEnName == chosen)
-            index = i;
-    cbbField->setCurrentIndex(index);
-}
-
-bool TfrmBaseBaseInfoLeftManager::eventFilter(QObject *watched, QEvent *event)
-{
-    // A field is only ever chosen from the list.
-    if (watched == cbbField && event->type() == QEvent::KeyPress)
-        return true;
-    return TfrmBaseBaseInfoManager::eventFilter(watched, event);
+    cbbField->refill();
 }
 
 void TfrmBaseBaseInfoLeftManager::btnSearchClick()
@@ -124,8 +80,7 @@ void TfrmBaseBaseInfoLeftManager::btnSearchClick()
         cbbField->showPopup();
         return;
     }
-    SearchRecord(cbbField->currentData().value<TFieldObj>().FEnName.trimmed(), edtKey->text().trimmed(),
-                 cbxLike->isChecked());
+    SearchRecord(cbbField->chosenField().FEnName.trimmed(), edtKey->text().trimmed(), cbxLike->isChecked());
 }
 
 void TfrmBaseBaseInfoLeftManager::SearchRecord(const QString &AFieldName, const QString &AFieldValue, bool AExact)
@@ -136,13 +91,7 @@ void TfrmBaseBaseInfoLeftManager::SearchRecord(const QString &AFieldName, const 
         return;
     }
     // The column must be one of the window's own search fields.
-    std::optional<TFieldObj> field;
-    for (int i = 0; i < cbbField->count() && !field; ++i) {
-        const TFieldObj item = cbbField->itemData(i).value<TFieldObj>();
-        if (!item.FEnName.trimmed().isEmpty() &&
-            item.FEnName.trimmed().compare(AFieldName.trimmed(), Qt::CaseInsensitive) == 0)
-            field = item;
-    }
+    const std::optional<TFieldObj> field = FindSearchField(cbbField->fields(), AFieldName);
     if (!field)
         return;
     const QString column = field->FEnName.trimmed();
@@ -153,10 +102,7 @@ void TfrmBaseBaseInfoLeftManager::SearchRecord(const QString &AFieldName, const 
         }
         const QString day = normalDate(value);
         RefreshRecord(SqlWhere(column + QStringLiteral(" BETWEEN ? AND ?"), {day, day}));
-    } else if (AExact) {
-        RefreshRecord(SqlWhere(column + QStringLiteral(" = ") + keywordParam(), {value}));
     } else {
-        RefreshRecord(SqlWhere(column + QStringLiteral(" LIKE ") + keywordParam(),
-                               {QStringLiteral("%") + value + QStringLiteral("%")}));
+        RefreshRecord(FieldMatchWhere(column, value, AExact));
     }
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "core/TFieldObj.h"
+#include "core/SearchFieldBox.h"
 #include "core/UnitBaseBaseInfoManagerForm.h"
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 
 // The list base with a search bar between toolbar and grid: a field box, a keyword box, an
@@ -29,7 +28,7 @@ public:
     explicit TfrmBaseBaseInfoLeftManager(const QString &moduleKey = QString(), QWidget *parent = nullptr);
 
     QWidget *Panel2;
-    QComboBox *cbbField; // items carry TFieldObj; refilled on every drop-down, typing ignored
+    SearchFieldBox *cbbField; // items carry TFieldObj; refilled on every drop-down, typing ignored
     QLineEdit *edtKey;   // "查询内容"
     QCheckBox *cbxLike;  // "精确查询": checked = exact match
     QPushButton *btnSearch;
@@ -44,5 +43,4 @@ public:
 
 protected:
     void addSearchField(const QString &enName, const QString &chName);
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -1,5 +1,6 @@
 #include "core/Unit_Process.h"
 
+#include "core/SqlError.h"
 #include "core/WindowPlacement.h"
 
 #include <QCoreApplication>
@@ -58,4 +59,20 @@ void TfrmProcess::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         centreOnMainWindow(*this);
+}
+
+QString RunUnderWait(const std::function<void()> &work, const QString &waitText)
+{
+    TfrmProcess wait;
+    wait.beginWait(waitText);
+    QString failure;
+    try {
+        work();
+    } catch (const SqlError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromStdString(e.what());
+    }
+    wait.EndWait();
+    return failure;
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 
 // The borderless wait window shown (not modally) around slow work. Its owner keeps it for the
@@ -26,3 +28,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 };
+
+// Runs the work under a wait window, closed again before it returns. Returns the message of a
+// failure (a database error or any other exception), empty when the work succeeded; the caller
+// shows it once the window is gone.
+QString RunUnderWait(const std::function<void()> &work, const QString &waitText = QString());

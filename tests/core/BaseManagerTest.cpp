@@ -1,6 +1,7 @@
 #include "core/DataGrid.h"
 #include "core/IniFile.h"
 #include "core/UnitBaseBaseInfoLeftManager.h"
+#include "ListWindowTesting.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
 
@@ -13,7 +14,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -63,19 +63,8 @@ public:
 
     using TfrmBaseBaseInfoManager::listQuery;
 
-    QStringList codes() const
-    {
-        QStringList result;
-        for (int row = 0; row < DBGrid->model()->rowCount(); ++row)
-            result << DBGrid->model()->fieldValue(DBGrid->model()->dataRow(row), QStringLiteral("SPCODE")).toString();
-        return result;
-    }
-    void chooseField(const QString &caption)
-    {
-        cbbField->showPopup();
-        cbbField->hidePopup();
-        cbbField->setCurrentIndex(cbbField->findText(caption));
-    }
+    QStringList codes() const { return ListWindowTesting::fieldValues(*DBGrid, QStringLiteral("SPCODE")); }
+    void chooseField(const QString &caption) { ListWindowTesting::chooseField(*cbbField, caption); }
 
     int refreshes = 0;
     int adds = 0;
@@ -104,19 +93,8 @@ protected:
         loadRights(QStringLiteral("admin"));
     }
 
-    void loadRights(const QString &userCode)
-    {
-        globals().sUserCode = userCode;
-        QMenuBar menuBar;
-        dm().MenuPop(menuBar);
-    }
-
-    void showWindow()
-    {
-        list->show();
-        QApplication::setActiveWindow(list.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
-    }
+    void loadRights(const QString &userCode) { ListWindowTesting::loadRights(dm(), userCode); }
+    void showWindow() { ListWindowTesting::showActive(*list); }
 
     // Ordered by SPKG, then SPCODE.
     const QStringList allCodes{"S00002", "S00003", "S00006", "S00004", "S00005", "S00007", "S00001"};
@@ -315,17 +293,8 @@ TEST_F(BaseManager, StoppedRowsAreGrey)
 TEST_F(BaseManager, ContextMenuShortCutsAndDoubleClickFollowTheirButtons)
 {
     // The window's own catalogue entries: the operator may add but not modify.
-    const struct {
-        int key, upKey;
-        const char *name;
-        int ifForm, canPop;
-    } catalogue[] = {{9900, 0, "mmTestList", 1, 1}, {9901, 9900, "btnAdd", 0, 1}, {9902, 9900, "btnMod", 0, 0}};
-    for (const auto &c : catalogue) {
-        execSql(QStringLiteral("INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (?, ?, ?, 'c', ?)"),
-                {c.key, c.upKey, QString::fromLatin1(c.name), c.ifForm});
-        execSql(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, MODULEENNAME, CANPOP) VALUES ('E00001', ?, ?, ?)"),
-                {c.key, QString::fromLatin1(c.name), c.canPop});
-    }
+    ListWindowTesting::grantModules(
+        dm(), {{9900, 0, "mmTestList", 1, 1}, {9901, 9900, "btnAdd", 0, 1}, {9902, 9900, "btnMod", 0, 0}});
     loadRights(QStringLiteral("E00001"));
 
     showWindow();
@@ -365,9 +334,7 @@ TEST_F(BaseManager, ContextMenuShortCutsAndDoubleClickFollowTheirButtons)
     // With the button allowed, the same ways do edit.
     loadRights(QStringLiteral("admin"));
     TestList allowed;
-    allowed.show();
-    QApplication::setActiveWindow(&allowed);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&allowed));
+    ListWindowTesting::showActive(allowed);
     allowed.DBGrid->view()->setFocus();
     allowed.N2->trigger();
     QTest::keyClick(allowed.DBGrid->view(), Qt::Key_M, Qt::ControlModifier);
