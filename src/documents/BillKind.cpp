@@ -1,28 +1,80 @@
 #include "documents/BillKind.h"
 
+namespace {
+
+const QString kSalesSettledRefusal =
+    QStringLiteral("该单已经进行过销售收款单结算，不能去审。\r\n\r\n请在财务管理菜单-销售收款单中去审并删除与该单据相关的销售收款单后再去审");
+
+} // namespace
+
 const BillKind &BillKind::salesDelivery()
 {
-    static const BillKind kind{QStringLiteral("SXCH"),     QStringLiteral("XS"),        QStringLiteral("BUSBILL"),
-                               QStringLiteral("BUSBILL_2"), QStringLiteral("XS."),       QStringLiteral("mmSXCH"),
-                               QStringLiteral("销售送货单"), QStringLiteral("XS"),        QStringLiteral("CKNAME"),
-                               QStringLiteral("DBILL"),     QStringLiteral("GETEDMONEY")};
+    static const BillKind kind{.code = QStringLiteral("SXCH"),
+                               .billType = QStringLiteral("XS"),
+                               .headerTable = QStringLiteral("BUSBILL"),
+                               .linesTable = QStringLiteral("BUSBILL_2"),
+                               .numberHeader = QStringLiteral("XS."),
+                               .moduleKey = QStringLiteral("mmSXCH"),
+                               .title = QStringLiteral("销售送货单"),
+                               .fillType = QStringLiteral("XS"),
+                               .warehouseColumn = QStringLiteral("CKNAME"),
+                               .orderTable = QStringLiteral("DBILL"),
+                               .settledColumn = QStringLiteral("GETEDMONEY"),
+                               .counterColumns = {QStringLiteral("GETEDMONEY")},
+                               .stockSign = -1,
+                               .stockCost = CostRule::None,
+                               .costPriceColumn = QStringLiteral("SPPRICE"),
+                               .orderType = QStringLiteral("XS"),
+                               .orderLinesTable = QStringLiteral("DBILL_2"),
+                               .listApprovalSetsOver = true,
+                               .settlementRefusal = kSalesSettledRefusal};
     return kind;
 }
 
 const BillKind &BillKind::salesReturn()
 {
-    static const BillKind kind{QStringLiteral("SXTH"),     QStringLiteral("XT"),        QStringLiteral("BUSBILL"),
-                               QStringLiteral("BUSBILL_2"), QStringLiteral("XT."),       QStringLiteral("mmSXTH"),
-                               QStringLiteral("销售退货单"), QStringLiteral("XT"),        QStringLiteral("CKNAME"),
-                               QString(),                   QStringLiteral("GETEDMONEY")};
+    static const BillKind kind{.code = QStringLiteral("SXTH"),
+                               .billType = QStringLiteral("XT"),
+                               .headerTable = QStringLiteral("BUSBILL"),
+                               .linesTable = QStringLiteral("BUSBILL_2"),
+                               .numberHeader = QStringLiteral("XT."),
+                               .moduleKey = QStringLiteral("mmSXTH"),
+                               .title = QStringLiteral("销售退货单"),
+                               .fillType = QStringLiteral("XT"),
+                               .warehouseColumn = QStringLiteral("CKNAME"),
+                               .orderTable = QString(),
+                               .settledColumn = QStringLiteral("GETEDMONEY"),
+                               .counterColumns = {QStringLiteral("GETEDMONEY")},
+                               .stockSign = 1,
+                               .stockCost = CostRule::None,
+                               .costPriceColumn = QStringLiteral("SPPRICE"),
+                               .orderType = QString(),
+                               .orderLinesTable = QString(),
+                               .listApprovalSetsOver = false,
+                               .settlementRefusal = kSalesSettledRefusal};
     return kind;
 }
 
 const BillKind &BillKind::customerOrder()
 {
-    static const BillKind kind{QStringLiteral("SXCHD"),  QStringLiteral("XS"),      QStringLiteral("DBILL"),
-                               QStringLiteral("DBILL_2"), QStringLiteral("XD."),     QStringLiteral("mmSXCHD"),
-                               QStringLiteral("客户订货单"), QStringLiteral("XD"),    QStringLiteral("CKNAME"),
-                               QString(),                 QString()};
+    static const BillKind kind{.code = QStringLiteral("SXCHD"),
+                               .billType = QStringLiteral("XS"),
+                               .headerTable = QStringLiteral("DBILL"),
+                               .linesTable = QStringLiteral("DBILL_2"),
+                               .numberHeader = QStringLiteral("XD."),
+                               .moduleKey = QStringLiteral("mmSXCHD"),
+                               .title = QStringLiteral("客户订货单"),
+                               .fillType = QStringLiteral("XD"),
+                               .warehouseColumn = QStringLiteral("CKNAME"),
+                               .orderTable = QString(),
+                               .settledColumn = QString(),
+                               .counterColumns = {QStringLiteral("BILLDHQTY")},
+                               .stockSign = 0,
+                               .stockCost = CostRule::None,
+                               .costPriceColumn = QString(),
+                               .orderType = QString(),
+                               .orderLinesTable = QString(),
+                               .listApprovalSetsOver = false,
+                               .settlementRefusal = QString()};
     return kind;
 }

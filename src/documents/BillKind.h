@@ -1,6 +1,9 @@
 #pragma once
 
+#include "documents/StockSide.h"
+
 #include <QString>
+#include <QStringList>
 
 // What tells one document kind from another: its tables, type code, number header, rights
 // module and titles. The document store, the stock posting and the forms and lists of a kind are
@@ -17,6 +20,23 @@ struct BillKind {
     QString warehouseColumn; // header column of the warehouse the stock moves in: "CKNAME"
     QString orderTable;   // "DBILL" when the kind can be made from an order, else empty
     QString settledColumn; // header column of the settled amount ("GETEDMONEY"), empty for none
+
+    // Header columns a first save sets to 0 and an edit save keeps ("GETEDMONEY").
+    QStringList counterColumns;
+    // Stock effect of an approval in the warehouse of warehouseColumn (un-approval takes it
+    // back): +1 receives, -1 issues, 0 moves no stock; the cost rule of that side, and the line
+    // column holding the unit price a receipt values the goods at.
+    int stockSign = 0;
+    CostRule stockCost = CostRule::None;
+    QString costPriceColumn;
+    // Orders the kind advances: BILLTYPE of the order kind in orderTable, and its lines table.
+    QString orderType;
+    QString orderLinesTable;
+    // The list's approval and un-approval also set ISOVER := (YSMONEY = GETEDMONEY).
+    bool listApprovalSetsOver = false;
+    // Un-approval is refused with this text while a receipt or payment line names the document;
+    // empty when no settlement can name the kind.
+    QString settlementRefusal;
 
     static const BillKind &salesDelivery();   // SXCH: BUSBILL "XS"
     static const BillKind &salesReturn();     // SXTH: BUSBILL "XT"

@@ -4,6 +4,7 @@
 #include "core/Unit_LockSys.h"
 #include "core/Unit_ModPWD.h"
 #include "core/Unit_ModWenTi.h"
+#include "documents/sales/Unit_SXCH.h"
 #include "reports/Unit_ShowStockWarning.h"
 #include "masterdata/Unit_CustomPrice.h"
 #include "masterdata/Unit_Group.h"
@@ -36,6 +37,7 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmZlSp"), [] { return new TfrmZlSp; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmZlEmployee"), [] { return new TfrmZlEmployee; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmUserManager"), [] { return new TfrmUserManager; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSXCH"), [] { return new TfrmSXCH; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());

@@ -1,0 +1,144 @@
+#include "documents/BillApproval.h"
+
+#include "core/DbDecimal.h"
+#include "core/DbTransaction.h"
+#include "core/UnitDm.h"
+#include "documents/BillError.h"
+#include "documents/BillSql.h"
+#include "documents/OrderProgress.h"
+#include "documents/StockPosting.h"
+
+namespace {
+
+const QString kNoLines =
+    QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入");
+
+QList<StockLine> stockLines(const DataSet &rows)
+{
+    QList<StockLine> lines;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const auto text = [&](const char *column) { return rows.value(r, QLatin1String(column)).toString(); };
+        StockLine line;
+        line.spCode = text("SPCODE");
+        line.spName = text("SPNAME");
+        line.spKg = text("SPKG");
+        line.spDw = text("SPDW");
+        line.spSn = text("SPSN");
+        line.spPinpai = text("SPPINPAI");
+        line.spColor = text("SPCOLOR");
+        line.qty = DbDecimal::fromDb(rows.value(r, QStringLiteral("SPQTY")));
+        line.price = DbDecimal::fromDb(rows.value(r, QStringLiteral("COSTPRICE")));
+        line.amount = DbDecimal::fromDb(rows.value(r, QStringLiteral("SPMONEY")));
+        lines << line;
+    }
+    return lines;
+}
+
+} // namespace
+
+BillApproval::BillApproval(Tdm &dm, const BillKind &kind) : m_dm(&dm), m_kind(kind) {}
+
+BillApproval::BillApproval(const BillKind &kind, QSqlDatabase db) : m_kind(kind), m_db(std::move(db)) {}
+
+QSqlDatabase BillApproval::database() const
+{
+    return m_dm ? m_dm->database() : m_db;
+}
+
+void BillApproval::approve(const QString &billCode, const QString &operatorName, bool fromList)
+{
+    run(billCode, operatorName, true, fromList && m_kind.listApprovalSetsOver);
+}
+
+void BillApproval::unapprove(const QString &billCode, const QString &operatorName)
+{
+    run(billCode, operatorName, false, m_kind.listApprovalSetsOver);
+}
+
+void BillApproval::run(const QString &billCode, const QString &operatorName, bool approve, bool setOver)
+{
+    const QString code = billCode.trimmed();
+    const QString failed = approve ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审核失败。");
+    const QString stale = failed + (approve ? QStringLiteral("单据已经处于审核状态或已被删除，请刷新后再操作。")
+                                            : QStringLiteral("单据已经处于去审核状态或已被删除，请刷新后再操作。"));
+    const QString header = BillSql::identifier(m_kind.headerTable);
+    QString typeCondition;
+    QVariantList typeValue;
+    if (!m_kind.billType.isEmpty()) {
+        typeCondition = QStringLiteral(" AND BILLTYPE = ?");
+        typeValue << m_kind.billType;
+    }
+
+    try {
+        const QSqlDatabase db = database();
+        DbTransaction transaction(db);
+
+        // The state change comes first: exactly one client can move the document out of the
+        // state it expects, and the others find no row (or wait for it and then conflict).
+        QString sql = QStringLiteral("UPDATE %1 SET ISSH = %2, SHMAN = ?").arg(header, approve ? "TRUE" : "FALSE");
+        if (setOver)
+            sql += QStringLiteral(", ISOVER = (COALESCE(YSMONEY, 0) = COALESCE(GETEDMONEY, 0))");
+        sql += QStringLiteral(" WHERE BILLCODE = ?%1 AND ISSH = %2").arg(typeCondition, approve ? "FALSE" : "TRUE");
+        int changed = 0;
+        try {
+            changed = BillSql::changed(db, sql, QVariantList{operatorName.trimmed(), code} + typeValue);
+        } catch (const SqlError &e) {
+            if (BillSql::isConcurrentChange(e.message()))
+                throw BillError(stale, BillError::Kind::Refusal);
+            throw;
+        }
+        if (changed != 1)
+            throw BillError(stale, BillError::Kind::Refusal);
+
+        if (!approve && !m_kind.settlementRefusal.isEmpty() && CheckSKFKBill(db, code))
+            throw BillError(m_kind.settlementRefusal, BillError::Kind::Refusal);
+
+        // What is posted is what is stored, read inside this transaction.
+        const bool withOrder = !m_kind.orderTable.isEmpty();
+        QStringList headerColumns;
+        if (!m_kind.warehouseColumn.isEmpty())
+            headerColumns << BillSql::identifier(m_kind.warehouseColumn) + QStringLiteral(" AS WAREHOUSE");
+        if (withOrder)
+            headerColumns << QStringLiteral("DBILLCODE");
+        DataSet stored;
+        if (!headerColumns.isEmpty())
+            stored = BillSql::fetch(db,
+                                    QStringLiteral("SELECT %1 FROM %2 WHERE BILLCODE = ?%3")
+                                        .arg(headerColumns.join(QStringLiteral(", ")), header, typeCondition),
+                                    QVariantList{code} + typeValue);
+        const QString priceColumn =
+            m_kind.costPriceColumn.isEmpty() ? QStringLiteral("SPPRICE") : BillSql::identifier(m_kind.costPriceColumn);
+        const QList<StockLine> lines = stockLines(BillSql::fetch(
+            db,
+            QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, SPMONEY, %1 AS COSTPRICE "
+                           "FROM %2 WHERE BILLCODE = ? ORDER BY SH")
+                .arg(priceColumn, BillSql::identifier(m_kind.linesTable)),
+            {code}));
+        if (approve && lines.isEmpty())
+            throw BillError(kNoLines, BillError::Kind::Refusal);
+
+        if (m_kind.stockSign != 0 && !stored.isEmpty()) {
+            const StockSide side{stored.value(0, QStringLiteral("WAREHOUSE")).toString().trimmed(),
+                                 m_kind.stockSign, m_kind.stockCost};
+            StockPosting(db).post({side}, lines,
+                                  approve ? StockPosting::Direction::Approve : StockPosting::Direction::Unapprove);
+        }
+        if (withOrder && !stored.isEmpty())
+            OrderProgress::post(db, m_kind, stored.value(0, QStringLiteral("DBILLCODE")).toString(), lines,
+                                approve ? 1 : -1,
+                                approve ? QStringLiteral("更新订单错误，审核失败")
+                                        : QStringLiteral("更新订单错误，去审核失败"));
+        transaction.commit();
+    } catch (const BillError &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw BillError(failed + errorText(e));
+    }
+}
+
+bool CheckSKFKBill(const QSqlDatabase &db, const QString &billCode)
+{
+    return !BillSql::fetch(db, QStringLiteral("SELECT FIRST 1 BILLCODE FROM SKFKBILL_2 WHERE BUSBILLCODE = ?"),
+                           {billCode.trimmed()})
+                .isEmpty();
+}

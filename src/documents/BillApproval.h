@@ -1,0 +1,40 @@
+#pragma once
+
+#include "documents/BillKind.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+class Tdm;
+
+// Approval and un-approval of a stored document of a kind that moves stock (and the order it
+// was made from), all in one transaction. The header changes first, on the condition of its
+// expected state, so a stale window or a second client can never post a document twice; then
+// the stored lines and warehouse are read and posted. Every failure rolls everything back and
+// throws BillError whose message is the whole text to show: "插入审核失败", "更新审核失败",
+// "更新订单错误，审核失败", "单据审核失败。" + the database's message, or a refusal (the document
+// is no longer in the expected state, has no lines, or is settled); the 去审 forms for
+// un-approval.
+class BillApproval {
+public:
+    // Works on the data module's connection, or on db.
+    BillApproval(Tdm &dm, const BillKind &kind);
+    BillApproval(const BillKind &kind, QSqlDatabase db);
+
+    // fromList: the list window's approval, which for some kinds also sets the settled flag.
+    void approve(const QString &billCode, const QString &operatorName, bool fromList);
+    // Un-approval (the list's); refused while a settlement names the document.
+    void unapprove(const QString &billCode, const QString &operatorName);
+
+private:
+    void run(const QString &billCode, const QString &operatorName, bool approve, bool setOver);
+    QSqlDatabase database() const;
+
+    Tdm *m_dm = nullptr;
+    BillKind m_kind;
+    QSqlDatabase m_db;
+};
+
+// Whether a receipt or payment line (SKFKBILL_2.BUSBILLCODE) names the document, whatever the
+// state of that receipt.
+bool CheckSKFKBill(const QSqlDatabase &db, const QString &billCode);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+class Tdm;
+
+// The reads the document-entry window needs for itself (its forms' own saves live elsewhere).
+
+// Names of the warehouses in use, in the order the database returns them.
+QStringList activeWarehouseNames(Tdm &dm);
+
+// The codes among `codes` that no goods record carries, each once, in the order given. Blank
+// codes are not looked up.
+QStringList unknownGoodsCodes(Tdm &dm, const QStringList &codes);

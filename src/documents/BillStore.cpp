@@ -1,0 +1,229 @@
+#include "documents/BillStore.h"
+
+#include "core/Clock.h"
+#include "core/DbConnection.h"
+#include "core/DbTransaction.h"
+#include "core/Startup.h"
+#include "core/UnitDm.h"
+#include "documents/BillError.h"
+#include "documents/BillSql.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kBillCode = QStringLiteral("BILLCODE");
+const QString kSh = QStringLiteral("SH");
+
+// Header columns the store writes itself; a record's values for them are ignored.
+bool isStoreColumn(const QString &column, const BillKind &kind)
+{
+    static const QSet<QString> fixed{QStringLiteral("BILLCODE"), QStringLiteral("BILLTYPE"), QStringLiteral("ISSH"),
+                                     QStringLiteral("ISOVER"),   QStringLiteral("ISPRINT"),  QStringLiteral("SHMAN"),
+                                     QStringLiteral("OPERMAN"),  QStringLiteral("INPUTDATE"), QStringLiteral("LASTDATE")};
+    const QString upper = column.toUpper();
+    return fixed.contains(upper) || kind.counterColumns.contains(upper, Qt::CaseInsensitive);
+}
+
+QString now()
+{
+    return Clock::now().toString(QLatin1String(Startup::kDateTimeFormat));
+}
+
+} // namespace
+
+const QStringList &BillStore::headerTextColumns()
+{
+    static const QStringList columns{QStringLiteral("FPCODE"), QStringLiteral("CARNO")};
+    return columns;
+}
+
+BillStore::BillStore(Tdm &dm, const BillKind &kind) : m_dm(dm), m_kind(kind) {}
+
+BillStore::BillStore(Tdm &dm, const BillKind &kind, QSqlDatabase db) : m_dm(dm), m_kind(kind), m_db(std::move(db)) {}
+
+QSqlDatabase BillStore::database() const
+{
+    return m_db.isValid() ? m_db : m_dm.database();
+}
+
+QString BillStore::typeCondition() const
+{
+    return m_kind.billType.isEmpty() ? QString() : QStringLiteral(" AND BILLTYPE = ?");
+}
+
+QVariantList BillStore::withType(QVariantList values) const
+{
+    if (!m_kind.billType.isEmpty())
+        values << m_kind.billType;
+    return values;
+}
+
+void BillStore::checkLines(const QList<BillRow> &lines) const
+{
+    if (lines.isEmpty())
+        throw BillError(QStringLiteral("单据没有商品明细，不能保存。"), BillError::Kind::Refusal);
+    QSet<qlonglong> numbers;
+    for (const BillRow &line : lines) {
+        bool ok = false;
+        const qlonglong sh = line.value(kSh).toLongLong(&ok);
+        if (!ok || numbers.contains(sh))
+            throw BillError(QStringLiteral("单据明细的序号缺失或重复，不能保存。"), BillError::Kind::Refusal);
+        numbers.insert(sh);
+    }
+}
+
+void BillStore::insertHeader(const QSqlDatabase &db, const QString &billCode, const BillRow &header,
+                             const QString &operatorName, const QString &stamp)
+{
+    QStringList columns{kBillCode};
+    QVariantList values{billCode};
+    if (!m_kind.billType.isEmpty()) {
+        columns << QStringLiteral("BILLTYPE");
+        values << m_kind.billType;
+    }
+    for (const auto &[column, value] : header.values()) {
+        if (isStoreColumn(column, m_kind))
+            continue;
+        columns << BillSql::identifier(column);
+        values << value;
+    }
+    for (const QString &counter : m_kind.counterColumns) {
+        columns << BillSql::identifier(counter);
+        values << QVariant::fromValue(Decimal());
+    }
+    columns << QStringLiteral("SHMAN") << QStringLiteral("OPERMAN") << QStringLiteral("INPUTDATE")
+            << QStringLiteral("LASTDATE");
+    values << QString() << operatorName.trimmed() << stamp << stamp;
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2, ISSH, ISOVER, ISPRINT) VALUES (%3, FALSE, FALSE, FALSE)")
+                            .arg(BillSql::identifier(m_kind.headerTable), columns.join(QStringLiteral(", ")),
+                                 BillSql::marks(int(values.size())));
+    if (BillSql::changed(db, sql, values) != 1)
+        throw BillError(QStringLiteral("保存单据表头失败。"));
+}
+
+void BillStore::insertLines(const QSqlDatabase &db, const QString &billCode, const QList<BillRow> &lines)
+{
+    // One prepared statement per set of columns (a form gives every line the same set).
+    QHash<QString, QSqlQuery> statements;
+    int inserted = 0;
+    for (const BillRow &line : lines) {
+        QStringList columns{kBillCode};
+        QVariantList values{billCode};
+        for (const auto &[column, value] : line.values()) {
+            if (column.compare(kBillCode, Qt::CaseInsensitive) == 0)
+                continue;
+            columns << BillSql::identifier(column).toUpper();
+            values << value;
+        }
+        const QString key = columns.join(QLatin1Char(','));
+        auto it = statements.find(key);
+        if (it == statements.end())
+            it = statements.insert(
+                key, DbConnection::prepare(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                   .arg(BillSql::identifier(m_kind.linesTable),
+                                                        columns.join(QStringLiteral(", ")),
+                                                        BillSql::marks(int(values.size())))));
+        BillSql::execPrepared(*it, values);
+        inserted += it->numRowsAffected();
+    }
+    if (inserted != lines.size())
+        throw BillError(QStringLiteral("保存单据明细失败：写入的行数与明细行数不符。"));
+}
+
+QString BillStore::saveNew(const BillRecord &record, const QString &operatorName)
+{
+    checkLines(record.lines);
+    return m_dm.SaveWithNewBillCode(m_kind.headerTable, kBillCode, m_kind.numberHeader, [&](const QString &billCode) {
+        const QSqlDatabase db = database();
+        DbTransaction transaction(db);
+        insertHeader(db, billCode, record.header, operatorName, now());
+        insertLines(db, billCode, record.lines);
+        transaction.commit();
+    });
+}
+
+void BillStore::saveEdit(const BillRecord &record, const QString &operatorName)
+{
+    const QString billCode = record.billCode.trimmed();
+    if (billCode.isEmpty())
+        throw BillError(QStringLiteral("单据编号为空，不能保存。"), BillError::Kind::Refusal);
+    checkLines(record.lines);
+
+    QStringList assignments;
+    QVariantList values;
+    for (const auto &[column, value] : record.header.values()) {
+        if (isStoreColumn(column, m_kind))
+            continue;
+        assignments << BillSql::identifier(column) + QStringLiteral(" = ?");
+        values << value;
+    }
+    assignments << QStringLiteral("OPERMAN = ?") << QStringLiteral("LASTDATE = ?") << QStringLiteral("ISSH = FALSE")
+                << QStringLiteral("ISOVER = FALSE");
+    values << operatorName.trimmed() << now() << billCode;
+
+    const QSqlDatabase db = database();
+    DbTransaction transaction(db);
+    // Only an unapproved document is rewritten: an approved or deleted one answers no row.
+    const int updated = BillSql::changed(db,
+                                         QStringLiteral("UPDATE %1 SET %2 WHERE BILLCODE = ?%3 AND ISSH = FALSE")
+                                             .arg(BillSql::identifier(m_kind.headerTable),
+                                                  assignments.join(QStringLiteral(", ")), typeCondition()),
+                                         withType(values));
+    if (updated != 1)
+        throw BillError(QStringLiteral("单据已审核或已被删除，不能保存修改。"), BillError::Kind::Refusal);
+    BillSql::run(db, QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?").arg(BillSql::identifier(m_kind.linesTable)),
+                 {billCode});
+    insertLines(db, billCode, record.lines);
+    transaction.commit();
+}
+
+void BillStore::remove(const QString &billCode)
+{
+    const QString code = billCode.trimmed();
+    const QSqlDatabase db = database();
+    DbTransaction transaction(db);
+    const int deleted = BillSql::changed(
+        db,
+        QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?%2 AND ISSH = FALSE")
+            .arg(BillSql::identifier(m_kind.headerTable), typeCondition()),
+        withType({code}));
+    if (deleted != 1)
+        throw BillError(QStringLiteral("单据已审核或已被删除，不能删除。"), BillError::Kind::Refusal);
+    BillSql::run(db, QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?").arg(BillSql::identifier(m_kind.linesTable)),
+                 {code});
+    transaction.commit();
+}
+
+DataSet BillStore::header(const QString &billCode)
+{
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE BILLCODE = ?%2")
+                            .arg(BillSql::identifier(m_kind.headerTable), typeCondition());
+    if (!m_db.isValid())
+        return m_dm.query(sql, withType({billCode.trimmed()}));
+    return BillSql::fetch(m_db, sql, withType({billCode.trimmed()}));
+}
+
+DataSet BillStore::lines(const QString &billCode)
+{
+    const QString sql =
+        QStringLiteral("SELECT * FROM %1 WHERE BILLCODE = ? ORDER BY SH").arg(BillSql::identifier(m_kind.linesTable));
+    if (!m_db.isValid())
+        return m_dm.query(sql, {billCode.trimmed()});
+    return BillSql::fetch(m_db, sql, {billCode.trimmed()});
+}
+
+void BillStore::setHeaderText(const QString &billCode, const QString &column, const QString &value)
+{
+    const QString name = column.trimmed().toUpper();
+    if (!headerTextColumns().contains(name))
+        throw BillError(QStringLiteral("不能修改此列：") + column);
+    const int updated = BillSql::changed(database(),
+                                         QStringLiteral("UPDATE %1 SET %2 = ? WHERE BILLCODE = ?%3")
+                                             .arg(BillSql::identifier(m_kind.headerTable), name, typeCondition()),
+                                         withType({value.trimmed(), billCode.trimmed()}));
+    if (updated != 1)
+        throw BillError(QStringLiteral("单据不存在，原因：没保存或已被删除。"), BillError::Kind::Refusal);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/DataSet.h"
+#include "documents/BillKind.h"
+#include "documents/BillRecord.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+class Tdm;
+
+// Saves, edits and deletes documents of one kind (header + lines), each in one transaction.
+// Approved documents are never edited or deleted: the header is changed on the condition of
+// its unapproved state and exactly one row must answer. Failures throw BillError (or SqlError
+// for a database failure) and leave the database as it was.
+class BillStore {
+public:
+    // Columns of the header that setHeaderText may change on any document.
+    static const QStringList &headerTextColumns(); // FPCODE, CARNO
+
+    // Works on the data module's connection, or on db when one is given.
+    BillStore(Tdm &dm, const BillKind &kind);
+    BillStore(Tdm &dm, const BillKind &kind, QSqlDatabase db);
+
+    // Stores a new document under a newly drawn number (the next one when another client took
+    // it meanwhile) and returns the number. The header gets the record's columns plus the kind's
+    // type, unapproved, unsettled and unprinted flags, zero counters, an empty approver, the
+    // operator and now as the input and last date; every line is inserted with its SH.
+    QString saveNew(const BillRecord &record, const QString &operatorName);
+    // Rewrites the unapproved document record.billCode: its header columns, the operator, the
+    // last date and the cleared flags, keeping the counters, the printed flag, the approver and
+    // the input date; its stored lines are replaced by the record's.
+    void saveEdit(const BillRecord &record, const QString &operatorName);
+    // Deletes an unapproved document with its lines.
+    void remove(const QString &billCode);
+
+    // The stored header (no row when there is none) and the lines in SH order.
+    DataSet header(const QString &billCode);
+    DataSet lines(const QString &billCode);
+
+    // Sets one of headerTextColumns() on a document of the kind, approved or not; the value is
+    // trimmed.
+    void setHeaderText(const QString &billCode, const QString &column, const QString &value);
+
+private:
+    QSqlDatabase database() const;
+    void insertHeader(const QSqlDatabase &db, const QString &billCode, const BillRow &header,
+                      const QString &operatorName, const QString &now);
+    void insertLines(const QSqlDatabase &db, const QString &billCode, const QList<BillRow> &lines);
+    void checkLines(const QList<BillRow> &lines) const;
+    QString typeCondition() const; // " AND BILLTYPE = ?" for kinds sharing their tables
+    QVariantList withType(QVariantList values) const;
+
+    Tdm &m_dm;
+    BillKind m_kind;
+    QSqlDatabase m_db;
+};

@@ -1,0 +1,483 @@
+#include "documents/sales/Unit_SXCH.h"
+
+#include "core/Common.h"
+#include "core/DataGrid.h"
+#include "core/Settings.h"
+#include "core/SqlError.h"
+#include "core/UnitDm.h"
+#include "documents/BillApproval.h"
+#include "documents/BillKind.h"
+#include "documents/BillPrint.h"
+#include "documents/BillStore.h"
+#include "documents/sales/Unit_SXCHBill.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLayout>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTableView>
+
+namespace {
+
+const QString kInfoTitle = QStringLiteral("友情提示");
+const QString kWarningTitle = QStringLiteral("系统警告");
+const QString kErrorTitle = QStringLiteral("错误提示");
+const QString kQuestionTitle = QStringLiteral("系统询问");
+
+const QString kNoRecord = QStringLiteral("当前没有记录。");
+const QString kNoBill = QStringLiteral("当前没有单据。");
+const QString kNoDeliveries = QStringLiteral("没有销售送货单据。");
+
+const BillKind &kind()
+{
+    return BillKind::salesDelivery();
+}
+
+const QString kBillCode = QStringLiteral("BILLCODE");
+
+} // namespace
+
+TfrmSXCH::TfrmSXCH(QWidget *parent) : TfrmBaseDataLeftManager(QStringLiteral("mmSXCH"), parent)
+{
+    setObjectName(QStringLiteral("frmSXCH"));
+    setWindowTitle(QStringLiteral("销售送货单管理"));
+    frmSXCH = this;
+
+    const auto sum = FooterValueType::Sum;
+    DBGridMain->setColumns({
+        {QStringLiteral("BILLCODE"), QStringLiteral("单据编号"), 150},
+        {QStringLiteral("DDATE"), QStringLiteral("业务日期"), 80},
+        {QStringLiteral("BILLMAN"), QStringLiteral("经手人"), 70},
+        {QStringLiteral("CUSCODE"), QStringLiteral("客户编码"), 80},
+        {QStringLiteral("CUSNAME"), QStringLiteral("客户名称"), 150},
+        {QStringLiteral("CUSADDR"), QStringLiteral("联系地址"), 150},
+        {QStringLiteral("CUSPHONE"), QStringLiteral("联系电话"), 100},
+        {QStringLiteral("CUSMAN"), QStringLiteral("联系人"), 70},
+        {QStringLiteral("DBILLCODE"), QStringLiteral("订单号"), 150},
+        {QStringLiteral("BILLMONEY"), QStringLiteral("单据金额"), 80, sum},
+        {QStringLiteral("BILLQTY"), QStringLiteral("单据数量"), 80, sum},
+        {QStringLiteral("YHMONEY"), QStringLiteral("优惠金额"), 80, sum},
+        {QStringLiteral("YSMONEY"), QStringLiteral("应收金额"), 80, sum},
+        {QStringLiteral("GETEDMONEY"), QStringLiteral("已收金额"), 80, sum},
+        {QStringLiteral("BILLNOTE"), QStringLiteral("摘要说明"), 150},
+        {QStringLiteral("ISSH"), QStringLiteral("审核状态"), 60},
+        {QStringLiteral("ISPRINT"), QStringLiteral("打印状态"), 60},
+        {QStringLiteral("OPERMAN"), QStringLiteral("操作员"), 70},
+        {QStringLiteral("INPUTDATE"), QStringLiteral("录入时间"), 130},
+        {QStringLiteral("LASTDATE"), QStringLiteral("最后修改时间"), 130},
+        {QStringLiteral("FPCODE"), QStringLiteral("发票编码"), 100},
+        {QStringLiteral("SHMAN"), QStringLiteral("审核人"), 70},
+        {QStringLiteral("MONEYTYPE"), QStringLiteral("结算方式"), 80},
+        {QStringLiteral("SHTYPE"), QStringLiteral("送货方式"), 80},
+        {QStringLiteral("WLMONEY"), QStringLiteral("运输费用"), 80, sum},
+        {QStringLiteral("BILLTYPE"), QStringLiteral("单据类型"), 60},
+        {QStringLiteral("ISOVER"), QStringLiteral("结算状态"), 60},
+        {QStringLiteral("MYBILLCODE"), QStringLiteral("自定义单号"), 100},
+        {QStringLiteral("CARNO"), QStringLiteral("送货车号"), 80},
+        {QStringLiteral("CKNAME"), QStringLiteral("发货仓库"), 100},
+        {QStringLiteral("NOGET"), QStringLiteral("未收金额"), 80, sum},
+    });
+    DBGridMain->model()->setTableName(kind().headerTable);
+    DBGridMain->model()->addCalcField(QStringLiteral("NOGET"), &Tdm::CalcFields);
+    listQuery().setStatement(
+        QStringLiteral("SELECT BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, DBILLCODE, "
+                       "BILLMONEY, BILLQTY, YHMONEY, YSMONEY, GETEDMONEY, BILLNOTE, ISSH, ISPRINT, OPERMAN, "
+                       "INPUTDATE, LASTDATE, FPCODE, SHMAN, MONEYTYPE, SHTYPE, WLMONEY, BILLTYPE, ISOVER, "
+                       "MYBILLCODE, CARNO, CKNAME FROM BUSBILL"),
+        QStringLiteral("BILLCODE DESC"));
+
+    DBGridDetail->setColumns({
+        {QStringLiteral("SH"), QStringLiteral("SH"), 40},
+        {QStringLiteral("SPCODE"), QStringLiteral("商品编码"), 80},
+        {QStringLiteral("SPNAME"), QStringLiteral("商品名称"), 150},
+        {QStringLiteral("SPKG"), QStringLiteral("规格型号"), 100},
+        {QStringLiteral("SPDW"), QStringLiteral("计量单位"), 60},
+        {QStringLiteral("SPPINPAI"), QStringLiteral("品牌名称"), 80},
+        {QStringLiteral("SPCOLOR"), QStringLiteral("颜色"), 60},
+        {QStringLiteral("SPSN"), QStringLiteral("条形码"), 100},
+        {QStringLiteral("SPQTY"), QStringLiteral("数量"), 70, sum},
+        {QStringLiteral("SPPRICE"), QStringLiteral("单价"), 70},
+        {QStringLiteral("JK"), QStringLiteral("折扣"), 60},
+        {QStringLiteral("JKPRICE"), QStringLiteral("折后价"), 70},
+        {QStringLiteral("SPMONEY"), QStringLiteral("金额"), 80, sum},
+        {QStringLiteral("SPNOTE"), QStringLiteral("备注说明"), 150},
+    });
+    DBGridDetail->setColumnVisible(0, false);
+
+    auto radio = [this](const char *name, const QString &caption) {
+        auto *r = new QRadioButton(caption, gbOption);
+        r->setObjectName(QLatin1String(name));
+        gbOption->layout()->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, &TfrmSXCH::btnShedClick);
+        return r;
+    };
+    btnOvered = radio("btnOvered", QStringLiteral("已结算单据"));
+    btnNoOver = radio("btnNoOver", QStringLiteral("未结算单据"));
+
+    // The delivery's own commands, in front of closing the window.
+    auto item = [this](const char *name, const QString &caption) {
+        auto *a = new QAction(caption, PopupMenu);
+        a->setObjectName(QLatin1String(name));
+        PopupMenu->insertAction(N18, a);
+        return a;
+    };
+    N11 = item("N11", QStringLiteral("复制新增"));
+    N12 = item("N12", QStringLiteral("更新发票号码"));
+    g1 = item("g1", QStringLiteral("更新送货车号"));
+    PopupMenu->insertSeparator(N18);
+
+    connect(N11, &QAction::triggered, this, &TfrmSXCH::N11Click);
+    connect(N12, &QAction::triggered, this, &TfrmSXCH::N12Click);
+    connect(g1, &QAction::triggered, this, &TfrmSXCH::g1Click);
+    connect(DBGridMain->view(), &QAbstractItemView::clicked, this, &TfrmSXCH::DBGridMainCellClick);
+    // A loaded page stands on its first delivery.
+    connect(DBGridMain->model(), &QAbstractItemModel::modelReset, this, &TfrmSXCH::selectFirstRow);
+}
+
+TfrmSXCH::~TfrmSXCH()
+{
+    if (frmSXCH == this)
+        frmSXCH = nullptr;
+}
+
+void TfrmSXCH::FormShow()
+{
+    Tdm::GetDBGridCol(formName(), DBGridMain);
+    if (dm()) {
+        dm()->GetFieldInfo(DBGridMain, Tdm::FieldInfoFilter(kind().headerTable) + QStringLiteral(" AND FLAG='") +
+                                           kind().code + QStringLiteral("'"));
+        dm()->GetFieldInfo(DBGridDetail, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
+    }
+    TfrmBaseDataLeftManager::FormShow();
+    DBGridMainCellClick();
+}
+
+void TfrmSXCH::closeEvent(QCloseEvent *event)
+{
+    TfrmBaseDataLeftManager::closeEvent(event);
+    if (event->isAccepted() && frmSXCH == this)
+        frmSXCH = nullptr;
+}
+
+void TfrmSXCH::FillComboBoxField()
+{
+    const std::pair<const char *, const char *> fields[] = {
+        {"CKNAME", "仓库名称"},    {"BillCode", "单据编号"}, {"BILLMan", "经手人"},       {"CusName", "客户名称"},
+        {"CusCode", "客户编码"},   {"CusMan", "联系人"},     {"CusPhone", "联系电话"},     {"CusAddr", "联系地址"},
+        {"DBillCode", "订单号码"}, {"MyBillCode", "自定义单号"}, {"SHTYPE", "送货方式"}, {"CarNo", "送货车号"},
+        {"BillNote", "摘要说明"},  {"MoneyType", "结算方式"},
+    };
+    for (const auto &[column, caption] : fields) {
+        const QString name = QLatin1String(column);
+        const QString fallback = QString::fromUtf8(caption);
+        addSearchField(name, dm() ? dm()->GetFieldInfoOnlyOne(fallback, Tdm::FieldInfoFilter(kind().headerTable,
+                                                                                              kind().code, name.toUpper()))
+                                  : fallback);
+    }
+}
+
+void TfrmSXCH::SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
+                            const QString &AFieldValue, bool ALike, TBillState ABs)
+{
+    std::optional<SqlWhere> where = SearchWhere(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs);
+    if (!where)
+        return;
+    where->add(QStringLiteral("BILLTYPE = ?"), {kind().billType});
+    if (btnOvered->isChecked())
+        where->add(QStringLiteral("ISOVER = TRUE"));
+    else if (btnNoOver->isChecked())
+        where->add(QStringLiteral("ISOVER = FALSE"));
+    DataSetModel *model = DBGridMain->model();
+    for (const char *field : {"BILLMONEY", "GETEDMONEY", "YHMONEY", "YSMONEY", "WLMONEY", "NOGET"})
+        model->setDisplayFormat(QLatin1String(field), globals().MoneySet);
+    model->setDisplayFormat(QStringLiteral("BILLQTY"), globals().CountSet);
+    LoadList(*where);
+}
+
+int TfrmSXCH::currentDataRow() const
+{
+    const DataSetModel *model = DBGridMain->model();
+    if (!DBGridMain->isOpen() || model->rowCount() == 0)
+        return -1;
+    const int row = DBGridMain->currentRow();
+    return row >= 0 ? row : model->dataRow(0);
+}
+
+QVariant TfrmSXCH::currentValue(const QString &field) const
+{
+    const int row = currentDataRow();
+    return row < 0 ? QVariant() : DBGridMain->model()->fieldValue(row, field);
+}
+
+QString TfrmSXCH::currentBillCode() const
+{
+    return currentValue(kBillCode).toString().trimmed();
+}
+
+bool TfrmSXCH::currentIsApproved() const
+{
+    return currentValue(QStringLiteral("ISSH")).toBool();
+}
+
+QString TfrmSXCH::shownLinesBillCode() const
+{
+    const DataSetModel *model = DBGridDetail->model();
+    if (!DBGridDetail->isOpen() || model->rowCount() == 0)
+        return QString();
+    int row = DBGridDetail->currentRow();
+    if (row < 0)
+        row = model->dataRow(0);
+    return model->fieldValue(row, kBillCode).toString().trimmed();
+}
+
+void TfrmSXCH::selectFirstRow()
+{
+    DataSetModel *model = DBGridMain->model();
+    if (model->rowCount() > 0 && DBGridMain->view()->selectionModel())
+        DBGridMain->view()->selectionModel()->setCurrentIndex(
+            model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TfrmSXCH::DBGridMainCellClick()
+{
+    if (!DBGridMain->isOpen() || !dm())
+        return;
+    try {
+        DataSetModel *model = DBGridDetail->model();
+        const Settings &g = globals();
+        model->setDisplayFormat(QStringLiteral("SPQTY"), g.CountSet);
+        model->setDisplayFormat(QStringLiteral("JK"), g.CountSet);
+        model->setDisplayFormat(QStringLiteral("SPPRICE"), g.PriceSet);
+        model->setDisplayFormat(QStringLiteral("JKPRICE"), g.PriceSet);
+        model->setDisplayFormat(QStringLiteral("SPMONEY"), g.MoneySet);
+        DBGridDetail->setDataSet(BillStore(*dm(), kind()).lines(currentBillCode()));
+        AutoFitGridColumns(*DBGridDetail->view());
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+    }
+}
+
+void TfrmSXCH::reloadAt(const QString &billCode)
+{
+    QTableView *view = DBGridMain->view();
+    const int previous = view->currentIndex().row();
+    LoadPage(iPageIndex());
+    DataSetModel *model = DBGridMain->model();
+    if (!DBGridMain->isOpen()) {
+        DBGridDetail->model()->close();
+        return;
+    }
+    int target = -1;
+    for (int row = 0; row < model->rowCount() && target < 0; ++row)
+        if (model->fieldValue(model->dataRow(row), kBillCode).toString().trimmed() == billCode)
+            target = row;
+    // A delivery that left the page leaves its neighbour current.
+    if (target < 0 && model->rowCount() > 0)
+        target = qBound(0, previous, model->rowCount() - 1);
+    if (target >= 0) {
+        const QModelIndex index = model->index(target, 0);
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->scrollTo(index);
+    }
+    DBGridMainCellClick();
+}
+
+void TfrmSXCH::runBillForm(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
+    }
+}
+
+void TfrmSXCH::AddRecord()
+{
+    runBillForm([this] {
+        TfrmSXCHBill form(this);
+        form.AddRecord();
+    });
+    reloadAt(currentBillCode());
+}
+
+void TfrmSXCH::EditRecord()
+{
+    if (currentDataRow() < 0) {
+        ShowWarning(kNoRecord, kWarningTitle);
+        return;
+    }
+    if (currentIsApproved()) {
+        ShowWarning(QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"), kWarningTitle);
+        return;
+    }
+    const QString code = currentBillCode();
+    if (code.isEmpty()) {
+        ShowWarning(QStringLiteral("请选择一张单据后点修改。"), kWarningTitle);
+        return;
+    }
+    runBillForm([this, &code] {
+        TfrmSXCHBill form(this);
+        form.EditRecord(code);
+    });
+    reloadAt(code);
+}
+
+void TfrmSXCH::ViewRecord()
+{
+    if (currentDataRow() < 0) {
+        ShowWarning(kNoRecord, kWarningTitle);
+        return;
+    }
+    const QString code = currentBillCode();
+    if (code.isEmpty()) {
+        ShowWarning(QStringLiteral("请选择一张销售送货单后点查看。"), kWarningTitle);
+        return;
+    }
+    runBillForm([this, &code] {
+        TfrmSXCHBill form(this);
+        form.ViewRecord(code);
+    });
+}
+
+void TfrmSXCH::N11Click()
+{
+    if (currentDataRow() < 0) {
+        ShowWarning(kNoRecord, kWarningTitle);
+        return;
+    }
+    const QString code = currentBillCode();
+    if (code.isEmpty()) {
+        ShowWarning(QStringLiteral("请选择一张单据后再操作。"), kWarningTitle);
+        return;
+    }
+    runBillForm([this, &code] {
+        TfrmSXCHBill form(this);
+        form.CopyRecord(code);
+    });
+    reloadAt(code);
+}
+
+void TfrmSXCH::DelRecord()
+{
+    if (currentDataRow() < 0) {
+        ShowWarning(kNoRecord, kWarningTitle);
+        return;
+    }
+    if (currentIsApproved()) {
+        ShowWarning(QStringLiteral("单据已审核不能删除，请点击去审后再删除。"), kWarningTitle);
+        return;
+    }
+    if (!ShowQuestion(QStringLiteral("是否真的要删除当前选中的单据？"), kQuestionTitle))
+        return;
+    const QString code = currentBillCode();
+    try {
+        // Deletes only a delivery still unapproved, lines and header in one transaction.
+        BillStore(*dm(), kind()).remove(code);
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("单据删除失败。错误信息：") + errorText(e), kErrorTitle);
+    }
+    reloadAt(code);
+}
+
+void TfrmSXCH::PrintRecord()
+{
+    if (currentDataRow() < 0) {
+        ShowWarning(QStringLiteral("没有数据可打印。"), kWarningTitle);
+        return;
+    }
+    const QString code = currentBillCode();
+    if (code.isEmpty())
+        return;
+    PrintBillReport(QStringLiteral("btSXCH"), code);
+}
+
+void TfrmSXCH::N12Click()
+{
+    updateHeaderText(QStringLiteral("FPCODE"), QStringLiteral("请输入发票号码"), QStringLiteral("的发票号码"),
+                     QStringLiteral("更新发票号码成功。"));
+}
+
+void TfrmSXCH::g1Click()
+{
+    updateHeaderText(QStringLiteral("CARNO"), QStringLiteral("请输入送货车号"), QStringLiteral("的送货车号"),
+                     QStringLiteral("更新送货车号成功。"));
+}
+
+void TfrmSXCH::updateHeaderText(const QString &column, const QString &caption, const QString &what,
+                                const QString &done)
+{
+    if (currentDataRow() < 0) {
+        ShowInfo(kNoDeliveries, kInfoTitle);
+        return;
+    }
+    const QString code = currentBillCode();
+    if (code.isEmpty()) {
+        ShowInfo(QStringLiteral("请选择单据。"), kInfoTitle);
+        return;
+    }
+    QString value = currentValue(column).toString();
+    // A cancelled dialog writes nothing and reports nothing.
+    if (!InputQuery(this, caption, QStringLiteral("请输入单据编号：") + code + what, value))
+        return;
+    try {
+        BillStore(*dm(), kind()).setHeaderText(code, column, value);
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+        reloadAt(code);
+        return;
+    }
+    reloadAt(code);
+    ShowInfo(done, kInfoTitle);
+}
+
+void TfrmSXCH::ConfirRecord()
+{
+    changeApproval(true);
+}
+
+void TfrmSXCH::CancelRecord()
+{
+    changeApproval(false);
+}
+
+void TfrmSXCH::changeApproval(bool approve)
+{
+    if (currentDataRow() < 0) {
+        ShowInfo(kNoBill, kInfoTitle);
+        return;
+    }
+    if (currentIsApproved() == approve) {
+        ShowWarning(approve ? QStringLiteral("单据已经处于审核状态，不需执行此操作。")
+                            : QStringLiteral("单据已经处于去审核状态，不需执行此操作。"),
+                    kWarningTitle);
+        return;
+    }
+    // The lines shown must be this delivery's: moving with the keys does not reload them.
+    const QString code = currentBillCode();
+    const QString shown = shownLinesBillCode();
+    if (shown.isEmpty() || shown != code) {
+        ShowInfo(QStringLiteral("请点击需要操作的数据行。"), kInfoTitle);
+        return;
+    }
+    try {
+        if (!approve && CheckSKFKBill(code)) {
+            ShowInfo(kind().settlementRefusal, kInfoTitle);
+            return;
+        }
+        // The approval acts only on a delivery still in the state shown, whatever the row says.
+        BillApproval approval(*dm(), kind());
+        if (approve)
+            approval.approve(code, globals().sUserName, true);
+        else
+            approval.unapprove(code, globals().sUserName);
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+        reloadAt(code);
+        return;
+    }
+    reloadAt(code);
+    ShowInfo(approve ? QStringLiteral("审核成功") : QStringLiteral("去审核成功"), kInfoTitle);
+}

@@ -1,0 +1,865 @@
+#include "documents/sales/Unit_SXCHBill.h"
+
+#include "core/Clock.h"
+#include "core/Common.h"
+#include "core/DbDecimal.h"
+#include "core/ModalSeam.h"
+#include "core/Settings.h"
+#include "core/SqlError.h"
+#include "core/TypingRefuser.h"
+#include "core/UnitDm.h"
+#include "documents/BillApproval.h"
+#include "documents/BillKind.h"
+#include "documents/BillPrint.h"
+#include "documents/BillStore.h"
+#include "documents/TradeBillLines.h"
+#include "masterdata/PickerQuery.h"
+#include "masterdata/RecentPriceQuery.h"
+#include "masterdata/Unit_Group.h"
+#include "masterdata/Unit_QueryPrice.h"
+#include "masterdata/Unit_SelectCustom.h"
+#include "masterdata/Unit_SelectSp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+const QString kInfoTitle = QStringLiteral("友情提示");
+const QString kWarningTitle = QStringLiteral("系统警告");
+const QString kErrorTitle = QStringLiteral("错误提示");
+const QString kQuestionTitle = QStringLiteral("系统询问");
+
+const QString kChooseWarehouse = QStringLiteral("请选择仓库。");
+const QString kChooseCustomer = QStringLiteral("请选择客户。");
+const QString kFillType = QStringLiteral("XS");
+
+constexpr int kWidths[TfrmSXCHBill::kColumns] = {40, 66, 107, 76, 42, 105, 57, 47, 60, 57, 40, 65, 68, 54, 40};
+
+// Grid columns 1 to 13: the goods or line field whose dictionary caption titles it, and the
+// title without one.
+struct LineColumn {
+    const char *field;
+    const char *title;
+};
+constexpr LineColumn kLineColumns[] = {
+    {"SPCODE", "商品编码"}, {"SPNAME", "商品名称"}, {"SPKG", "规格型号"}, {"SPDW", "单位"},
+    {"SPSN", "条形码"},     {"SPPINPAI", "品牌"},   {"SPCOLOR", "颜色"},   {"SPQTY", "数量"},
+    {"SPPRICE", "单价"},    {"JK", "折扣"},         {"JKPRICE", "折后价"}, {"SPMONEY", "金额"},
+    {"SPNOTE", "备注"},
+};
+constexpr int kGoodsTextColumns = 7; // 1 to 7 take their captions when the grid is set up
+
+QString goodsCaption(const char *field, const QString &fallback)
+{
+    if (!dm())
+        return fallback;
+    const QString filter =
+        Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")) + QStringLiteral(" AND FFIELDNAME='%1'").arg(QLatin1String(field));
+    return dm()->GetFieldInfoOnlyOne(fallback, filter).trimmed();
+}
+
+// The warehouse drop-down: refilled each time it drops down, so it lists the warehouses in use
+// at that moment.
+class DropDownComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+
+    void showPopup() override
+    {
+        if (beforePopup)
+            beforePopup();
+        QComboBox::showPopup();
+    }
+};
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// The number fields take digits, "-" and "." and the editing and moving keys; every other
+// character is swallowed.
+bool isNumberKey(const QKeyEvent *key)
+{
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        break;
+    }
+    for (const QChar c : key->text())
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('.')))
+            return false;
+    return true;
+}
+
+// A header field read as a number for the store; a text that is no number ends the save.
+Decimal fieldNumber(const QLineEdit *edit, const QLabel *label)
+{
+    const std::optional<Decimal> value = Decimal::parse(edit->text());
+    if (!value)
+        throw std::runtime_error(
+            QStringLiteral("%1“%2”不是有效的数字。").arg(label->text().trimmed(), edit->text().trimmed()).toStdString());
+    return *value;
+}
+
+} // namespace
+
+TfrmSXCHBill::TfrmSXCHBill(QWidget *parent) : TfrmBaseBillForm(QStringLiteral("frmSXCHBill"), kColumns, parent)
+{
+    const QString title = BillKind::salesDelivery().title;
+    setWindowTitle(title);
+    lbTitle->setText(title);
+    buildHeader();
+    buildFooter();
+
+    for (int col = 0; col < kColumns; ++col)
+        strGrid->setColWidth(col, kWidths[col]);
+    strGrid->setEditableColumns({TradeCol::SPCODE, TradeCol::SPQTY, TradeCol::SPPRICE, TradeCol::JK, TradeCol::JKPRICE,
+                                 TradeCol::SPMONEY, TradeCol::SPNOTE});
+
+    connect(btnSelectSP, &QToolButton::clicked, this, &TfrmSXCHBill::btnSelectSPClick);
+    connect(btnSelectPrice, &QToolButton::clicked, this, &TfrmSXCHBill::btnSelectPriceClick);
+    connect(strGrid, &QTableWidget::cellClicked, this, [this] { strGridClick(); });
+
+    FormCreate();
+}
+
+TfrmSXCHBill::~TfrmSXCHBill() = default;
+
+void TfrmSXCHBill::buildHeader()
+{
+    auto label = [this](const QString &text, const char *name, bool required = false) {
+        auto *l = new QLabel(text, Panel2);
+        l->setObjectName(QLatin1String(name));
+        if (required) {
+            QPalette red = l->palette();
+            red.setColor(QPalette::WindowText, Qt::red);
+            l->setPalette(red);
+        }
+        return l;
+    };
+    auto edit = [this](const char *name) {
+        auto *e = new QLineEdit(Panel2);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    auto rightButton = [this](QLineEdit *e, const char *name) {
+        QAction *a = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+
+    lbCustom = label(QStringLiteral("客户名称"), "lbCustom", true);
+    edtCustom = edit("edtCustom");
+    // Only the customer picker fills it.
+    edtCustom->setReadOnly(true);
+    edtCustomButton = rightButton(edtCustom, "edtCustomButton");
+    lbAddr = label(QStringLiteral("联系地址"), "lbAddr");
+    edtAddr = edit("edtAddr");
+    lbPhone = label(QStringLiteral("联系电话"), "lbPhone");
+    edtPhone = edit("edtPhone");
+    lbMan = label(QStringLiteral("联  系  人"), "lbMan");
+    edtMan = edit("edtMan");
+
+    lbStock = label(QStringLiteral("发货仓库"), "lbStock", true);
+    auto *stock = new DropDownComboBox(Panel2);
+    stock->setObjectName(QStringLiteral("cbbStock"));
+    // Editable so that it can show the default warehouse before it was ever dropped down, but
+    // only a choice from the list changes it.
+    stock->setEditable(true);
+    stock->setInsertPolicy(QComboBox::NoInsert);
+    stock->setCompleter(nullptr);
+    stock->lineEdit()->setReadOnly(true);
+    stock->installEventFilter(new TypingRefuser(stock));
+    stock->beforePopup = [this] { cbbStockDropDown(); };
+    cbbStock = stock;
+
+    lbShType = label(QStringLiteral("送货方式"), "lbShType");
+    edtShType = edit("edtShType");
+    edtShTypeButton = rightButton(edtShType, "edtShTypeButton");
+    lbMoneyType = label(QStringLiteral("结算方式"), "lbMoneyType");
+    edtMoneyType = edit("edtMoneyType");
+    edtMoneyTypeButton = rightButton(edtMoneyType, "edtMoneyTypeButton");
+    lbCarNo = label(QStringLiteral("送货车号"), "lbCarNo");
+    edtCarNo = edit("edtCarNo");
+    edtCarNoButton = rightButton(edtCarNo, "edtCarNoButton");
+
+    lbEmp->setText(QStringLiteral("经  手  人"));
+    QPalette red = lbEmp->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lbEmp->setPalette(red);
+    lbFPCode = label(QStringLiteral("发票号码"), "lbFPCode");
+    edtFPCode = edit("edtFPCode");
+    lbWLMoney = label(QStringLiteral("运输费用"), "lbWLMoney");
+    edtWLMoney = edit("edtWLMoney");
+    lbDBillCode = label(QStringLiteral("订单号"), "lbDBillCode");
+    edtDBillCode = edit("edtDBillCode");
+
+    lbJK = label(QStringLiteral("一键打折"), "lbJK");
+    edtJK = edit("edtJK");
+    lbJKHint = label(QStringLiteral("（如：0.8即整单商品打8折）"), "lbJKHint");
+
+    // The base placed the handler and the note; the delivery arranges the whole header.
+    for (QWidget *w : std::initializer_list<QWidget *>{lbEmp, edtEmp, Label4, edtNote})
+        Panel2Layout->removeWidget(w);
+    const QList<QList<QWidget *>> rows = {
+        {lbCustom, edtCustom, lbAddr, edtAddr, lbPhone, edtPhone, lbMan, edtMan},
+        {lbStock, cbbStock, lbShType, edtShType, lbMoneyType, edtMoneyType, lbCarNo, edtCarNo},
+        {lbEmp, edtEmp, lbFPCode, edtFPCode, lbWLMoney, edtWLMoney, lbDBillCode, edtDBillCode},
+    };
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            Panel2Layout->addWidget(rows[r][c], r, c);
+    Panel2Layout->addWidget(Label4, 3, 0);
+    Panel2Layout->addWidget(edtNote, 3, 1, 1, 3);
+    Panel2Layout->addWidget(lbJK, 3, 4);
+    Panel2Layout->addWidget(edtJK, 3, 5);
+    Panel2Layout->addWidget(lbJKHint, 3, 6, 1, 2);
+    for (int c = 1; c < 8; c += 2)
+        Panel2Layout->setColumnStretch(c, 1);
+
+    connect(edtCustomButton, &QAction::triggered, this, &TfrmSXCHBill::edtCustomRightButtonClick);
+    connect(edtShTypeButton, &QAction::triggered, this, &TfrmSXCHBill::edtShTypeRightButtonClick);
+    connect(edtMoneyTypeButton, &QAction::triggered, this, &TfrmSXCHBill::edtMoneyTypeRightButtonClick);
+    connect(edtCarNoButton, &QAction::triggered, this, &TfrmSXCHBill::edtCarNoRightButtonClick);
+}
+
+void TfrmSXCHBill::buildFooter()
+{
+    auto pair = [this](const QString &text, const char *labelName, const char *editName, bool computed) {
+        auto *l = new QLabel(text, Panel3);
+        l->setObjectName(QLatin1String(labelName));
+        auto *e = new QLineEdit(Panel3);
+        e->setObjectName(QLatin1String(editName));
+        e->setFixedWidth(120);
+        e->setReadOnly(computed);
+        Panel3Layout->addWidget(l);
+        Panel3Layout->addWidget(e);
+        Panel3Layout->addSpacing(12);
+        return std::pair{l, e};
+    };
+    Panel3Layout->addStretch(1);
+    std::tie(lbSumQty, edtSumQty) = pair(QStringLiteral("合计数量"), "lbSumQty", "edtSumQty", true);
+    std::tie(lbSumMoney, edtSumMoney) = pair(QStringLiteral("合计金额"), "lbSumMoney", "edtSumMoney", true);
+    std::tie(lbYhMoney, edtYhMoney) = pair(QStringLiteral("优惠金额"), "lbYhMoney", "edtYhMoney", false);
+    std::tie(lbYsMoney, edtYsMoney) = pair(QStringLiteral("应收金额"), "lbYsMoney", "edtYsMoney", true);
+}
+
+// ---- Steps of the base form.
+
+void TfrmSXCHBill::InitGrid()
+{
+    TfrmBaseBillForm::InitGrid();
+    strGrid->SetCells(TradeCol::SH, 0, QStringLiteral("序号"));
+    for (int i = 0; i < int(std::size(kLineColumns)); ++i) {
+        const QString title = QString::fromUtf8(kLineColumns[i].title);
+        strGrid->SetCells(i + 1, 0, i < kGoodsTextColumns ? goodsCaption(kLineColumns[i].field, title) : title);
+    }
+    strGrid->setColWidth(TradeCol::SPINPRICE, BillGrid::kHiddenWidth);
+    for (int row = 1; row <= strGrid->lastRow(); ++row)
+        strGrid->SetCells(TradeCol::SH, row, QString::number(row));
+}
+
+bool TfrmSXCHBill::NewBill()
+{
+    try {
+        TfrmBaseBillForm::NewBill();
+        dDate->setDate(Clock::today());
+        for (QLineEdit *e : {edtMyCode, edtCode, edtCustom, edtAddr, edtPhone, edtMan})
+            e->clear();
+
+        QString handler = globals().DefaultEmp;
+        if (globals().ManType == 1) {
+            // The operator handles his own deliveries when he is an employee.
+            const QString operatorName = globals().sUserName.trimmed();
+            const bool isEmployee = dm() && !operatorName.isEmpty() &&
+                                    dm()->HaveValue(QStringLiteral("ZLEMPLOYEE"), QStringLiteral("EMPNAME"), operatorName);
+            handler = isEmployee ? operatorName : QString();
+        }
+        edtEmp->setText(handler);
+
+        cbbStock->setEditText(globals().DefaultCK);
+        for (QLineEdit *e : {edtDBillCode, edtFPCode, edtMoneyType, edtShType, edtCarNo, edtNote})
+            e->clear();
+        const QString zeroMoney = Decimal().format(globals().MoneySet);
+        for (QLineEdit *e : {edtWLMoney, edtSumMoney, edtYhMoney, edtYsMoney})
+            e->setText(zeroMoney);
+        edtSumQty->setText(Decimal().format(globals().CountSet));
+        TradeBillLines::clearGrid(*strGrid);
+        return true;
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+        return false;
+    }
+}
+
+void TfrmSXCHBill::AddRecord()
+{
+    setWindowTitle(QStringLiteral("新建销售送货单"));
+    TfrmBaseBillForm::AddRecord();
+    NewBill();
+    showModal();
+}
+
+void TfrmSXCHBill::EditRecord(const QString &ABillCode)
+{
+    TfrmBaseBillForm::EditRecord(ABillCode);
+    setWindowTitle(QStringLiteral("编辑销售送货单"));
+    if (loadBill(ABillCode, false))
+        showModal();
+}
+
+void TfrmSXCHBill::ViewRecord(const QString &ABillCode)
+{
+    TfrmBaseBillForm::ViewRecord(ABillCode);
+    setWindowTitle(QStringLiteral("查看销售送货单"));
+    if (loadBill(ABillCode, false))
+        showModal();
+}
+
+void TfrmSXCHBill::CopyRecord(const QString &ABillCode)
+{
+    setWindowTitle(QStringLiteral("新建销售送货单"));
+    TfrmBaseBillForm::AddRecord();
+    if (loadBill(ABillCode, true))
+        showModal();
+}
+
+void TfrmSXCHBill::showModal()
+{
+    ModalSeam::exec(*this);
+}
+
+bool TfrmSXCHBill::loadBill(const QString &ABillCode, bool asCopy)
+{
+    if (!dm())
+        return false;
+    DataSet header;
+    DataSet lines;
+    try {
+        BillStore store(*dm(), BillKind::salesDelivery());
+        header = store.header(ABillCode);
+        if (header.isEmpty())
+            return false;
+        lines = store.lines(ABillCode);
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+        return false;
+    }
+
+    const auto text = [&](const char *column) { return header.value(0, QLatin1String(column)).toString().trimmed(); };
+    const auto money = [&](const char *column) {
+        return DbDecimal::fromDb(header.value(0, QLatin1String(column))).format(globals().MoneySet);
+    };
+    if (asCopy) {
+        // A new delivery: its own date and numbers, and no order, so that approving the copy
+        // cannot advance the source's order a second time.
+        dDate->setDate(Clock::today());
+        edtCode->clear();
+        edtMyCode->clear();
+        edtDBillCode->clear();
+    } else {
+        dDate->setDate(header.value(0, QStringLiteral("DDATE")).toDate());
+        edtCode->setText(text("BILLCODE"));
+        edtMyCode->setText(text("MYBILLCODE"));
+        edtDBillCode->setText(text("DBILLCODE"));
+    }
+    edtEmp->setText(text("BILLMAN"));
+    edtCustom->setText(text("CUSCODE") + QLatin1Char(')') + text("CUSNAME"));
+    edtAddr->setText(text("CUSADDR"));
+    edtPhone->setText(text("CUSPHONE"));
+    cbbStock->setEditText(text("CKNAME"));
+    edtMan->setText(text("CUSMAN"));
+    edtFPCode->setText(text("FPCODE"));
+    edtMoneyType->setText(text("MONEYTYPE"));
+    edtShType->setText(text("SHTYPE"));
+    edtCarNo->setText(text("CARNO"));
+    edtNote->setText(text("BILLNOTE"));
+    edtWLMoney->setText(money("WLMONEY"));
+    edtSumMoney->setText(money("BILLMONEY"));
+    edtYhMoney->setText(money("YHMONEY"));
+    edtYsMoney->setText(money("YSMONEY"));
+    edtSumQty->setText(DbDecimal::fromDb(header.value(0, QStringLiteral("BILLQTY"))).format(globals().CountSet));
+    TradeBillLines::loadLines(*strGrid, lines);
+
+    if (FOpt == otView) {
+        const bool approved = header.value(0, QStringLiteral("ISSH")).toBool();
+        imgYes->setVisible(approved);
+        imgNo->setVisible(!approved);
+    }
+    return true;
+}
+
+void TfrmSXCHBill::FormShow()
+{
+    TfrmBaseBillForm::FormShow();
+    ApplyListCaptions();
+    if (dm())
+        dm()->ModuleIfTrue(BillKind::salesDelivery().moduleKey, *this);
+}
+
+void TfrmSXCHBill::ApplyListCaptions()
+{
+    if (!dm())
+        return;
+    // The list window titles its header grid from the entries of BUSBILL for this kind.
+    const std::pair<QLabel *, const char *> labels[] = {
+        {Label1, "BILLCODE"},      {Label3, "MYBILLCODE"}, {Label2, "DDATE"},       {lbCustom, "CUSNAME"},
+        {lbAddr, "CUSADDR"},       {lbMan, "CUSMAN"},      {lbPhone, "CUSPHONE"},   {lbEmp, "BILLMAN"},
+        {lbShType, "SHTYPE"},      {lbMoneyType, "MONEYTYPE"}, {lbDBillCode, "DBILLCODE"}, {lbCarNo, "CARNO"},
+        {lbStock, "CKNAME"},       {lbFPCode, "FPCODE"},   {lbWLMoney, "WLMONEY"},  {Label4, "BILLNOTE"},
+        {lbSumMoney, "BILLMONEY"}, {lbSumQty, "BILLQTY"},  {lbYhMoney, "YHMONEY"},  {lbYsMoney, "YSMONEY"},
+    };
+    const BillKind &kind = BillKind::salesDelivery();
+    for (const auto &[label, field] : labels) {
+        const QString caption =
+            dm()->GetFieldInfoOnlyOne(QString(), Tdm::FieldInfoFilter(kind.headerTable, kind.code, QLatin1String(field)))
+                .trimmed();
+        if (!caption.isEmpty())
+            label->setText(caption);
+    }
+    // and its lines grid from the goods entries.
+    for (int i = 0; i < int(std::size(kLineColumns)); ++i) {
+        const QString caption = goodsCaption(kLineColumns[i].field, QString());
+        if (!caption.isEmpty())
+            strGrid->SetCells(i + 1, 0, caption);
+    }
+}
+
+bool TfrmSXCHBill::CheckBill()
+{
+    if (edtEmp->text().trimmed().isEmpty()) {
+        ShowWarning(QStringLiteral("请选择经手人。"), kWarningTitle);
+        edtEmpRightButtonClick();
+        return false;
+    }
+    if (edtCustom->text().trimmed().isEmpty()) {
+        ShowWarning(kChooseCustomer, kWarningTitle);
+        edtCustomRightButtonClick();
+        return false;
+    }
+    if (warehouse().isEmpty()) {
+        ShowWarning(QStringLiteral("请选择仓库"), kWarningTitle);
+        dropDownWarehouses();
+        return false;
+    }
+    if (edtWLMoney->text().trimmed().isEmpty())
+        edtWLMoney->setText(QStringLiteral("0"));
+    if (edtYhMoney->text().trimmed().isEmpty())
+        edtYhMoney->setText(QStringLiteral("0"));
+    if (!TradeBillLines::checkLines(*strGrid)) {
+        ShowWarning(QString::fromUtf8(TradeBillLines::kIncompleteLinesMessage), kWarningTitle);
+        return false;
+    }
+    try {
+        // A search text left in the code column names no goods and must not be stored.
+        QStringList unknown;
+        if (unknownGoodsCodes(&unknown)) {
+            ShowWarning(QStringLiteral("表格中的商品编码在商品资料中不存在：%1。请从商品选择窗口中选择商品。")
+                            .arg(unknown.join(QStringLiteral("、"))),
+                        kWarningTitle);
+            return false;
+        }
+        if (globals().iStockTip == 1) {
+            for (int row = 1; row <= strGrid->lastRow(); ++row) {
+                if (!strGrid->isLineRow(row))
+                    continue;
+                const std::optional<Decimal> qty = Decimal::parse(strGrid->Cells(TradeCol::SPQTY, row));
+                if (!qty)
+                    continue; // the save itself refuses an unreadable quantity
+                const QString code = strGrid->Cells(TradeCol::SPCODE, row);
+                if (dm()->CheckStock(code, warehouse(), *qty) &&
+                    !ShowQuestion(QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？").arg(code),
+                                  kQuestionTitle))
+                    return false;
+            }
+        }
+    } catch (const std::exception &e) {
+        ShowWarning(QStringLiteral("提示：") + errorText(e), kWarningTitle);
+        return false;
+    }
+    return true;
+}
+
+BillRecord TfrmSXCHBill::collectRecord() const
+{
+    BillRecord record;
+    record.billCode = edtCode->text().trimmed();
+    BillRow &h = record.header;
+    const QString customer = edtCustom->text().trimmed();
+    h.setDate(QStringLiteral("DDATE"), dDate->date());
+    h.setText(QStringLiteral("CUSCODE"), GetLeftStr(customer, QStringLiteral(")")).trimmed());
+    h.setText(QStringLiteral("CUSNAME"), GetRightStr(customer, QStringLiteral(")")).trimmed());
+    h.setText(QStringLiteral("CUSADDR"), edtAddr->text().trimmed());
+    h.setText(QStringLiteral("CUSPHONE"), edtPhone->text().trimmed());
+    h.setText(QStringLiteral("CUSMAN"), edtMan->text().trimmed());
+    h.setText(QStringLiteral("BILLMAN"), edtEmp->text().trimmed());
+    h.setText(QStringLiteral("CKNAME"), warehouse());
+    h.setText(QStringLiteral("DBILLCODE"), edtDBillCode->text().trimmed());
+    h.setDecimal(QStringLiteral("BILLQTY"), fieldNumber(edtSumQty, lbSumQty));
+    h.setDecimal(QStringLiteral("BILLMONEY"), fieldNumber(edtSumMoney, lbSumMoney));
+    h.setDecimal(QStringLiteral("YHMONEY"), fieldNumber(edtYhMoney, lbYhMoney));
+    h.setDecimal(QStringLiteral("YSMONEY"), fieldNumber(edtYsMoney, lbYsMoney));
+    h.setDecimal(QStringLiteral("WLMONEY"), fieldNumber(edtWLMoney, lbWLMoney));
+    h.setText(QStringLiteral("BILLNOTE"), edtNote->text().trimmed());
+    h.setText(QStringLiteral("FPCODE"), edtFPCode->text().trimmed());
+    h.setText(QStringLiteral("MONEYTYPE"), edtMoneyType->text().trimmed());
+    h.setText(QStringLiteral("SHTYPE"), edtShType->text().trimmed());
+    h.setText(QStringLiteral("CARNO"), edtCarNo->text().trimmed());
+    h.setText(QStringLiteral("MYBILLCODE"), edtMyCode->text().trimmed());
+    record.lines = TradeBillLines::toLines(*strGrid);
+    return record;
+}
+
+bool TfrmSXCHBill::saveBill(bool isNew)
+{
+    try {
+        if (!dm())
+            throw std::runtime_error("no database");
+        const BillRecord record = collectRecord();
+        BillStore store(*dm(), BillKind::salesDelivery());
+        if (isNew)
+            edtCode->setText(store.saveNew(record, globals().sUserName).trimmed());
+        else
+            store.saveEdit(record, globals().sUserName);
+        return true;
+    } catch (const std::exception &e) {
+        ShowWarning(QStringLiteral("提示：") + errorText(e), kWarningTitle);
+        return false;
+    }
+}
+
+bool TfrmSXCHBill::SaveNewBill()
+{
+    return saveBill(true);
+}
+
+bool TfrmSXCHBill::SaveEditBill()
+{
+    return saveBill(false);
+}
+
+void TfrmSXCHBill::PrintBill()
+{
+    const QString code = edtCode->text().trimmed();
+    try {
+        if (!dm() || BillStore(*dm(), BillKind::salesDelivery()).header(code).isEmpty()) {
+            ShowError(QStringLiteral("单据不存在，原因：没保存或已被删除。"), kErrorTitle);
+            return;
+        }
+        PrintBillReport(QStringLiteral("btSXCH"), code);
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("打印出错，错误信息：") + errorText(e), kErrorTitle);
+    }
+}
+
+bool TfrmSXCHBill::AuditBill()
+{
+    const QString code = edtCode->text().trimmed();
+    try {
+        if (!dm())
+            throw std::runtime_error("no database");
+        if (!dm()->HaveValue(QStringLiteral("BUSBILL_2"), QStringLiteral("BILLCODE"), code)) {
+            ShowWarning(QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入"), kWarningTitle);
+            return false;
+        }
+        // Posts the stored delivery: its stored lines, warehouse and order.
+        BillApproval(*dm(), BillKind::salesDelivery()).approve(code, globals().sUserName, false);
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+        return false;
+    }
+    TfrmBaseBillForm::AuditBill();
+    btnSH->setEnabled(false);
+    btnSave->setEnabled(false);
+    ShowInfo(QStringLiteral("审核成功"), kInfoTitle);
+    return true;
+}
+
+// ---- Header handlers.
+
+QString TfrmSXCHBill::warehouse() const
+{
+    return cbbStock->currentText().trimmed();
+}
+
+QString TfrmSXCHBill::customerCode() const
+{
+    return GetLeftStr(edtCustom->text().trimmed(), QStringLiteral(")")).trimmed();
+}
+
+void TfrmSXCHBill::dropDownWarehouses()
+{
+    cbbStock->setFocus();
+    cbbStock->showPopup();
+}
+
+bool TfrmSXCHBill::warehouseAndCustomerChosen()
+{
+    if (warehouse().isEmpty()) {
+        ShowInfo(kChooseWarehouse, kInfoTitle);
+        dropDownWarehouses();
+        return false;
+    }
+    if (edtCustom->text().trimmed().isEmpty()) {
+        ShowInfo(kChooseCustomer, kInfoTitle);
+        edtCustom->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TfrmSXCHBill::cbbStockDropDown()
+{
+    FillCkInfo(cbbStock);
+}
+
+void TfrmSXCHBill::edtCustomRightButtonClick()
+{
+    TfrmSelectCustom picker(this);
+    picker.ShowModal();
+    if (!picker.FIsSelect || picker.selectedRows().isEmpty())
+        return;
+    const DataSet &rows = picker.selectedRows();
+    const auto text = [&](const char *column) { return rows.value(0, QLatin1String(column)).toString().trimmed(); };
+    edtCustom->setText(text("CUSCODE") + QLatin1Char(')') + text("CUSNAME"));
+    edtAddr->setText(text("CUSADDR"));
+    edtPhone->setText(text("CUSPHONE"));
+    edtMan->setText(text("CUSMAN"));
+    FstrCusCode = text("CUSCODE");
+}
+
+void TfrmSXCHBill::pickLookup(int listNumber, QLineEdit *target)
+{
+    TfrmGroup picker(this);
+    picker.ShowME(listNumber);
+    if (!picker.FClassName.isEmpty())
+        target->setText(picker.FClassName);
+}
+
+void TfrmSXCHBill::edtShTypeRightButtonClick()
+{
+    pickLookup(8, edtShType);
+}
+
+void TfrmSXCHBill::edtMoneyTypeRightButtonClick()
+{
+    pickLookup(7, edtMoneyType);
+}
+
+void TfrmSXCHBill::edtCarNoRightButtonClick()
+{
+    pickLookup(9, edtCarNo);
+}
+
+void TfrmSXCHBill::edtSNKeyPress()
+{
+    if (!warehouseAndCustomerChosen())
+        return;
+    const QString scan = edtSN->text().trimmed();
+    if (scan.isEmpty())
+        return;
+    FillSpToGrid_SN(scan, kFillType, warehouse());
+    strGridClick();
+    edtSN->setFocus();
+    edtSN->selectAll();
+}
+
+void TfrmSXCHBill::edtYhMoneyKeyUp()
+{
+    try {
+        edtYsMoney->setText(
+            TradeBillLines::amountDue(edtSumMoney->text(), edtYhMoney->text()).format(globals().MoneySet));
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+    }
+}
+
+void TfrmSXCHBill::edtJKKeyUp()
+{
+    TradeBillLines::oneKeyDiscount(*strGrid, edtJK->text());
+    strGridClick();
+}
+
+// ---- Lines.
+
+void TfrmSXCHBill::pickGoods(bool prepared, const QString &searchText)
+{
+    TfrmSelectSp picker(this);
+    picker.FCKName = warehouse();
+    if (prepared)
+        picker.openPrepared(PickerFilter::lineSearch(searchText));
+    picker.ShowSpInfo(kFillType);
+    if (picker.FIsSelect && !picker.selectedRows().isEmpty()) {
+        FillSpToGrid(QString(), kFillType, QStringLiteral("1"), picker.selectedRows(), warehouse(), false);
+        strGrid->setFocus();
+        strGrid->SelectCell(TradeCol::SPQTY, qMax(strGrid->Row(), 1));
+    }
+    strGridClick();
+}
+
+void TfrmSXCHBill::btnSelectSPClick()
+{
+    if (FOpt == otView)
+        return;
+    if (!warehouseAndCustomerChosen())
+        return;
+    pickGoods(false, QString());
+}
+
+void TfrmSXCHBill::strGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
+{
+    TfrmBaseBillForm::strGridKeyDown(Key, Shift);
+    if ((Key != Qt::Key_Return && Key != Qt::Key_Enter) || FOpt == otView || strGrid->Col() != TradeCol::SPCODE)
+        return;
+    const QString text = strGrid->Cells(TradeCol::SPCODE, strGrid->Row()).trimmed();
+    if (text.isEmpty())
+        return;
+    Key = 0;
+    if (warehouse().isEmpty()) {
+        ShowInfo(kChooseWarehouse, kInfoTitle);
+        dropDownWarehouses();
+        return;
+    }
+    pickGoods(true, text);
+}
+
+void TfrmSXCHBill::btnSelectPriceClick()
+{
+    if (edtCustom->text().trimmed().isEmpty()) {
+        ShowInfo(kChooseCustomer, kInfoTitle);
+        return;
+    }
+    const int row = strGrid->Row();
+    const QString spCode = strGrid->Cells(TradeCol::SPCODE, row).trimmed();
+    if (row < 1 || spCode.isEmpty()) {
+        ShowInfo(QStringLiteral("请选择该行的商品信息。"), kInfoTitle);
+        return;
+    }
+    TfrmQueryPrice window(this);
+    window.sWhere = RecentPriceWhere{RecentPriceSource::TradeBills, BillKind::salesDelivery().billType, spCode,
+                                     customerCode()};
+    try {
+        window.OpenQuery();
+        ModalSeam::exec(window);
+    } catch (const std::exception &e) {
+        ShowInfo(QStringLiteral("查询近期价格失败：") + errorText(e), kInfoTitle);
+        return;
+    }
+    if (!window.FstrPrice.isEmpty()) {
+        strGrid->SetCells(TradeCol::SPPRICE, row, window.FstrPrice);
+        strGridClick();
+    }
+}
+
+void TfrmSXCHBill::strGridClick()
+{
+    // A viewed delivery shows what is stored.
+    if (FOpt == otView)
+        return;
+    const TradeBillLines::Recalculation result = TradeBillLines::recalculate(*strGrid, strGrid->Col(), strGrid->Row());
+    if (!result.ok()) {
+        ShowError(result.error, kErrorTitle);
+        return;
+    }
+    edtSumQty->setText(result.qty.format(globals().CountSet));
+    edtSumMoney->setText(result.money.format(globals().MoneySet));
+    edtYhMoneyKeyUp();
+}
+
+void TfrmSXCHBill::mmDelClick()
+{
+    if (!ShowQuestion(QStringLiteral("是否要删除选中的信息行？删除后不能恢复。"), kQuestionTitle))
+        return;
+    const int row = strGrid->Row();
+    if (row == 0)
+        return;
+    DeleteDetailInfo(BillKind::salesDelivery().linesTable, edtCode->text().trimmed(),
+                     strGrid->Cells(TradeCol::SH, row).trimmed().toInt());
+    strGridClick();
+}
+
+// ---- Keys.
+
+bool TfrmSXCHBill::isGridKeyTarget(QWidget *widget) const
+{
+    if (widget == strGrid)
+        return !strGrid->isEditing();
+    // The open cell editor (a key it leaves goes on to the grid, which is not asked again).
+    return widget != strGrid->viewport() && strGrid->viewport()->isAncestorOf(widget);
+}
+
+void TfrmSXCHBill::commitCellEditor(QWidget *editor)
+{
+    if (editor == strGrid || !strGrid->isEditing())
+        return;
+    while (editor->parentWidget() && editor->parentWidget() != strGrid->viewport())
+        editor = editor->parentWidget();
+    const QModelIndex index = strGrid->currentIndex();
+    QAbstractItemDelegate *delegate = strGrid->itemDelegateForIndex(index);
+    if (!delegate)
+        return;
+    // Writing the cell refreshes the editor from it; the caret stays where the user typed.
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    const int caret = line ? line->cursorPosition() : 0;
+    delegate->setModelData(editor, strGrid->model(), index);
+    if (line)
+        line->setCursorPosition(caret);
+}
+
+bool TfrmSXCHBill::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (type == QEvent::KeyPress) {
+            if (widget == edtCustom && isEnter(key)) {
+                edtCustomRightButtonClick();
+                return true;
+            }
+            if (widget == edtSN && isEnter(key)) {
+                edtSNKeyPress();
+                return true;
+            }
+            if ((widget == edtYhMoney || widget == edtWLMoney || widget == edtJK) && !isNumberKey(key))
+                return true;
+            if (isGridKeyTarget(widget) && strGrid->Col() >= TradeCol::SPQTY && strGrid->Col() <= TradeCol::SPMONEY &&
+                !isNumberKey(key))
+                return true;
+        } else if (widget == edtYhMoney) {
+            edtYhMoneyKeyUp();
+        } else if (widget == edtJK) {
+            edtJKKeyUp();
+        } else if (isGridKeyTarget(widget) && strGrid->isEnabled()) {
+            commitCellEditor(widget);
+            strGridClick();
+        }
+    }
+    return TfrmBaseBillForm::eventFilter(watched, event);
+}

@@ -1,0 +1,313 @@
+#include "core/DbConnection.h"
+#include "documents/BillApproval.h"
+#include "documents/BillError.h"
+#include "documents/BillStore.h"
+#include "documents/OrderProgress.h"
+#include "support/DmTest.h"
+#include "DocumentTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <QUuid>
+
+#include <atomic>
+#include <latch>
+#include <optional>
+#include <thread>
+
+using namespace DocumentTestData;
+
+namespace {
+
+const QString kCk = QStringLiteral("总仓");
+
+class ApprovalTest : public DmTest {
+protected:
+    const BillKind &kind = BillKind::salesDelivery();
+
+    QString save(const BillRecord &record)
+    {
+        return BillStore(dm(), kind).saveNew(record, QStringLiteral("录入员"));
+    }
+    void approve(const QString &code, bool fromList = true)
+    {
+        BillApproval(dm(), kind).approve(code, QStringLiteral(" 审核员 "), fromList);
+    }
+    void unapprove(const QString &code)
+    {
+        BillApproval(dm(), kind).unapprove(code, QStringLiteral("去审员"));
+    }
+    // The message of the BillError fn throws; empty (and a failure) when it throws none.
+    template <typename Fn>
+    QString refusal(Fn &&fn)
+    {
+        try {
+            fn();
+        } catch (const BillError &e) {
+            return e.message();
+        }
+        ADD_FAILURE() << "no BillError";
+        return QString();
+    }
+
+    void seedStock(const QString &code, const char *qty, const char *cost = "4.5")
+    {
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, ?, ?, ?)"),
+                {kCk, code, DbDecimal::toDb(dec(qty)), DbDecimal::toDb(dec(cost))});
+    }
+    std::optional<Decimal> stock(const QString &code)
+    {
+        const DataSet rows = dm().query(QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"), {kCk, code});
+        if (rows.isEmpty())
+            return std::nullopt;
+        return dec(rows.value(0, 0));
+    }
+    Decimal cost(const QString &code)
+    {
+        return dec(scalar(QStringLiteral("SELECT SPPRICE FROM STOCKINFO WHERE SPCODE = ?"), {code}));
+    }
+    bool approved(const QString &code)
+    {
+        return scalar(QStringLiteral("SELECT ISSH FROM BUSBILL WHERE BILLCODE = ?"), {code}).toBool();
+    }
+
+    // An order with one line per (goods, quantity), delivered nothing yet.
+    void seedOrder(const QString &code, const QString &type, bool isApproved, const QList<std::pair<QString, const char *>> &lines)
+    {
+        execSql(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, ISSH, BILLQTY, BILLDHQTY) VALUES (?, ?, ?, 0, 0)"),
+                {code, type, isApproved});
+        int sh = 0;
+        for (const auto &[goods, qty] : lines)
+            execSql(QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SPCODE, SPQTY, SPDHQTY, SH) VALUES (?, ?, ?, 0, ?)"),
+                    {code, goods, DbDecimal::toDb(dec(qty)), ++sh});
+    }
+    // "goods:delivered" of every order line in SH order, then "total:BILLDHQTY".
+    QStringList progress(const QString &order)
+    {
+        QStringList out;
+        const DataSet rows = dm().query(QStringLiteral("SELECT SPCODE, SPDHQTY FROM DBILL_2 WHERE BILLCODE = ? ORDER BY SH"), {order});
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out << rows.value(r, 0).toString() + QLatin1Char(':') + dec(rows.value(r, 1)).toString();
+        out << QStringLiteral("total:") + dec(scalar(QStringLiteral("SELECT BILLDHQTY FROM DBILL WHERE BILLCODE = ?"), {order})).toString();
+        return out;
+    }
+};
+
+struct StockCase {
+    const char *name;
+    QList<std::pair<QString, const char *>> stock; // rows before
+    QList<LineSpec> lines;
+    QList<std::pair<QString, const char *>> afterApproval; // quantities
+    QList<std::pair<QString, const char *>> afterUnapproval;
+};
+
+TEST_F(ApprovalTest, ApprovalIssuesTheStoredLinesAndUnapprovalPutsThemBack)
+{
+    const StockCase cases[] = {
+        {"issue beyond the stock goes negative", {{"A", "3"}}, {{"A", "5"}}, {{"A", "-2"}}, {{"A", "3"}}},
+        {"goods without a row get a negative row that stays at 0", {}, {{"B", "5"}}, {{"B", "-5"}}, {{"B", "0"}}},
+        {"two lines of one goods take both", {{"C", "10"}}, {{"C", "2"}, {"D", "1"}, {"C", "3"}}, {{"C", "5"}, {"D", "-1"}},
+         {{"C", "10"}, {"D", "0"}}},
+    };
+    for (const StockCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto &[goods, qty] : c.stock)
+            seedStock(goods, qty);
+        const QString code = save(delivery(kCk, c.lines));
+        approve(code);
+        for (const auto &[goods, qty] : c.afterApproval)
+            EXPECT_EQ(stock(goods), dec(qty)) << goods.toStdString();
+        unapprove(code);
+        for (const auto &[goods, qty] : c.afterUnapproval)
+            EXPECT_EQ(stock(goods), dec(qty)) << goods.toStdString();
+        EXPECT_FALSE(approved(code));
+    }
+    // A delivery never changes the cost; rows it creates keep the column default.
+    EXPECT_EQ(cost("A"), dec("4.5"));
+    EXPECT_EQ(cost("C"), dec("4.5"));
+    EXPECT_EQ(cost("B"), Decimal());
+    // The stock row's texts come from the line.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SPNAME || SPSN FROM STOCKINFO WHERE SPCODE = 'A'")).toString(), QStringLiteral("商品A69A"));
+}
+
+TEST_F(ApprovalTest, HeaderRecordsTheApproverAndTheListSetsTheSettledFlag)
+{
+    struct Case {
+        const char *name;
+        const char *ysMoney;
+        bool fromList;
+        bool over;
+    };
+    const Case cases[] = {
+        {"list, nothing due", "0", true, true},
+        {"list, money due", "12", true, false},
+        {"entry form, nothing due", "0", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString code = save(delivery(kCk, {{"A", "1"}}, QString(), c.ysMoney));
+        approve(code, c.fromList);
+        const DataSet h = BillStore(dm(), kind).header(code);
+        EXPECT_TRUE(h.value(0, QStringLiteral("ISSH")).toBool());
+        EXPECT_EQ(h.value(0, QStringLiteral("SHMAN")).toString(), QStringLiteral("审核员"));
+        EXPECT_EQ(h.value(0, QStringLiteral("ISOVER")).toBool(), c.over);
+    }
+}
+
+TEST_F(ApprovalTest, ApprovingTwiceOrUnapprovingAnUnapprovedDocumentChangesNothing)
+{
+    seedStock("A", "10");
+    const QString code = save(delivery(kCk, {{"A", "4"}}));
+    EXPECT_FALSE(refusal([&] { unapprove(code); }).isEmpty());
+    EXPECT_EQ(stock("A"), dec("10"));
+
+    approve(code);
+    const QString again = refusal([&] { approve(code); });
+    EXPECT_TRUE(again.startsWith(QStringLiteral("单据审核失败。"))) << again.toStdString();
+    EXPECT_EQ(stock("A"), dec("6"));
+
+    // Un-approve, approve again: the same as one approval.
+    unapprove(code);
+    approve(code);
+    EXPECT_EQ(stock("A"), dec("6"));
+    EXPECT_TRUE(approved(code));
+
+    // A document that is gone, and one without lines, are refused too.
+    EXPECT_FALSE(refusal([&] { approve(QStringLiteral("XS.20990101-00001")); }).isEmpty());
+    execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CKNAME) VALUES ('XS.EMPTY', 'XS', ?)"), {kCk});
+    EXPECT_EQ(refusal([&] { approve(QStringLiteral("XS.EMPTY")); }),
+              QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入"));
+    EXPECT_FALSE(approved(QStringLiteral("XS.EMPTY")));
+}
+
+struct OrderCase {
+    const char *name;
+    const char *orderType;
+    bool orderApproved;
+    QList<std::pair<QString, const char *>> orderLines;
+    QList<LineSpec> lines;
+    QStringList afterApproval;
+};
+
+TEST_F(ApprovalTest, ApprovalAdvancesOnlyTheApprovedOrderItNamesAndUnapprovalTakesItBack)
+{
+    const OrderCase cases[] = {
+        {"over-delivery is recorded", "XS", true, {{"A", "6"}}, {{"A", "8"}}, {"A:8", "total:8"}},
+        {"goods not on the order change nothing", "XS", true, {{"A", "6"}, {"B", "1"}}, {{"Z", "3"}, {"A", "2"}},
+         {"A:2", "B:0", "total:2"}},
+        {"two lines of one goods add up", "XS", true, {{"A", "6"}}, {{"A", "2"}, {"A", "3"}}, {"A:5", "total:5"}},
+        {"an unapproved order does not advance", "XS", false, {{"A", "6"}}, {{"A", "2"}}, {"A:0", "total:0"}},
+        {"a purchase order of that number does not advance", "JH", true, {{"A", "6"}}, {{"A", "2"}}, {"A:0", "total:0"}},
+    };
+    int n = 0;
+    for (const OrderCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString order = QStringLiteral("XD.%1").arg(++n);
+        seedOrder(order, QString::fromUtf8(c.orderType), c.orderApproved, c.orderLines);
+        const QStringList before = progress(order);
+        const QString code = save(delivery(kCk, c.lines, order));
+        approve(code);
+        EXPECT_EQ(progress(order), c.afterApproval);
+        unapprove(code);
+        EXPECT_EQ(progress(order), before);
+        approve(code);
+        EXPECT_EQ(progress(order), c.afterApproval);
+    }
+
+    // An order number that names no order: the approval still succeeds.
+    const QString code = save(delivery(kCk, {{"A", "1"}}, QStringLiteral("XD.NONE")));
+    approve(code);
+    EXPECT_TRUE(approved(code));
+}
+
+TEST_F(ApprovalTest, AnOrderHoldingTheGoodsOnTwoLinesFailsTheApprovalWholly)
+{
+    seedStock("A", "10");
+    seedOrder(QStringLiteral("XD.TWO"), QStringLiteral("XS"), true, {{"B", "1"}, {"A", "3"}, {"A", "4"}});
+    const QString code = save(delivery(kCk, {{"B", "1"}, {"A", "2"}}, QStringLiteral("XD.TWO")));
+    EXPECT_EQ(refusal([&] { approve(code); }), QStringLiteral("更新订单错误，审核失败"));
+    EXPECT_FALSE(approved(code));
+    EXPECT_EQ(stock("A"), dec("10"));
+    EXPECT_FALSE(stock("B").has_value());
+    EXPECT_EQ(progress(QStringLiteral("XD.TWO")), (QStringList{"B:0", "A:0", "A:0", "total:0"}));
+}
+
+TEST_F(ApprovalTest, ASettledDeliveryCannotBeUnapproved)
+{
+    seedStock("A", "10");
+    const QString code = save(delivery(kCk, {{"A", "4"}}));
+    const QString other = save(delivery(kCk, {{"A", "1"}}));
+    approve(code);
+    // A receipt line names it, even though that receipt is not approved.
+    execSql(QStringLiteral("INSERT INTO SKFKBILL_2 (BILLCODE, BUSBILLCODE, SH) VALUES ('SK.1', ?, 1)"), {code});
+    EXPECT_TRUE(CheckSKFKBill(dm().database(), code));
+    EXPECT_FALSE(CheckSKFKBill(dm().database(), other));
+
+    try {
+        unapprove(code);
+        ADD_FAILURE() << "un-approved";
+    } catch (const BillError &e) {
+        EXPECT_TRUE(e.isRefusal());
+        EXPECT_EQ(e.message(), QStringLiteral("该单已经进行过销售收款单结算，不能去审。\r\n\r\n"
+                                              "请在财务管理菜单-销售收款单中去审并删除与该单据相关的销售收款单后再去审"));
+    }
+    EXPECT_TRUE(approved(code));
+    EXPECT_EQ(stock("A"), dec("6"));
+}
+
+TEST_F(ApprovalTest, AnOrderIsNamedOnlyByDocumentsOfTheMatchingKind)
+{
+    save(delivery(kCk, {{"A", "1"}}, QStringLiteral("XD.USED")));
+    BillStore(dm(), BillKind::salesReturn()).saveNew(delivery(kCk, {{"A", "1"}}, QStringLiteral("XD.RET")), QStringLiteral("甲"));
+    EXPECT_TRUE(OrderProgress::isNamedByBill(dm().database(), kind, QStringLiteral("XD.USED")));
+    EXPECT_FALSE(OrderProgress::isNamedByBill(dm().database(), kind, QStringLiteral("XD.RET")));
+    EXPECT_FALSE(OrderProgress::isNamedByBill(dm().database(), kind, QStringLiteral("XD.FREE")));
+}
+
+TEST_F(ApprovalTest, TwoClientsApprovingOneDeliveryPostItOnce)
+{
+    seedStock("A", "10");
+    seedOrder(QStringLiteral("XD.C"), QStringLiteral("XS"), true, {{"A", "9"}});
+    const QString code = save(delivery(kCk, {{"A", "3"}, {"A", "1"}}, QStringLiteral("XD.C")));
+    const QString file = dbFile();
+
+    constexpr int kClients = 2;
+    std::latch ready(kClients);
+    std::atomic<int> succeeded{0};
+    QStringList messages[kClients];
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i)
+        clients.emplace_back([&, i] {
+            // Each client has its own connection, opened and closed on its own thread.
+            const QString name = QStringLiteral("client-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+            try {
+                DbParams params;
+                params.database = file;
+                const QSqlDatabase db = DbConnection::open(name, params);
+                ready.arrive_and_wait();
+                try {
+                    BillApproval(kind, db).approve(code, QStringLiteral("客户端%1").arg(i), true);
+                    ++succeeded;
+                } catch (const BillError &e) {
+                    messages[i] << e.message() << (e.isRefusal() ? QStringLiteral("refusal") : QStringLiteral("failure"));
+                }
+            } catch (const SqlError &e) {
+                messages[i] << QStringLiteral("connection: ") + e.message();
+            }
+            DbConnection::close(name);
+        });
+    for (std::thread &t : clients)
+        t.join();
+
+    EXPECT_EQ(succeeded.load(), 1);
+    for (const QStringList &m : messages)
+        if (!m.isEmpty()) {
+            EXPECT_EQ(m.value(1), QStringLiteral("refusal")) << m.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(m.value(0).startsWith(QStringLiteral("单据审核失败。"))) << m.join(QLatin1Char('|')).toStdString();
+        }
+    EXPECT_TRUE(approved(code));
+    EXPECT_EQ(stock("A"), dec("6"));
+    EXPECT_EQ(progress(QStringLiteral("XD.C")), (QStringList{"A:4", "total:4"}));
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/DbDecimal.h"
+#include "core/Decimal.h"
+#include "documents/BillRecord.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <ostream>
+
+// Readable Decimals in failure messages.
+inline void PrintTo(const Decimal &value, std::ostream *os)
+{
+    *os << value.toString().toStdString();
+}
+
+// Documents and values the document tests build their cases from.
+namespace DocumentTestData {
+
+inline Decimal dec(const char *text)
+{
+    return *Decimal::parse(QString::fromUtf8(text));
+}
+
+inline Decimal dec(const QVariant &value)
+{
+    return DbDecimal::fromDb(value);
+}
+
+struct LineSpec {
+    QString code;
+    const char *qty;
+    const char *price = "1";
+    int sh = 0; // 0: the line's position from 1
+};
+
+// A sales delivery as a form hands it over: warehouse, order number and lines with their texts.
+inline BillRecord delivery(const QString &warehouse, const QList<LineSpec> &lines, const QString &order = QString(),
+                           const char *ysMoney = "0")
+{
+    BillRecord record;
+    record.header.setDate(QStringLiteral("DDATE"), QDate(2024, 3, 4));
+    record.header.setText(QStringLiteral("CUSCODE"), QStringLiteral("C001"));
+    record.header.setText(QStringLiteral("CUSNAME"), QStringLiteral("华东客户"));
+    record.header.setText(QStringLiteral("BILLMAN"), QStringLiteral("张三"));
+    record.header.setText(QStringLiteral("CKNAME"), warehouse);
+    record.header.setText(QStringLiteral("DBILLCODE"), order);
+    record.header.setDecimal(QStringLiteral("YSMONEY"), dec(ysMoney));
+    Decimal qty, money;
+    for (int i = 0; i < lines.size(); ++i) {
+        const LineSpec &spec = lines[i];
+        BillRow line;
+        line.set(QStringLiteral("SH"), spec.sh ? spec.sh : i + 1);
+        line.setText(QStringLiteral("SPCODE"), spec.code);
+        line.setText(QStringLiteral("SPNAME"), QStringLiteral("商品") + spec.code);
+        line.setText(QStringLiteral("SPKG"), QStringLiteral("规格") + spec.code);
+        line.setText(QStringLiteral("SPDW"), QStringLiteral("个"));
+        line.setText(QStringLiteral("SPSN"), QStringLiteral("69") + spec.code);
+        line.setText(QStringLiteral("SPPINPAI"), QStringLiteral("牌"));
+        line.setText(QStringLiteral("SPCOLOR"), QStringLiteral("红"));
+        line.setDecimal(QStringLiteral("SPQTY"), dec(spec.qty));
+        line.setDecimal(QStringLiteral("SPPRICE"), dec(spec.price));
+        line.setDecimal(QStringLiteral("JK"), dec("1"));
+        line.setDecimal(QStringLiteral("JKPRICE"), dec(spec.price));
+        line.setDecimal(QStringLiteral("SPMONEY"), dec(spec.qty) * dec(spec.price));
+        line.setText(QStringLiteral("SPNOTE"), QString());
+        line.setDecimal(QStringLiteral("SPINPRICE"), dec("1.3333"));
+        line.setDecimal(QStringLiteral("SPINMONEY"), dec(spec.qty) * dec("1.3333"));
+        record.lines << line;
+        qty += dec(spec.qty);
+        money += dec(spec.qty) * dec(spec.price);
+    }
+    record.header.setDecimal(QStringLiteral("BILLQTY"), qty);
+    record.header.setDecimal(QStringLiteral("BILLMONEY"), money);
+    return record;
+}
+
+} // namespace DocumentTestData
