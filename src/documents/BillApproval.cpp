@@ -79,16 +79,7 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
         if (setOver)
             sql += QStringLiteral(", ISOVER = (COALESCE(YSMONEY, 0) = COALESCE(GETEDMONEY, 0))");
         sql += QStringLiteral(" WHERE BILLCODE = ?%1 AND ISSH = %2").arg(typeCondition, approve ? "FALSE" : "TRUE");
-        int changed = 0;
-        try {
-            changed = BillSql::changed(db, sql, QVariantList{operatorName.trimmed(), code} + typeValue);
-        } catch (const SqlError &e) {
-            if (BillSql::isConcurrentChange(e.message()))
-                throw BillError(stale, BillError::Kind::Refusal);
-            throw;
-        }
-        if (changed != 1)
-            throw BillError(stale, BillError::Kind::Refusal);
+        BillSql::changeExpected(db, sql, QVariantList{operatorName.trimmed(), code} + typeValue, stale);
 
         if (!approve && !m_kind.settlementRefusal.isEmpty() && CheckSKFKBill(db, code))
             throw BillError(m_kind.settlementRefusal, BillError::Kind::Refusal);

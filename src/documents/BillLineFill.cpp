@@ -52,6 +52,9 @@ void BillLineFill::writeLine(BillGrid &grid, int row, LineLayout layout, const P
 
     auto set = [&](int col, const QString &text) { grid.SetCells(col, row, text); };
     const QString cost = priceText(goods.stockCost);
+    // The hidden cost column keeps every stored decimal: rounding it to the price display would
+    // change the line's cost amount and the profit reported on it.
+    const QString exactCost = goods.stockCost.toString();
     switch (layout) {
     case LineLayout::Trade:
     case LineLayout::Order:
@@ -60,7 +63,7 @@ void BillLineFill::writeLine(BillGrid &grid, int row, LineLayout layout, const P
         set(10, kOne);
         set(11, grid.Cells(kPriceCol, row));
         set(layout == LineLayout::Trade ? 13 : 14, goods.spNote);
-        set(layout == LineLayout::Trade ? 14 : 15, cost);
+        set(layout == LineLayout::Trade ? 14 : 15, exactCost);
         break;
     case LineLayout::Return:
         set(kQtyCol, kOne);

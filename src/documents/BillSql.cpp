@@ -69,4 +69,18 @@ bool isConcurrentChange(const QString &message)
     return false;
 }
 
+void changeExpected(const QSqlDatabase &db, const QString &sql, const QVariantList &values, const QString &refusal)
+{
+    int rows = 0;
+    try {
+        rows = changed(db, sql, values);
+    } catch (const SqlError &e) {
+        if (isConcurrentChange(e.message()))
+            throw BillError(refusal, BillError::Kind::Refusal);
+        throw;
+    }
+    if (rows != 1)
+        throw BillError(refusal, BillError::Kind::Refusal);
+}
+
 } // namespace BillSql

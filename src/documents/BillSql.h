@@ -34,4 +34,10 @@ QString marks(int n);
 // The database refused because another transaction holds or changed the row.
 bool isConcurrentChange(const QString &message);
 
+// Changes or deletes a document's header on the condition of the state the action expects; the
+// first statement of an approval, un-approval, edit or deletion. Exactly one row must answer: no
+// row, or another transaction that holds or has changed the row, throws a refusal with the text,
+// so a stale window or a second client never acts on a document twice.
+void changeExpected(const QSqlDatabase &db, const QString &sql, const QVariantList &values, const QString &refusal);
+
 } // namespace BillSql

@@ -167,13 +167,11 @@ void BillStore::saveEdit(const BillRecord &record, const QString &operatorName)
     const QSqlDatabase db = database();
     DbTransaction transaction(db);
     // Only an unapproved document is rewritten: an approved or deleted one answers no row.
-    const int updated = BillSql::changed(db,
-                                         QStringLiteral("UPDATE %1 SET %2 WHERE BILLCODE = ?%3 AND ISSH = FALSE")
-                                             .arg(BillSql::identifier(m_kind.headerTable),
-                                                  assignments.join(QStringLiteral(", ")), typeCondition()),
-                                         withType(values));
-    if (updated != 1)
-        throw BillError(QStringLiteral("单据已审核或已被删除，不能保存修改。"), BillError::Kind::Refusal);
+    BillSql::changeExpected(db,
+                            QStringLiteral("UPDATE %1 SET %2 WHERE BILLCODE = ?%3 AND ISSH = FALSE")
+                                .arg(BillSql::identifier(m_kind.headerTable), assignments.join(QStringLiteral(", ")),
+                                     typeCondition()),
+                            withType(values), QStringLiteral("单据已审核或已被删除，不能保存修改。"));
     BillSql::run(db, QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?").arg(BillSql::identifier(m_kind.linesTable)),
                  {billCode});
     insertLines(db, billCode, record.lines);
@@ -185,13 +183,10 @@ void BillStore::remove(const QString &billCode)
     const QString code = billCode.trimmed();
     const QSqlDatabase db = database();
     DbTransaction transaction(db);
-    const int deleted = BillSql::changed(
-        db,
-        QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?%2 AND ISSH = FALSE")
-            .arg(BillSql::identifier(m_kind.headerTable), typeCondition()),
-        withType({code}));
-    if (deleted != 1)
-        throw BillError(QStringLiteral("单据已审核或已被删除，不能删除。"), BillError::Kind::Refusal);
+    BillSql::changeExpected(db,
+                            QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?%2 AND ISSH = FALSE")
+                                .arg(BillSql::identifier(m_kind.headerTable), typeCondition()),
+                            withType({code}), QStringLiteral("单据已审核或已被删除，不能删除。"));
     BillSql::run(db, QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?").arg(BillSql::identifier(m_kind.linesTable)),
                  {code});
     transaction.commit();

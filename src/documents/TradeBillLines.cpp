@@ -276,7 +276,7 @@ void loadLines(BillGrid &grid, const DataSet &lines, const Formats &formats)
         grid.SetCells(JK, row, number(i, "JK").toString());
         grid.SetCells(JKPRICE, row, number(i, "JKPRICE").format(formats.price));
         grid.SetCells(SPMONEY, row, number(i, "SPMONEY").format(formats.money));
-        grid.SetCells(SPINPRICE, row, number(i, "SPINPRICE").format(formats.price));
+        grid.SetCells(SPINPRICE, row, number(i, "SPINPRICE").toString()); // hidden: exact, never rounded
     }
     for (int row = filled + 1; row <= grid.lastRow(); ++row)
         grid.SetCells(SH, row, QString::number(lastSh + row - filled));

@@ -591,29 +591,29 @@ QPoint TfrmBaseBillForm::selectSpPosition(int col, int row, int extraTop) const
 
 // ---- The save, approve, new and print flow.
 
-bool TfrmBaseBillForm::runSave()
+// Runs one of the form's steps. The forms report their own failures; an exception that escapes a
+// step is reported the same way ("提示：" and its text) and counts as a failed step.
+template <typename Step>
+bool TfrmBaseBillForm::runStep(Step step)
 {
     try {
-        switch (FOpt) {
-        case otAdd: return SaveNewBill();
-        case otEdit: return SaveEditBill();
-        case otView: return false;
-        }
-    } catch (const std::exception &e) {
-        // The forms report their own failures; one that escapes is reported the same way.
-        ShowWarning(QStringLiteral("提示：") + errorText(e), QStringLiteral("系统警告"));
-    }
-    return false;
-}
-
-bool TfrmBaseBillForm::runAudit()
-{
-    try {
-        return AuditBill();
+        return step();
     } catch (const std::exception &e) {
         ShowWarning(QStringLiteral("提示：") + errorText(e), QStringLiteral("系统警告"));
         return false;
     }
+}
+
+bool TfrmBaseBillForm::runSave()
+{
+    return runStep([this] {
+        switch (FOpt) {
+        case otAdd: return SaveNewBill();
+        case otEdit: return SaveEditBill();
+        case otView: break;
+        }
+        return false;
+    });
 }
 
 void TfrmBaseBillForm::printAfterSave()
@@ -624,7 +624,7 @@ void TfrmBaseBillForm::printAfterSave()
 
 void TfrmBaseBillForm::btnSaveClick()
 {
-    if (!CheckBill())
+    if (!runStep([this] { return CheckBill(); }))
         return;
     TfrmProcess frmProcess(this);
     frmProcess.beginWait(QStringLiteral("正在存入数据，请稍后..."));
@@ -650,7 +650,7 @@ void TfrmBaseBillForm::btnSaveClick()
     FisSh = true;
     if (globals().SaveAndSh == 1) {
         frmProcess.beginWait(QStringLiteral("正在审核数据，请稍后..."));
-        const bool audited = runAudit();
+        const bool audited = runStep([this] { return AuditBill(); });
         frmProcess.EndWait();
         if (audited) {
             ShowInfo(QStringLiteral("单据信息已保存并审核入账成功。"), QStringLiteral("友情提示"));
@@ -666,7 +666,7 @@ void TfrmBaseBillForm::btnSaveClick()
         return;
     }
     frmProcess.beginWait(QStringLiteral("正在审核数据，请稍后..."));
-    const bool audited = runAudit();
+    const bool audited = runStep([this] { return AuditBill(); });
     frmProcess.EndWait();
     if (audited) {
         ShowInfo(QStringLiteral("单据信息已审核入账成功。"), QStringLiteral("友情提示"));
@@ -684,7 +684,7 @@ void TfrmBaseBillForm::btnSHClick()
     }
     TfrmProcess frmProcess(this);
     frmProcess.beginWait(QStringLiteral("正在审核数据,请稍后..."));
-    if (runAudit()) {
+    if (runStep([this] { return AuditBill(); })) {
         FisSh = true;
         if (FOpt == otAdd)
             btnAdd->setEnabled(true);
@@ -708,12 +708,11 @@ void TfrmBaseBillForm::btnAddClick()
 
 void TfrmBaseBillForm::btnPrintClick()
 {
-    try {
+    // Printing never undoes or fails what was saved.
+    runStep([this] {
         PrintBill();
-    } catch (const std::exception &e) {
-        // Printing never undoes or fails what was saved.
-        ShowWarning(QStringLiteral("提示：") + errorText(e), QStringLiteral("系统警告"));
-    }
+        return true;
+    });
 }
 
 void TfrmBaseBillForm::btnCloseClick()

@@ -203,7 +203,8 @@ private:
     void buildFooter();
     void buildMenus();
     void printAfterSave();
-    bool runAudit();
+    template <typename Step>
+    bool runStep(Step step);
     bool runSave();
     bool isGridKeyReceiver(QWidget *widget) const;
     void commitOpenEditor(QWidget *receiver);

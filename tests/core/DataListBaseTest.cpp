@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -428,6 +429,72 @@ TEST_F(DataListBase, UnapprovedDocumentsAreRed)
     for (const auto &c : cases)
         EXPECT_EQ(TfrmBaseDataLeftManager::DBGridMainGetCellParams(rows, c.row) == QColor(Qt::red), c.red) << c.row;
     EXPECT_FALSE(TfrmBaseDataLeftManager::DBGridMainGetCellParams(DataSet(QStringList{"BILLCODE"}), 0).isValid());
+}
+
+TEST_F(DataListBase, ToolbarAndContextMenuOfferTheDocumentOperations)
+{
+    showWindow(*list);
+    // The toolbar, in order, every button shown and usable.
+    const QStringList toolbar{"btnAdd", "btnMod", "btnDel", "btnView", "btnRefresh", "btnExcel",
+                              "btnPrint", "btnSh", "btnNoSh", "btnSet", "btnClose"};
+    const QStringList captions{q("    新建    "), q("修改"), q("删除"), q("查看"), q("刷新"), q("导出"),
+                               q("打印"), q("审核"), q("去审"), q("更多"), q("退出")};
+    QStringList names;
+    QStringList texts;
+    for (int i = 0; i < list->ttBar->layout()->count(); ++i)
+        if (auto *button = qobject_cast<QToolButton *>(list->ttBar->layout()->itemAt(i)->widget())) {
+            names << button->objectName();
+            texts << button->text();
+            EXPECT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+        }
+    EXPECT_EQ(names, toolbar);
+    EXPECT_EQ(texts, captions);
+
+    // The context menu: each item acts through its button (nullptr: a separator).
+    const struct {
+        const char *name, *caption;
+        QKeySequence shortcut;
+        QToolButton *button;
+    } items[] = {
+        {"N1", "新增单据", QKeySequence(Qt::CTRL | Qt::Key_A), list->btnAdd},
+        {"N2", "修改单据", QKeySequence(Qt::CTRL | Qt::Key_M), list->btnMod},
+        {"N3", "删除单据", QKeySequence(Qt::CTRL | Qt::Key_D), list->btnDel},
+        {"N4", "查看单据", QKeySequence(), list->btnView},
+        {"N5", "刷新单据", QKeySequence(), list->btnRefresh},
+        {"N6", "", QKeySequence(), nullptr},
+        {"N7", "导出EXCEL文件", QKeySequence(), list->btnExcel},
+        {"N8", "打印报表", QKeySequence(), list->btnPrint},
+        {"N14", "", QKeySequence(), nullptr},
+        {"N15", "审核当前单据", QKeySequence(Qt::CTRL | Qt::Key_S), list->btnSh},
+        {"N16", "去审当前单据", QKeySequence(Qt::CTRL | Qt::Key_O), list->btnNoSh},
+        {"N17", "", QKeySequence(), nullptr},
+        {"N18", "关闭当前窗口", QKeySequence(), list->btnClose},
+    };
+    const QList<QAction *> actions = list->PopupMenu->actions();
+    ASSERT_EQ(actions.size(), qsizetype(std::size(items)));
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        const auto &item = items[i];
+        SCOPED_TRACE(item.name);
+        QAction *action = actions[i];
+        EXPECT_EQ(action->objectName(), QLatin1String(item.name));
+        EXPECT_EQ(action->isSeparator(), item.button == nullptr);
+        if (!item.button)
+            continue;
+        EXPECT_EQ(action->text(), q(item.caption));
+        EXPECT_EQ(action->shortcut(), item.shortcut);
+        QSignalSpy clicks(item.button, &QAbstractButton::clicked);
+        ScriptedResponder responder; // the export asks for a file
+        if (item.button == list->btnExcel)
+            responder.answerNo();
+        action->trigger();
+        EXPECT_EQ(clicks.count(), 1);
+    }
+    EXPECT_FALSE(list->isVisible()); // "关闭当前窗口"
+
+    QStringList more;
+    for (QAction *action : list->MoreMenu->actions())
+        more << action->text();
+    EXPECT_EQ(more, (QStringList{q("表格列设置"), q("恢复默认表格列宽度")}));
 }
 
 TEST_F(DataListBase, MenuItemsShortCutsAndDoubleClickActOnlyThroughEnabledButtons)

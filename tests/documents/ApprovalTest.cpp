@@ -10,7 +10,6 @@
 
 #include <QUuid>
 
-#include <atomic>
 #include <latch>
 #include <optional>
 #include <thread>
@@ -138,6 +137,7 @@ TEST_F(ApprovalTest, HeaderRecordsTheApproverAndTheListSetsTheSettledFlag)
         bool fromList;
         bool over;
     };
+    // The list's un-approval sets the settled flag again from the amounts.
     const Case cases[] = {
         {"list, nothing due", "0", true, true},
         {"list, money due", "12", true, false},
@@ -147,10 +147,16 @@ TEST_F(ApprovalTest, HeaderRecordsTheApproverAndTheListSetsTheSettledFlag)
         SCOPED_TRACE(c.name);
         const QString code = save(delivery(kCk, {{"A", "1"}}, QString(), c.ysMoney));
         approve(code, c.fromList);
-        const DataSet h = BillStore(dm(), kind).header(code);
+        DataSet h = BillStore(dm(), kind).header(code);
         EXPECT_TRUE(h.value(0, QStringLiteral("ISSH")).toBool());
         EXPECT_EQ(h.value(0, QStringLiteral("SHMAN")).toString(), QStringLiteral("审核员"));
         EXPECT_EQ(h.value(0, QStringLiteral("ISOVER")).toBool(), c.over);
+
+        unapprove(code);
+        h = BillStore(dm(), kind).header(code);
+        EXPECT_FALSE(h.value(0, QStringLiteral("ISSH")).toBool());
+        EXPECT_EQ(h.value(0, QStringLiteral("SHMAN")).toString(), QStringLiteral("去审员"));
+        EXPECT_EQ(h.value(0, QStringLiteral("ISOVER")).toBool(), dec(c.ysMoney).isZero());
     }
 }
 
@@ -264,50 +270,100 @@ TEST_F(ApprovalTest, AnOrderIsNamedOnlyByDocumentsOfTheMatchingKind)
     EXPECT_FALSE(OrderProgress::isNamedByBill(dm().database(), kind, QStringLiteral("XD.FREE")));
 }
 
-TEST_F(ApprovalTest, TwoClientsApprovingOneDeliveryPostItOnce)
+// What one client does to a delivery while another client acts at the same moment.
+enum class Act { Approve, Edit, Delete };
+
+struct RaceCase {
+    const char *name;
+    bool seeded;                    // the goods have a stock row of 10
+    std::pair<Act, int> clients[2]; // action and delivery (0 or 1) of each client
+    bool exactlyOne;                // both act on one delivery: one wins, the other is refused
+};
+
+TEST_F(ApprovalTest, ClientsActingAtOnceNeverPostTwiceNorLoseAStockChange)
 {
-    seedStock("A", "10");
-    seedOrder(QStringLiteral("XD.C"), QStringLiteral("XS"), true, {{"A", "9"}});
-    const QString code = save(delivery(kCk, {{"A", "3"}, {"A", "1"}}, QStringLiteral("XD.C")));
-    const QString file = dbFile();
+    const RaceCase cases[] = {
+        {"two clients approve one delivery", true, {{Act::Approve, 0}, {Act::Approve, 0}}, true},
+        {"approval racing an edit", true, {{Act::Approve, 0}, {Act::Edit, 0}}, true},
+        {"approval racing a deletion", true, {{Act::Approve, 0}, {Act::Delete, 0}}, true},
+        {"two deliveries of one goods", true, {{Act::Approve, 0}, {Act::Approve, 1}}, false},
+        {"two deliveries of goods without a stock row", false, {{Act::Approve, 0}, {Act::Approve, 1}}, false},
+    };
+    int n = 0;
+    for (const RaceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString goods = QStringLiteral("G%1").arg(++n);
+        const QString order = QStringLiteral("XD.R%1").arg(n);
+        if (c.seeded)
+            seedStock(goods, "10");
+        seedOrder(order, QStringLiteral("XS"), true, {{goods, "9"}});
+        const QString codes[2] = {save(delivery(kCk, {{goods, "3"}, {goods, "1"}}, order)),
+                                  save(delivery(kCk, {{goods, "2"}}, order))};
 
-    constexpr int kClients = 2;
-    std::latch ready(kClients);
-    std::atomic<int> succeeded{0};
-    QStringList messages[kClients];
-    std::vector<std::thread> clients;
-    for (int i = 0; i < kClients; ++i)
-        clients.emplace_back([&, i] {
-            // Each client has its own connection, opened and closed on its own thread.
-            const QString name = QStringLiteral("client-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-            try {
-                DbParams params;
-                params.database = file;
-                const QSqlDatabase db = DbConnection::open(name, params);
-                ready.arrive_and_wait();
+        std::latch ready(2);
+        bool succeeded[2] = {false, false};
+        QString errors[2];
+        std::vector<std::thread> clients;
+        for (int i = 0; i < 2; ++i)
+            clients.emplace_back([&, i] {
+                // Each client has its own connection, opened and closed on its own thread.
+                const QString name = QStringLiteral("client-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+                const auto [act, which] = c.clients[i];
                 try {
-                    BillApproval(kind, db).approve(code, QStringLiteral("客户端%1").arg(i), true);
-                    ++succeeded;
-                } catch (const BillError &e) {
-                    messages[i] << e.message() << (e.isRefusal() ? QStringLiteral("refusal") : QStringLiteral("failure"));
+                    DbParams params;
+                    params.database = dbFile();
+                    const QSqlDatabase db = DbConnection::open(name, params);
+                    ready.arrive_and_wait();
+                    try {
+                        const QString operatorName = QStringLiteral("客户端%1").arg(i);
+                        if (act == Act::Approve) {
+                            BillApproval(kind, db).approve(codes[which], operatorName, true);
+                        } else if (act == Act::Edit) {
+                            BillRecord edited = delivery(kCk, {{goods, "5"}}, order);
+                            edited.billCode = codes[which];
+                            BillStore(dm(), kind, db).saveEdit(edited, operatorName);
+                        } else {
+                            BillStore(dm(), kind, db).remove(codes[which]);
+                        }
+                        succeeded[i] = true;
+                    } catch (const BillError &e) {
+                        errors[i] = (e.isRefusal() ? QStringLiteral("refusal: ") : QStringLiteral("failure: ")) + e.message();
+                    }
+                } catch (const SqlError &e) {
+                    errors[i] = QStringLiteral("database: ") + e.message();
                 }
-            } catch (const SqlError &e) {
-                messages[i] << QStringLiteral("connection: ") + e.message();
-            }
-            DbConnection::close(name);
-        });
-    for (std::thread &t : clients)
-        t.join();
+                DbConnection::close(name);
+            });
+        for (std::thread &t : clients)
+            t.join();
 
-    EXPECT_EQ(succeeded.load(), 1);
-    for (const QStringList &m : messages)
-        if (!m.isEmpty()) {
-            EXPECT_EQ(m.value(1), QStringLiteral("refusal")) << m.join(QLatin1Char('|')).toStdString();
-            EXPECT_TRUE(m.value(0).startsWith(QStringLiteral("单据审核失败。"))) << m.join(QLatin1Char('|')).toStdString();
+        if (c.exactlyOne) {
+            EXPECT_NE(succeeded[0], succeeded[1]) << errors[0].toStdString() << " | " << errors[1].toStdString();
+            for (const QString &e : errors)
+                EXPECT_TRUE(e.isEmpty() || e.startsWith(QStringLiteral("refusal: "))) << e.toStdString();
+        } else {
+            EXPECT_TRUE(succeeded[0] || succeeded[1]) << errors[0].toStdString() << " | " << errors[1].toStdString();
         }
-    EXPECT_TRUE(approved(code));
-    EXPECT_EQ(stock("A"), dec("6"));
-    EXPECT_EQ(progress(QStringLiteral("XD.C")), (QStringList{"A:4", "total:4"}));
+        for (int i = 0; i < 2; ++i) {
+            const auto [act, which] = c.clients[i];
+            if (!succeeded[i])
+                continue;
+            if (act == Act::Approve)
+                EXPECT_TRUE(approved(codes[which]));
+            else if (act == Act::Edit)
+                EXPECT_EQ(dec(scalar(QStringLiteral("SELECT SUM(SPQTY) FROM BUSBILL_2 WHERE BILLCODE = ?"), {codes[which]})),
+                          dec("5"));
+            else
+                EXPECT_TRUE(BillStore(dm(), kind).header(codes[which]).isEmpty());
+        }
+
+        // Stock and order moved by exactly the stored lines of the deliveries that are approved now.
+        const Decimal posted = dec(scalar(QStringLiteral("SELECT SUM(l.SPQTY) FROM BUSBILL h JOIN BUSBILL_2 l ON l.BILLCODE = h.BILLCODE "
+                                                         "WHERE h.ISSH AND l.SPCODE = ?"),
+                                          {goods}));
+        EXPECT_EQ(stock(goods).value_or(Decimal()), (c.seeded ? dec("10") : Decimal()) - posted);
+        EXPECT_EQ(progress(order), (QStringList{goods + QLatin1Char(':') + posted.toString(), QStringLiteral("total:") + posted.toString()}));
+    }
 }
 
 } // namespace

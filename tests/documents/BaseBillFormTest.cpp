@@ -54,14 +54,12 @@ public:
     }
     bool CheckBill() override
     {
-        steps << QStringLiteral("check");
+        step("check");
         return checkPasses;
     }
     bool SaveNewBill() override
     {
-        steps << QStringLiteral("saveNew");
-        if (failWith)
-            throw std::runtime_error(failWith);
+        step("saveNew");
         return saveResult;
     }
     bool SaveEditBill() override
@@ -71,7 +69,7 @@ public:
     }
     bool AuditBill() override
     {
-        steps << QStringLiteral("audit");
+        step("audit");
         if (!auditResult)
             return false;
         TfrmBaseBillForm::AuditBill();
@@ -81,7 +79,7 @@ public:
     }
     void PrintBill() override
     {
-        steps << QStringLiteral("print");
+        step("print");
         PrintBillReport(QStringLiteral("XS"), edtCode->text());
     }
     bool NewBill() override
@@ -104,11 +102,19 @@ public:
     using TfrmBaseBillForm::FisSh;
     using TfrmBaseBillForm::FOpt;
 
+    // Records a step; the step named by throwAt throws "<step> failed".
+    void step(const char *name)
+    {
+        steps << QString::fromLatin1(name);
+        if (throwAt == QLatin1String(name))
+            throw std::runtime_error(std::string(name) + " failed");
+    }
+
     QStringList steps;
     QStringList searchedFor;
+    QString throwAt;
     bool checkPasses = true;
     bool saveResult = true;
-    const char *failWith = nullptr;
     bool auditResult = true;
 };
 
@@ -161,7 +167,7 @@ struct SaveCase {
     bool checkPasses;
     bool saveResult;
     bool auditResult;
-    const char *failWith; // the form's save throws this
+    const char *throwAt; // the form's step that throws "<step> failed"
     std::vector<bool> answers; // one per dialog: "是"/"关闭" or "否"
     QStringList steps;
     std::vector<const char *> dialogs; // texts, in order
@@ -191,8 +197,14 @@ const SaveCase kSaveCases[] = {
      {"check", "saveEdit"}, {"单据保存成功。"}, true, false},
     {"failed check stops silently", otAdd, 1, 1, true, false, true, true, nullptr, {}, {"check"}, {}, false, false},
     {"failed save", otAdd, 1, 1, true, true, false, true, nullptr, {true}, {"check", "saveNew"}, {"保存失败"}, false, false},
-    {"save that throws", otAdd, 1, 1, true, true, true, true, "lock conflict", {true, true}, {"check", "saveNew"},
-     {"提示：lock conflict", "保存失败"}, false, false},
+    {"save that throws", otAdd, 1, 1, true, true, true, true, "saveNew", {true, true}, {"check", "saveNew"},
+     {"提示：saveNew failed", "保存失败"}, false, false},
+    {"check that throws: no save", otAdd, 1, 1, true, true, true, true, "check", {true}, {"check"},
+     {"提示：check failed"}, false, false},
+    {"approval that throws: saved, unapproved", otAdd, 1, 1, true, true, true, true, "audit", {true, true},
+     {"check", "saveNew", "audit"}, {"提示：audit failed", "单据审核失败，请关闭该窗口，刷新后重试。"}, true, true},
+    {"print that throws: still saved", otAdd, 0, 1, false, true, true, true, "print", {true, true},
+     {"check", "saveNew", "print"}, {"单据保存成功。", "提示：print failed"}, true, false},
 };
 
 TEST_F(BaseBillFormTest, SaveFlowFollowsTheSettingsAndTheApproveButton)
@@ -208,7 +220,7 @@ TEST_F(BaseBillFormTest, SaveFlowFollowsTheSettingsAndTheApproveButton)
         form->checkPasses = c.checkPasses;
         form->saveResult = c.saveResult;
         form->auditResult = c.auditResult;
-        form->failWith = c.failWith;
+        form->throwAt = QString::fromLatin1(c.throwAt);
 
         ScriptedResponder responder;
         for (bool yes : c.answers)
@@ -667,6 +679,7 @@ TEST_F(BaseBillFormTest, LayoutFileRoundTripsAndSkipsWhatItCannotUse)
     } files[] = {
         {"[FormXY]\nx=950\nY=620\n", {950, 620}, {}},
         {"[formxy]\n", {916, 599}, {}},
+        {"[FORMXY]\nX=810\ny=510\n[formgrid]\n2=44\n", {810, 510}, {{2, 44}}},
         {"[FormXY]\nX=800\nY=500\n[FormGrid]\n3=wide\n0=50\nabc=60\n16=70\n15=33\n-1=5\n1=-1\n",
          {800, 500},
          {{3, 80}, {15, 33}, {1, -1}}},

@@ -60,6 +60,9 @@ protected:
         trade("B4", "JH", "K001", "2024-01-05 10:00:00", "3.3");
         trade("B5", "JH", "K003", "2024-02-05 10:00:00", "3.4");
         trade("B6", "TH", "K003", "2024-03-05 10:00:00", "8.8");
+        // G002's last prices carry more decimals than "PriceSet" shows.
+        trade("B7", "XS", "K001", "2024-04-01 10:00:00", "4.125", "G002");
+        trade("B8", "JH", "K001", "2024-04-05 10:00:00", "1.995", "G002");
     }
 
     void goods(const char *code, const char *name, const char *sn, const char *in, const char *out,
@@ -78,13 +81,13 @@ protected:
                 {q(kWarehouse), q(code), q(qty), q(cost)});
     }
 
-    void trade(const char *bill, const char *type, const char *cus, const char *entered, const char *price)
+    void trade(const char *bill, const char *type, const char *cus, const char *entered, const char *price,
+               const char *goods = "G001")
     {
         execSql(q("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CUSCODE, INPUTDATE) VALUES (?, ?, ?, ?)"),
                 {q(bill), q(type), q(cus), q(entered)});
-        execSql(q("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, JKPRICE) VALUES (?, 1, 'G001', "
-                  "CAST(? AS NUMERIC(18,4)))"),
-                {q(bill), q(price)});
+        execSql(q("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, JKPRICE) VALUES (?, 1, ?, CAST(? AS NUMERIC(18,4)))"),
+                {q(bill), q(goods), q(price)});
     }
 
     // The goods picker's rows of the given goods, in the order given.
@@ -170,6 +173,14 @@ TEST_F(BillLineFillTest, PricesFollowTheSettingThePartnerAndThePath)
         {Picker, "JH", 1, 3, "K002", "G001", "0.00"},
         {Picker, "JH", 1, 4, "", "G001", "2.80"},       // stock cost of the warehouse
         {Picker, "JH", 1, 4, "", "G003", "0.00"},       // no stock row
+        {Picker, "TH", 1, 1, "K001", "G001", "3.00"},   // 0: purchase price
+        {Picker, "JH", 1, 1, "K004", "G001", "7.25"},   // 3: sales price 3
+        // A setting outside 1 to 4 reads the partner's source like 1.
+        {Picker, "XS", 0, 1, "K003", "G001", "6.50"},
+        {Picker, "JD", 1, 7, "K002", "G001", "5.00"},
+        // A four-decimal price is shown rounded half away from zero.
+        {Picker, "XS", 2, 1, "", "G002", "4.13"},
+        {Picker, "JH", 1, 3, "K001", "G002", "2.00"},
         // Scanned lines start from the preset price and never read the partner's source.
         {Barcode, "XS", 1, 1, "K003", "G001", "5.00"},
         {Barcode, "XS", 2, 1, "", "G001", "5.20"},
@@ -184,6 +195,10 @@ TEST_F(BillLineFillTest, PricesFollowTheSettingThePartnerAndThePath)
         {Barcode, "JH", 1, 3, "K002", "G001", "3.00"},
         {Barcode, "JD", 1, 4, "", "G001", "2.80"},
         {Barcode, "JH", 1, 4, "", "G003", "0.00"},
+        {Barcode, "XS", 0, 1, "K003", "G001", "5.00"},
+        {Barcode, "TH", 1, 7, "K002", "G001", "3.00"},
+        {Barcode, "XT", 2, 1, "", "G002", "4.13"},
+        {Barcode, "JH", 1, 3, "K001", "G002", "2.00"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << (c.path == Picker ? "picker " : "barcode ") << c.type << " SXPrice "
@@ -239,13 +254,13 @@ TEST_F(BillLineFillTest, EachKindFillsItsOwnColumns)
         int columns;
         std::array<const char *, 8> cells; // columns 8 to 15
     } cases[] = {
-        {"XS", 0, 0, "G001", 16, {"1", "5.00", "1", "5.00", keep, "甜", "2.80", keep}},
+        {"XS", 0, 0, "G001", 16, {"1", "5.00", "1", "5.00", keep, "甜", "2.8", keep}},
         {"XS", 0, 0, "G001", 12, {"1", "5.00", "1", "5.00", nullptr, nullptr, nullptr, nullptr}},
-        {"JH", 0, 0, "G001", 16, {"1", "3.00", "1", "3.00", keep, "甜", "2.80", keep}},
+        {"JH", 0, 0, "G001", 16, {"1", "3.00", "1", "3.00", keep, "甜", "2.8", keep}},
         {"XT", 0, 0, "G001", 16, {"1", "5.00", "1", "甜", keep, keep, keep, keep}},
         {"TH", 0, 0, "G001", 16, {"1", "3.00", "1", "甜", keep, keep, keep, keep}},
-        {"XD", 0, 0, "G001", 16, {"1", "5.00", "1", "5.00", keep, keep, "甜", "2.80"}},
-        {"JD", 0, 0, "G001", 16, {"1", "3.00", "1", "3.00", keep, keep, "甜", "2.80"}},
+        {"XD", 0, 0, "G001", 16, {"1", "5.00", "1", "5.00", keep, keep, "甜", "2.8"}},
+        {"JD", 0, 0, "G001", 16, {"1", "3.00", "1", "3.00", keep, keep, "甜", "2.8"}},
         {"CK", 0, 1, "G001", 12, {"1", "5.00", keep, "甜", nullptr, nullptr, nullptr, nullptr}},
         {"CK", 1, 0, "G001", 12, {"1", "2.80", keep, "甜", nullptr, nullptr, nullptr, nullptr}},
         {"LR", 1, 0, "G003", 12, {"1", "0.00", keep, "甜", nullptr, nullptr, nullptr, nullptr}},
@@ -369,6 +384,61 @@ TEST_F(BillLineFillTest, ASelectionLargerThanTheFreeRowsFillsWhatFitsThenWarns)
     EXPECT_EQ(responder.shown()[0].title, q("系统警告"));
 }
 
+TEST_F(BillLineFillTest, NoFillEverGoesBeyondTheGridsLineRows)
+{
+    enum Path { Picker, Barcode };
+    struct Case {
+        const char *name;
+        Path path;
+        int deleted;    // rows deleted from the grid first
+        int blankRow;   // a line row left blank (0: none)
+        int currentRow; // 0: none
+        QStringList choice;
+        int changedRow; // the one row that takes goods (0: none)
+        const char *changedTo;
+        bool warns;
+    } cases[] = {
+        {"picker, full grid", Picker, 0, 0, 0, {q("G001"), q("G003")}, 0, "", true},
+        {"picker, full grid after a deletion", Picker, 1, 0, 0, {q("G001"), q("G003")}, 0, "", true},
+        {"picker, one blank row", Picker, 0, 50, 0, {q("G001"), q("G003")}, 50, "G001", true},
+        {"picker, one goods item replaces the current row", Picker, 0, 0, 5, {q("G003")}, 5, "G003", false},
+        {"scan, full grid after a deletion", Barcode, 1, 0, 5, {q("690003")}, 0, "", true},
+        {"scan, one blank row", Barcode, 0, 50, 5, {q("690003")}, 50, "G003", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BillGrid grid(16);
+        for (int i = 0; i < c.deleted; ++i)
+            grid.deleteRow(1);
+        fillLines(grid, 1, grid.lastRow());
+        if (c.blankRow)
+            grid.SetCells(1, c.blankRow, QString());
+        if (c.currentRow)
+            grid.SelectCell(8, c.currentRow);
+        BillLineFill fill(dm(), grid);
+        ScriptedResponder responder;
+        if (c.warns)
+            responder.answerYes();
+        if (c.path == Picker)
+            fill.fromPicker(q("XS"), chosen(c.choice), QString());
+        else
+            fill.byBarcode(c.choice.value(0), q("XS"), q(kWarehouse), QString(), nullptr);
+
+        for (int row = 1; row <= grid.lastRow(); ++row) {
+            const QString before =
+                row == c.blankRow ? QString() : QStringLiteral("Z%1").arg(row, 3, 10, QLatin1Char('0'));
+            EXPECT_EQ(grid.Cells(1, row), row == c.changedRow ? q(c.changedTo) : before) << "row " << row;
+        }
+        if (c.warns) {
+            ASSERT_EQ(responder.shown().size(), 1u);
+            EXPECT_EQ(responder.shown()[0].text, q(kGridFull));
+            EXPECT_EQ(responder.shown()[0].title, q("系统警告"));
+        } else {
+            EXPECT_TRUE(responder.shown().empty());
+        }
+    }
+}
+
 // ---- Barcodes
 
 TEST_F(BillLineFillTest, RepeatedScansRaiseTheQuantityOfTheirLine)
@@ -469,7 +539,7 @@ TEST_F(BillLineFillTest, ABarcodeOfSeveralGoodsLetsThePickerChoose)
         if (confirm) {
             EXPECT_EQ(codes(grid), QStringList{q("1:G006")});
             EXPECT_EQ(grid.Cells(9, 1), q("11.00"));
-            EXPECT_EQ(grid.Cells(14, 1), q("0.00")); // G006 has no stock row
+            EXPECT_EQ(grid.Cells(14, 1), q("0")); // G006 has no stock row
         } else {
             EXPECT_EQ(grid.lineRowCount(), 0);
         }

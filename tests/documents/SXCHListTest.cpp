@@ -455,7 +455,90 @@ TEST_F(SXCHList, EditingIsRefusedForAnApprovedDeliveryViewingAndCopyingAreNot)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL")).toInt(), 1);
 }
 
-TEST_F(SXCHList, InvoiceAndCarNumberAreWrittenOnAnApprovedDeliveryAndACancelWritesNothing)
+TEST_F(SXCHList, TheListStandsOnTheDeliveryANewOrCopyFormSaved)
+{
+    // A form saves only goods on file.
+    for (const char *goods : {"G1", "G2"})
+        execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"),
+                {QLatin1String(goods), QLatin1String(goods)});
+    const QString source = save(delivery(kCk, {{QStringLiteral("G1"), "1"}, {QStringLiteral("G2"), "2"}}));
+    saveSimple(q("乙"));
+    open();
+    const struct {
+        const char *way;
+        std::function<void(TfrmSXCH &)> run;
+        bool saves;
+    } cases[] = {
+        {"copy closed unsaved", [](TfrmSXCH &l) { l.N11->trigger(); }, false},
+        {"new closed unsaved", [](TfrmSXCH &l) { l.btnAdd->click(); }, false},
+        {"copy saved", [](TfrmSXCH &l) { l.N11->trigger(); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.way);
+        clickRow(source);
+        const QStringList before = codes();
+        QString saved;
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &dialog) {
+            auto &form = dynamic_cast<TfrmSXCHBill &>(dialog);
+            if (!c.saves)
+                return;
+            ScriptedResponder question;
+            question.answerNo(); // not approved now
+            QTest::mouseClick(form.btnSave, Qt::LeftButton);
+            saved = form.edtCode->text();
+        });
+        c.run(*list);
+        ASSERT_EQ(responder.shown().size(), 1u);
+        if (!c.saves) {
+            EXPECT_EQ(codes(), before);
+            EXPECT_EQ(list->currentBillCode(), source);
+            EXPECT_EQ(list->shownLinesBillCode(), source);
+            continue;
+        }
+        ASSERT_FALSE(saved.isEmpty());
+        EXPECT_EQ(codes(), QStringList{saved} + before);
+        // The copy is current with its own lines, so it can be approved at once.
+        EXPECT_EQ(list->currentBillCode(), saved);
+        EXPECT_EQ(list->shownLinesBillCode(), saved);
+        EXPECT_EQ(lineCodes(), (QStringList{"G1", "G2"}));
+        ScriptedResponder approval;
+        approval.answerYes();
+        list->btnSh->click();
+        ASSERT_EQ(approval.shown().size(), 1u);
+        EXPECT_EQ(approval.shown()[0].text, q("审核成功"));
+        EXPECT_TRUE(approved(saved));
+        EXPECT_FALSE(approved(source));
+    }
+}
+
+TEST_F(SXCHList, LinesShowQuantitiesInTheCountFormatAndDiscountsAsStored)
+{
+    const QString code = save(delivery(kCk, {{QStringLiteral("G1"), "2.5"}, {QStringLiteral("G2"), "1"}}));
+    execSql(QStringLiteral("UPDATE BUSBILL_2 SET JK = 0.85 WHERE BILLCODE = ? AND SH = 1"), {code});
+    open();
+    const struct {
+        const char *countSet;
+        QStringList qty, discount;
+    } cases[] = {
+        {"0.", {"3", "1"}, {"0.85", "1"}},
+        {"0.0", {"2.5", "1.0"}, {"0.85", "1"}},
+        {"0.0000", {"2.5000", "1.0000"}, {"0.85", "1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.countSet);
+        globals().CountSet = QLatin1String(c.countSet);
+        clickRow(code);
+        const DataSetModel *lines = list->DBGridDetail->model();
+        ASSERT_EQ(lines->rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_EQ(lines->displayText(lines->dataRow(row), QStringLiteral("SPQTY")), c.qty[row]) << row;
+            EXPECT_EQ(lines->displayText(lines->dataRow(row), QStringLiteral("JK")), c.discount[row]) << row;
+        }
+    }
+}
+
+TEST_F(SXCHList, InvoiceAndCarNumberAreWrittenOnAnApprovedDeliveryAndACancelKeepsTheStoredOne)
 {
     const QString older = saveSimple(q("甲"));
     const QString code = saveSimple(q("乙"));
@@ -501,17 +584,22 @@ TEST_F(SXCHList, InvoiceAndCarNumberAreWrittenOnAnApprovedDeliveryAndACancelWrit
         EXPECT_EQ(list->currentBillCode(), code);
         EXPECT_EQ(headerText(code, column), QStringLiteral("NEW-1"));
         {
-            // Cancelled after typing: nothing written, nothing reported.
+            // Cancelled after typing: reported as done, and the number stays as stored, also one
+            // another client wrote since the list was loaded.
+            execSql(QStringLiteral("UPDATE BUSBILL SET %1 = 'OTHER' WHERE BILLCODE = ?").arg(column), {code});
             ScriptedResponder responder;
             responder.answerBy([](QDialog &dialog) {
                 auto &input = dynamic_cast<QInputDialog &>(dialog);
                 input.setTextValue(QString());
                 input.reject();
             });
+            responder.answerYes();
             ((*list).*(c.item))->trigger();
-            EXPECT_EQ(responder.shown().size(), 1u);
+            ASSERT_EQ(responder.shown().size(), 2u);
+            EXPECT_EQ(responder.shown()[1].kind, MsgKind::Info);
+            EXPECT_EQ(responder.shown()[1].text, q(c.done));
         }
-        EXPECT_EQ(stored(), QStringLiteral("NEW-1"));
+        EXPECT_EQ(stored(), QStringLiteral("OTHER"));
     }
     EXPECT_TRUE(approved(code));
 }
@@ -631,28 +719,49 @@ TEST_F(SXCHList, ARowLeftBehindByAnotherClientNeverPostsOrDeletes)
 TEST_F(SXCHList, TheCatalogueGovernsTheListsButtons)
 {
     saveSimple(q("甲"));
-    // An operator with the template's catalogue, denied approving only.
-    execSql(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
-                           "SELECT 'E00001', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
-                           "IIF(UPKEY = 30 AND MODULEENNAME = 'btnSh', 0, 1) FROM ZLFUNMODULE"));
-    loadRights(QStringLiteral("E00001"));
-    open();
+    // Two operators with the template's catalogue, each denied the list's controls the other may use.
+    const struct {
+        const char *user;
+        QStringList denied;
+    } operators[] = {
+        {"E00001", {"btnAdd", "btnDel", "btnPrint", "btnSh"}},
+        {"E00002", {"btnMod", "btnExcel", "btnNoSh"}},
+    };
+    // Each guarded button, and the context-menu items that act through it (a copy is a new delivery).
     const struct {
         QToolButton *TfrmSXCH::*button;
-        bool enabled;
-    } cases[] = {
-        {&TfrmSXCH::btnAdd, true},   {&TfrmSXCH::btnMod, true},   {&TfrmSXCH::btnDel, true},
-        {&TfrmSXCH::btnExcel, true}, {&TfrmSXCH::btnPrint, true}, {&TfrmSXCH::btnSh, false},
-        {&TfrmSXCH::btnNoSh, true},
+        QAction *TfrmSXCH::*item;
+    } controls[] = {
+        {&TfrmSXCH::btnAdd, &TfrmSXCH::N1},   {&TfrmSXCH::btnAdd, &TfrmSXCH::N11}, {&TfrmSXCH::btnMod, &TfrmSXCH::N2},
+        {&TfrmSXCH::btnDel, &TfrmSXCH::N3},   {&TfrmSXCH::btnExcel, &TfrmSXCH::N7},
+        {&TfrmSXCH::btnPrint, &TfrmSXCH::N8}, {&TfrmSXCH::btnSh, &TfrmSXCH::N15},
+        {&TfrmSXCH::btnNoSh, &TfrmSXCH::N16},
     };
-    for (const auto &c : cases) {
-        QToolButton *button = (*list).*(c.button);
-        EXPECT_EQ(button->isEnabled(), c.enabled) << button->objectName().toStdString();
+    for (const auto &o : operators) {
+        SCOPED_TRACE(o.user);
+        const QString user = QLatin1String(o.user);
+        execSql(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
+                               "CANPOP) SELECT ?, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, 1 FROM ZLFUNMODULE"),
+                {user});
+        for (const QString &name : o.denied)
+            execSql(QStringLiteral("UPDATE ZLUSERMODULE SET CANPOP = 0 WHERE USERCODE = ? AND UPKEY = 30 AND "
+                                   "MODULEENNAME = ?"),
+                    {user, name});
+        loadRights(user);
+        open();
+        for (const auto &c : controls) {
+            QToolButton *button = (*list).*(c.button);
+            const bool denied = o.denied.contains(button->objectName());
+            EXPECT_EQ(button->isEnabled(), !denied) << button->objectName().toStdString();
+            if (!denied)
+                continue;
+            // Nor does its menu item act.
+            ScriptedResponder responder;
+            ((*list).*(c.item))->trigger();
+            EXPECT_TRUE(responder.shown().empty()) << button->objectName().toStdString();
+        }
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL")).toInt(), 1);
     }
-    // Neither does its menu item approve.
-    ScriptedResponder responder;
-    list->N15->trigger();
-    EXPECT_TRUE(responder.shown().empty());
 }
 
 } // namespace

@@ -42,17 +42,21 @@ protected:
                 {ck, code, DbDecimal::toDb(dec(qty)), cost ? DbDecimal::toDb(dec(cost)) : QVariant()});
     }
 
-    void post(const StockSide &side, const QList<StockLine> &lines, Direction direction = Direction::Approve)
+    void post(const QList<StockSide> &sides, const QList<StockLine> &lines, Direction direction = Direction::Approve)
     {
         DbTransaction transaction(db());
-        StockPosting(db()).post({side}, lines, direction);
+        StockPosting(db()).post(sides, lines, direction);
         transaction.commit();
     }
+    void post(const StockSide &side, const QList<StockLine> &lines, Direction direction = Direction::Approve)
+    {
+        post(QList<StockSide>{side}, lines, direction);
+    }
 
-    std::optional<std::pair<Decimal, Decimal>> row(const QString &code)
+    std::optional<std::pair<Decimal, Decimal>> row(const QString &code, const QString &warehouse = QString())
     {
         QSqlQuery q = DbConnection::prepare(db(), QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"));
-        q.addBindValue(ck);
+        q.addBindValue(warehouse.isEmpty() ? ck : warehouse);
         q.addBindValue(code);
         DbConnection::exec(q);
         if (!q.next())
@@ -120,6 +124,22 @@ TEST_F(StockPostingTest, LaterLinesOfOneGoodsContinueFromTheEarlierResult)
     // The texts are the line's.
     EXPECT_EQ(scalar(QStringLiteral("SELECT SPNAME || '|' || SPSN || '|' || SPCOLOR FROM STOCKINFO WHERE SPCODE = 'B'")).toString(),
               QStringLiteral("名称B|690B|蓝"));
+}
+
+TEST_F(StockPostingTest, EverySideMovesItsOwnWarehouseAndUnapprovalReversesEach)
+{
+    const QString in = QStringLiteral("收货仓");
+    seed("A", "10", "2");
+    execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'A', 2, 5)"), {in});
+    const QList<StockSide> sides{StockSide{ck, -1, CostRule::None}, StockSide{in, 1, CostRule::Receipt}};
+    const QList<StockLine> lines{line("A", "3", "4", "12")};
+
+    post(sides, lines);
+    EXPECT_EQ(row("A"), std::make_pair(dec("7"), dec("2")));
+    EXPECT_EQ(row("A", in), std::make_pair(dec("5"), dec("4.4"))); // (12 + 5 x 2) / 5, the receipt rule
+    post(sides, lines, Direction::Unapprove);
+    EXPECT_EQ(row("A"), std::make_pair(dec("10"), dec("2")));
+    EXPECT_EQ(row("A", in), std::make_pair(dec("2"), dec("5"))); // (4.4 x 5 - 12) / 2, the reverse rule
 }
 
 TEST_F(StockPostingTest, GoodsBeyondOneReadAreFoundInTheirWarehouse)

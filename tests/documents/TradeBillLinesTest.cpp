@@ -108,6 +108,7 @@ TEST(TradeBillLines, AmountFollowsTheRoundedDiscountedPrice)
         {"amount from the rounded price, not from 2.6664", "0.00", {"A", "3", "3.333", "0.8", "", ""}, "2.67", "8.01"},
         {"four price decimals", "0.0000", {"A", "3", "3.333", "0.8", "", ""}, "2.6664", "8.00"},
         {"a half step is rounded once", "0.00", {"A", "1", "0.0099", "0.5", "", ""}, "0.00", "0.00"},
+        {"a negative quantity rounds away from zero", "0.00", {"A", "-3", "0.125", "1", "", ""}, "0.13", "-0.39"},
         {"unreadable price counts as 0", "0.00", {"A", "2", "x", "1", "5", "5"}, "0.00", "0.00"},
         {"blank discount leaves the line alone", "0.00", {"A", "2", "10", "", "", ""}, "", ""},
     };

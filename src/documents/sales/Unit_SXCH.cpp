@@ -16,9 +16,11 @@
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
+#include <QToolButton>
 
 namespace {
 
@@ -248,8 +250,9 @@ void TfrmSXCH::DBGridMainCellClick()
     try {
         DataSetModel *model = DBGridDetail->model();
         const Settings &g = globals();
+        // The discount JK keeps no format: it is shown as stored, where the quantity format
+        // could round 0.8 to 1.
         model->setDisplayFormat(QStringLiteral("SPQTY"), g.CountSet);
-        model->setDisplayFormat(QStringLiteral("JK"), g.CountSet);
         model->setDisplayFormat(QStringLiteral("SPPRICE"), g.PriceSet);
         model->setDisplayFormat(QStringLiteral("JKPRICE"), g.PriceSet);
         model->setDisplayFormat(QStringLiteral("SPMONEY"), g.MoneySet);
@@ -285,22 +288,23 @@ void TfrmSXCH::reloadAt(const QString &billCode)
     DBGridMainCellClick();
 }
 
-void TfrmSXCH::runBillForm(const std::function<void()> &command)
+QString TfrmSXCH::runBillForm(const std::function<void(TfrmSXCHBill &)> &command)
 {
     try {
-        command();
+        TfrmSXCHBill form(this);
+        command(form);
+        return form.edtCode->text().trimmed();
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
     }
+    return QString();
 }
 
 void TfrmSXCH::AddRecord()
 {
-    runBillForm([this] {
-        TfrmSXCHBill form(this);
-        form.AddRecord();
-    });
-    reloadAt(currentBillCode());
+    const QString before = currentBillCode();
+    const QString saved = runBillForm([](TfrmSXCHBill &form) { form.AddRecord(); });
+    reloadAt(saved.isEmpty() ? before : saved);
 }
 
 void TfrmSXCH::EditRecord()
@@ -318,10 +322,7 @@ void TfrmSXCH::EditRecord()
         ShowWarning(QStringLiteral("请选择一张单据后点修改。"), kWarningTitle);
         return;
     }
-    runBillForm([this, &code] {
-        TfrmSXCHBill form(this);
-        form.EditRecord(code);
-    });
+    runBillForm([&code](TfrmSXCHBill &form) { form.EditRecord(code); });
     reloadAt(code);
 }
 
@@ -336,14 +337,14 @@ void TfrmSXCH::ViewRecord()
         ShowWarning(QStringLiteral("请选择一张销售送货单后点查看。"), kWarningTitle);
         return;
     }
-    runBillForm([this, &code] {
-        TfrmSXCHBill form(this);
-        form.ViewRecord(code);
-    });
+    runBillForm([&code](TfrmSXCHBill &form) { form.ViewRecord(code); });
 }
 
 void TfrmSXCH::N11Click()
 {
+    // A copy is a new delivery: whoever may not create one may not copy one either.
+    if (!btnAdd->isEnabled())
+        return;
     if (currentDataRow() < 0) {
         ShowWarning(kNoRecord, kWarningTitle);
         return;
@@ -353,11 +354,8 @@ void TfrmSXCH::N11Click()
         ShowWarning(QStringLiteral("请选择一张单据后再操作。"), kWarningTitle);
         return;
     }
-    runBillForm([this, &code] {
-        TfrmSXCHBill form(this);
-        form.CopyRecord(code);
-    });
-    reloadAt(code);
+    const QString saved = runBillForm([&code](TfrmSXCHBill &form) { form.CopyRecord(code); });
+    reloadAt(saved.isEmpty() ? code : saved);
 }
 
 void TfrmSXCH::DelRecord()
@@ -419,9 +417,12 @@ void TfrmSXCH::updateHeaderText(const QString &column, const QString &caption, c
         return;
     }
     QString value = currentValue(column).toString();
-    // A cancelled dialog writes nothing and reports nothing.
-    if (!InputQuery(this, caption, QStringLiteral("请输入单据编号：") + code + what, value))
+    // A cancelled dialog keeps the number as it is and is reported like an answer; only the
+    // write is left out, so that a number another client wrote meanwhile is not overwritten.
+    if (!InputQuery(this, caption, QStringLiteral("请输入单据编号：") + code + what, value)) {
+        ShowInfo(done, kInfoTitle);
         return;
+    }
     try {
         BillStore(*dm(), kind()).setHeaderText(code, column, value);
     } catch (const std::exception &e) {

@@ -9,6 +9,7 @@
 class QAction;
 class QCloseEvent;
 class QRadioButton;
+class TfrmSXCHBill;
 
 // The list of sales deliveries: deliveries of a period page by page, the lines of the delivery
 // last clicked underneath, and the delivery commands (new, edit, view, copy, delete, print,
@@ -63,8 +64,9 @@ private:
     // Reloads the page, stays on the delivery billCode where it still is, and loads its lines.
     void reloadAt(const QString &billCode);
     void selectFirstRow();
-    // Runs one of the entry form's commands; a failure to open it is shown.
-    void runBillForm(const std::function<void()> &command);
+    // Runs one of the entry form's commands on a new form; a failure to open it is shown.
+    // Returns the number of the delivery the form holds at its end (the one it saved), if any.
+    QString runBillForm(const std::function<void(TfrmSXCHBill &)> &command);
     // The invoice / car number dialog of the current delivery, written when answered.
     void updateHeaderText(const QString &column, const QString &caption, const QString &what,
                           const QString &done);

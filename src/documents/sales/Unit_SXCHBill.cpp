@@ -338,6 +338,14 @@ void TfrmSXCHBill::ViewRecord(const QString &ABillCode)
 {
     TfrmBaseBillForm::ViewRecord(ABillCode);
     setWindowTitle(QStringLiteral("查看销售送货单"));
+    // A viewed delivery shows what is stored: no field takes input and no picker opens.
+    for (QLineEdit *e : {edtMyCode, edtCustom, edtAddr, edtPhone, edtMan, edtShType, edtMoneyType, edtCarNo, edtFPCode,
+                         edtWLMoney, edtDBillCode, edtNote, edtJK, edtYhMoney, edtSN})
+        e->setReadOnly(true);
+    for (QAction *a : {edtCustomButton, edtShTypeButton, edtMoneyTypeButton, edtCarNoButton, edtEmpButton})
+        a->setEnabled(false);
+    dDate->setReadOnly(true);
+    cbbStock->setEnabled(false);
     if (loadBill(ABillCode, false))
         showModal();
 }
@@ -641,6 +649,8 @@ void TfrmSXCHBill::cbbStockDropDown()
 
 void TfrmSXCHBill::edtCustomRightButtonClick()
 {
+    if (FOpt == otView)
+        return;
     TfrmSelectCustom picker(this);
     picker.ShowModal();
     if (!picker.FIsSelect || picker.selectedRows().isEmpty())
@@ -679,6 +689,8 @@ void TfrmSXCHBill::edtCarNoRightButtonClick()
 
 void TfrmSXCHBill::edtSNKeyPress()
 {
+    if (FOpt == otView)
+        return;
     if (!warehouseAndCustomerChosen())
         return;
     const QString scan = edtSN->text().trimmed();
@@ -702,6 +714,9 @@ void TfrmSXCHBill::edtYhMoneyKeyUp()
 
 void TfrmSXCHBill::edtJKKeyUp()
 {
+    // Key releases reach the field also when it is read-only.
+    if (FOpt == otView)
+        return;
     TradeBillLines::oneKeyDiscount(*strGrid, edtJK->text());
     strGridClick();
 }
@@ -820,6 +835,10 @@ void TfrmSXCHBill::commitCellEditor(QWidget *editor)
         return;
     while (editor->parentWidget() && editor->parentWidget() != strGrid->viewport())
         editor = editor->parentWidget();
+    // The cell written is the current one: a key that reaches an editor the grid has already
+    // moved away from (it is closing and has lost the focus) must not land in the next cell.
+    if (!editor->isAncestorOf(QApplication::focusWidget()) && editor != QApplication::focusWidget())
+        return;
     const QModelIndex index = strGrid->currentIndex();
     QAbstractItemDelegate *delegate = strGrid->itemDelegateForIndex(index);
     if (!delegate)

@@ -1,0 +1,258 @@
+#include "core/Clock.h"
+#include "core/DataGrid.h"
+#include "core/DbDecimal.h"
+#include "documents/TradeBillLines.h"
+#include "documents/sales/Unit_SXCH.h"
+#include "documents/sales/Unit_SXCHBill.h"
+#include "masterdata/Unit_SelectCustom.h"
+#include "masterdata/Unit_SelectSp.h"
+#include "shell/ShellWindows.h"
+#include "shell/UnitMain.h"
+#include "support/DmTest.h"
+#include "support/ScriptedResponder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColor>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <utility>
+
+namespace {
+
+const QString kWarehouse = QStringLiteral("总仓");
+
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The view row of a grid whose field holds value, -1 when none does.
+int viewRowOf(const DataGrid &grid, const QString &field, const QString &value)
+{
+    const DataSetModel *model = grid.model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->fieldValue(model->dataRow(row), field).toString().trimmed() == value)
+            return row;
+    return -1;
+}
+
+// A mouse click on the row whose field holds value, as the user picks it.
+void clickRow(DataGrid &grid, const QString &field, const QString &value)
+{
+    const int row = viewRowOf(grid, field, value);
+    ASSERT_GE(row, 0) << value.toStdString();
+    QTableView *view = grid.view();
+    const QModelIndex index = view->model()->index(row, grid.model()->columnOfField(field));
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+void activate(QWidget &window)
+{
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// Drops the warehouse list down and takes the warehouse with the keyboard.
+void chooseWarehouse(TfrmSXCHBill &form, const QString &name)
+{
+    QComboBox *box = form.cbbStock;
+    box->showPopup();
+    const int index = box->findText(name);
+    ASSERT_GT(index, 0) << name.toStdString();
+    QAbstractItemView *popup = box->view();
+    popup->setCurrentIndex(popup->model()->index(index, 0));
+    QTest::keyClick(popup, Qt::Key_Return);
+    ASSERT_EQ(form.cbbStock->currentText(), name);
+}
+
+// Opens the customer picker from the customer field and chooses the customer.
+void pickCustomer(TfrmSXCHBill &form, const QString &code)
+{
+    ScriptedResponder picker;
+    picker.answerBy([&](QDialog &dialog) {
+        auto &customers = dynamic_cast<TfrmSelectCustom &>(dialog);
+        clickRow(*customers.gdGrid, QStringLiteral("CUSCODE"), code);
+        QTest::mouseClick(customers.btnSelect, Qt::LeftButton);
+    });
+    form.edtCustomButton->trigger();
+}
+
+// Opens the goods picker from the first line's code cell and chooses the goods. Returns the
+// stock the picker showed for them.
+QString pickGoods(TfrmSXCHBill &form, const QString &code)
+{
+    form.strGrid->SelectCell(TradeCol::SPCODE, 1);
+    EXPECT_TRUE(form.btnSelectSP->isVisible());
+    QString shownStock;
+    ScriptedResponder picker;
+    picker.answerBy([&](QDialog &dialog) {
+        auto &goods = dynamic_cast<TfrmSelectSp &>(dialog);
+        const DataSetModel &rows = *goods.gdGrid->model();
+        shownStock = rows.displayText(rows.dataRow(viewRowOf(*goods.gdGrid, QStringLiteral("SPCODE"), code)),
+                                      QStringLiteral("SPQTY"));
+        clickRow(*goods.gdGrid, QStringLiteral("SPCODE"), code);
+        QTest::mouseClick(goods.btnSelect, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.btnSelectSP, Qt::LeftButton);
+    return shownStock;
+}
+
+// Types the quantity into the open quantity cell of the current line and confirms it with Enter.
+void typeQuantity(TfrmSXCHBill &form, const QString &qty)
+{
+    activate(form); // the pickers took the activation
+    ASSERT_EQ(form.strGrid->Col(), TradeCol::SPQTY);
+    ASSERT_TRUE(form.strGrid->isEditing()); // the goods pick leaves the cell open for the quantity
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, qty);
+    // Enter moves on to the price cell; its release still reaches the closing quantity editor,
+    // which must not write the quantity into the price.
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+class SalesDeliveryFlowTest : public DmTest {
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        Clock::setNowForTesting([] { return QDateTime(QDate(2024, 5, 20), QTime(9, 30)); });
+        Settings &g = globals();
+        g.sUserCode = QStringLiteral("admin");
+        g.sUserName = q("王经理");
+        g.DefaultEmp = q("张三");
+        g.CountSet = QStringLiteral("0.00");
+        g.PriceSet = QStringLiteral("0.00");
+        g.MoneySet = QStringLiteral("0.00");
+
+        execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {kWarehouse});
+        execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {q("分仓")});
+        for (const auto &[code, name] : {std::pair{"K00001", "东方商行"}, {"K00002", "华东商贸"}})
+            execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSADDR, CUSSTATE) VALUES (?, ?, ?, TRUE)"),
+                    {QLatin1String(code), q(name), q("南京路1号")});
+        for (const auto &[code, name] : {std::pair{"S001", "铅笔"}, {"S002", "钢笔"}})
+            execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPDW, SPSTATE, SPINPRICE, SPOUTPRICE) "
+                                   "VALUES (?, ?, ?, TRUE, 8, 12.5)"),
+                    {QLatin1String(code), q(name), q("支")});
+        setStock(kWarehouse, "S001", 5);
+        setStock(kWarehouse, "S002", 10);
+        setStock(q("分仓"), "S002", 40); // not the delivery's warehouse
+        registerShellWindows();
+    }
+
+    void setStock(const QString &warehouse, const char *goods, int qty)
+    {
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, ?, ?, 8)"),
+                {warehouse, QLatin1String(goods), qty});
+    }
+    QString stock(const char *goods)
+    {
+        return DbDecimal::fromDb(scalar(QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"),
+                                        {kWarehouse, QLatin1String(goods)}))
+            .format(QStringLiteral("0.00"));
+    }
+
+    // "新建" in the list: 3 pens (S002) from the main warehouse for 华东商贸 (K00002), saved
+    // without approving, the form closed. Returns the number the save drew.
+    QString enterDelivery(TfrmSXCH &list)
+    {
+        QString code;
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &dialog) {
+            auto &form = dynamic_cast<TfrmSXCHBill &>(dialog);
+            activate(form);
+            chooseWarehouse(form, kWarehouse);
+            pickCustomer(form, QStringLiteral("K00002"));
+            EXPECT_EQ(form.edtCustom->text(), q("K00002)华东商贸"));
+            EXPECT_EQ(form.edtAddr->text(), q("南京路1号"));
+            // The picker shows the stock of the chosen warehouse.
+            EXPECT_EQ(pickGoods(form, QStringLiteral("S002")), QStringLiteral("10.00"));
+            EXPECT_EQ(form.strGrid->Cells(TradeCol::SPNAME, 1), q("钢笔"));
+            EXPECT_EQ(form.strGrid->Cells(TradeCol::SPPRICE, 1), QStringLiteral("12.50"));
+            typeQuantity(form, QStringLiteral("3"));
+            EXPECT_EQ(form.edtSumQty->text(), QStringLiteral("3.00"));
+            EXPECT_EQ(form.edtYsMoney->text(), QStringLiteral("37.50"));
+
+            ScriptedResponder question;
+            question.answerNo();
+            QTest::mouseClick(form.btnSave, Qt::LeftButton);
+            ASSERT_EQ(question.shown().size(), 1u);
+            EXPECT_EQ(question.shown()[0].text, q("单据保存成功，审核后单据正式生效，是否审核？"));
+            code = form.edtCode->text();
+            QTest::mouseClick(form.btnClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.btnAdd, Qt::LeftButton);
+        EXPECT_EQ(responder.shown().size(), 1u);
+        EXPECT_EQ(responder.shown().front().title, q("新建销售送货单"));
+        return code;
+    }
+
+    // Runs an approval command of the list; it ends with one information box.
+    static void runApproval(QToolButton *command, const char *reported)
+    {
+        ScriptedResponder responder;
+        responder.answerYes();
+        QTest::mouseClick(command, Qt::LeftButton);
+        ASSERT_EQ(responder.shown().size(), 1u);
+        EXPECT_EQ(responder.shown()[0].kind, MsgKind::Info);
+        EXPECT_EQ(responder.shown()[0].text, q(reported));
+    }
+};
+
+TEST_F(SalesDeliveryFlowTest, ADeliveryEnteredFromTheMenuLeavesStockOnApprovalAndReturnsOnUnapproval)
+{
+    TfrmMain main;
+    main.show();
+    activate(main);
+    main.menuItem(QStringLiteral("mmSXCH"))->trigger();
+    ASSERT_EQ(main.mainPage()->count(), 1);
+    EXPECT_EQ(main.mainPage()->tabText(0), q("销售送货单管理"));
+    QPointer<TfrmSXCH> list = qobject_cast<TfrmSXCH *>(main.mainPage()->widget(0));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->dt1->date(), QDate(2024, 5, 1));
+    EXPECT_EQ(list->dt2->date(), QDate(2024, 5, 31));
+    EXPECT_EQ(list->DBGridMain->model()->rowCount(), 0);
+
+    const QString code = enterDelivery(*list);
+    ASSERT_FALSE(code.isEmpty());
+
+    // The list shows the new delivery, unapproved and red; the stock has not moved.
+    DataSetModel *rows = list->DBGridMain->model();
+    ASSERT_EQ(rows->rowCount(), 1);
+    auto shown = [&](const char *field) { return rows->displayText(rows->dataRow(0), QLatin1String(field)); };
+    auto colour = [&] { return rows->index(0, 0).data(Qt::ForegroundRole).value<QColor>(); };
+    EXPECT_EQ(shown("BILLCODE"), code);
+    EXPECT_EQ(shown("DDATE"), QDate(2024, 5, 20).toString(Qt::ISODate));
+    EXPECT_EQ(shown("CUSNAME"), q("华东商贸"));
+    EXPECT_EQ(shown("CKNAME"), kWarehouse);
+    EXPECT_EQ(shown("BILLMAN"), q("张三"));
+    EXPECT_EQ(shown("BILLQTY"), QStringLiteral("3.00"));
+    EXPECT_EQ(shown("ISSH"), QStringLiteral("False"));
+    EXPECT_EQ(colour(), QColor(Qt::red));
+    EXPECT_EQ(stock("S002"), QStringLiteral("10.00"));
+
+    clickRow(*list->DBGridMain, QStringLiteral("BILLCODE"), code);
+    ASSERT_EQ(list->shownLinesBillCode(), code);
+    runApproval(list->btnSh, "审核成功");
+    EXPECT_EQ(shown("ISSH"), QStringLiteral("True"));
+    EXPECT_FALSE(colour().isValid());
+    EXPECT_EQ(stock("S002"), QStringLiteral("7.00"));
+    EXPECT_EQ(stock("S001"), QStringLiteral("5.00"));
+
+    runApproval(list->btnNoSh, "去审核成功");
+    EXPECT_EQ(shown("ISSH"), QStringLiteral("False"));
+    EXPECT_EQ(colour(), QColor(Qt::red));
+    EXPECT_EQ(stock("S002"), QStringLiteral("10.00"));
+}
+
+} // namespace
