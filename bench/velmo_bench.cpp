@@ -1,21 +1,29 @@
 // Times the document work on a seeded account set: saving and approving a 200-line delivery,
-// un-approving it, and opening pages of the delivery list over the whole period. Prints one
-// line per measurement (the median of its repetitions).
+// un-approving it, and opening pages of the delivery list over the whole period. Prints how long
+// the seeding took, then one line per measurement (the median of its repetitions).
 #include "core/Clock.h"
-#include "core/PagedQuery.h"
+#include "core/DataGrid.h"
+#include "core/DbConnection.h"
 #include "core/Settings.h"
 #include "core/UnitDm.h"
 #include "documents/BillApproval.h"
+#include "documents/BillFormStore.h"
 #include "documents/BillKind.h"
 #include "documents/BillRecord.h"
 #include "documents/BillStore.h"
+#include "documents/sales/Unit_SXCH.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <iostream>
@@ -31,9 +39,34 @@ constexpr int kDeliveriesPerBlock = 5000;
 constexpr int kDeliveriesPerDay = 200;
 constexpr int kLinesPerBenchDelivery = 200;
 constexpr int kPageSize = 50;
+constexpr int kFarPage = 1000;
 const QDate kFirstDay(2023, 1, 1);
+const QString kOperator = QStringLiteral("admin");
+
+// The delivery list as the menu opens it, with its page loading open to the bench.
+class DeliveryList : public TfrmSXCH {
+public:
+    using TfrmBaseListManager::LoadPage;
+};
 
 std::unique_ptr<Tdm> g_dm;
+std::unique_ptr<DeliveryList> g_list;
+
+// The offscreen platform warns about every window it shows; every other message passes.
+QtMessageHandler g_qtMessages = nullptr;
+
+void withoutOffscreenNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!message.contains(QLatin1String("propagateSizeHints")) && g_qtMessages)
+        g_qtMessages(type, context, message);
+}
+
+// Runs a statement that defines or drops a table (one the driver counts no rows of).
+void define(Tdm &dm, const QString &sql)
+{
+    QSqlQuery query = DbConnection::prepare(dm.database(), sql);
+    DbConnection::exec(query);
+}
 
 void seed(Tdm &dm)
 {
@@ -52,32 +85,40 @@ void seed(Tdm &dm)
                            "INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('仓库' || :I, TRUE); I = I + 1; END END")
                 .arg(kWarehouses));
 
+    // What every delivery line took out of its warehouse (warehouse and goods by number), kept
+    // narrow so that the stock is summed without reading the wide line rows back.
+    define(dm, QStringLiteral("CREATE GLOBAL TEMPORARY TABLE SEED_ISSUES (CK INTEGER, G INTEGER, QTY INTEGER) "
+                              "ON COMMIT PRESERVE ROWS"));
+
     // Approved deliveries: 200 a day from the first day, 1 to 20 lines of distinct goods each.
     for (int from = 0; from < kDeliveries; from += kDeliveriesPerBlock) {
         dm.exec(QStringLiteral(
             "EXECUTE BLOCK (FIRST_DAY DATE = ?, FROM_NO INTEGER = ?, TO_NO INTEGER = ?) AS "
-            "DECLARE I INTEGER; DECLARE J INTEGER; DECLARE N INTEGER; DECLARE G INTEGER; DECLARE D DATE; "
-            "DECLARE CODE VARCHAR(50); DECLARE QTY NUMERIC(18,4); DECLARE PRICE NUMERIC(18,4); "
-            "DECLARE SUMQTY NUMERIC(18,4); DECLARE SUMMONEY NUMERIC(18,4); DECLARE STAMP VARCHAR(50); "
+            "DECLARE I INTEGER; DECLARE J INTEGER; DECLARE N INTEGER; DECLARE G INTEGER; DECLARE CK INTEGER; "
+            "DECLARE D DATE; DECLARE CODE VARCHAR(50); DECLARE QTY INTEGER; DECLARE PRICE INTEGER; "
+            "DECLARE SUMQTY INTEGER; DECLARE SUMMONEY INTEGER; DECLARE STAMP VARCHAR(50); "
             "BEGIN I = FROM_NO; WHILE (I < TO_NO) DO BEGIN "
             "  D = FIRST_DAY + I / %1; "
             "  CODE = 'XS.' || EXTRACT(YEAR FROM D) || LPAD(EXTRACT(MONTH FROM D), 2, '0') || "
             "         LPAD(EXTRACT(DAY FROM D), 2, '0') || '-' || LPAD(MOD(I, %1) + 1, 5, '0'); "
             "  STAMP = CAST(D AS VARCHAR(10)) || ' 09:00:00'; "
+            "  CK = MOD(I, %4) + 1; "
             "  N = 1 + MOD(I * 7919, 20); J = 0; SUMQTY = 0; SUMMONEY = 0; "
             "  WHILE (J < N) DO BEGIN "
             "    G = MOD(I * 31 + J * 97, %2) + 1; QTY = 1 + MOD(I + J, 5); PRICE = 10 + MOD(G, 50); "
             "    INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPPRICE, SPQTY, "
             "      JK, JKPRICE, SPMONEY, SH, SPNOTE, SPINPRICE, SPINMONEY) VALUES (:CODE, 'SP' || LPAD(:G, 5, '0'), "
             "      '商品' || :G, '规格' || MOD(:G, 17), '个', '69' || LPAD(:G, 11, '0'), '品牌' || MOD(:G, 9), "
-            "      '色' || MOD(:G, 5), :PRICE, :QTY, 1, :PRICE, :QTY * :PRICE, :J + 1, '', 8, :QTY * 8); "
+            "      '色' || MOD(:G, 5), :PRICE, :QTY, 1, :PRICE, :QTY * :PRICE, :J + 1, '', 8 + MOD(:G, 50), "
+            "      :QTY * (8 + MOD(:G, 50))); "
+            "    INSERT INTO SEED_ISSUES (CK, G, QTY) VALUES (:CK, :G, :QTY); "
             "    SUMQTY = SUMQTY + QTY; SUMMONEY = SUMMONEY + QTY * PRICE; J = J + 1; "
             "  END "
             "  INSERT INTO BUSBILL (BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, CUSADDR, DBILLCODE, BILLMONEY, BILLQTY, "
             "    YSMONEY, GETEDMONEY, BILLNOTE, ISSH, ISPRINT, OPERMAN, INPUTDATE, LASTDATE, FPCODE, SHMAN, BILLTYPE, "
             "    ISOVER, CKNAME, YHMONEY, WLMONEY) VALUES (:CODE, :D, '经手人', 'KH' || LPAD(MOD(:I, %3) + 1, 3, '0'), "
             "    '客户' || (MOD(:I, %3) + 1), '地址', '', :SUMMONEY, :SUMQTY, :SUMMONEY, 0, '', TRUE, FALSE, 'admin', "
-            "    :STAMP, :STAMP, '', 'admin', 'XS', FALSE, '仓库' || (MOD(:I, %4) + 1), 0, 0); "
+            "    :STAMP, :STAMP, '', 'admin', 'XS', FALSE, '仓库' || :CK, 0, 0); "
             "  I = I + 1; "
             "END END")
                     .arg(kDeliveriesPerDay)
@@ -87,18 +128,21 @@ void seed(Tdm &dm)
                 {kFirstDay, from, std::min(from + kDeliveriesPerBlock, kDeliveries)});
     }
 
-    // The stock those approvals left: every goods started at 100000 in every warehouse.
-    dm.exec(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE CODE VARCHAR(100); DECLARE CK VARCHAR(200); DECLARE OUTQTY NUMERIC(18,4); BEGIN "
-        "FOR SELECT SPCODE FROM ZLSPINFO INTO :CODE DO BEGIN "
-        "  FOR SELECT CKNAME FROM ZLCKINFO INTO :CK DO BEGIN "
-        "    SELECT COALESCE(SUM(L.SPQTY), 0) FROM BUSBILL_2 L JOIN BUSBILL H ON H.BILLCODE = L.BILLCODE "
-        "      WHERE L.SPCODE = :CODE AND H.CKNAME = :CK AND H.BILLTYPE = 'XS' AND H.ISSH = TRUE INTO :OUTQTY; "
-        "    INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, SPPRICE) "
-        "      SELECT :CK, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, 100000 - :OUTQTY, SPINPRICE "
-        "      FROM ZLSPINFO WHERE SPCODE = :CODE; "
-        "  END "
-        "END END"));
+    // The stock those approvals left: every goods started at 100000 in every warehouse. Each row
+    // is written once with its final quantity, so no old versions wait for collection.
+    const QString stockColumns = QStringLiteral(
+        "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, SPPRICE) ");
+    dm.exec(stockColumns +
+            QStringLiteral("SELECT '仓库' || O.CK, S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPSN, S.SPPINPAI, S.SPCOLOR, "
+                           "100000 - O.QTY, S.SPINPRICE "
+                           "FROM (SELECT CK, G, SUM(QTY) AS QTY FROM SEED_ISSUES GROUP BY CK, G) O "
+                           "JOIN ZLSPINFO S ON S.SPCODE = 'SP' || LPAD(O.G, 5, '0')"));
+    dm.exec(stockColumns +
+            QStringLiteral("SELECT C.CKNAME, S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPSN, S.SPPINPAI, S.SPCOLOR, 100000, "
+                           "S.SPINPRICE FROM ZLCKINFO C CROSS JOIN ZLSPINFO S WHERE NOT EXISTS "
+                           "(SELECT 1 FROM STOCKINFO K WHERE K.CKNAME = C.CKNAME AND K.SPCODE = S.SPCODE)"));
+    dm.exec(QStringLiteral("DELETE FROM SEED_ISSUES"));
+    define(dm, QStringLiteral("DROP TABLE SEED_ISSUES"));
 }
 
 BillRecord benchDelivery()
@@ -114,78 +158,128 @@ BillRecord benchDelivery()
         const int g = (i * 23) % kGoods + 1;
         const Decimal q = Decimal::fromInt(1 + i % 7);
         const Decimal p = Decimal::fromInt(10 + g % 50);
+        const Decimal cost = Decimal::fromInt(8 + g % 50);
         BillRow line;
         line.set(QStringLiteral("SH"), i + 1);
         line.setText(QStringLiteral("SPCODE"), QStringLiteral("SP%1").arg(g, 5, 10, QLatin1Char('0')));
         line.setText(QStringLiteral("SPNAME"), QStringLiteral("商品%1").arg(g));
-        line.setText(QStringLiteral("SPKG"), QStringLiteral("规格"));
+        line.setText(QStringLiteral("SPKG"), QStringLiteral("规格%1").arg(g % 17));
         line.setText(QStringLiteral("SPDW"), QStringLiteral("个"));
         line.setText(QStringLiteral("SPSN"), QStringLiteral("69%1").arg(g, 11, 10, QLatin1Char('0')));
-        line.setText(QStringLiteral("SPPINPAI"), QStringLiteral("品牌"));
-        line.setText(QStringLiteral("SPCOLOR"), QStringLiteral("色"));
+        line.setText(QStringLiteral("SPPINPAI"), QStringLiteral("品牌%1").arg(g % 9));
+        line.setText(QStringLiteral("SPCOLOR"), QStringLiteral("色%1").arg(g % 5));
         line.setDecimal(QStringLiteral("SPQTY"), q);
         line.setDecimal(QStringLiteral("SPPRICE"), p);
         line.setDecimal(QStringLiteral("JK"), Decimal::fromInt(1));
         line.setDecimal(QStringLiteral("JKPRICE"), p);
         line.setDecimal(QStringLiteral("SPMONEY"), q * p);
         line.setText(QStringLiteral("SPNOTE"), QString());
-        line.setDecimal(QStringLiteral("SPINPRICE"), Decimal::fromInt(8));
-        line.setDecimal(QStringLiteral("SPINMONEY"), q * Decimal::fromInt(8));
+        line.setDecimal(QStringLiteral("SPINPRICE"), cost);
+        line.setDecimal(QStringLiteral("SPINMONEY"), q * cost);
         record.lines << line;
         qty += q;
         money += q * p;
     }
     record.header.setDecimal(QStringLiteral("BILLQTY"), qty);
     record.header.setDecimal(QStringLiteral("BILLMONEY"), money);
+    record.header.setDecimal(QStringLiteral("YHMONEY"), Decimal());
     record.header.setDecimal(QStringLiteral("YSMONEY"), money);
+    record.header.setDecimal(QStringLiteral("WLMONEY"), Decimal());
     return record;
 }
 
-QString saveAndApprove()
+// What the entry form does on 保存 and then 审核 of a new delivery: it checks the goods codes,
+// stores the delivery, makes sure its lines are there and approves it.
+QString saveAndApprove(const BillRecord &record)
 {
     const BillKind &kind = BillKind::salesDelivery();
-    const QString code = BillStore(*g_dm, kind).saveNew(benchDelivery(), QStringLiteral("admin"));
-    BillApproval(*g_dm, kind).approve(code, QStringLiteral("admin"), true);
+    QStringList codes;
+    for (const BillRow &line : record.lines)
+        codes << line.value(QStringLiteral("SPCODE")).toString();
+    if (!unknownGoodsCodes(*g_dm, codes).isEmpty())
+        throw std::runtime_error("the bench delivery names unknown goods");
+    const QString code = BillStore(*g_dm, kind).saveNew(record, kOperator);
+    if (!g_dm->HaveValue(kind.linesTable, QStringLiteral("BILLCODE"), code))
+        throw std::runtime_error("the bench delivery has no stored lines");
+    BillApproval(*g_dm, kind).approve(code, kOperator, false);
     return code;
 }
 
 void SaveAndApprove200Lines(benchmark::State &state)
 {
+    const BillRecord record = benchDelivery();
     for (auto _ : state)
-        benchmark::DoNotOptimize(saveAndApprove());
+        benchmark::DoNotOptimize(saveAndApprove(record));
 }
 
+// The list's 去审 of an approved delivery.
 void Unapprove200Lines(benchmark::State &state)
 {
+    const BillRecord record = benchDelivery();
     for (auto _ : state) {
         state.PauseTiming();
-        const QString code = saveAndApprove();
+        const QString code = saveAndApprove(record);
         state.ResumeTiming();
-        BillApproval(*g_dm, BillKind::salesDelivery()).unapprove(code, QStringLiteral("admin"));
+        BillApproval(*g_dm, BillKind::salesDelivery()).unapprove(code, kOperator);
     }
 }
 
-void DeliveryListPage(benchmark::State &state)
+// The delivery list, opened once as the menu opens it (on the current month).
+DeliveryList &deliveryList()
 {
-    PagedQuery list(QStringLiteral("SELECT * FROM BUSBILL"), QStringLiteral("BILLCODE DESC"));
-    SqlWhere where(QStringLiteral("BILLTYPE = ?"), {QStringLiteral("XS")});
-    where.add(QStringLiteral("DDATE BETWEEN ? AND ?"), {kFirstDay, Clock::today()});
-    list.setWhere(where);
-    list.setPageIndex(int(state.range(0)) - 1);
+    if (!g_list) {
+        g_list = std::make_unique<DeliveryList>();
+        g_list->show();
+        QApplication::processEvents();
+    }
+    return *g_list;
+}
+
+bool fullPage(const DeliveryList &list, int page)
+{
+    return list.DBGridMain->model()->rowCount() == kPageSize &&
+           list.lbPage->text() == QStringLiteral("第%1页").arg(page);
+}
+
+// 查询 over the whole period: the list shows its first page.
+void DeliveryListPage1(benchmark::State &state)
+{
+    DeliveryList &list = deliveryList();
+    list.dt1->setDate(kFirstDay);
+    list.dt2->setDate(Clock::today());
     for (auto _ : state) {
-        list.open(*g_dm, kPageSize);
-        if (list.rows().rowCount() != kPageSize)
-            state.SkipWithError("short page");
+        list.btnSearch->click();
+        if (!fullPage(list, 1))
+            state.SkipWithError("page 1 is not a full page");
+    }
+}
+
+// 下一页 on page 999 of the whole period.
+void DeliveryListPage1000(benchmark::State &state)
+{
+    DeliveryList &list = deliveryList();
+    list.dt1->setDate(kFirstDay);
+    list.dt2->setDate(Clock::today());
+    list.btnSearch->click();
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.LoadPage(kFarPage - 2);
+        state.ResumeTiming();
+        list.btnNextPage->click();
+        if (!fullPage(list, kFarPage))
+            state.SkipWithError("page 1000 is not a full page");
     }
 }
 
 BENCHMARK(SaveAndApprove200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
 BENCHMARK(Unapprove200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
-BENCHMARK(DeliveryListPage)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
+BENCHMARK(DeliveryListPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
+BENCHMARK(DeliveryListPage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 
 // Prints the median of each measurement only.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    MedianReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run> &runs) override
     {
         std::vector<Run> medians;
@@ -203,6 +297,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    g_qtMessages = qInstallMessageHandler(withoutOffscreenNoise);
     benchmark::Initialize(&argc, argv);
 
     QTemporaryDir dir;
@@ -216,12 +311,20 @@ int main(int argc, char **argv)
         return 1;
     }
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    globals().sAppPath = dir.path() + QLatin1Char('/');
-    globals().sDBName = QStringLiteral("Bench");
+    Settings &g = globals();
+    g.sAppPath = dir.path() + QLatin1Char('/');
+    g.sDBName = QStringLiteral("Bench");
     g_dm = std::make_unique<Tdm>();
     g_dm->setIdleTimerRunning(false);
     if (!g_dm->DataModuleCreate())
         return 1;
+    // Logged in as the administrator.
+    g.sUserCode = kOperator;
+    g.sUserName = kOperator;
+    {
+        QMenuBar menuBar;
+        g_dm->MenuPop(menuBar);
+    }
 
     QElapsedTimer seeding;
     seeding.start();
@@ -238,8 +341,14 @@ int main(int argc, char **argv)
               << seeding.elapsed() / 1000.0 << " s" << std::endl;
 
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    try {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } catch (const std::exception &e) {
+        std::cerr << "benchmark failed: " << e.what() << "\n";
+        return 1;
+    }
     benchmark::Shutdown();
+    g_list.reset();
     g_dm.reset();
     return 0;
 }
