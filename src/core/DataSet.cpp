@@ -1,5 +1,7 @@
 #include "core/DataSet.h"
 
+#include <algorithm>
+
 #include <QSqlRecord>
 
 #include <stdexcept>
@@ -84,4 +86,9 @@ int DataSet::appendRow(const QVariantList &values)
 void DataSet::removeRow(int row)
 {
     m_rows.removeAt(row);
+}
+
+void DataSet::reverseRows()
+{
+    std::reverse(m_rows.begin(), m_rows.end());
 }

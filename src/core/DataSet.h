@@ -31,6 +31,7 @@ public:
     void setValue(int row, const QString &column, const QVariant &value);
     int appendRow(const QVariantList &values = {}); // returns the new row's index
     void removeRow(int row);
+    void reverseRows();
     const QVariantList &row(int row) const { return m_rows.at(row); }
 
 private:

@@ -2,6 +2,8 @@
 
 #include "core/UnitDm.h"
 
+#include <QRegularExpression>
+
 #include <stdexcept>
 
 SqlWhere::SqlWhere(const QString &term, const QVariantList &params)
@@ -50,28 +52,88 @@ void PagedQuery::setStatement(QString selectFrom, QString orderBy)
 {
     m_selectFrom = selectFrom.trimmed();
     m_orderBy = orderBy.trimmed();
+    static const QRegularExpression singleKey(QStringLiteral("^([A-Za-z][A-Za-z0-9_$]*)(?:\\s+(ASC|DESC))?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = singleKey.match(m_orderBy);
+    m_keyColumn = match.hasMatch() ? match.captured(1) : QString();
+    m_keyDescending = match.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+    m_anchor = Anchor();
 }
 
-QString PagedQuery::pageSql() const
+void PagedQuery::setWhere(SqlWhere where)
 {
-    return m_selectFrom + m_where.clause() + QStringLiteral(" ORDER BY ") + m_orderBy +
-           QStringLiteral(" OFFSET ? ROWS FETCH NEXT ? ROWS ONLY");
+    m_where = std::move(where);
+    m_anchor = Anchor();
 }
 
-QVariantList PagedQuery::pageParams(int pageSize) const
+PagedQuery::Statement PagedQuery::keyedStatement(const QString &comparison, const QVariant &key, bool reversed,
+                                                 int pageSize) const
 {
-    QVariantList params = m_where.params();
-    params << qlonglong(m_pageIndex) * pageSize << pageSize;
-    return params;
+    SqlWhere where = m_where;
+    where.add(m_keyColumn + QLatin1Char(' ') + comparison + QStringLiteral(" ?"), {key});
+    const bool descending = m_keyDescending != reversed;
+    Statement s;
+    s.sql = m_selectFrom + where.clause() + QStringLiteral(" ORDER BY ") + m_keyColumn +
+            (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
+            QStringLiteral(" FETCH FIRST ? ROWS ONLY");
+    s.params = where.params();
+    s.params << pageSize;
+    s.reversed = reversed;
+    return s;
+}
+
+PagedQuery::Statement PagedQuery::statement(int pageSize) const
+{
+    const Anchor &a = m_anchor;
+    // The first page is always read from the top, so it shows what was added meanwhile.
+    if (!m_keyColumn.isEmpty() && a.pageIndex >= 0 && a.pageSize == pageSize && m_pageIndex > 0) {
+        const QString after = m_keyDescending ? QStringLiteral("<") : QStringLiteral(">");
+        const QString before = m_keyDescending ? QStringLiteral(">") : QStringLiteral("<");
+        if (m_pageIndex == a.pageIndex + 1)
+            return keyedStatement(after, a.lastKey, false, pageSize);
+        if (m_pageIndex == a.pageIndex - 1)
+            return keyedStatement(before, a.firstKey, true, pageSize);
+        if (m_pageIndex == a.pageIndex)
+            return keyedStatement(after + QLatin1Char('='), a.firstKey, false, pageSize);
+    }
+    Statement s;
+    s.sql = m_selectFrom + m_where.clause() + QStringLiteral(" ORDER BY ") + m_orderBy +
+            QStringLiteral(" OFFSET ? ROWS FETCH NEXT ? ROWS ONLY");
+    s.params = m_where.params();
+    s.params << qlonglong(m_pageIndex) * pageSize << pageSize;
+    return s;
+}
+
+void PagedQuery::rememberAnchor(int pageSize)
+{
+    m_anchor = Anchor();
+    if (m_keyColumn.isEmpty() || m_rows.isEmpty() || !m_rows.hasColumn(m_keyColumn))
+        return;
+    const QVariant first = m_rows.value(0, m_keyColumn);
+    const QVariant last = m_rows.value(m_rows.rowCount() - 1, m_keyColumn);
+    if (first.isNull() || last.isNull())
+        return;
+    m_anchor = Anchor{m_pageIndex, pageSize, first, last};
 }
 
 void PagedQuery::open(Tdm &dm, int pageSize)
 {
-    close();
-    if (m_selectFrom.isEmpty() || m_orderBy.isEmpty())
+    if (m_selectFrom.isEmpty() || m_orderBy.isEmpty()) {
+        close();
         throw std::logic_error("a paged list needs its statement and its order");
-    m_rows = dm.query(pageSql(), pageParams(pageSize));
+    }
+    const Statement s = statement(pageSize);
+    close();
+    try {
+        m_rows = dm.query(s.sql, s.params);
+    } catch (...) {
+        m_anchor = Anchor();
+        throw;
+    }
+    if (s.reversed)
+        m_rows.reverseRows();
     m_open = true;
+    rememberAnchor(pageSize);
 }
 
 void PagedQuery::close()

@@ -35,6 +35,11 @@ private:
 // One page of a list: the list's statement "SELECT ... FROM ..." (no WHERE, no ORDER BY), the
 // current condition, and an order that ends with the list's key, so pages never repeat or skip
 // a row. Holds the rows of the page it loaded last.
+//
+// A list ordered by its key alone (e.g. "BILLCODE DESC") moves to the next or previous page, or
+// reloads the page it shows, from the keys of the loaded page instead of counting rows to skip:
+// the database then reads only the rows of the page, however deep it lies, and rows another
+// client adds above the page do not push rows from one page onto the next.
 class PagedQuery {
 public:
     PagedQuery() = default;
@@ -45,16 +50,12 @@ public:
     const QString &selectFrom() const { return m_selectFrom; }
     const QString &orderBy() const { return m_orderBy; }
 
-    void setWhere(SqlWhere where) { m_where = std::move(where); }
+    void setWhere(SqlWhere where);
     const SqlWhere &where() const { return m_where; }
 
     // The page loaded by open(), 0 = first.
     int pageIndex() const { return m_pageIndex; }
     void setPageIndex(int index) { m_pageIndex = index; }
-
-    // The statement of one page and its values: the condition's, then the rows to skip and take.
-    QString pageSql() const;
-    QVariantList pageParams(int pageSize) const;
 
     // Loads page pageIndex() of pageSize rows. Throws SqlError on a database failure and
     // std::logic_error for a statement without an order; the query is closed then.
@@ -64,10 +65,30 @@ public:
     const DataSet &rows() const { return m_rows; }
 
 private:
+    struct Statement {
+        QString sql;
+        QVariantList params;
+        bool reversed = false; // read against the list's order; the rows are turned round
+    };
+    // Where the loaded page lies by its keys; pageIndex -1 when unknown.
+    struct Anchor {
+        int pageIndex = -1;
+        int pageSize = 0;
+        QVariant firstKey;
+        QVariant lastKey;
+    };
+
+    Statement statement(int pageSize) const;
+    Statement keyedStatement(const QString &comparison, const QVariant &key, bool reversed, int pageSize) const;
+    void rememberAnchor(int pageSize);
+
     QString m_selectFrom;
     QString m_orderBy;
+    QString m_keyColumn; // the only column of the order, or empty
+    bool m_keyDescending = false;
     SqlWhere m_where;
     int m_pageIndex = 0;
+    Anchor m_anchor;
     DataSet m_rows;
     bool m_open = false;
 };

@@ -1,6 +1,7 @@
 #include "core/Clock.h"
 #include "core/DbConnection.h"
 #include "core/DbDecimal.h"
+#include "core/PagedQuery.h"
 #include "core/SqlError.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
@@ -203,6 +204,83 @@ TEST_F(DataOperations, OperationLogRecordsOperatorTimeAndText)
     EXPECT_EQ(rows.value(0, QStringLiteral("FIELD02")).toString(), QStringLiteral("张三"));
     EXPECT_EQ(rows.value(0, QStringLiteral("FIELD03")).toString(), QStringLiteral("2026-12-12 10:00:00"));
     EXPECT_EQ(rows.value(0, QStringLiteral("FIELD04")).toString(), QStringLiteral("清除业务数据"));
+}
+
+// ---- Paged lists
+
+class PagedLists : public DataOperations {
+protected:
+    // Deliveries D01..Dn; D02, D04, ... are approved.
+    void addDeliveries(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, ISSH) VALUES (?, 'XS', ?)"),
+                    {QStringLiteral("D%1").arg(i, 2, 10, QLatin1Char('0')), i % 2 == 0});
+    }
+    static QStringList codes(const PagedQuery &query)
+    {
+        QStringList result;
+        for (int row = 0; row < query.rows().rowCount(); ++row)
+            result << query.rows().value(row, QStringLiteral("BILLCODE")).toString();
+        return result;
+    }
+    QStringList load(PagedQuery &query, int pageIndex, int pageSize = 3)
+    {
+        query.setPageIndex(pageIndex);
+        query.open(dm(), pageSize);
+        return codes(query);
+    }
+    // The page as counted from the top, for comparison.
+    QStringList counted(const QString &orderBy, const SqlWhere &where, int pageIndex, int pageSize = 3)
+    {
+        PagedQuery fresh(QStringLiteral("SELECT * FROM BUSBILL"), orderBy);
+        fresh.setWhere(where);
+        return load(fresh, pageIndex, pageSize);
+    }
+};
+
+TEST_F(PagedLists, AnyWalkThroughThePagesShowsWhatCountingFromTheTopShows)
+{
+    addDeliveries(10);
+    const SqlWhere approved(QStringLiteral("ISSH = ?"), {true});
+    const struct {
+        const char *orderBy;
+        SqlWhere where;
+    } lists[] = {
+        {"BILLCODE DESC", {}}, {"billcode", {}}, {"BILLCODE DESC", approved}, {"ISSH, BILLCODE", {}},
+    };
+    const int walk[] = {0, 1, 2, 3, 2, 1, 1, 2, 3, 4, 3, 0, 2, 1};
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.orderBy);
+        PagedQuery query(QStringLiteral("SELECT * FROM BUSBILL"), QLatin1String(list.orderBy));
+        query.setWhere(list.where);
+        for (const int page : walk) {
+            SCOPED_TRACE(page);
+            EXPECT_EQ(load(query, page), counted(QLatin1String(list.orderBy), list.where, page));
+        }
+    }
+    // A new condition or page size starts afresh.
+    PagedQuery query(QStringLiteral("SELECT * FROM BUSBILL"), QStringLiteral("BILLCODE DESC"));
+    load(query, 0);
+    load(query, 1);
+    query.setWhere(approved);
+    EXPECT_EQ(load(query, 2, 2), (QStringList{"D02"}));
+    EXPECT_EQ(load(query, 1, 4), (QStringList{"D02"}));
+}
+
+TEST_F(PagedLists, DocumentsAddedAboveThePageNeitherRepeatNorPushRowsOnward)
+{
+    addDeliveries(9);
+    PagedQuery query(QStringLiteral("SELECT * FROM BUSBILL"), QStringLiteral("BILLCODE DESC"));
+    EXPECT_EQ(load(query, 0), (QStringList{"D09", "D08", "D07"}));
+    execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES ('D10', 'XS')"));
+    execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES ('D11', 'XS')"));
+    EXPECT_EQ(load(query, 1), (QStringList{"D06", "D05", "D04"}));
+    EXPECT_EQ(load(query, 1), (QStringList{"D06", "D05", "D04"}));
+    EXPECT_EQ(load(query, 2), (QStringList{"D03", "D02", "D01"}));
+    EXPECT_EQ(load(query, 3), QStringList());
+    // The first page is read from the top again.
+    EXPECT_EQ(load(query, 0), (QStringList{"D11", "D10", "D09"}));
 }
 
 } // namespace
