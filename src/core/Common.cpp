@@ -4,6 +4,7 @@
 
 #include "core/Clock.h"
 #include "core/DbDecimal.h"
+#include "core/SqlError.h"
 #include "core/Unit_MsgDialog.h"
 
 #include <QInputDialog>
@@ -65,6 +66,11 @@ void ShowWarning(const QString &message, const QString &title)
 void ShowError(const QString &message, const QString &title)
 {
     showBox(MsgKind::Error, message, title);
+}
+
+void ShowFailureWarning(const std::exception &e)
+{
+    ShowWarning(QStringLiteral("提示：") + errorText(e), QStringLiteral("系统警告"));
 }
 
 bool ShowQuestion(const QString &message, const QString &title)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include "core/Decimal.h"
 
 #include <QDate>
@@ -15,6 +17,8 @@ class QWidget;
 void ShowInfo(const QString &message, const QString &title);
 void ShowWarning(const QString &message, const QString &title);
 void ShowError(const QString &message, const QString &title);
+// An operation that failed: "提示：" and the failure's text in a "系统警告" box.
+void ShowFailureWarning(const std::exception &e);
 // True when the user answers "是".
 bool ShowQuestion(const QString &message, const QString &title);
 // Both buttons, the answer is not used.

@@ -37,6 +37,27 @@ void TfrmBaseBaseInfoInput::EditRecord(const QString &ACode)
     setWindowTitle(QStringLiteral("修改记录"));
 }
 
+bool TfrmBaseBaseInfoInput::NewCodeIsFree(QLineEdit *codeBox, const std::function<bool(const QString &)> &exists,
+                                          const QString &takenText)
+{
+    if (FOpt != otAdd)
+        return true;
+    bool taken = false;
+    try {
+        taken = exists(codeBox->text().trimmed());
+    } catch (const std::exception &e) {
+        ShowFailureWarning(e);
+        return false;
+    }
+    if (taken) {
+        ShowWarning(takenText, QStringLiteral("系统警告"));
+        codeBox->selectAll();
+        codeBox->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TfrmBaseBaseInfoInput::ViewRecord(const QString &ACode)
 {
     Q_UNUSED(ACode);

@@ -2,6 +2,10 @@
 
 #include "core/UnitBaseInputForm.h"
 
+#include <functional>
+
+class QLineEdit;
+
 // Edit mode of edit dialogs and document forms.
 enum TOpType { otAdd = 0, otEdit = 1, otView = 2 };
 
@@ -20,6 +24,10 @@ public:
     virtual bool SaveEditRecord() { return true; }
     // Descendants show a warning and return false on the first bad input.
     virtual bool CheckInput() { return true; }
+    // For CheckInput: true unless a new record's code is already stored (exists finds it: the
+    // warning takenText, the code box selected for retyping) or the look-up fails (shown).
+    bool NewCodeIsFree(QLineEdit *codeBox, const std::function<bool(const QString &)> &exists,
+                       const QString &takenText);
     virtual void AddRecord();
     virtual void EditRecord(const QString &ACode);
     void ViewRecord(const QString &ACode);

@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,4 +65,27 @@ void TfrmBaseBaseInfoManager::N8Click()
 void TfrmBaseBaseInfoManager::setStoppedStateField(const QString &field)
 {
     setFalseFlagColor(field, kStoppedColor);
+}
+
+TfrmBaseBaseInfoManager::ClassTreePane TfrmBaseBaseInfoManager::addClassTree(const QString &refreshCaption,
+                                                                             const char *refreshName,
+                                                                             const QString &hint)
+{
+    auto *tree = new QTreeWidget(splitBody);
+    tree->setObjectName(QStringLiteral("tvClass"));
+    tree->setHeaderHidden(true);
+    if (!hint.isEmpty())
+        tree->setToolTip(hint);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    splitBody->insertWidget(0, tree);
+    splitBody->setStretchFactor(0, 0);
+    splitBody->setStretchFactor(1, 1);
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("ClassMenu"));
+    QAction *refresh = menu->addAction(refreshCaption);
+    refresh->setObjectName(QLatin1String(refreshName));
+    connect(tree, &QWidget::customContextMenuRequested, this,
+            [tree, menu](const QPoint &pos) { menu->popup(tree->viewport()->mapToGlobal(pos)); });
+    return {tree, menu, refresh};
 }

@@ -2,6 +2,8 @@
 
 #include "core/UnitBaseListManagerForm.h"
 
+class QTreeWidget;
+
 class QAction;
 class QSplitter;
 class QToolButton;
@@ -79,4 +81,13 @@ public:
 protected:
     // Rows whose flag field is false (stopped records) are drawn grey.
     void setStoppedStateField(const QString &field);
+
+    // A class tree in front of the grid ("tvClass") with its right-click menu ("ClassMenu")
+    // holding the one item that reloads the tree.
+    struct ClassTreePane {
+        QTreeWidget *tree;
+        QMenu *menu;
+        QAction *refresh;
+    };
+    ClassTreePane addClassTree(const QString &refreshCaption, const char *refreshName, const QString &hint = {});
 };

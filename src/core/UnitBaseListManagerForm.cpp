@@ -229,6 +229,13 @@ void TfrmBaseListManager::setFalseFlagColor(const QString &field, const QColor &
         [field, colour](const DataSet &rows, int row) { return falseFlagColor(rows, row, field, colour); });
 }
 
+void TfrmBaseListManager::toFirstRow(QItemSelectionModel::SelectionFlags flags)
+{
+    DataSetModel *model = m_grid->model();
+    if (model->rowCount() > 0 && m_grid->view()->selectionModel())
+        m_grid->view()->selectionModel()->setCurrentIndex(model->index(0, 0), flags);
+}
+
 void TfrmBaseListManager::btnNextPageClick()
 {
     if (!m_grid->isOpen() || m_grid->model()->rowCount() == 0)

@@ -4,6 +4,7 @@
 #include "core/UnitBaseManagerForm.h"
 
 #include <QColor>
+#include <QItemSelectionModel>
 #include <QStyle>
 
 class DataSet;
@@ -77,6 +78,9 @@ public:
 protected:
     // The paged grid.
     DataGrid *listGrid() const { return m_grid; }
+    // Makes the grid's first row current (commands act on "the current row"); flags tell
+    // whether it is also selected.
+    void toFirstRow(QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::NoUpdate);
     // The list's statement, condition and page.
     PagedQuery &listQuery() { return m_query; }
     const PagedQuery &listQuery() const { return m_query; }

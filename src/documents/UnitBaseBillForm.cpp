@@ -599,7 +599,7 @@ bool TfrmBaseBillForm::runStep(Step step)
     try {
         return step();
     } catch (const std::exception &e) {
-        ShowWarning(QStringLiteral("提示：") + errorText(e), QStringLiteral("系统警告"));
+        ShowFailureWarning(e);
         return false;
     }
 }

@@ -153,21 +153,9 @@ bool TfrmEditCkInfo::CheckInput()
         cbbState->showPopup();
         return false;
     }
-    if (FOpt == otAdd) {
-        bool taken = false;
-        try {
-            taken = WarehouseStore(*dm()).exists(name);
-        } catch (const std::exception &e) {
-            ShowWarning(QStringLiteral("提示：") + errorText(e), kWarningTitle);
-            return false;
-        }
-        if (taken) {
-            ShowWarning(QStringLiteral("已存在该仓库名称，请重新输入一个。"), kWarningTitle);
-            edtCode->selectAll();
-            edtCode->setFocus();
-            return false;
-        }
-    }
+    if (!NewCodeIsFree(edtCode, [](const QString &c) { return WarehouseStore(*dm()).exists(c); },
+                       QStringLiteral("已存在该仓库名称，请重新输入一个。")))
+        return false;
     return true;
 }
 
@@ -176,7 +164,7 @@ bool TfrmEditCkInfo::SaveNewRecord()
     try {
         WarehouseStore(*dm()).insert(gather());
     } catch (const std::exception &e) {
-        ShowWarning(QStringLiteral("提示：") + errorText(e), kWarningTitle);
+        ShowFailureWarning(e);
         return false;
     }
     // Only a saved warehouse becomes the default.

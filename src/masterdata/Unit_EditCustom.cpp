@@ -217,7 +217,7 @@ bool TfrmEditCustom::SaveNewRecord()
         store.insert(gather(code));
         return true;
     } catch (const std::exception &e) {
-        ShowWarning(QStringLiteral("提示：") + errorText(e), kWarningTitle);
+        ShowFailureWarning(e);
         return false;
     }
 }
@@ -228,7 +228,7 @@ bool TfrmEditCustom::SaveEditRecord()
         PartnerStore(*dm()).update(gather(edtCode->text()));
         return true;
     } catch (const std::exception &e) {
-        ShowWarning(QStringLiteral("提示：") + errorText(e), kWarningTitle);
+        ShowFailureWarning(e);
         return false;
     }
 }
@@ -255,20 +255,9 @@ bool TfrmEditCustom::CheckInput()
         edtClass->setFocus();
         return false;
     }
-    if (FOpt == otAdd) {
-        bool taken = false;
-        try {
-            taken = PartnerStore(*dm()).exists(code);
-        } catch (const std::exception &e) {
-            ShowWarning(QStringLiteral("提示：") + errorText(e), kWarningTitle);
-            return false;
-        }
-        if (taken) {
-            ShowWarning(QStringLiteral("系统已存在相同的编码，请重新录入。"), kWarningTitle);
-            edtCode->selectAll();
-            return false;
-        }
-    }
+    if (!NewCodeIsFree(edtCode, [](const QString &c) { return PartnerStore(*dm()).exists(c); },
+                       QStringLiteral("系统已存在相同的编码，请重新录入。")))
+        return false;
     if (cbbState->currentText() == QString::fromUtf8(kStateStopped) &&
         !ShowQuestion(QStringLiteral("是否要停用该信息？停用后在业务单据中将不能使用本信息，继续吗？"), QStringLiteral("系统询问")))
         return false;
@@ -302,7 +291,7 @@ void TfrmEditCustom::EditRecord(const QString &ACode)
     try {
         found = PartnerStore(*dm()).find(ACode);
     } catch (const std::exception &e) {
-        ShowWarning(QStringLiteral("提示：") + errorText(e), kWarningTitle);
+        ShowFailureWarning(e);
         return;
     }
     if (!found)

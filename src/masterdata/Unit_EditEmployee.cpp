@@ -183,7 +183,7 @@ bool TfrmEditEmployee::SaveNewRecord()
             return false; // the data module has said why no code could be drawn
         EmployeeStore(*dm()).insert(gather(code));
     } catch (const std::exception &e) {
-        ShowWarning(QStringLiteral("提示：") + errorText(e), kWarningTitle);
+        ShowFailureWarning(e);
         return false;
     }
     // Only a saved employee becomes the default handler.
@@ -237,20 +237,9 @@ bool TfrmEditEmployee::CheckInput()
         cbbState->showPopup();
         return false;
     }
-    if (FOpt == otAdd) {
-        bool taken = false;
-        try {
-            taken = EmployeeStore(*dm()).codeExists(code);
-        } catch (const std::exception &e) {
-            ShowWarning(QStringLiteral("提示：") + errorText(e), kWarningTitle);
-            return false;
-        }
-        if (taken) {
-            ShowWarning(QStringLiteral("系统已存在相同的工号。"), kWarningTitle);
-            edtCode->selectAll();
-            return false;
-        }
-    }
+    if (!NewCodeIsFree(edtCode, [](const QString &c) { return EmployeeStore(*dm()).codeExists(c); },
+                       QStringLiteral("系统已存在相同的工号。")))
+        return false;
     return true;
 }
 

@@ -355,7 +355,7 @@ bool TfrmEditSp::SaveNewRecord()
         showSavedRow(code.trimmed(), true);
         return true;
     } catch (const std::exception &e) {
-        ShowWarning(QStringLiteral("提示：") + errorText(e), kWarningTitle);
+        ShowFailureWarning(e);
         return false;
     }
 }
@@ -368,7 +368,7 @@ bool TfrmEditSp::SaveEditRecord()
         showSavedRow(code, false);
         return true;
     } catch (const std::exception &e) {
-        ShowWarning(QStringLiteral("提示：") + errorText(e), kWarningTitle);
+        ShowFailureWarning(e);
         return false;
     }
 }

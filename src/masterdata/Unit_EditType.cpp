@@ -67,7 +67,7 @@ bool TfrmEditType::SaveNewRecord()
     try {
         id = LookupListStore(*dm()).add(FType, edtName->text().trimmed());
     } catch (const std::exception &e) {
-        ShowWarning(QStringLiteral("提示：") + errorText(e), kWarningTitle);
+        ShowFailureWarning(e);
         return false;
     }
     if (FAfterSave)
@@ -81,7 +81,7 @@ bool TfrmEditType::SaveEditRecord()
     try {
         LookupListStore(*dm()).rename(FId, edtName->text().trimmed());
     } catch (const std::exception &e) {
-        ShowWarning(QStringLiteral("提示：") + errorText(e), kWarningTitle);
+        ShowFailureWarning(e);
         return false;
     }
     if (FAfterSave)

@@ -50,20 +50,11 @@ TfrmZlCustom::TfrmZlCustom(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QStrin
     N9 = MoreMenu->addAction(QStringLiteral("生成拼音简码"));
     N9->setObjectName(QStringLiteral("N9"));
 
-    // The class tree in front of the grid.
-    tvClass = new QTreeWidget(splitBody);
-    tvClass->setObjectName(QStringLiteral("tvClass"));
-    tvClass->setHeaderHidden(true);
-    tvClass->setToolTip(QStringLiteral("右键可进行类别的操作：新增、修改等"));
-    tvClass->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvClass->setContextMenuPolicy(Qt::CustomContextMenu);
-    splitBody->insertWidget(0, tvClass);
-    splitBody->setStretchFactor(0, 0);
-    splitBody->setStretchFactor(1, 1);
-    ClassMenu = new QMenu(this);
-    ClassMenu->setObjectName(QStringLiteral("ClassMenu"));
-    N16 = ClassMenu->addAction(QStringLiteral("刷新类别"));
-    N16->setObjectName(QStringLiteral("N16"));
+    const ClassTreePane pane =
+        addClassTree(QStringLiteral("刷新类别"), "N16", QStringLiteral("右键可进行类别的操作：新增、修改等"));
+    tvClass = pane.tree;
+    ClassMenu = pane.menu;
+    N16 = pane.refresh;
 
     DBGrid->setColumns({
         {QStringLiteral("CUSCODE"), QStringLiteral("编码")},
@@ -92,12 +83,10 @@ TfrmZlCustom::TfrmZlCustom(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QStrin
     setStoppedStateField(QStringLiteral("CUSSTATE"));
     // The code is the key: pages follow it and never repeat or skip a row.
     listQuery().setStatement(QStringLiteral("SELECT * FROM ZLCUSTOM"), QStringLiteral("CUSCODE ASC"));
-    connect(DBGrid->model(), &QAbstractItemModel::modelReset, this, &TfrmZlCustom::toFirstRow);
+    connect(DBGrid->model(), &QAbstractItemModel::modelReset, this, [this] { toFirstRow(); });
 
     connect(btnClass, &QToolButton::clicked, this, &TfrmZlCustom::btnClassClick);
     connect(tvClass, &QTreeWidget::currentItemChanged, this, &TfrmZlCustom::tvClassChange);
-    connect(tvClass, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { ClassMenu->popup(tvClass->viewport()->mapToGlobal(pos)); });
     connect(N16, &QAction::triggered, this, &TfrmZlCustom::N16Click);
     connect(N9, &QAction::triggered, this, &TfrmZlCustom::N9Click);
 }
@@ -129,14 +118,7 @@ void TfrmZlCustom::tvClassChange()
     const QTreeWidgetItem *node = tvClass->currentItem();
     if (!node)
         return; // the tree is being rebuilt
-    if (!NodeRecord(node)) {
-        RefreshRecord(SqlWhere());
-        return;
-    }
-    QVariantList ids;
-    for (int id : ClassIdsBelow(node))
-        ids << id;
-    RefreshRecord(SqlWhere::in(QStringLiteral("CLASSID"), ids));
+    RefreshRecord(ClassCondition(node));
 }
 
 void TfrmZlCustom::RefreshRecord(const SqlWhere &AWhere)
@@ -176,13 +158,6 @@ bool TfrmZlCustom::hasCurrentRow() const
 QString TfrmZlCustom::currentCode() const
 {
     return DBGrid->model()->dataSet().value(DBGrid->currentRow(), QStringLiteral("CUSCODE")).toString().trimmed();
-}
-
-void TfrmZlCustom::toFirstRow()
-{
-    DataSetModel *model = DBGrid->model();
-    if (model->rowCount() > 0 && DBGrid->view()->selectionModel())
-        DBGrid->view()->selectionModel()->setCurrentIndex(model->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
 void TfrmZlCustom::AddRecord()

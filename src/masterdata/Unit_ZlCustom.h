@@ -51,7 +51,6 @@ private:
     bool hasCurrentRow() const;
     // The code of the current row, trimmed.
     QString currentCode() const;
-    void toFirstRow();
 };
 
 // The open partner list, or null.

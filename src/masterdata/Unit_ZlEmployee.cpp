@@ -50,18 +50,10 @@ TfrmZlEmployee::TfrmZlEmployee(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QS
     N9->setObjectName(QStringLiteral("N9"));
 
     // The department tree in front of the grid.
-    tvClass = new QTreeWidget(splitBody);
-    tvClass->setObjectName(QStringLiteral("tvClass"));
-    tvClass->setHeaderHidden(true);
-    tvClass->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvClass->setContextMenuPolicy(Qt::CustomContextMenu);
-    splitBody->insertWidget(0, tvClass);
-    splitBody->setStretchFactor(0, 0);
-    splitBody->setStretchFactor(1, 1);
-    ClassMenu = new QMenu(this);
-    ClassMenu->setObjectName(QStringLiteral("ClassMenu"));
-    N16 = ClassMenu->addAction(QStringLiteral("刷新类别"));
-    N16->setObjectName(QStringLiteral("N16"));
+    const ClassTreePane pane = addClassTree(QStringLiteral("刷新类别"), "N16");
+    tvClass = pane.tree;
+    ClassMenu = pane.menu;
+    N16 = pane.refresh;
 
     DBGrid->setColumns({
         {QStringLiteral("EMPCODE"), QStringLiteral("工号")},
@@ -83,12 +75,10 @@ TfrmZlEmployee::TfrmZlEmployee(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QS
     // The code is the key: pages follow it and never repeat or skip a row.
     listQuery().setStatement(QStringLiteral("SELECT * FROM ZLEMPLOYEE"), QStringLiteral("EMPCODE ASC"));
     // A loaded page starts on its first row, as the commands on "the current row" expect.
-    connect(DBGrid->model(), &QAbstractItemModel::modelReset, this, &TfrmZlEmployee::toFirstRow);
+    connect(DBGrid->model(), &QAbstractItemModel::modelReset, this, [this] { toFirstRow(); });
 
     connect(btnClass, &QToolButton::clicked, this, &TfrmZlEmployee::btnClassClick);
     connect(tvClass, &QTreeWidget::currentItemChanged, this, &TfrmZlEmployee::tvClassChange);
-    connect(tvClass, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { ClassMenu->popup(tvClass->viewport()->mapToGlobal(pos)); });
     connect(N16, &QAction::triggered, this, &TfrmZlEmployee::N16Click);
     connect(N9, &QAction::triggered, this, &TfrmZlEmployee::N9Click);
 }
@@ -127,14 +117,7 @@ void TfrmZlEmployee::N16Click()
 void TfrmZlEmployee::tvClassChange()
 {
     const QTreeWidgetItem *node = tvClass->currentItem();
-    if (!node || !NodeRecord(node)) {
-        RefreshRecord(SqlWhere());
-        return;
-    }
-    QVariantList ids;
-    for (int id : ClassIdsBelow(node))
-        ids << id;
-    RefreshRecord(SqlWhere::in(QStringLiteral("CLASSID"), ids));
+    RefreshRecord(ClassCondition(node));
 }
 
 void TfrmZlEmployee::RefreshRecord(const SqlWhere &AWhere)
@@ -170,13 +153,6 @@ QString TfrmZlEmployee::currentCode() const
 {
     const int row = qMax(0, DBGrid->currentRow());
     return DBGrid->model()->dataSet().value(row, QStringLiteral("EMPCODE")).toString().trimmed();
-}
-
-void TfrmZlEmployee::toFirstRow()
-{
-    DataSetModel *model = DBGrid->model();
-    if (model->rowCount() > 0 && DBGrid->view()->selectionModel())
-        DBGrid->view()->selectionModel()->setCurrentIndex(model->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
 void TfrmZlEmployee::AddRecord()

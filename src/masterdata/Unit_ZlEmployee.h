@@ -50,7 +50,6 @@ protected:
 private:
     bool hasRows() const;
     QString currentCode() const;
-    void toFirstRow();
 };
 
 // The open employee list, or null.

@@ -92,19 +92,10 @@ TfrmZlSp::TfrmZlSp(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QStringLiteral
     mmBatchLow = batchItem("mmBatchLow", QStringLiteral("批量设置当前表格的商品下限"));
     mmBatchClass = batchItem("mmBatchClass", QStringLiteral("批量设置当前表格的商品分类"));
 
-    // The class tree in front of the grid.
-    tvClass = new QTreeWidget(splitBody);
-    tvClass->setObjectName(QStringLiteral("tvClass"));
-    tvClass->setHeaderHidden(true);
-    tvClass->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvClass->setContextMenuPolicy(Qt::CustomContextMenu);
-    splitBody->insertWidget(0, tvClass);
-    splitBody->setStretchFactor(0, 0);
-    splitBody->setStretchFactor(1, 1);
-    ClassMenu = new QMenu(this);
-    ClassMenu->setObjectName(QStringLiteral("ClassMenu"));
-    mmRefreshClass = ClassMenu->addAction(QStringLiteral("刷新商品类别"));
-    mmRefreshClass->setObjectName(QStringLiteral("mmRefreshClass"));
+    const ClassTreePane pane = addClassTree(QStringLiteral("刷新商品类别"), "mmRefreshClass");
+    tvClass = pane.tree;
+    ClassMenu = pane.menu;
+    mmRefreshClass = pane.refresh;
 
     DBGrid->setColumns({
         {QStringLiteral("SPCODE"), QStringLiteral("商品编码")},
@@ -133,12 +124,10 @@ TfrmZlSp::TfrmZlSp(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QStringLiteral
     // The code is the key: pages follow it and never repeat or skip a row.
     listQuery().setStatement(QStringLiteral("SELECT * FROM ZLSPINFO"), QStringLiteral("SPCODE ASC"));
     // A loaded page starts on its first row, as the commands on "the current row" expect.
-    connect(DBGrid->model(), &QAbstractItemModel::modelReset, this, &TfrmZlSp::toFirstRow);
+    connect(DBGrid->model(), &QAbstractItemModel::modelReset, this, [this] { toFirstRow(); });
 
     connect(btnClass, &QToolButton::clicked, this, &TfrmZlSp::btnClassClick);
     connect(tvClass, &QTreeWidget::currentItemChanged, this, &TfrmZlSp::tvClassChange);
-    connect(tvClass, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { ClassMenu->popup(tvClass->viewport()->mapToGlobal(pos)); });
     connect(mmRefreshClass, &QAction::triggered, this, &TfrmZlSp::reloadClassTree);
     connect(btnState, &QCheckBox::toggled, this, &TfrmZlSp::btnStateClick);
     connect(CheckBox1, &QCheckBox::toggled, this, &TfrmZlSp::CheckBox1Click);
@@ -189,14 +178,7 @@ void TfrmZlSp::tvClassChange()
     const QTreeWidgetItem *node = tvClass->currentItem();
     if (!node)
         return; // the tree is being rebuilt
-    if (!NodeRecord(node)) {
-        RefreshRecord(SqlWhere());
-        return;
-    }
-    QVariantList ids;
-    for (int id : ClassIdsBelow(node))
-        ids << id;
-    RefreshRecord(SqlWhere::in(QStringLiteral("CLASSID"), ids));
+    RefreshRecord(ClassCondition(node));
 }
 
 void TfrmZlSp::RefreshRecord(const SqlWhere &AWhere)
@@ -236,13 +218,6 @@ bool TfrmZlSp::hasCurrentRow() const
 int TfrmZlSp::currentRowOrFirst() const
 {
     return qMax(0, DBGrid->currentRow());
-}
-
-void TfrmZlSp::toFirstRow()
-{
-    DataSetModel *model = DBGrid->model();
-    if (model->rowCount() > 0 && DBGrid->view()->selectionModel())
-        DBGrid->view()->selectionModel()->setCurrentIndex(model->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
 QStringList TfrmZlSp::codesOfRows(const QList<int> &rows) const

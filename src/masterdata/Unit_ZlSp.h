@@ -85,7 +85,6 @@ private:
     // Runs a batch change, reloads the page and reports as the mode's variant does.
     void runBatch(const QStringList &codes, const std::function<void(const QStringList &)> &change);
     void reloadClassTree();
-    void toFirstRow();
 };
 
 // The open goods list, or null.

@@ -136,7 +136,8 @@ TfrmSXCH::TfrmSXCH(QWidget *parent) : TfrmBaseDataLeftManager(QStringLiteral("mm
     connect(g1, &QAction::triggered, this, &TfrmSXCH::g1Click);
     connect(DBGridMain->view(), &QAbstractItemView::clicked, this, &TfrmSXCH::DBGridMainCellClick);
     // A loaded page stands on its first delivery.
-    connect(DBGridMain->model(), &QAbstractItemModel::modelReset, this, &TfrmSXCH::selectFirstRow);
+    connect(DBGridMain->model(), &QAbstractItemModel::modelReset, this,
+            [this] { toFirstRow(QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows); });
 }
 
 TfrmSXCH::~TfrmSXCH()
@@ -233,14 +234,6 @@ QString TfrmSXCH::shownLinesBillCode() const
     if (row < 0)
         row = model->dataRow(0);
     return model->fieldValue(row, kBillCode).toString().trimmed();
-}
-
-void TfrmSXCH::selectFirstRow()
-{
-    DataSetModel *model = DBGridMain->model();
-    if (model->rowCount() > 0 && DBGridMain->view()->selectionModel())
-        DBGridMain->view()->selectionModel()->setCurrentIndex(
-            model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TfrmSXCH::DBGridMainCellClick()

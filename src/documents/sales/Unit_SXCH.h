@@ -63,7 +63,6 @@ private:
     bool currentIsApproved() const;
     // Reloads the page, stays on the delivery billCode where it still is, and loads its lines.
     void reloadAt(const QString &billCode);
-    void selectFirstRow();
     // Runs one of the entry form's commands on a new form; a failure to open it is shown.
     // Returns the number of the delivery the form holds at its end (the one it saved), if any.
     QString runBillForm(const std::function<void(TfrmSXCHBill &)> &command);

@@ -508,7 +508,7 @@ bool TfrmSXCHBill::CheckBill()
             }
         }
     } catch (const std::exception &e) {
-        ShowWarning(QStringLiteral("提示：") + errorText(e), kWarningTitle);
+        ShowFailureWarning(e);
         return false;
     }
     return true;
@@ -557,7 +557,7 @@ bool TfrmSXCHBill::saveBill(bool isNew)
             store.saveEdit(record, globals().sUserName);
         return true;
     } catch (const std::exception &e) {
-        ShowWarning(QStringLiteral("提示：") + errorText(e), kWarningTitle);
+        ShowFailureWarning(e);
         return false;
     }
 }
