@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/DataGrid.h"
 #include "core/DbConnection.h"
+#include "core/SqlStatement.h"
 #include "core/Settings.h"
 #include "core/UnitDm.h"
 #include "documents/BillApproval.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <iostream>
@@ -64,8 +64,7 @@ void withoutOffscreenNoise(QtMsgType type, const QMessageLogContext &context, co
 // Runs a statement that defines or drops a table (one the driver counts no rows of).
 void define(Tdm &dm, const QString &sql)
 {
-    QSqlQuery query = DbConnection::prepare(dm.database(), sql);
-    DbConnection::exec(query);
+    SqlStatement(dm.database(), sql).exec();
 }
 
 void seed(Tdm &dm)

@@ -6,12 +6,12 @@
 #include "core/PasswordHash.h"
 #include "core/Settings.h"
 #include "core/SqlError.h"
+#include "core/SqlStatement.h"
 #include "core/UnitDm.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 namespace {
 
@@ -21,15 +21,6 @@ const QString kServerFailure = QStringLiteral("连接到远程服务器失败。
 QString connectionName()
 {
     return QLatin1String(Tdm::kRegistryConnectionName);
-}
-
-QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query = DbConnection::prepare(db, sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    DbConnection::exec(query);
-    return query;
 }
 
 } // namespace
@@ -114,16 +105,13 @@ DataSet AccountSetRegistry::list() const
 {
     DataSet rows;
     if (m_mode == Mode::Cloud) {
-        QSqlQuery query = run(database(),
-                              QStringLiteral("SELECT a.ID, a.DBPWD, a.DBNAME, a.DBDATE, a.DBNOTE "
-                                             "FROM MUTILDBTABLE a, ZLCUSTOM b "
-                                             "WHERE a.UID = b.IID AND b.UKEY = ? ORDER BY a.ID"),
-                              {m_cloudKey});
-        rows.load(query);
+        rows = Sql::fetch(database(),
+                          QStringLiteral("SELECT a.ID, a.DBPWD, a.DBNAME, a.DBDATE, a.DBNOTE "
+                                         "FROM MUTILDBTABLE a, ZLCUSTOM b "
+                                         "WHERE a.UID = b.IID AND b.UKEY = ? ORDER BY a.ID"),
+                          {m_cloudKey});
     } else {
-        QSqlQuery query = run(database(),
-                              QStringLiteral("SELECT ID, DBPWD, DBNAME, DBDATE, DBNOTE FROM MUTILDBTABLE ORDER BY ID"), {});
-        rows.load(query);
+        rows = Sql::fetch(database(), QStringLiteral("SELECT ID, DBPWD, DBNAME, DBDATE, DBNOTE FROM MUTILDBTABLE ORDER BY ID"));
     }
     return rows;
 }
@@ -197,7 +185,7 @@ bool AccountSetRegistry::create(const QString &name, const QString &note)
     // An installed template may be read-only; the new account set must be writable.
     QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     try {
-        run(database(),
+        Sql::change(database(),
             QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBPWD, DBNOTE) VALUES (?, ?, ?, ?)"),
             {name, Clock::today(), PasswordHash::make(defaultPassword()), note});
     } catch (...) {
@@ -210,11 +198,10 @@ bool AccountSetRegistry::create(const QString &name, const QString &note)
 
 bool AccountSetRegistry::verifyPassword(int id, const QString &typed)
 {
-    QSqlQuery query = run(database(), QStringLiteral("SELECT DBPWD FROM MUTILDBTABLE WHERE ID = ?"), {id});
-    if (!query.next())
+    const DataSet rows = Sql::fetch(database(), QStringLiteral("SELECT DBPWD FROM MUTILDBTABLE WHERE ID = ?"), {id});
+    if (rows.isEmpty())
         return false;
-    QString stored = query.value(0).toString();
-    query.finish();
+    QString stored = rows.value(0, 0).toString();
     if (!PasswordHash::isHash(stored))
         stored = stored.trimmed();
     const QString plain = typed.trimmed();
@@ -222,7 +209,7 @@ bool AccountSetRegistry::verifyPassword(int id, const QString &typed)
     if (!PasswordHash::verify(plain, stored, &rehash))
         return false;
     if (rehash)
-        run(database(), QStringLiteral("UPDATE MUTILDBTABLE SET DBPWD = ? WHERE ID = ?"), {PasswordHash::make(plain), id});
+        Sql::change(database(), QStringLiteral("UPDATE MUTILDBTABLE SET DBPWD = ? WHERE ID = ?"), {PasswordHash::make(plain), id});
     return true;
 }
 
@@ -232,7 +219,7 @@ bool AccountSetRegistry::remove(int id, const QString &name)
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return false;
     DbTransaction transaction(database());
-    run(database(), QStringLiteral("DELETE FROM MUTILDBTABLE WHERE ID = ?"), {id});
+    Sql::change(database(), QStringLiteral("DELETE FROM MUTILDBTABLE WHERE ID = ?"), {id});
     if (!QFile::remove(file))
         return false; // the row comes back with the rollback
     transaction.commit();
@@ -241,8 +228,7 @@ bool AccountSetRegistry::remove(int id, const QString &name)
 
 void AccountSetRegistry::changePassword(int id, const QString &newPassword)
 {
-    QSqlQuery query = run(database(), QStringLiteral("UPDATE MUTILDBTABLE SET DBPWD = ? WHERE ID = ?"),
-                          {PasswordHash::make(newPassword.trimmed()), id});
-    if (query.numRowsAffected() != 1)
+    if (Sql::change(database(), QStringLiteral("UPDATE MUTILDBTABLE SET DBPWD = ? WHERE ID = ?"),
+                    {PasswordHash::make(newPassword.trimmed()), id}) != 1)
         throw SqlError(QStringLiteral("账套记录已不存在。"));
 }

@@ -2,25 +2,7 @@
 
 #include <algorithm>
 
-#include <QSqlRecord>
-
 #include <stdexcept>
-
-void DataSet::load(QSqlQuery &query)
-{
-    const QSqlRecord record = query.record();
-    QStringList names;
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i);
-    setColumns(names);
-    while (query.next()) {
-        QVariantList values;
-        values.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
-            values << query.value(i);
-        m_rows.push_back(std::move(values));
-    }
-}
 
 void DataSet::setColumns(QStringList columns)
 {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
-// Rows held in memory with named columns: the result of a query fetched whole, or a memory
+// Rows held in memory with named columns: the result of a query fetched whole (SqlStatement), or a memory
 // table filled by the program. Rows stay when the connection goes offline. Column names match
 // without regard to case, like the database's own identifiers.
 class DataSet {
@@ -13,8 +12,6 @@ public:
     DataSet() = default;
     explicit DataSet(QStringList columns) { setColumns(std::move(columns)); }
 
-    // Copies the columns and all remaining rows of an executed query.
-    void load(QSqlQuery &query);
     void setColumns(QStringList columns);
     void clear();      // rows only
     void clearAll();   // rows and columns

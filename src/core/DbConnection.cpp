@@ -42,19 +42,4 @@ void close(const QString &connectionName)
     QSqlDatabase::removeDatabase(connectionName);
 }
 
-QSqlQuery prepare(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw SqlError(query.lastError());
-    return query;
-}
-
-void exec(QSqlQuery &query)
-{
-    if (!query.exec())
-        throw SqlError(query.lastError());
-}
-
 } // namespace DbConnection

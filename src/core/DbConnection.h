@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 
 // Where and as whom a Firebird connection logs in. An empty host opens the file in-process
@@ -25,11 +24,5 @@ QSqlDatabase open(const QString &connectionName, const DbParams &params);
 
 // Closes the named connection and forgets it; harmless when it does not exist.
 void close(const QString &connectionName);
-
-// Prepares a statement on db; throws SqlError when the statement is invalid.
-QSqlQuery prepare(const QSqlDatabase &db, const QString &sql);
-
-// Executes a prepared statement; throws SqlError on failure.
-void exec(QSqlQuery &query);
 
 } // namespace DbConnection

@@ -1,13 +1,14 @@
 #include "core/FieldSearch.h"
 
-namespace {
-
-QString keywordParam()
+QString SearchKeywordParam()
 {
     return QStringLiteral("CAST(? AS VARCHAR(%1))").arg(kSearchKeywordLength + 2);
 }
 
-} // namespace
+QString ClipSearchKeyword(const QString &keyword)
+{
+    return keyword.left(kSearchKeywordLength);
+}
 
 std::optional<TFieldObj> FindSearchField(const QList<TFieldObj> &fields, const QString &name)
 {
@@ -21,7 +22,7 @@ std::optional<TFieldObj> FindSearchField(const QList<TFieldObj> &fields, const Q
 SqlWhere FieldMatchWhere(const QString &column, const QString &value, bool exact)
 {
     if (exact)
-        return SqlWhere(column + QStringLiteral(" = ") + keywordParam(), {value});
-    return SqlWhere(column + QStringLiteral(" LIKE ") + keywordParam(),
-                    {QStringLiteral("%") + value + QStringLiteral("%")});
+        return SqlWhere(column + QStringLiteral(" = ") + SearchKeywordParam(), {ClipSearchKeyword(value)});
+    return SqlWhere(column + QStringLiteral(" LIKE ") + SearchKeywordParam(),
+                    {QStringLiteral("%") + ClipSearchKeyword(value) + QStringLiteral("%")});
 }

@@ -18,5 +18,11 @@ constexpr int kSearchKeywordLength = 1000;
 // name, so text that is not one of the fields never reaches a statement.
 std::optional<TFieldObj> FindSearchField(const QList<TFieldObj> &fields, const QString &name);
 
+// "CAST(? AS VARCHAR(n))": the marker of a keyword or "%keyword%" pattern, typed wide enough
+// that the database does not type it after a shorter column and fail when it fetches.
+QString SearchKeywordParam();
+// The keyword clipped to kSearchKeywordLength.
+QString ClipSearchKeyword(const QString &keyword);
+
 // "column = ?" with the value when exact, else "column LIKE ?" with "%value%".
 SqlWhere FieldMatchWhere(const QString &column, const QString &value, bool exact);

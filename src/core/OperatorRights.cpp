@@ -1,13 +1,12 @@
 #include "core/OperatorRights.h"
 
-#include "core/DbConnection.h"
+#include "core/SqlStatement.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSqlQuery>
 
 namespace {
 
@@ -41,12 +40,11 @@ void OperatorRights::load(const QSqlDatabase &db, const QString &userCode)
     m_loaded = false;
     m_unrestricted = userCode.trimmed() == QLatin1String("admin");
     try {
-        QSqlQuery query = DbConnection::prepare(
+        SqlStatement query(
             db, QStringLiteral("SELECT f.MAINKEY, f.UPKEY, f.MODULEENNAME, f.IFFORM, u.CANPOP FROM ZLFUNMODULE f "
                                "LEFT JOIN ZLUSERMODULE u ON u.MAINKEY = f.MAINKEY AND u.USERCODE = ? "
                                "ORDER BY f.MAINKEY"));
-        query.addBindValue(userCode.trimmed());
-        DbConnection::exec(query);
+        query.exec({userCode.trimmed()});
         while (query.next()) {
             Entry e;
             e.mainKey = query.value(0).toInt();

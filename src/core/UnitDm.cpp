@@ -2,12 +2,12 @@
 
 #include "core/DbTransaction.h"
 #include "core/SqlError.h"
+#include "core/SqlStatement.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <iostream>
 
@@ -17,26 +17,6 @@ Tdm *g_dm = nullptr;
 
 const QString kLocalFailure = QStringLiteral("连接到账套文件失败。");
 const QString kServerFailure = QStringLiteral("连接到远程服务器失败。");
-
-// Firebird's status codes for a connection that went away under the client.
-bool isLostConnection(const QString &message)
-{
-    static const char *const markers[] = {"335544721", "335544726", "335544741", "335544856", "335545106",
-                                          "connection lost", "Error reading data from the connection",
-                                          "Error writing data to the connection", "connection shutdown"};
-    for (const char *marker : markers)
-        if (message.contains(QLatin1String(marker), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
-QSqlQuery prepared(const QSqlDatabase &db, const QString &sql, const QVariantList &params)
-{
-    QSqlQuery query = DbConnection::prepare(db, sql);
-    for (const QVariant &value : params)
-        query.addBindValue(value);
-    return query;
-}
 
 } // namespace
 
@@ -228,7 +208,7 @@ auto Tdm::withReconnect(Fn &&fn) -> decltype(fn())
     try {
         return fn();
     } catch (const SqlError &e) {
-        if (!isLostConnection(e.message()) || DbTransaction::isOpenOn(QLatin1String(kConnectionName)))
+        if (e.kind() != SqlError::Kind::LostConnection || DbTransaction::isOpenOn(QLatin1String(kConnectionName)))
             throw;
     }
     // The connection went away between statements: reconnect and try once more.
@@ -239,28 +219,17 @@ auto Tdm::withReconnect(Fn &&fn) -> decltype(fn())
 
 DataSet Tdm::query(const QString &sql, const QVariantList &params)
 {
-    return withReconnect([&] {
-        QSqlQuery q = prepared(database(), sql, params);
-        DbConnection::exec(q);
-        DataSet rows;
-        rows.load(q);
-        return rows;
-    });
+    return withReconnect([&] { return Sql::fetch(database(), sql, params); });
 }
 
 int Tdm::exec(const QString &sql, const QVariantList &params)
 {
-    return withReconnect([&] {
-        QSqlQuery q = prepared(database(), sql, params);
-        DbConnection::exec(q);
-        return q.numRowsAffected();
-    });
+    return withReconnect([&] { return Sql::change(database(), sql, params); });
 }
 
 QVariant Tdm::scalar(const QString &sql, const QVariantList &params)
 {
-    const DataSet rows = query(sql, params);
-    return rows.isEmpty() ? QVariant() : rows.value(0, 0);
+    return withReconnect([&] { return Sql::scalar(database(), sql, params); });
 }
 
 void Tdm::conOfflineTimerTimer()

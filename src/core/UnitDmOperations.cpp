@@ -6,22 +6,13 @@
 #include "core/Common.h"
 #include "core/DbDecimal.h"
 #include "core/SqlError.h"
+#include "core/SqlStatement.h"
 #include "core/Startup.h"
 
 #include <QRegularExpression>
 #include <QSet>
 
 namespace {
-
-// Names put into statements come from the program, never from typed text; refuse anything
-// that is not a plain identifier all the same.
-const QString &identifier(const QString &name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-    if (!plain.match(name).hasMatch())
-        throw SqlError(QStringLiteral("无效的名称：") + name);
-    return name;
-}
 
 // The text as a literal inside a SIMILAR TO pattern (escape character backslash).
 QString similarLiteral(const QString &text)
@@ -36,18 +27,6 @@ QString similarLiteral(const QString &text)
     return out;
 }
 
-// Another transaction already stored this key (or is storing it right now).
-bool isKeyCollision(const QString &message)
-{
-    static const char *const markers[] = {"335544665", "335544349", "violation of PRIMARY or UNIQUE KEY",
-                                          "attempt to store duplicate value", "lock conflict", "deadlock",
-                                          "update conflicts with concurrent update"};
-    for (const char *marker : markers)
-        if (message.contains(QLatin1String(marker), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 } // namespace
 
 QString Tdm::GetBillCode(const QString &table, const QString &column, const QString &header)
@@ -59,7 +38,7 @@ QString Tdm::GetBillCode(const QString &table, const QString &column, const QStr
     // Only numbers of the program's own form count: prefix, "-", five digits.
     const QString highest =
         scalar(QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 STARTING WITH ? AND %1 SIMILAR TO ? ESCAPE '\\'")
-                   .arg(identifier(c), identifier(t)),
+                   .arg(Sql::identifier(c), Sql::identifier(t)),
                {prefix, similarLiteral(prefix + QStringLiteral("-")) + QStringLiteral("[0-9]{5}")})
             .toString()
             .trimmed();
@@ -78,7 +57,9 @@ QString Tdm::SaveWithNewBillCode(const QString &table, const QString &column, co
             save(code);
             return code;
         } catch (const SqlError &e) {
-            if (attempt >= kBillCodeAttempts || !isKeyCollision(e.message()))
+            // Another client stored this number (or is storing it right now).
+            const bool collision = e.kind() == SqlError::Kind::UniqueKey || e.kind() == SqlError::Kind::Conflict;
+            if (attempt >= kBillCodeAttempts || !collision)
                 throw;
         }
     }
@@ -93,7 +74,7 @@ QString Tdm::GetAutoCode(const QString &table, const QString &column, const QStr
         // A hand-typed code such as "S1" is not of the automatic form and does not count.
         const QString highest =
             scalar(QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 STARTING WITH ? AND %1 SIMILAR TO ? ESCAPE '\\'")
-                       .arg(identifier(c), identifier(t)),
+                       .arg(Sql::identifier(c), Sql::identifier(t)),
                    {h, similarLiteral(h) + QStringLiteral("[0-9]{5}")})
                 .toString()
                 .trimmed();
@@ -112,7 +93,7 @@ QString Tdm::GetAutoCode(const QString &table, const QString &column, const QStr
 bool Tdm::HaveValue(const QString &table, const QString &column, const QString &value)
 {
     const QString c = column.trimmed();
-    return !query(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1 = ?").arg(identifier(c), identifier(table.trimmed())),
+    return !query(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1 = ?").arg(Sql::identifier(c), Sql::identifier(table.trimmed())),
                   {value.trimmed()})
                 .isEmpty();
 }
@@ -157,7 +138,7 @@ void Tdm::bfs(const QString &classId, QString &accumulated)
 
 QString Tdm::GetZlClassCodeAndName(const QString &table, int id)
 {
-    const DataSet rows = query(QStringLiteral("SELECT CLASSNAME FROM %1 WHERE ID = ?").arg(identifier(table.trimmed())), {id});
+    const DataSet rows = query(QStringLiteral("SELECT CLASSNAME FROM %1 WHERE ID = ?").arg(Sql::identifier(table.trimmed())), {id});
     if (rows.isEmpty())
         return QString();
     return QString::number(id) + QLatin1Char(')') + rows.value(0, 0).toString().trimmed();

@@ -1,7 +1,7 @@
 #include "documents/BillApproval.h"
 
 #include "core/DbDecimal.h"
-#include "core/DbTransaction.h"
+#include "core/SqlStatement.h"
 #include "core/UnitDm.h"
 #include "documents/BillError.h"
 #include "documents/BillSql.h"
@@ -61,7 +61,7 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
     const QString failed = approve ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审核失败。");
     const QString stale = failed + (approve ? QStringLiteral("单据已经处于审核状态或已被删除，请刷新后再操作。")
                                             : QStringLiteral("单据已经处于去审核状态或已被删除，请刷新后再操作。"));
-    const QString header = BillSql::identifier(m_kind.headerTable);
+    const QString header = Sql::identifier(m_kind.headerTable);
     QString typeCondition;
     QVariantList typeValue;
     if (!m_kind.billType.isEmpty()) {
@@ -71,55 +71,54 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
 
     try {
         const QSqlDatabase db = database();
-        DbTransaction transaction(db);
+        BillSql::transact(db, failed, [&] {
+            // The state change comes first: exactly one client can move the document out of the
+            // state it expects, and the others find no row (or wait for it and then conflict).
+            QString sql = QStringLiteral("UPDATE %1 SET ISSH = %2, SHMAN = ?").arg(header, approve ? "TRUE" : "FALSE");
+            if (setOver)
+                sql += QStringLiteral(", ISOVER = (COALESCE(YSMONEY, 0) = COALESCE(GETEDMONEY, 0))");
+            sql += QStringLiteral(" WHERE BILLCODE = ?%1 AND ISSH = %2").arg(typeCondition, approve ? "FALSE" : "TRUE");
+            BillSql::changeExpected(db, sql, QVariantList{operatorName.trimmed(), code} + typeValue, stale);
 
-        // The state change comes first: exactly one client can move the document out of the
-        // state it expects, and the others find no row (or wait for it and then conflict).
-        QString sql = QStringLiteral("UPDATE %1 SET ISSH = %2, SHMAN = ?").arg(header, approve ? "TRUE" : "FALSE");
-        if (setOver)
-            sql += QStringLiteral(", ISOVER = (COALESCE(YSMONEY, 0) = COALESCE(GETEDMONEY, 0))");
-        sql += QStringLiteral(" WHERE BILLCODE = ?%1 AND ISSH = %2").arg(typeCondition, approve ? "FALSE" : "TRUE");
-        BillSql::changeExpected(db, sql, QVariantList{operatorName.trimmed(), code} + typeValue, stale);
+            if (!approve && !m_kind.settlementRefusal.isEmpty() && CheckSKFKBill(db, code))
+                throw BillError(m_kind.settlementRefusal, BillError::Kind::Refusal);
 
-        if (!approve && !m_kind.settlementRefusal.isEmpty() && CheckSKFKBill(db, code))
-            throw BillError(m_kind.settlementRefusal, BillError::Kind::Refusal);
+            // What is posted is what is stored, read inside this transaction.
+            const bool withOrder = !m_kind.orderTable.isEmpty();
+            QStringList headerColumns;
+            if (!m_kind.warehouseColumn.isEmpty())
+                headerColumns << Sql::identifier(m_kind.warehouseColumn) + QStringLiteral(" AS WAREHOUSE");
+            if (withOrder)
+                headerColumns << QStringLiteral("DBILLCODE");
+            DataSet stored;
+            if (!headerColumns.isEmpty())
+                stored = Sql::fetch(db,
+                                QStringLiteral("SELECT %1 FROM %2 WHERE BILLCODE = ?%3")
+                                    .arg(headerColumns.join(QStringLiteral(", ")), header, typeCondition),
+                                QVariantList{code} + typeValue);
+            const QString priceColumn =
+                m_kind.costPriceColumn.isEmpty() ? QStringLiteral("SPPRICE") : Sql::identifier(m_kind.costPriceColumn);
+            const QList<StockLine> lines = stockLines(Sql::fetch(
+                db,
+                QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, SPMONEY, %1 AS COSTPRICE "
+                               "FROM %2 WHERE BILLCODE = ? ORDER BY SH")
+                    .arg(priceColumn, Sql::identifier(m_kind.linesTable)),
+                {code}));
+            if (approve && lines.isEmpty())
+                throw BillError(kNoLines, BillError::Kind::Refusal);
 
-        // What is posted is what is stored, read inside this transaction.
-        const bool withOrder = !m_kind.orderTable.isEmpty();
-        QStringList headerColumns;
-        if (!m_kind.warehouseColumn.isEmpty())
-            headerColumns << BillSql::identifier(m_kind.warehouseColumn) + QStringLiteral(" AS WAREHOUSE");
-        if (withOrder)
-            headerColumns << QStringLiteral("DBILLCODE");
-        DataSet stored;
-        if (!headerColumns.isEmpty())
-            stored = BillSql::fetch(db,
-                                    QStringLiteral("SELECT %1 FROM %2 WHERE BILLCODE = ?%3")
-                                        .arg(headerColumns.join(QStringLiteral(", ")), header, typeCondition),
-                                    QVariantList{code} + typeValue);
-        const QString priceColumn =
-            m_kind.costPriceColumn.isEmpty() ? QStringLiteral("SPPRICE") : BillSql::identifier(m_kind.costPriceColumn);
-        const QList<StockLine> lines = stockLines(BillSql::fetch(
-            db,
-            QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, SPMONEY, %1 AS COSTPRICE "
-                           "FROM %2 WHERE BILLCODE = ? ORDER BY SH")
-                .arg(priceColumn, BillSql::identifier(m_kind.linesTable)),
-            {code}));
-        if (approve && lines.isEmpty())
-            throw BillError(kNoLines, BillError::Kind::Refusal);
-
-        if (m_kind.stockSign != 0 && !stored.isEmpty()) {
-            const StockSide side{stored.value(0, QStringLiteral("WAREHOUSE")).toString().trimmed(),
-                                 m_kind.stockSign, m_kind.stockCost};
-            StockPosting(db).post({side}, lines,
-                                  approve ? StockPosting::Direction::Approve : StockPosting::Direction::Unapprove);
-        }
-        if (withOrder && !stored.isEmpty())
-            OrderProgress::post(db, m_kind, stored.value(0, QStringLiteral("DBILLCODE")).toString(), lines,
-                                approve ? 1 : -1,
-                                approve ? QStringLiteral("更新订单错误，审核失败")
-                                        : QStringLiteral("更新订单错误，去审核失败"));
-        transaction.commit();
+            if (m_kind.stockSign != 0 && !stored.isEmpty()) {
+                const StockSide side{stored.value(0, QStringLiteral("WAREHOUSE")).toString().trimmed(),
+                                     m_kind.stockSign, m_kind.stockCost};
+                StockPosting(db).post({side}, lines,
+                                      approve ? StockPosting::Direction::Approve : StockPosting::Direction::Unapprove);
+            }
+            if (withOrder && !stored.isEmpty())
+                OrderProgress::post(db, m_kind, stored.value(0, QStringLiteral("DBILLCODE")).toString(), lines,
+                                    approve ? 1 : -1,
+                                    approve ? QStringLiteral("更新订单错误，审核失败")
+                                            : QStringLiteral("更新订单错误，去审核失败"));
+        });
     } catch (const BillError &) {
         throw;
     } catch (const std::exception &e) {
@@ -129,7 +128,7 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
 
 bool CheckSKFKBill(const QSqlDatabase &db, const QString &billCode)
 {
-    return !BillSql::fetch(db, QStringLiteral("SELECT FIRST 1 BILLCODE FROM SKFKBILL_2 WHERE BUSBILLCODE = ?"),
-                           {billCode.trimmed()})
+    return !Sql::fetch(db, QStringLiteral("SELECT FIRST 1 BILLCODE FROM SKFKBILL_2 WHERE BUSBILLCODE = ?"),
+                       {billCode.trimmed()})
                 .isEmpty();
 }

@@ -1,8 +1,7 @@
 #include "documents/BillStore.h"
 
 #include "core/Clock.h"
-#include "core/DbConnection.h"
-#include "core/DbTransaction.h"
+#include "core/SqlStatement.h"
 #include "core/Startup.h"
 #include "core/UnitDm.h"
 #include "documents/BillError.h"
@@ -10,12 +9,15 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
+
+#include <map>
+#include <stdexcept>
 
 namespace {
 
 const QString kBillCode = QStringLiteral("BILLCODE");
 const QString kSh = QStringLiteral("SH");
+const QString kSaveFailed = QStringLiteral("保存单据失败。");
 
 // Header columns the store writes itself; a record's values for them are ignored.
 bool isStoreColumn(const QString &column, const BillKind &kind)
@@ -40,13 +42,15 @@ const QStringList &BillStore::headerTextColumns()
     return columns;
 }
 
-BillStore::BillStore(Tdm &dm, const BillKind &kind) : m_dm(dm), m_kind(kind) {}
+BillStore::BillStore(Tdm &dm, const BillKind &kind) : m_dm(&dm), m_kind(kind) {}
 
-BillStore::BillStore(Tdm &dm, const BillKind &kind, QSqlDatabase db) : m_dm(dm), m_kind(kind), m_db(std::move(db)) {}
+BillStore::BillStore(Tdm &dm, const BillKind &kind, QSqlDatabase db) : m_dm(&dm), m_kind(kind), m_db(std::move(db)) {}
+
+BillStore::BillStore(const BillKind &kind, QSqlDatabase db) : m_kind(kind), m_db(std::move(db)) {}
 
 QSqlDatabase BillStore::database() const
 {
-    return m_db.isValid() ? m_db : m_dm.database();
+    return m_db.isValid() ? m_db : m_dm->database();
 }
 
 QString BillStore::typeCondition() const
@@ -87,27 +91,27 @@ void BillStore::insertHeader(const QSqlDatabase &db, const QString &billCode, co
     for (const auto &[column, value] : header.values()) {
         if (isStoreColumn(column, m_kind))
             continue;
-        columns << BillSql::identifier(column);
+        columns << Sql::identifier(column);
         values << value;
     }
     for (const QString &counter : m_kind.counterColumns) {
-        columns << BillSql::identifier(counter);
+        columns << Sql::identifier(counter);
         values << QVariant::fromValue(Decimal());
     }
     columns << QStringLiteral("SHMAN") << QStringLiteral("OPERMAN") << QStringLiteral("INPUTDATE")
             << QStringLiteral("LASTDATE");
     values << QString() << operatorName.trimmed() << stamp << stamp;
     const QString sql = QStringLiteral("INSERT INTO %1 (%2, ISSH, ISOVER, ISPRINT) VALUES (%3, FALSE, FALSE, FALSE)")
-                            .arg(BillSql::identifier(m_kind.headerTable), columns.join(QStringLiteral(", ")),
-                                 BillSql::marks(int(values.size())));
-    if (BillSql::changed(db, sql, values) != 1)
+                            .arg(Sql::identifier(m_kind.headerTable), columns.join(QStringLiteral(", ")),
+                                 Sql::marks(int(values.size())));
+    if (Sql::change(db, sql, values) != 1)
         throw BillError(QStringLiteral("保存单据表头失败。"));
 }
 
 void BillStore::insertLines(const QSqlDatabase &db, const QString &billCode, const QList<BillRow> &lines)
 {
     // One prepared statement per set of columns (a form gives every line the same set).
-    QHash<QString, QSqlQuery> statements;
+    std::map<QString, SqlStatement> statements;
     int inserted = 0;
     for (const BillRow &line : lines) {
         QStringList columns{kBillCode};
@@ -115,19 +119,19 @@ void BillStore::insertLines(const QSqlDatabase &db, const QString &billCode, con
         for (const auto &[column, value] : line.values()) {
             if (column.compare(kBillCode, Qt::CaseInsensitive) == 0)
                 continue;
-            columns << BillSql::identifier(column).toUpper();
+            columns << Sql::identifier(column).toUpper();
             values << value;
         }
         const QString key = columns.join(QLatin1Char(','));
         auto it = statements.find(key);
         if (it == statements.end())
-            it = statements.insert(
-                key, DbConnection::prepare(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                   .arg(BillSql::identifier(m_kind.linesTable),
-                                                        columns.join(QStringLiteral(", ")),
-                                                        BillSql::marks(int(values.size())))));
-        BillSql::execPrepared(*it, values);
-        inserted += it->numRowsAffected();
+            it = statements
+                     .try_emplace(key, db,
+                                  QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(Sql::identifier(m_kind.linesTable), columns.join(QStringLiteral(", ")),
+                                           Sql::marks(int(values.size()))))
+                     .first;
+        inserted += it->second.exec(values).affectedRows();
     }
     if (inserted != lines.size())
         throw BillError(QStringLiteral("保存单据明细失败：写入的行数与明细行数不符。"));
@@ -136,12 +140,14 @@ void BillStore::insertLines(const QSqlDatabase &db, const QString &billCode, con
 QString BillStore::saveNew(const BillRecord &record, const QString &operatorName)
 {
     checkLines(record.lines);
-    return m_dm.SaveWithNewBillCode(m_kind.headerTable, kBillCode, m_kind.numberHeader, [&](const QString &billCode) {
+    if (!m_dm)
+        throw std::logic_error("a new document's number is drawn through the data module");
+    return m_dm->SaveWithNewBillCode(m_kind.headerTable, kBillCode, m_kind.numberHeader, [&](const QString &billCode) {
         const QSqlDatabase db = database();
-        DbTransaction transaction(db);
-        insertHeader(db, billCode, record.header, operatorName, now());
-        insertLines(db, billCode, record.lines);
-        transaction.commit();
+        BillSql::transact(db, kSaveFailed, [&] {
+            insertHeader(db, billCode, record.header, operatorName, now());
+            insertLines(db, billCode, record.lines);
+        });
     });
 }
 
@@ -157,7 +163,7 @@ void BillStore::saveEdit(const BillRecord &record, const QString &operatorName)
     for (const auto &[column, value] : record.header.values()) {
         if (isStoreColumn(column, m_kind))
             continue;
-        assignments << BillSql::identifier(column) + QStringLiteral(" = ?");
+        assignments << Sql::identifier(column) + QStringLiteral(" = ?");
         values << value;
     }
     assignments << QStringLiteral("OPERMAN = ?") << QStringLiteral("LASTDATE = ?") << QStringLiteral("ISSH = FALSE")
@@ -165,49 +171,49 @@ void BillStore::saveEdit(const BillRecord &record, const QString &operatorName)
     values << operatorName.trimmed() << now() << billCode;
 
     const QSqlDatabase db = database();
-    DbTransaction transaction(db);
-    // Only an unapproved document is rewritten: an approved or deleted one answers no row.
-    BillSql::changeExpected(db,
-                            QStringLiteral("UPDATE %1 SET %2 WHERE BILLCODE = ?%3 AND ISSH = FALSE")
-                                .arg(BillSql::identifier(m_kind.headerTable), assignments.join(QStringLiteral(", ")),
-                                     typeCondition()),
-                            withType(values), QStringLiteral("单据已审核或已被删除，不能保存修改。"));
-    BillSql::run(db, QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?").arg(BillSql::identifier(m_kind.linesTable)),
-                 {billCode});
-    insertLines(db, billCode, record.lines);
-    transaction.commit();
+    BillSql::transact(db, kSaveFailed, [&] {
+        // Only an unapproved document is rewritten: an approved or deleted one answers no row.
+        BillSql::changeExpected(db,
+                                QStringLiteral("UPDATE %1 SET %2 WHERE BILLCODE = ?%3 AND ISSH = FALSE")
+                                    .arg(Sql::identifier(m_kind.headerTable), assignments.join(QStringLiteral(", ")),
+                                         typeCondition()),
+                                withType(values), QStringLiteral("单据已审核或已被删除，不能保存修改。"));
+        Sql::change(db, QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?").arg(Sql::identifier(m_kind.linesTable)),
+                    {billCode});
+        insertLines(db, billCode, record.lines);
+    });
 }
 
 void BillStore::remove(const QString &billCode)
 {
     const QString code = billCode.trimmed();
     const QSqlDatabase db = database();
-    DbTransaction transaction(db);
-    BillSql::changeExpected(db,
-                            QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?%2 AND ISSH = FALSE")
-                                .arg(BillSql::identifier(m_kind.headerTable), typeCondition()),
-                            withType({code}), QStringLiteral("单据已审核或已被删除，不能删除。"));
-    BillSql::run(db, QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?").arg(BillSql::identifier(m_kind.linesTable)),
-                 {code});
-    transaction.commit();
+    BillSql::transact(db, QStringLiteral("删除单据失败。"), [&] {
+        BillSql::changeExpected(db,
+                                QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?%2 AND ISSH = FALSE")
+                                    .arg(Sql::identifier(m_kind.headerTable), typeCondition()),
+                                withType({code}), QStringLiteral("单据已审核或已被删除，不能删除。"));
+        Sql::change(db, QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?").arg(Sql::identifier(m_kind.linesTable)),
+                    {code});
+    });
 }
 
 DataSet BillStore::header(const QString &billCode)
 {
     const QString sql = QStringLiteral("SELECT * FROM %1 WHERE BILLCODE = ?%2")
-                            .arg(BillSql::identifier(m_kind.headerTable), typeCondition());
+                            .arg(Sql::identifier(m_kind.headerTable), typeCondition());
     if (!m_db.isValid())
-        return m_dm.query(sql, withType({billCode.trimmed()}));
-    return BillSql::fetch(m_db, sql, withType({billCode.trimmed()}));
+        return m_dm->query(sql, withType({billCode.trimmed()}));
+    return Sql::fetch(m_db, sql, withType({billCode.trimmed()}));
 }
 
 DataSet BillStore::lines(const QString &billCode)
 {
     const QString sql =
-        QStringLiteral("SELECT * FROM %1 WHERE BILLCODE = ? ORDER BY SH").arg(BillSql::identifier(m_kind.linesTable));
+        QStringLiteral("SELECT * FROM %1 WHERE BILLCODE = ? ORDER BY SH").arg(Sql::identifier(m_kind.linesTable));
     if (!m_db.isValid())
-        return m_dm.query(sql, {billCode.trimmed()});
-    return BillSql::fetch(m_db, sql, {billCode.trimmed()});
+        return m_dm->query(sql, {billCode.trimmed()});
+    return Sql::fetch(m_db, sql, {billCode.trimmed()});
 }
 
 void BillStore::setHeaderText(const QString &billCode, const QString &column, const QString &value)
@@ -215,9 +221,9 @@ void BillStore::setHeaderText(const QString &billCode, const QString &column, co
     const QString name = column.trimmed().toUpper();
     if (!headerTextColumns().contains(name))
         throw BillError(QStringLiteral("不能修改此列：") + column);
-    const int updated = BillSql::changed(database(),
+    const int updated = Sql::change(database(),
                                          QStringLiteral("UPDATE %1 SET %2 = ? WHERE BILLCODE = ?%3")
-                                             .arg(BillSql::identifier(m_kind.headerTable), name, typeCondition()),
+                                             .arg(Sql::identifier(m_kind.headerTable), name, typeCondition()),
                                          withType({value.trimmed(), billCode.trimmed()}));
     if (updated != 1)
         throw BillError(QStringLiteral("单据不存在，原因：没保存或已被删除。"), BillError::Kind::Refusal);

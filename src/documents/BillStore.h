@@ -9,7 +9,8 @@
 
 class Tdm;
 
-// Saves, edits and deletes documents of one kind (header + lines), each in one transaction.
+// Saves, edits and deletes documents of one kind (header + lines), each in one transaction that
+// is retried when another client's work conflicts with it.
 // Approved documents are never edited or deleted: the header is changed on the condition of
 // its unapproved state and exactly one row must answer. Failures throw BillError (or SqlError
 // for a database failure) and leave the database as it was.
@@ -18,9 +19,12 @@ public:
     // Columns of the header that setHeaderText may change on any document.
     static const QStringList &headerTextColumns(); // FPCODE, CARNO
 
-    // Works on the data module's connection, or on db when one is given.
+    // Works on the data module's connection, or on db when one is given. A store made without
+    // the data module edits, deletes and reads; saving a new document draws its number through
+    // the data module and needs it.
     BillStore(Tdm &dm, const BillKind &kind);
     BillStore(Tdm &dm, const BillKind &kind, QSqlDatabase db);
+    BillStore(const BillKind &kind, QSqlDatabase db);
 
     // Stores a new document under a newly drawn number (the next one when another client took
     // it meanwhile) and returns the number. The header gets the record's columns plus the kind's
@@ -51,7 +55,7 @@ private:
     QString typeCondition() const; // " AND BILLTYPE = ?" for kinds sharing their tables
     QVariantList withType(QVariantList values) const;
 
-    Tdm &m_dm;
+    Tdm *m_dm = nullptr;
     BillKind m_kind;
     QSqlDatabase m_db;
 };

@@ -1,11 +1,10 @@
 #include "documents/OrderProgress.h"
 
-#include "core/DbConnection.h"
+#include "core/DbTransaction.h"
+#include "core/SqlStatement.h"
 #include "documents/BillError.h"
-#include "documents/BillSql.h"
 
 #include <QHash>
-#include <QSqlQuery>
 #include <QStringList>
 
 namespace OrderProgress {
@@ -13,14 +12,15 @@ namespace OrderProgress {
 void post(const QSqlDatabase &db, const BillKind &kind, const QString &orderCode, const QList<StockLine> &lines,
           int sign, const QString &failureText)
 {
+    DbTransaction::require(db, "OrderProgress");
     const QString code = orderCode.trimmed();
     if (code.isEmpty() || kind.orderTable.isEmpty() || lines.isEmpty())
         return;
-    const QString orderTable = BillSql::identifier(kind.orderTable);
-    const QString orderLines = BillSql::identifier(kind.orderLinesTable);
+    const QString orderTable = Sql::identifier(kind.orderTable);
+    const QString orderLines = Sql::identifier(kind.orderLinesTable);
 
     // Locked, so the order cannot be un-approved or deleted while its progress moves.
-    const DataSet order = BillSql::fetch(
+    const DataSet order = Sql::fetch(
         db, QStringLiteral("SELECT BILLCODE FROM %1 WHERE BILLCODE = ? AND BILLTYPE = ? AND ISSH = TRUE WITH LOCK")
                 .arg(orderTable),
         {code, kind.orderType});
@@ -35,15 +35,14 @@ void post(const QSqlDatabase &db, const BillKind &kind, const QString &orderCode
         quantities[line.spCode] += line.qty;
     }
 
-    QSqlQuery update = DbConnection::prepare(
+    SqlStatement update(
         db, QStringLiteral("UPDATE %1 SET SPDHQTY = COALESCE(SPDHQTY, 0) + ? WHERE BILLCODE = ? AND SPCODE = ?")
                 .arg(orderLines));
     Decimal total;
     bool any = false;
     for (const QString &spCode : goods) {
         const Decimal qty = sign >= 0 ? quantities.value(spCode) : -quantities.value(spCode);
-        BillSql::execPrepared(update, {QVariant::fromValue(qty), code, spCode});
-        const int changed = update.numRowsAffected();
+        const int changed = update.exec({QVariant::fromValue(qty), code, spCode}).affectedRows();
         if (changed > 1)
             throw BillError(failureText);
         if (changed == 1) {
@@ -52,7 +51,7 @@ void post(const QSqlDatabase &db, const BillKind &kind, const QString &orderCode
         }
     }
     if (any)
-        BillSql::run(db,
+        Sql::change(db,
                      QStringLiteral("UPDATE %1 SET BILLDHQTY = COALESCE(BILLDHQTY, 0) + ? WHERE BILLCODE = ? AND "
                                     "BILLTYPE = ?")
                          .arg(orderTable),
@@ -62,13 +61,13 @@ void post(const QSqlDatabase &db, const BillKind &kind, const QString &orderCode
 bool isNamedByBill(const QSqlDatabase &db, const BillKind &tradeKind, const QString &orderCode)
 {
     QString sql = QStringLiteral("SELECT FIRST 1 BILLCODE FROM %1 WHERE DBILLCODE = ?")
-                      .arg(BillSql::identifier(tradeKind.headerTable));
+                      .arg(Sql::identifier(tradeKind.headerTable));
     QVariantList values{orderCode.trimmed()};
     if (!tradeKind.billType.isEmpty()) {
         sql += QStringLiteral(" AND BILLTYPE = ?");
         values << tradeKind.billType;
     }
-    return !BillSql::fetch(db, sql, values).isEmpty();
+    return !Sql::fetch(db, sql, values).isEmpty();
 }
 
 } // namespace OrderProgress

@@ -1,12 +1,11 @@
 #include "documents/StockPosting.h"
 
-#include "core/DbConnection.h"
 #include "core/DbDecimal.h"
+#include "core/DbTransaction.h"
+#include "core/SqlStatement.h"
 #include "documents/BillError.h"
-#include "documents/BillSql.h"
 
 #include <QHash>
-#include <QSqlQuery>
 #include <QStringList>
 
 #include <limits>
@@ -80,6 +79,7 @@ Decimal StockPosting::reverseCost(Decimal Q, Decimal C, Decimal q, Decimal m, De
 
 void StockPosting::post(const QList<StockSide> &sides, const QList<StockLine> &lines, Direction direction)
 {
+    DbTransaction::require(m_db, "StockPosting");
     for (const StockSide &side : sides)
         postSide(direction == Direction::Approve ? side : side.reversed(), lines, direction);
 }
@@ -106,10 +106,10 @@ void StockPosting::postSide(const StockSide &side, const QList<StockLine> &lines
         QVariantList values{warehouse};
         for (const QString &code : slice)
             values << code;
-        const DataSet rows = BillSql::fetch(
+        const DataSet rows = Sql::fetch(
             m_db,
             QStringLiteral("SELECT SPCODE, SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE IN (%1) WITH LOCK")
-                .arg(BillSql::marks(int(slice.size()))),
+                .arg(Sql::marks(int(slice.size()))),
             values);
         for (int r = 0; r < rows.rowCount(); ++r) {
             StockState &state = stock[rows.value(r, QStringLiteral("SPCODE")).toString()];
@@ -119,12 +119,12 @@ void StockPosting::postSide(const StockSide &side, const QList<StockLine> &lines
         }
     }
 
-    QSqlQuery insert = DbConnection::prepare(
+    SqlStatement insert(
         m_db, withCost ? QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, "
                                         "SPCOLOR, SPQTY, SPPRICE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                        : QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, "
                                         "SPCOLOR, SPQTY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    QSqlQuery update = DbConnection::prepare(
+    SqlStatement update(
         m_db, withCost ? QStringLiteral("UPDATE STOCKINFO SET SPNAME = ?, SPKG = ?, SPDW = ?, SPSN = ?, SPPINPAI = ?, "
                                         "SPCOLOR = ?, SPQTY = ?, SPPRICE = ? WHERE CKNAME = ? AND SPCODE = ?")
                        : QStringLiteral("UPDATE STOCKINFO SET SPNAME = ?, SPKG = ?, SPDW = ?, SPSN = ?, SPPINPAI = ?, "
@@ -146,16 +146,23 @@ void StockPosting::postSide(const StockSide &side, const QList<StockLine> &lines
             if (withCost)
                 values << QVariant::fromValue(newCost);
             values << warehouse << line.spCode;
-            BillSql::execPrepared(update, values);
-            if (update.numRowsAffected() != 1)
+            if (update.exec(values).affectedRows() != 1)
                 throw BillError(approve ? QStringLiteral("更新审核失败") : QStringLiteral("更新去审核失败"));
         } else {
             QVariantList values{warehouse, line.spCode};
             values << texts << QVariant::fromValue(newQty);
             if (withCost)
                 values << QVariant::fromValue(newCost);
-            BillSql::execPrepared(insert, values);
-            if (insert.numRowsAffected() != 1)
+            try {
+                insert.exec(values);
+            } catch (const SqlError &e) {
+                // A row that did not exist cannot be locked: another client created it after
+                // the read above. That is a conflict like any other, and the retry finds the row.
+                if (e.kind() == SqlError::Kind::UniqueKey)
+                    throw SqlError(e.message(), SqlError::Kind::Conflict);
+                throw;
+            }
+            if (insert.affectedRows() != 1)
                 throw BillError(approve ? QStringLiteral("插入审核失败") : QStringLiteral("插入去审核失败"));
             state.exists = true;
         }

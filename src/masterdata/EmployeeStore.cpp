@@ -1,15 +1,14 @@
 #include "masterdata/EmployeeStore.h"
 
 #include "core/Clock.h"
-#include "core/DbConnection.h"
 #include "core/DbTransaction.h"
+#include "core/SqlStatement.h"
 #include "core/IMCode.h"
 #include "core/Settings.h"
 #include "core/SqlError.h"
 #include "core/Startup.h"
 #include "core/UnitDm.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -68,16 +67,10 @@ int EmployeeStore::setIMCodes(const QStringList &codes, const QStringList &names
 {
     // The rows go as one batch: all of them or none.
     DbTransaction transaction(m_dm.database());
-    QSqlQuery query = DbConnection::prepare(m_dm.database(),
-                                            QStringLiteral("UPDATE ZLEMPLOYEE SET IMCODE = ? WHERE EMPCODE = ?"));
+    SqlStatement query(m_dm.database(), QStringLiteral("UPDATE ZLEMPLOYEE SET IMCODE = ? WHERE EMPCODE = ?"));
     int changed = 0;
-    for (qsizetype i = 0; i < codes.size() && i < names.size(); ++i) {
-        query.bindValue(0, imCodeOf(names.at(i)).trimmed());
-        query.bindValue(1, codes.at(i).trimmed());
-        DbConnection::exec(query);
-        changed += qMax(0, query.numRowsAffected());
-    }
-    query.finish();
+    for (qsizetype i = 0; i < codes.size() && i < names.size(); ++i)
+        changed += qMax(0, query.exec({imCodeOf(names.at(i)).trimmed(), codes.at(i).trimmed()}).affectedRows());
     transaction.commit();
     return changed;
 }

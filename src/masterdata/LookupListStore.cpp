@@ -1,11 +1,10 @@
 #include "masterdata/LookupListStore.h"
 
-#include "core/DbConnection.h"
 #include "core/DbTransaction.h"
+#include "core/SqlStatement.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -35,15 +34,11 @@ int LookupListStore::add(int type, const QString &name)
     // The row a RETURNING statement gives is read once: fetching on would repeat it, and the
     // statement is not committed by itself.
     DbTransaction transaction(m_dm.database());
-    QSqlQuery query = DbConnection::prepare(m_dm.database(),
-                                            QStringLiteral("INSERT INTO ZLTYPE (TYPENAME, TYPE) VALUES (?, ?) RETURNING ID"));
-    query.addBindValue(name);
-    query.addBindValue(type);
-    DbConnection::exec(query);
+    SqlStatement query(m_dm.database(), QStringLiteral("INSERT INTO ZLTYPE (TYPENAME, TYPE) VALUES (?, ?) RETURNING ID"));
+    query.exec({name, type});
     if (!query.next())
-        throw SqlError(query.lastError());
+        throw SqlError(QStringLiteral("新增的记录没有返回编号。"));
     const int id = query.value(0).toInt();
-    query.finish();
     transaction.commit();
     return id;
 }

@@ -1,8 +1,8 @@
 #include "masterdata/PartnerStore.h"
 
 #include "core/Clock.h"
-#include "core/DbConnection.h"
 #include "core/DbTransaction.h"
+#include "core/SqlStatement.h"
 #include "core/IMCode.h"
 #include "core/Settings.h"
 #include "core/SqlError.h"
@@ -157,14 +157,10 @@ int PartnerStore::regenerateImCodes(const QList<QPair<QString, QString>> &codesA
 {
     QSqlDatabase db = m_dm.database();
     DbTransaction transaction(db);
-    QSqlQuery update = DbConnection::prepare(db, QStringLiteral("UPDATE ZLCUSTOM SET IMCODE = ? WHERE CUSCODE = ?"));
+    SqlStatement update(db, QStringLiteral("UPDATE ZLCUSTOM SET IMCODE = ? WHERE CUSCODE = ?"));
     int changed = 0;
-    for (const auto &[code, name] : codesAndNames) {
-        update.bindValue(0, imCodeOf(name));
-        update.bindValue(1, code.trimmed());
-        DbConnection::exec(update);
-        changed += update.numRowsAffected();
-    }
+    for (const auto &[code, name] : codesAndNames)
+        changed += update.exec({imCodeOf(name), code.trimmed()}).affectedRows();
     transaction.commit();
     return changed;
 }

@@ -1,5 +1,6 @@
 #include "masterdata/PickerQuery.h"
 
+#include "core/FieldSearch.h"
 #include "core/UnitDm.h"
 
 #include <QStringList>
@@ -49,14 +50,14 @@ TableText textOf(PickerTable table)
 template <std::size_t N>
 QString likeAny(const SearchColumn (&columns)[N], const QString &text, QVariantList &params)
 {
-    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    const QString pattern = QLatin1Char('%') + ClipSearchKeyword(text) + QLatin1Char('%');
     QStringList parts;
     for (const SearchColumn &column : columns) {
         if (column.upper) {
-            parts << QStringLiteral("UPPER(%1) LIKE ?").arg(QLatin1String(column.name));
+            parts << QStringLiteral("UPPER(%1) LIKE %2").arg(QLatin1String(column.name), SearchKeywordParam());
             params << pattern.toUpper();
         } else {
-            parts << QStringLiteral("%1 LIKE ?").arg(QLatin1String(column.name));
+            parts << QStringLiteral("%1 LIKE %2").arg(QLatin1String(column.name), SearchKeywordParam());
             params << pattern;
         }
     }
@@ -141,8 +142,8 @@ DataSet PickerQuery::page(const PickerFilter &filter, int pageIndex, int pageSiz
     case PickerFilter::Kind::Barcode:
         if (m_table != PickerTable::Goods)
             throw std::invalid_argument("a barcode look-up lists goods only");
-        sql += QStringLiteral(" AND a.SPSN = ?");
-        params << filter.text;
+        sql += QStringLiteral(" AND a.SPSN = ") + SearchKeywordParam();
+        params << ClipSearchKeyword(filter.text);
         break;
     }
 

@@ -1,12 +1,11 @@
 #include "shell/OperatorStore.h"
 
-#include "core/DbConnection.h"
 #include "core/DbTransaction.h"
+#include "core/SqlStatement.h"
 #include "core/PasswordHash.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -168,14 +167,9 @@ void OperatorStore::saveRights(const QString &actingUser, const QString &userCod
     if (!codeExists(code))
         refuse("该操作员已不存在。");
     insertMissingRights(code);
-    QSqlQuery update = DbConnection::prepare(
-        m_dm.database(), QStringLiteral("UPDATE ZLUSERMODULE SET CANPOP = ? WHERE MAINKEY = ? AND USERCODE = ?"));
-    for (const auto &mark : marks) {
-        update.bindValue(0, mark.second ? 1 : 0);
-        update.bindValue(1, mark.first);
-        update.bindValue(2, code);
-        DbConnection::exec(update);
-    }
-    update.finish();
+    SqlStatement update(m_dm.database(),
+                        QStringLiteral("UPDATE ZLUSERMODULE SET CANPOP = ? WHERE MAINKEY = ? AND USERCODE = ?"));
+    for (const auto &mark : marks)
+        update.exec({mark.second ? 1 : 0, mark.first, code});
     transaction.commit();
 }

@@ -5,6 +5,7 @@
 #include "core/PasswordHash.h"
 #include "core/Settings.h"
 #include "core/SqlError.h"
+#include "core/SqlStatement.h"
 #include "core/UnitDm.h"
 #include "core/Unit_AddDB.h"
 #include "core/Unit_NetConfig.h"
@@ -80,28 +81,19 @@ protected:
 
     QString storedPassword(const QString &name)
     {
-        QSqlQuery query = DbConnection::prepare(registry.database(), QStringLiteral("SELECT DBPWD FROM MUTILDBTABLE WHERE DBNAME = ?"));
-        query.addBindValue(name);
-        DbConnection::exec(query);
-        return query.next() ? query.value(0).toString() : QString();
+        return Sql::scalar(registry.database(), QStringLiteral("SELECT DBPWD FROM MUTILDBTABLE WHERE DBNAME = ?"), {name}).toString();
     }
 
     int idOf(const QString &name)
     {
-        QSqlQuery query = DbConnection::prepare(registry.database(), QStringLiteral("SELECT ID FROM MUTILDBTABLE WHERE DBNAME = ?"));
-        query.addBindValue(name);
-        DbConnection::exec(query);
-        return query.next() ? query.value(0).toInt() : -1;
+        const QVariant id = Sql::scalar(registry.database(), QStringLiteral("SELECT ID FROM MUTILDBTABLE WHERE DBNAME = ?"), {name});
+        return id.isNull() ? -1 : id.toInt();
     }
 
     void insertRow(const QString &name, const QString &password)
     {
-        QSqlQuery query = DbConnection::prepare(registry.database(),
-                                                QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBPWD, DBDATE) VALUES (?, ?, ?)"));
-        query.addBindValue(name);
-        query.addBindValue(password);
-        query.addBindValue(kToday);
-        DbConnection::exec(query);
+        Sql::change(registry.database(), QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBPWD, DBDATE) VALUES (?, ?, ?)"),
+                    {name, password, kToday});
     }
 
     QStringList dataFiles() const { return QDir(dataDir()).entryList(QDir::Files, QDir::Name); }

@@ -76,7 +76,7 @@ TEST_F(DataOperations, CollisionRetriesAreBoundedAndOtherErrorsPassThrough)
     int attempts = 0;
     auto alwaysTaken = [&](const QString &) {
         ++attempts;
-        throw SqlError(QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"PK_BUSBILL\""));
+        throw SqlError(QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"PK_BUSBILL\""), SqlError::Kind::UniqueKey);
     };
     EXPECT_THROW(dm().SaveWithNewBillCode(QStringLiteral("BUSBILL"), QStringLiteral("BILLCODE"), QStringLiteral("XS."), alwaysTaken),
                  SqlError);

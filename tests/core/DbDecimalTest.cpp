@@ -1,8 +1,8 @@
 #include "core/DbConnection.h"
+#include "core/SqlStatement.h"
 #include "core/DbDecimal.h"
 #include "support/TemplateDb.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -20,8 +20,8 @@ TEST_F(DbDecimalRoundTrip, ValuesSurviveTheDriverUnchanged)
         execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, ?, ?, ?)"),
                 {QStringLiteral("仓库"), QString::number(++sh), DbDecimal::toDb(value), DbDecimal::toDb(value)});
     }
-    QSqlQuery query = DbConnection::prepare(db(), QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO ORDER BY CAST(SPCODE AS INTEGER)"));
-    DbConnection::exec(query);
+    SqlStatement query(db(), QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO ORDER BY CAST(SPCODE AS INTEGER)"));
+    query.exec();
     for (const char *text : texts) {
         ASSERT_TRUE(query.next());
         EXPECT_EQ(DbDecimal::fromDb(query.value(0)).toString(), Decimal::parse(QString::fromLatin1(text))->toString()) << text;

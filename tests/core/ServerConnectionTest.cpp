@@ -1,8 +1,8 @@
 #include "core/DbConnection.h"
+#include "core/SqlStatement.h"
 #include "core/SqlError.h"
 #include "support/PrivateFbServer.h"
 
-#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -32,11 +32,7 @@ protected:
 
     static QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery query = DbConnection::prepare(db, sql);
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        DbConnection::exec(query);
-        return query.next() ? query.value(0) : QVariant();
+        return Sql::scalar(db, sql, values);
     }
 
     static inline const QString kConnection = QStringLiteral("server-test");

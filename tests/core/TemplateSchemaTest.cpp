@@ -1,11 +1,12 @@
 #include "core/DbConnection.h"
+#include "core/SqlError.h"
+#include "core/SqlStatement.h"
 #include "core/DbDecimal.h"
 #include "support/TemplateDb.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlQuery>
 
 namespace {
 
@@ -29,12 +30,11 @@ TEST_F(TemplateSchema, EveryScriptTableExistsInTheBuiltTemplate)
 {
     const QSet<QString> expected = tablesOfScript();
     ASSERT_GT(expected.size(), 30);
-    QSqlQuery query = DbConnection::prepare(
-        db(), QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-    DbConnection::exec(query);
+    const DataSet tables =
+        Sql::fetch(db(), QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
     QSet<QString> actual;
-    while (query.next())
-        actual.insert(query.value(0).toString());
+    for (int r = 0; r < tables.rowCount(); ++r)
+        actual.insert(tables.value(r, 0).toString());
     EXPECT_EQ(expected - actual, QSet<QString>());
 }
 
@@ -51,10 +51,8 @@ TEST_F(TemplateSchema, ChineseTextNumericAndBooleanRoundTrip)
     execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPSTATE, SPLOW) VALUES (?, ?, ?, ?, ?)"),
             {QStringLiteral("S00001"), QStringLiteral("重庆火锅底料（麻辣）"), QStringLiteral("500克/袋"), true,
              DbDecimal::toDb(price)});
-    QSqlQuery query = DbConnection::prepare(db(), QStringLiteral("SELECT SPNAME, SPKG, SPSTATE, SPLOW FROM ZLSPINFO WHERE SPCODE = ?"));
-    query.addBindValue(QStringLiteral("S00001"));
-    DbConnection::exec(query);
-    ASSERT_TRUE(query.next());
+    SqlStatement query(db(), QStringLiteral("SELECT SPNAME, SPKG, SPSTATE, SPLOW FROM ZLSPINFO WHERE SPCODE = ?"));
+    ASSERT_TRUE(query.exec({QStringLiteral("S00001")}).next());
     EXPECT_EQ(query.value(0).toString(), QStringLiteral("重庆火锅底料（麻辣）"));
     EXPECT_EQ(query.value(1).toString(), QStringLiteral("500克/袋"));
     EXPECT_EQ(query.value(2).toBool(), true);
@@ -70,11 +68,17 @@ TEST_F(TemplateSchema, SeedRowsOfANewAccountSet)
 TEST_F(TemplateSchema, NaturalKeysRefuseDuplicates)
 {
     execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES ('XS.20261212-00001', 'XS')"));
-    QSqlQuery dup = DbConnection::prepare(db(), QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES ('XS.20261212-00001', 'XS')"));
-    EXPECT_FALSE(dup.exec());
+    const auto insertKind = [&](const char *sql) {
+        try {
+            Sql::change(db(), QString::fromUtf8(sql));
+        } catch (const SqlError &e) {
+            return e.kind();
+        }
+        return SqlError::Kind::Other;
+    };
+    EXPECT_EQ(insertKind("INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES ('XS.20261212-00001', 'XS')"), SqlError::Kind::UniqueKey);
     execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('总仓', 'S00001')"));
-    QSqlQuery dupStock = DbConnection::prepare(db(), QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('总仓', 'S00001')"));
-    EXPECT_FALSE(dupStock.exec());
+    EXPECT_EQ(insertKind("INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('总仓', 'S00001')"), SqlError::Kind::UniqueKey);
 }
 
 TEST_F(TemplateSchema, ColumnsLeftOutOfAnInsertGetTheirDefaults)

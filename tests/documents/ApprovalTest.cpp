@@ -273,21 +273,28 @@ TEST_F(ApprovalTest, AnOrderIsNamedOnlyByDocumentsOfTheMatchingKind)
 // What one client does to a delivery while another client acts at the same moment.
 enum class Act { Approve, Edit, Delete };
 
+// Conflicts are retried, so the clients' actions end as if they had run one after the other.
+enum class Outcome {
+    ExactlyOne,       // whichever runs second finds the delivery changed and is refused
+    ApprovalSucceeds, // an edit first is followed by the approval; an approval first refuses the edit
+    Both,             // independent work: both succeed
+};
+
 struct RaceCase {
     const char *name;
     bool seeded;                    // the goods have a stock row of 10
     std::pair<Act, int> clients[2]; // action and delivery (0 or 1) of each client
-    bool exactlyOne;                // both act on one delivery: one wins, the other is refused
+    Outcome outcome;
 };
 
 TEST_F(ApprovalTest, ClientsActingAtOnceNeverPostTwiceNorLoseAStockChange)
 {
     const RaceCase cases[] = {
-        {"two clients approve one delivery", true, {{Act::Approve, 0}, {Act::Approve, 0}}, true},
-        {"approval racing an edit", true, {{Act::Approve, 0}, {Act::Edit, 0}}, true},
-        {"approval racing a deletion", true, {{Act::Approve, 0}, {Act::Delete, 0}}, true},
-        {"two deliveries of one goods", true, {{Act::Approve, 0}, {Act::Approve, 1}}, false},
-        {"two deliveries of goods without a stock row", false, {{Act::Approve, 0}, {Act::Approve, 1}}, false},
+        {"two clients approve one delivery", true, {{Act::Approve, 0}, {Act::Approve, 0}}, Outcome::ExactlyOne},
+        {"approval racing an edit", true, {{Act::Approve, 0}, {Act::Edit, 0}}, Outcome::ApprovalSucceeds},
+        {"approval racing a deletion", true, {{Act::Approve, 0}, {Act::Delete, 0}}, Outcome::ExactlyOne},
+        {"two deliveries of one goods", true, {{Act::Approve, 0}, {Act::Approve, 1}}, Outcome::Both},
+        {"two deliveries of goods without a stock row", false, {{Act::Approve, 0}, {Act::Approve, 1}}, Outcome::Both},
     };
     int n = 0;
     for (const RaceCase &c : cases) {
@@ -337,13 +344,15 @@ TEST_F(ApprovalTest, ClientsActingAtOnceNeverPostTwiceNorLoseAStockChange)
         for (std::thread &t : clients)
             t.join();
 
-        if (c.exactlyOne) {
-            EXPECT_NE(succeeded[0], succeeded[1]) << errors[0].toStdString() << " | " << errors[1].toStdString();
-            for (const QString &e : errors)
-                EXPECT_TRUE(e.isEmpty() || e.startsWith(QStringLiteral("refusal: "))) << e.toStdString();
-        } else {
-            EXPECT_TRUE(succeeded[0] || succeeded[1]) << errors[0].toStdString() << " | " << errors[1].toStdString();
-        }
+        const std::string both = errors[0].toStdString() + " | " + errors[1].toStdString();
+        if (c.outcome == Outcome::ExactlyOne)
+            EXPECT_NE(succeeded[0], succeeded[1]) << both;
+        else if (c.outcome == Outcome::ApprovalSucceeds)
+            EXPECT_TRUE(succeeded[0]) << both;
+        else
+            EXPECT_TRUE(succeeded[0] && succeeded[1]) << both;
+        for (const QString &e : errors)
+            EXPECT_TRUE(e.isEmpty() || e.startsWith(QStringLiteral("refusal: "))) << e.toStdString();
         for (int i = 0; i < 2; ++i) {
             const auto [act, which] = c.clients[i];
             if (!succeeded[i])

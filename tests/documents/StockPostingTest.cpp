@@ -1,6 +1,8 @@
 #include "core/DbConnection.h"
+#include "core/SqlStatement.h"
 #include "core/DbTransaction.h"
 #include "documents/BillError.h"
+#include "documents/OrderProgress.h"
 #include "documents/StockPosting.h"
 #include "support/TemplateDb.h"
 #include "DocumentTestData.h"
@@ -55,13 +57,11 @@ protected:
 
     std::optional<std::pair<Decimal, Decimal>> row(const QString &code, const QString &warehouse = QString())
     {
-        QSqlQuery q = DbConnection::prepare(db(), QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"));
-        q.addBindValue(warehouse.isEmpty() ? ck : warehouse);
-        q.addBindValue(code);
-        DbConnection::exec(q);
-        if (!q.next())
+        const DataSet rows = Sql::fetch(db(), QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"),
+                                        {warehouse.isEmpty() ? ck : warehouse, code});
+        if (rows.isEmpty())
             return std::nullopt;
-        return std::make_pair(dec(q.value(0)), dec(q.value(1)));
+        return std::make_pair(dec(rows.value(0, 0)), dec(rows.value(0, 1)));
     }
 };
 
@@ -170,23 +170,37 @@ TEST_F(StockPostingTest, ARowAnotherClientCreatedMeanwhileFailsThePostingWholly)
     {
         DbTransaction transaction(db());
         // Committed after this transaction began: invisible to it, but its key is taken.
-        QSqlQuery insert = DbConnection::prepare(second, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES (?, 'B', 7)"));
-        insert.addBindValue(ck);
-        DbConnection::exec(insert);
+        Sql::change(second, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES (?, 'B', 7)"), {ck});
         try {
             StockPosting(db()).post({StockSide{ck, -1, CostRule::None}}, {line("A", "1"), line("B", "1")}, Direction::Approve);
             ADD_FAILURE() << "posted over another client's row";
         } catch (const BillError &e) {
             ADD_FAILURE() << e.message().toStdString();
         } catch (const SqlError &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive))
-                << e.message().toStdString();
+            // A conflict, which the document's transaction rolls back and retries.
+            EXPECT_EQ(e.kind(), SqlError::Kind::Conflict) << e.message().toStdString();
         }
     }
     second = QSqlDatabase();
     DbConnection::close(other);
     EXPECT_EQ(row("A")->first, dec("10"));
     EXPECT_EQ(row("B")->first, dec("7"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StockPostingTest, ThePostingEnginesRefuseToRunOutsideATransaction)
+{
+    seed("A", "10", "1");
+    EXPECT_THROW(StockPosting(db()).post({StockSide{ck, -1, CostRule::None}}, {line("A", "1")}, Direction::Approve),
+                 std::logic_error);
+    execSql(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, ISSH) VALUES ('XD.1', 'XS', TRUE)"));
+    EXPECT_THROW(OrderProgress::post(db(), BillKind::salesDelivery(), QStringLiteral("XD.1"), {line("A", "1")}, 1,
+                                     QStringLiteral("失败")),
+                 std::logic_error);
+    EXPECT_EQ(row("A")->first, dec("10"));
 }
 
 } // namespace

@@ -110,6 +110,7 @@ TEST_F(PickerQueryTest, GoodsSearchesMatchTheirColumnsAndBindTheText)
         {PickerFilter::keyword(QString(150, QLatin1Char('x'))), {}}, // longer than the code column
         {PickerFilter::lineSearch(q("QB")), {q("S005")}},
         {PickerFilter::lineSearch(q("qb")), {}},                    // the line search keeps the case
+        {PickerFilter::barcode(QString(150, QLatin1Char('6'))), {}}, // longer than the barcode column
         {PickerFilter::classes({1, 2, 3}), {q("S001"), q("S002"), q("S004")}},
         {PickerFilter::classes({4}), {q("S005")}},
     };

@@ -1,6 +1,5 @@
 #include "support/PrivateFbServer.h"
 
-#include "support/TemplateDb.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -355,7 +354,7 @@ QString PrivateFbServer::copyDatabase(const QString &source, const QString &file
 
 QString PrivateFbServer::copyTemplate(const QString &fileName, QString *error) const
 {
-    return copyDatabase(templateDbPath(), fileName, error);
+    return copyDatabase(QStringLiteral(VELMO_TEMPLATE_DB), fileName, error);
 }
 
 DbParams PrivateFbServer::params(const QString &databasePath) const

@@ -1,11 +1,11 @@
 #include "support/TemplateDb.h"
 
 #include "core/DbConnection.h"
+#include "core/SqlStatement.h"
 #include "core/SqlError.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSqlQuery>
 #include <QUuid>
 
 QString templateDbPath()
@@ -45,23 +45,10 @@ QSqlDatabase TemplateDbTest::db() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-namespace {
-
-QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query = DbConnection::prepare(db, sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    DbConnection::exec(query);
-    return query;
-}
-
-} // namespace
-
 void TemplateDbTest::execSql(const QString &sql, const QVariantList &values)
 {
     try {
-        run(db(), sql, values);
+        Sql::change(db(), sql, values);
     } catch (const SqlError &e) {
         ADD_FAILURE() << sql.toStdString() << ": " << e.what();
     }
@@ -70,8 +57,8 @@ void TemplateDbTest::execSql(const QString &sql, const QVariantList &values)
 QVariant TemplateDbTest::scalar(const QString &sql, const QVariantList &values)
 {
     try {
-        QSqlQuery query = run(db(), sql, values);
-        if (query.next())
+        SqlStatement query(db(), sql);
+        if (query.exec(values).next())
             return query.value(0);
         ADD_FAILURE() << "no row: " << sql.toStdString();
     } catch (const SqlError &e) {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/DataSet.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+// One statement on a connection: prepare, bind, execute, fetch, affected rows. It runs on the
+// connection it is given, so the caller's transaction covers it. Values are always bound
+// (Decimal through DbDecimal); every failure, a failed fetch included, throws SqlError. A fetch
+// that ends in an error is an error, never the end of the rows.
+class SqlStatement {
+public:
+    SqlStatement(const QSqlDatabase &db, const QString &sql); // prepares; throws SqlError
+
+    // Binds the values to positions 0.. and executes. May be called again with other values.
+    SqlStatement &exec(const QVariantList &values = {});
+    int affectedRows() const { return m_query.numRowsAffected(); }
+
+    // Moves to the next row; false after the last one.
+    bool next();
+    QVariant value(int column) const { return m_query.value(column); }
+    // Every remaining row, with the statement's column names.
+    DataSet fetchAll();
+
+private:
+    QSqlQuery m_query;
+};
+
+// The statement API's shorthands and the one identifier check.
+namespace Sql {
+
+// Prepares, executes and fetches every row.
+DataSet fetch(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// First column of the first row, or null without rows.
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// Rows changed by one statement.
+int change(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+// Names put into statements come from the program's own constants; this refuses anything that
+// is not a plain identifier all the same (throws SqlError).
+const QString &identifier(const QString &name);
+// "?, ?, ?" for n values.
+QString marks(int n);
+// The value as the driver takes it: a Decimal becomes its database form.
+QVariant bindable(const QVariant &value);
+
+} // namespace Sql
