@@ -2,9 +2,11 @@
 #include "core/ModalSeam.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
+#include "core/TerminationSignals.h"
 #include "core/UnitDm.h"
 #include "core/Unit_Login.h"
 #include "core/Unit_NetConfig.h"
+#include "core/Unit_Process.h"
 #include "core/Unit_SelectDB.h"
 #include "core/Unit_YunConfig.h"
 #include "shell/ShellWindows.h"
@@ -23,6 +25,12 @@ const QString kErrorTitle = QStringLiteral("错误提示");
 // the later steps never run.
 int run(QApplication &app)
 {
+    Startup::installTranslations(app);
+    // A desktop logout or shutdown ends the program as if the user had left it: every event loop
+    // returns, and each step below ends the start-up or the run through its normal path.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [] { QCoreApplication::exit(0); });
+
     SingleInstanceGuard guard;
     if (!guard.tryAcquire()) {
         ShowInfo(QString::fromUtf8(Startup::kSecondInstanceText), kInfoTitle);
@@ -39,7 +47,7 @@ int run(QApplication &app)
 
     {
         TfrmSelectDB selectDB;
-        if (!selectDB.Execute())
+        if (!selectDB.Execute() || termination.received())
             return 0;
     }
 
@@ -54,13 +62,14 @@ int run(QApplication &app)
             ModalSeam::exec(config);
         }
     };
-    if (!dataModule.DataModuleCreate())
+    dataModule.onLoadStep = WaitWindowSteps();
+    if (!dataModule.DataModuleCreate() || termination.received())
         return 0;
 
     {
         TfrmLogin login;
         ModalSeam::exec(login);
-        if (!login.CanLogin())
+        if (!login.CanLogin() || termination.received())
             return 0;
     }
 
@@ -74,7 +83,9 @@ int run(QApplication &app)
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             mainWindow.resize(screen->availableGeometry().size());
         mainWindow.showMaximized();
-        result = app.exec();
+        // A signal taken before the main loop starts would be lost to it.
+        if (!termination.received())
+            result = app.exec();
         restart = mainWindow.restartRequested();
     }
     dataModule.DataModuleDestroy();
@@ -90,6 +101,8 @@ int run(QApplication &app)
 
 int main(int argc, char *argv[])
 {
+    // Before any thread exists, so that every thread inherits it.
+    TerminationSignals::blockEarly();
     QApplication app(argc, argv);
     return run(app);
 }

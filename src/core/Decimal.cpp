@@ -142,6 +142,16 @@ QString Decimal::format(QStringView pattern) const
     return text;
 }
 
+QString Decimal::formatAtLeast(QStringView pattern) const
+{
+    int decimals = kScale;
+    while (decimals > 0 && m_units % kPow10[kScale - decimals + 1] == 0)
+        --decimals;
+    if (decimals <= decimalsOfPattern(pattern))
+        return format(pattern);
+    return format(QStringLiteral("0.") + QString(decimals, u'0'));
+}
+
 Decimal Decimal::operator-() const
 {
     return checked(-Wide(m_units));

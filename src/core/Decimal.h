@@ -37,6 +37,9 @@ public:
     // rounding half away from zero. A pattern without '.' shows no decimals.
     QString format(QStringView pattern) const;
     static int decimalsOfPattern(QStringView pattern);
+    // The pattern's decimals, or more where the value has more: a stored value shown for
+    // editing keeps every decimal it has.
+    QString formatAtLeast(QStringView pattern) const;
 
     // Rounds half away from zero to the given number of decimals (0..4).
     Decimal rounded(int decimals) const;

@@ -102,6 +102,8 @@ void writeGrid(const QTableView &grid, XlsWriter &writer)
             double number = 0;
             if (numberOf(value, number))
                 writer.setNumber(row + 1, int(i), number);
+            else if (value.typeId() == QMetaType::Bool) // shown as a check box, written as its plain text
+                writer.setText(row + 1, int(i), value.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
             else
                 writer.setText(row + 1, int(i), textOf(model.data(index, Qt::DisplayRole)));
         }

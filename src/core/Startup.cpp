@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
 #include <QStandardPaths>
 #include <QToolTip>
+#include <QTranslator>
 
 SingleInstanceGuard::SingleInstanceGuard(const QString &name)
 {
@@ -35,6 +37,17 @@ namespace Startup {
 
 namespace {
 QChar g_decimalSeparator = QLatin1Char('.');
+}
+
+bool installTranslations(QCoreApplication &app)
+{
+    static QTranslator qtTexts;
+    if (!qtTexts.isEmpty())
+        return true;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"), folder))
+        return false;
+    return app.installTranslator(&qtTexts);
 }
 
 void initApplication(QApplication &app)

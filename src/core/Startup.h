@@ -7,6 +7,7 @@
 #include <memory>
 
 class QApplication;
+class QCoreApplication;
 
 // Refuses a second instance of the program for the same user: a lock file named after the
 // guard, held for the whole run.
@@ -36,6 +37,10 @@ inline constexpr const char *kDateFormat = "yyyy-MM-dd";
 inline constexpr const char *kTimeFormat = "hh:mm:ss";
 inline constexpr const char *kDateTimeFormat = "yyyy-MM-dd hh:mm:ss";
 inline constexpr const char *kCurrencySymbol = "￥";
+
+// Qt's own texts (the buttons of its dialogs, its file dialogs) in Chinese, from the Qt
+// translations installed with the system; the first thing start-up does. False when none was found.
+bool installTranslations(QCoreApplication &app);
 
 // Title, tool-tip look and the locale captured at start (later changes are not followed).
 void initApplication(QApplication &app);

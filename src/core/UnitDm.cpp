@@ -149,9 +149,23 @@ void Tdm::InitVar()
 {
     Settings &g = globals();
     IniFile ini(SettingsFile::path(g.sAppPath));
-    if (!ini.exists())
+    const bool exists = ini.exists();
+    const auto step = [this](const QString &text) {
+        if (onLoadStep)
+            onLoadStep(text);
+    };
+    // The last step is told when InitVar ends, however it ends.
+    struct Finish {
+        std::function<void()> done;
+        ~Finish() { done(); }
+    } finish{[&] { step(QString()); }};
+
+    step(QStringLiteral("正在载入软件环境信息..."));
+    if (!exists)
         SettingsFile::writeDefaults(ini, g.sAppPath);
     SettingsFile::read(ini, g.sAppPath, g);
+
+    step(QStringLiteral("正在载入全局信息..."));
 
     const DataSet company = query(QStringLiteral("SELECT * FROM ZLCOMPANY"));
     if (!company.isEmpty()) {
@@ -173,6 +187,7 @@ void Tdm::InitVar()
     if (query(QStringLiteral("SELECT EMPNAME FROM ZLEMPLOYEE WHERE EMPNAME = ?"), {g.DefaultEmp.trimmed()}).isEmpty())
         g.DefaultEmp.clear();
 
+    step(QStringLiteral("正在载入自定义字段信息..."));
     fdMemField = query(QStringLiteral("SELECT * FROM SYSFIELDINFO"));
 
     DbConnection::close(QLatin1String(kRegistryConnectionName));

@@ -138,6 +138,9 @@ public:
 
     // Opens the server or cloud settings window after a failed connection (set by the shell).
     std::function<void(int dbType)> onConnectFailed;
+    // Tells the user which step of loading the settings runs: InitVar calls it with each step's
+    // text and with an empty text when it ends, also by a failure (start-up shows a wait window).
+    std::function<void(const QString &step)> onLoadStep;
     // Shows a failure to the user (set by the shell to its error box; the default writes to stderr).
     std::function<void(const QString &message)> onError;
 

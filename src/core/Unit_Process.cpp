@@ -8,8 +8,21 @@
 #include <QPainter>
 #include <QShowEvent>
 
+#include <memory>
+
 namespace {
 constexpr int kPanelInset = 3;
+
+std::function<void(const QString &)> &observer()
+{
+    static std::function<void(const QString &)> listener;
+    return listener;
+}
+} // namespace
+
+void TfrmProcess::setObserver(std::function<void(const QString &text)> listener)
+{
+    observer() = std::move(listener);
 }
 
 TfrmProcess::TfrmProcess(QWidget *parent)
@@ -36,6 +49,8 @@ void TfrmProcess::beginWait(const QString &waitText)
         Label1->setText(waitText);
     Label1->raise();
     show();
+    if (observer())
+        observer()(Label1->text());
     QCoreApplication::processEvents();
 }
 
@@ -59,6 +74,20 @@ void TfrmProcess::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         centreOnMainWindow(*this);
+}
+
+std::function<void(const QString &)> WaitWindowSteps()
+{
+    auto window = std::make_shared<std::unique_ptr<TfrmProcess>>();
+    return [window](const QString &step) {
+        if (step.trimmed().isEmpty()) {
+            window->reset();
+            return;
+        }
+        if (!*window)
+            *window = std::make_unique<TfrmProcess>();
+        (*window)->beginWait(step);
+    };
 }
 
 QString RunUnderWait(const std::function<void()> &work, const QString &waitText)

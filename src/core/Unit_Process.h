@@ -24,10 +24,18 @@ public:
 
     QLabel *Label1;
 
+    // Tells a test every text a wait window is shown with (nullptr: nobody listens).
+    static void setObserver(std::function<void(const QString &text)> observer);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 };
+
+// A wait window that follows a sequence of steps, for a hook such as Tdm::onLoadStep: each
+// non-empty text shows the window (made at the first step) with that text, an empty text closes
+// and frees it.
+std::function<void(const QString &step)> WaitWindowSteps();
 
 // Runs the work under a wait window, closed again before it returns. Returns the message of a
 // failure (a database error or any other exception), empty when the work succeeded; the caller

@@ -58,6 +58,21 @@ void BillGrid::clearRow(int row)
 {
     for (int col = 0; col < columnCount(); ++col)
         SetCells(col, row, QString());
+    setRowTag(row, QString());
+}
+
+void BillGrid::setRowTag(int row, const QString &tag)
+{
+    if (row < 1)
+        return;
+    if (QTableWidgetItem *cell = itemAt(0, row, !tag.isEmpty()))
+        cell->setData(Qt::UserRole, tag);
+}
+
+QString BillGrid::rowTag(int row) const
+{
+    const QTableWidgetItem *cell = (row >= 1 && row <= rowCount()) ? item(row - 1, 0) : nullptr;
+    return cell ? cell->data(Qt::UserRole).toString() : QString();
 }
 
 void BillGrid::copyRow(int from, int to)

@@ -33,8 +33,11 @@ public:
     void SetCells(int col, int row, const QString &text);
     // Empties every cell of a line row (column 0 included).
     void clearRow(int row);
-    // Gives row `to` the whole contents of row `from` (column 0 included).
+    // Gives row `to` the whole contents of row `from` (column 0 included), but not its tag.
     void copyRow(int from, int to);
+    // A text the program keeps with a line row, unseen; emptied with the row's cells.
+    void setRowTag(int row, const QString &tag);
+    QString rowTag(int row) const;
 
     bool isLineRow(int row) const { return !Cells(kCodeColumn, row).trimmed().isEmpty(); }
     // Line rows among rows 1 to the last.

@@ -69,6 +69,24 @@ private:
     QHash<quint64, QString> m_writes;
 };
 
+// The cells a recalculation reads and writes in a row. A stored line keeps it as its tag while
+// nobody edits it, so that its stored prices and amount stand as they are: only what the user
+// types again is computed and rounded afresh.
+QString pricingSignature(const PendingGrid &g, int row)
+{
+    using namespace TradeCol;
+    QStringList cells;
+    for (int col : {SPCODE, SPQTY, SPPRICE, JK, JKPRICE, SPMONEY})
+        cells << g.cell(col, row);
+    return cells.join(QLatin1Char('\x1f'));
+}
+
+bool isUntouchedStoredLine(const BillGrid &grid, const PendingGrid &g, int row)
+{
+    const QString tag = grid.rowTag(row);
+    return !tag.isEmpty() && tag == pricingSignature(g, row);
+}
+
 bool isCompleteForPricing(const PendingGrid &g, int row)
 {
     using namespace TradeCol;
@@ -154,7 +172,7 @@ Recalculation recalculate(BillGrid &grid, int currentCol, int currentRow, const 
                 inRow(currentRow, [&] { driveByAmount(g, currentRow, formats); });
         } else {
             for (int row = 1; row <= last; ++row)
-                if (isCompleteForPricing(g, row))
+                if (isCompleteForPricing(g, row) && !isUntouchedStoredLine(grid, g, row))
                     inRow(row, [&] { priceRow(g, row, formats); });
         }
         for (int row = 1; row <= last; ++row) {
@@ -271,12 +289,14 @@ void loadLines(BillGrid &grid, const DataSet &lines, const Formats &formats)
         grid.SetCells(SH, row, QString::number(lastSh));
         for (const auto &t : kTexts)
             grid.SetCells(t.col, row, lines.value(i, QString::fromLatin1(t.column)).toString().trimmed());
-        grid.SetCells(SPQTY, row, number(i, "SPQTY").format(formats.count));
-        grid.SetCells(SPPRICE, row, number(i, "SPPRICE").format(formats.price));
+        // Every stored decimal stays: the formats only add decimals for the display.
+        grid.SetCells(SPQTY, row, number(i, "SPQTY").formatAtLeast(formats.count));
+        grid.SetCells(SPPRICE, row, number(i, "SPPRICE").formatAtLeast(formats.price));
         grid.SetCells(JK, row, number(i, "JK").toString());
-        grid.SetCells(JKPRICE, row, number(i, "JKPRICE").format(formats.price));
-        grid.SetCells(SPMONEY, row, number(i, "SPMONEY").format(formats.money));
+        grid.SetCells(JKPRICE, row, number(i, "JKPRICE").formatAtLeast(formats.price));
+        grid.SetCells(SPMONEY, row, number(i, "SPMONEY").formatAtLeast(formats.money));
         grid.SetCells(SPINPRICE, row, number(i, "SPINPRICE").toString()); // hidden: exact, never rounded
+        grid.setRowTag(row, pricingSignature(PendingGrid(grid), row));
     }
     for (int row = filled + 1; row <= grid.lastRow(); ++row)
         grid.SetCells(SH, row, QString::number(lastSh + row - filled));

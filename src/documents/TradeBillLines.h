@@ -91,7 +91,9 @@ QList<BillRow> toLines(const BillGrid &grid);
 void clearGrid(BillGrid &grid);
 
 // Fills the grid from stored lines ordered by SH: the n-th line into row n; the rows after the
-// last line are numbered on from its SH. Discounts keep their exact value (up to four decimals).
+// last line are numbered on from its SH. Every number keeps all its stored decimals (the formats
+// add decimals, never take them away), and a loaded line that nobody edits is not repriced by
+// recalculate: its stored discounted price and amount stand.
 void loadLines(BillGrid &grid, const DataSet &lines, const Formats &formats = {});
 
 } // namespace TradeBillLines

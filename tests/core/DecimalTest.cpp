@@ -170,3 +170,14 @@ TEST(DecimalPattern, DecimalsOfPattern)
 }
 
 } // namespace
+
+TEST(DecimalFormatAtLeast, AddsThePatternsDecimalsAndNeverDropsTheValues)
+{
+    const FormatCase cases[] = {
+        {"3.333", "0.00", "3.333"}, {"3.3", "0.00", "3.30"}, {"2.5", "0.", "2.5"},  {"7", "0.000", "7.000"},
+        {"-0.0001", "0.", "-0.0001"}, {"12.3456", "0.0000", "12.3456"}, {"1.10", "0.0", "1.1"},
+    };
+    for (const FormatCase &c : cases)
+        EXPECT_EQ(dec(c.value).formatAtLeast(QString::fromUtf8(c.pattern)).toStdString(), c.expected)
+            << c.value << " with " << c.pattern;
+}

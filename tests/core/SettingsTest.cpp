@@ -2,6 +2,8 @@
 #include "core/Startup.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -86,3 +88,12 @@ TEST(StartupTest, SecondInstanceIsRefusedWhileTheFirstRuns)
 }
 
 } // namespace
+
+TEST(StartupTest, QtsOwnDialogsSpeakChinese)
+{
+    ASSERT_TRUE(Startup::installTranslations(*QCoreApplication::instance()));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+}

@@ -1,8 +1,10 @@
 #include "core/DbTransaction.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
+#include "core/Unit_Process.h"
 #include "support/DmTest.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
 #include <QSqlQuery>
@@ -59,6 +61,31 @@ TEST_F(DataModuleTest, FirstStartWritesTheDefaultSettingsFileInItsFixedOrder)
     EXPECT_EQ(globals().CountSet, QStringLiteral("0."));
     EXPECT_EQ(globals().SameSpName, 0);
     EXPECT_EQ(globals().IME, QString());
+}
+
+TEST_F(DataModuleTest, LoadingTheSettingsShowsEachStepInTheWaitWindowAndClosesIt)
+{
+    QStringList shown;
+    TfrmProcess::setObserver([&](const QString &text) { shown << text; });
+    const auto openWaitWindows = [] {
+        int open = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            open += qobject_cast<TfrmProcess *>(widget) && widget->isVisible() ? 1 : 0;
+        return open;
+    };
+    module->onLoadStep = WaitWindowSteps();
+    ASSERT_TRUE(module->DataModuleCreate());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("正在载入软件环境信息..."), QStringLiteral("正在载入全局信息..."),
+                                  QStringLiteral("正在载入自定义字段信息...")}));
+    EXPECT_EQ(openWaitWindows(), 0);
+
+    // A step that fails ends the loading there, and the window goes all the same.
+    shown.clear();
+    module->DataModuleDestroy();
+    EXPECT_THROW(module->InitVar(), SqlError);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("正在载入软件环境信息..."), QStringLiteral("正在载入全局信息...")}));
+    EXPECT_EQ(openWaitWindows(), 0);
+    TfrmProcess::setObserver(nullptr);
 }
 
 TEST_F(DataModuleTest, ExistingFileIsReadWithDefaultsAndLeftAlone)

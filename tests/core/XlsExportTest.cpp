@@ -1,3 +1,4 @@
+#include "core/DataSetModel.h"
 #include "core/Decimal.h"
 #include "core/GridExport.h"
 #include "core/XlsWriter.h"
@@ -137,6 +138,27 @@ TEST_F(XlsExportTest, WritesVisibleColumnsInGridOrderThatAReaderReadsBack)
         {q("002"), -0.5, q("铁锤"), QVariant()},
     };
     EXPECT_EQ(book.cells, expected);
+}
+
+TEST_F(XlsExportTest, FlagsShownAsCheckBoxesAreWrittenAsTheirPlainText)
+{
+    // A list's flag column (goods state, approved, printed) shows a check box and no text.
+    DataSet rows({q("SPCODE"), q("SPSTATE"), q("ISSH")});
+    rows.appendRow({q("S1"), true, false});
+    rows.appendRow({q("S2"), false, QVariant()});
+    DataSetModel flags;
+    flags.setDataSet(rows);
+    QTableView view;
+    view.setModel(&flags);
+    ScriptedResponder responder;
+    responder.answerYes();
+    ASSERT_TRUE(ExportGridToXls(view, path("flags")));
+    const Rows expected{
+        {q("SPCODE"), q("SPSTATE"), q("ISSH")},
+        {q("S1"), q("True"), q("False")},
+        {q("S2"), q("False"), QVariant()},
+    };
+    EXPECT_EQ(readXls(path("flags.xls")).cells, expected);
 }
 
 TEST_F(XlsExportTest, ExcelExportNamesTheSheetAndFallsBackToTheFileWriter)

@@ -702,6 +702,23 @@ TEST_F(SXCHBillTest, EditingReplacesTheStoredLinesUnlessTheDeliveryWasApprovedMe
     EXPECT_EQ(stored(code, "ISSH"), QStringLiteral("true"));
 }
 
+TEST_F(SXCHBillTest, AReopenedDeliveryKeepsItsStoredDecimalsWhereNothingWasRetyped)
+{
+    globals().PriceSet = QStringLiteral("0.00");
+    const QString code = store(delivery(kCk, {{QStringLiteral("G1"), "3", "3.333"}, {QStringLiteral("G2"), "1", "2.5"}}));
+    onEdit(code, [&](TfrmSXCHBill &form) {
+        EXPECT_EQ(form.strGrid->Cells(TradeCol::SPPRICE, 1), QStringLiteral("3.333"));
+        EXPECT_EQ(form.strGrid->Cells(TradeCol::SPMONEY, 1), QStringLiteral("9.999"));
+        typeInto(form, TradeCol::SPQTY, 2, QStringLiteral("2"));
+        EXPECT_EQ(form.edtSumMoney->text(), QStringLiteral("15.00"));
+        ScriptedResponder responder;
+        responder.answerNo();
+        form.btnSave->click();
+        EXPECT_EQ(texts(responder), QStringList{q(kSaved)});
+    });
+    EXPECT_EQ(storedLines(code), (QStringList{"1:G1:3:3.333:1:3.333:9.999:1.3333:3.9999", "2:G2:2:2.5:1:2.5:5:1.3333:2.6666"}));
+}
+
 TEST_F(SXCHBillTest, AViewedDeliveryCannotBeChangedInTheWindow)
 {
     BillRecord record = delivery(kCk, {{QStringLiteral("G1"), "2", "5"}});

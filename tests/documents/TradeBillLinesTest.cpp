@@ -46,6 +46,15 @@ Decimal dec(const QString &text)
     return Decimal::parse(text).value();
 }
 
+// An empty lines table as the store reads it.
+DataSet storedLineColumns()
+{
+    return DataSet({QStringLiteral("SH"), QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
+                    QStringLiteral("SPDW"), QStringLiteral("SPSN"), QStringLiteral("SPPINPAI"), QStringLiteral("SPCOLOR"),
+                    QStringLiteral("SPQTY"), QStringLiteral("SPPRICE"), QStringLiteral("JK"), QStringLiteral("JKPRICE"),
+                    QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE"), QStringLiteral("SPINPRICE")});
+}
+
 } // namespace
 
 TEST(TradeBillLines, TypedAmountDrivesOnlyItsOwnRow)
@@ -231,10 +240,7 @@ TEST(TradeBillLines, UnreadableNumbersOfAStoredLineRefuseTheSave)
 
 TEST(TradeBillLines, LoadedLinesKeepTheirDiscountAndContinueTheNumbering)
 {
-    DataSet lines({QStringLiteral("SH"), QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
-                   QStringLiteral("SPDW"), QStringLiteral("SPSN"), QStringLiteral("SPPINPAI"), QStringLiteral("SPCOLOR"),
-                   QStringLiteral("SPQTY"), QStringLiteral("SPPRICE"), QStringLiteral("JK"), QStringLiteral("JKPRICE"),
-                   QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE"), QStringLiteral("SPINPRICE")});
+    DataSet lines = storedLineColumns();
     lines.appendRow({2, "A ", "甲", "", "个", "", "", "", 3.0, 2.5, 0.8, 2.0, 6.0, " n ", 1.25});
     lines.appendRow({7, "B", "乙", "", "", "", "", "", 1.0, 4.0, 1.0, 4.0, 4.0, "", 3.0});
 
@@ -258,4 +264,36 @@ TEST(TradeBillLines, LoadedLinesKeepTheirDiscountAndContinueTheNumbering)
     EXPECT_FALSE(grid.isLineRow(1));
     EXPECT_EQ(grid.Cells(C::SH, 1), QStringLiteral("1"));
     EXPECT_EQ(grid.Cells(C::SH, BillGrid::kLineRows), QString::number(BillGrid::kLineRows));
+}
+
+TEST(TradeBillLines, AStoredLineKeepsEveryDecimalUntilItIsEditedAgain)
+{
+    DataSet lines = storedLineColumns();
+    lines.appendRow({1, "A", "甲", "", "", "", "", "", 3.0, 3.333, 1.0, 3.333, 9.999, "", 1.0});
+    lines.appendRow({2, "B", "乙", "", "", "", "", "", 2.5, 1.2345, 0.8, 0.9876, 2.469, "", 1.0});
+    BillGrid grid(C::Count);
+    loadLines(grid, lines, kTwoDecimals);
+    expectLine(grid, 1, {"A", "3.00", "3.333", "1", "3.333", "9.999"});
+    expectLine(grid, 2, {"B", "2.50", "1.2345", "0.8", "0.9876", "2.469"});
+
+    // A click anywhere recalculates: the stored lines stand, the totals are theirs exactly.
+    Recalculation result = recalculate(grid, C::SPCODE, 1, kTwoDecimals);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    expectLine(grid, 1, {"A", "3.00", "3.333", "1", "3.333", "9.999"});
+    EXPECT_EQ(result.money, dec(QStringLiteral("12.468")));
+    const QList<BillRow> saved = toLines(grid);
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved[0].decimal(QStringLiteral("SPPRICE")), dec(QStringLiteral("3.333")));
+    EXPECT_EQ(saved[1].decimal(QStringLiteral("JKPRICE")), dec(QStringLiteral("0.9876")));
+
+    // The quantity typed again prices that line afresh at the formats; the other line stands.
+    grid.SetCells(C::SPQTY, 1, QStringLiteral("2"));
+    result = recalculate(grid, C::SPQTY, 1, kTwoDecimals);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    expectLine(grid, 1, {"A", "2", "3.333", "1", "3.33", "6.66"});
+    expectLine(grid, 2, {"B", "2.50", "1.2345", "0.8", "0.9876", "2.469"});
+
+    // A cleared row is a new line: its tag goes with its cells.
+    grid.clearRow(2);
+    EXPECT_EQ(grid.rowTag(2), QString());
 }
