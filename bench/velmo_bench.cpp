@@ -10,7 +10,7 @@
 #include "documents/BillApproval.h"
 #include "documents/BillFormStore.h"
 #include "documents/BillKind.h"
-#include "documents/BillRecord.h"
+#include "documents/Bill.h"
 #include "documents/BillStore.h"
 #include "documents/sales/Unit_SXCH.h"
 
@@ -144,9 +144,9 @@ void seed(Tdm &dm)
     define(dm, QStringLiteral("DROP TABLE SEED_ISSUES"));
 }
 
-BillRecord benchDelivery()
+Bill benchDelivery()
 {
-    BillRecord record;
+    Bill record;
     record.header.setDate(QStringLiteral("DDATE"), Clock::today());
     record.header.setText(QStringLiteral("CUSCODE"), QStringLiteral("KH001"));
     record.header.setText(QStringLiteral("CUSNAME"), QStringLiteral("客户1"));
@@ -189,7 +189,7 @@ BillRecord benchDelivery()
 
 // What the entry form does on 保存 and then 审核 of a new delivery: it checks the goods codes,
 // stores the delivery, makes sure its lines are there and approves it.
-QString saveAndApprove(const BillRecord &record)
+QString saveAndApprove(const Bill &record)
 {
     const BillKind &kind = BillKind::salesDelivery();
     QStringList codes;
@@ -206,7 +206,7 @@ QString saveAndApprove(const BillRecord &record)
 
 void SaveAndApprove200Lines(benchmark::State &state)
 {
-    const BillRecord record = benchDelivery();
+    const Bill record = benchDelivery();
     for (auto _ : state)
         benchmark::DoNotOptimize(saveAndApprove(record));
 }
@@ -214,7 +214,7 @@ void SaveAndApprove200Lines(benchmark::State &state)
 // The list's 去审 of an approved delivery.
 void Unapprove200Lines(benchmark::State &state)
 {
-    const BillRecord record = benchDelivery();
+    const Bill record = benchDelivery();
     for (auto _ : state) {
         state.PauseTiming();
         const QString code = saveAndApprove(record);

@@ -172,6 +172,12 @@ Decimal Decimal::operator*(Decimal other) const
     return checked(divRoundHalfAway(Wide(m_units) * other.m_units, kUnit));
 }
 
+Decimal Decimal::multipliedBy(Decimal other, int decimals) const
+{
+    const std::int64_t step = kPow10[kScale - clampDecimals(decimals)];
+    return checked(divRoundHalfAway(Wide(m_units) * other.m_units, Wide(kUnit) * step) * step);
+}
+
 Decimal Decimal::dividedBy(Decimal divisor, int decimals) const
 {
     if (divisor.m_units == 0)

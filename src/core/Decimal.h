@@ -49,6 +49,9 @@ public:
     Decimal operator-(Decimal other) const;
     // The exact product rounded half away from zero to four decimals.
     Decimal operator*(Decimal other) const;
+    // The exact product rounded once, half away from zero, to `decimals` (0..4): rounding to four
+    // decimals first and then again could move a half step (0.00495 -> 0.0050 -> 0.01).
+    Decimal multipliedBy(Decimal other, int decimals) const;
     Decimal &operator+=(Decimal other) { return *this = *this + other; }
     Decimal &operator-=(Decimal other) { return *this = *this - other; }
     Decimal &operator*=(Decimal other) { return *this = *this * other; }

@@ -29,6 +29,14 @@ struct BillKind {
     int stockSign = 0;
     CostRule stockCost = CostRule::None;
     QString costPriceColumn;
+    // The line arithmetic (BillCalculator): lines with a discount JK and a discounted price
+    // JKPRICE (else the amount is quantity x SPPRICE); lines with a hidden unit cost SPINPRICE
+    // whose amount SPINMONEY is kept; the header column of the amount due (YSMONEY), which a
+    // kind with a discount on the whole document (YHMONEY) computes as BILLMONEY - YHMONEY.
+    bool lineDiscount = false;
+    bool lineCost = false;
+    QString amountDueColumn;
+    bool billDiscount = false;
     // Orders the kind advances: BILLTYPE of the order kind in orderTable, and its lines table.
     QString orderType;
     QString orderLinesTable;

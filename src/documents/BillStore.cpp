@@ -4,6 +4,7 @@
 #include "core/SqlStatement.h"
 #include "core/Startup.h"
 #include "core/UnitDm.h"
+#include "documents/BillCalculator.h"
 #include "documents/BillError.h"
 #include "documents/BillSql.h"
 
@@ -51,6 +52,12 @@ BillStore::BillStore(const BillKind &kind, QSqlDatabase db) : m_kind(kind), m_db
 QSqlDatabase BillStore::database() const
 {
     return m_db.isValid() ? m_db : m_dm->database();
+}
+
+Bill BillStore::withTotals(Bill bill) const
+{
+    BillCalculator(m_kind).totals(bill);
+    return bill;
 }
 
 QString BillStore::typeCondition() const
@@ -137,9 +144,10 @@ void BillStore::insertLines(const QSqlDatabase &db, const QString &billCode, con
         throw BillError(QStringLiteral("保存单据明细失败：写入的行数与明细行数不符。"));
 }
 
-QString BillStore::saveNew(const BillRecord &record, const QString &operatorName)
+QString BillStore::saveNew(const Bill &given, const QString &operatorName)
 {
-    checkLines(record.lines);
+    checkLines(given.lines);
+    const Bill record = withTotals(given);
     if (!m_dm)
         throw std::logic_error("a new document's number is drawn through the data module");
     return m_dm->SaveWithNewBillCode(m_kind.headerTable, kBillCode, m_kind.numberHeader, [&](const QString &billCode) {
@@ -151,12 +159,13 @@ QString BillStore::saveNew(const BillRecord &record, const QString &operatorName
     });
 }
 
-void BillStore::saveEdit(const BillRecord &record, const QString &operatorName)
+void BillStore::saveEdit(const Bill &given, const QString &operatorName)
 {
-    const QString billCode = record.billCode.trimmed();
+    const QString billCode = given.billCode.trimmed();
     if (billCode.isEmpty())
         throw BillError(QStringLiteral("单据编号为空，不能保存。"), BillError::Kind::Refusal);
-    checkLines(record.lines);
+    checkLines(given.lines);
+    const Bill record = withTotals(given);
 
     QStringList assignments;
     QVariantList values;

@@ -2,7 +2,7 @@
 
 #include "core/DataSet.h"
 #include "documents/BillKind.h"
-#include "documents/BillRecord.h"
+#include "documents/Bill.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -27,14 +27,16 @@ public:
     BillStore(const BillKind &kind, QSqlDatabase db);
 
     // Stores a new document under a newly drawn number (the next one when another client took
-    // it meanwhile) and returns the number. The header gets the record's columns plus the kind's
+    // it meanwhile) and returns the number. The header totals (BILLQTY, BILLMONEY, the amount
+    // due) are computed from the lines, so they always agree with what is stored; the header
+    // gets the record's other columns plus the kind's
     // type, unapproved, unsettled and unprinted flags, zero counters, an empty approver, the
     // operator and now as the input and last date; every line is inserted with its SH.
-    QString saveNew(const BillRecord &record, const QString &operatorName);
+    QString saveNew(const Bill &record, const QString &operatorName);
     // Rewrites the unapproved document record.billCode: its header columns, the operator, the
     // last date and the cleared flags, keeping the counters, the printed flag, the approver and
     // the input date; its stored lines are replaced by the record's.
-    void saveEdit(const BillRecord &record, const QString &operatorName);
+    void saveEdit(const Bill &record, const QString &operatorName);
     // Deletes an unapproved document with its lines.
     void remove(const QString &billCode);
 
@@ -52,6 +54,8 @@ private:
                       const QString &operatorName, const QString &now);
     void insertLines(const QSqlDatabase &db, const QString &billCode, const QList<BillRow> &lines);
     void checkLines(const QList<BillRow> &lines) const;
+    // The bill with its header totals computed from its lines, whatever the caller gave.
+    Bill withTotals(Bill bill) const;
     QString typeCondition() const; // " AND BILLTYPE = ?" for kinds sharing their tables
     QVariantList withType(QVariantList values) const;
 

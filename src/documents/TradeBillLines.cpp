@@ -2,18 +2,16 @@
 
 #include "core/DataSet.h"
 #include "core/DbDecimal.h"
+#include "documents/BillCalculator.h"
 #include "documents/BillGrid.h"
 
 #include <QHash>
 
-#include <limits>
 #include <optional>
 
 namespace TradeBillLines {
 
 namespace {
-
-using Wide = __int128;
 
 bool blank(const QString &text)
 {
@@ -25,24 +23,12 @@ Decimal readOrZero(const QString &text)
     return Decimal::parse(text).value_or(Decimal());
 }
 
-// a x b rounded once, half away from zero, to `decimals`: rounding the four-decimal product
-// first and then again to fewer decimals could move a half step (0.00495 -> 0.0050 -> 0.01).
-Decimal productRounded(Decimal a, Decimal b, int decimals)
+// The trade grid's columns are those of a delivery: a line discount and a hidden unit cost.
+BillCalculator calculator(const Formats &formats)
 {
-    static constexpr std::int64_t kPow10[] = {1, 10, 100, 1000, 10000};
-    decimals = qBound(0, decimals, Decimal::kScale);
-    const Wide exact = Wide(a.units()) * b.units(); // ten-thousandths squared
-    const Wide divisor = Wide(Decimal::kUnit) * kPow10[Decimal::kScale - decimals];
-    Wide q = exact / divisor;
-    Wide r = exact % divisor;
-    if (r < 0)
-        r = -r;
-    if (2 * r >= divisor)
-        q += exact < 0 ? -1 : 1;
-    const Wide units = q * kPow10[Decimal::kScale - decimals];
-    if (units > std::numeric_limits<std::int64_t>::max() || units < std::numeric_limits<std::int64_t>::min())
-        throw DecimalOverflow("数值超出范围");
-    return Decimal::fromUnits(static_cast<std::int64_t>(units));
+    return BillCalculator(BillKind::salesDelivery(),
+                          BillPrecision{Decimal::decimalsOfPattern(formats.price), Decimal::decimalsOfPattern(formats.count),
+                                        Decimal::decimalsOfPattern(formats.money)});
 }
 
 // Cell reads and writes of one recalculation, held back until all of it has succeeded so that
@@ -103,37 +89,37 @@ QString rowText(int row)
 void driveByAmount(PendingGrid &g, int row, const Formats &formats)
 {
     using namespace TradeCol;
-    const int priceDecimals = Decimal::decimalsOfPattern(formats.price);
-    std::optional<Decimal> qty = Decimal::parse(g.cell(SPQTY, row));
+    const std::optional<Decimal> qty = Decimal::parse(g.cell(SPQTY, row));
     if (!qty)
         throw LineError(QStringLiteral("%1的数量“%2”不是有效的数字。").arg(rowText(row), g.cell(SPQTY, row)));
     const std::optional<Decimal> amount = Decimal::parse(g.cell(SPMONEY, row));
     if (!amount)
         throw LineError(QStringLiteral("%1的金额“%2”不是有效的数字。").arg(rowText(row), g.cell(SPMONEY, row)));
+    const Decimal discount = readOrZero(g.cell(JK, row));
 
-    if (qty->isZero()) {
-        qty = Decimal::fromInt(1);
-        g.set(SPQTY, row, qty->format(formats.count));
-    }
-    const Decimal discounted = amount->dividedBy(*qty, priceDecimals);
-    g.set(JKPRICE, row, discounted.format(formats.price));
-    Decimal discount = readOrZero(g.cell(JK, row));
-    if (discount.isZero()) {
-        discount = Decimal::fromInt(1);
-        g.set(JK, row, discount.toString());
-    }
-    g.set(SPPRICE, row, discounted.dividedBy(discount, priceDecimals).format(formats.price));
+    BillRow line;
+    line.setDecimal(QStringLiteral("SPQTY"), *qty);
+    line.setDecimal(QStringLiteral("SPMONEY"), *amount);
+    line.setDecimal(QStringLiteral("JK"), discount);
+    calculator(formats).priceFromAmount(line);
+    if (qty->isZero())
+        g.set(SPQTY, row, line.decimal(QStringLiteral("SPQTY")).format(formats.count));
+    if (discount.isZero())
+        g.set(JK, row, line.decimal(QStringLiteral("JK")).toString());
+    g.set(JKPRICE, row, line.decimal(QStringLiteral("JKPRICE")).format(formats.price));
+    g.set(SPPRICE, row, line.decimal(QStringLiteral("SPPRICE")).format(formats.price));
 }
 
 void priceRow(PendingGrid &g, int row, const Formats &formats)
 {
     using namespace TradeCol;
-    const Decimal discounted = productRounded(readOrZero(g.cell(SPPRICE, row)), readOrZero(g.cell(JK, row)),
-                                              Decimal::decimalsOfPattern(formats.price));
-    g.set(JKPRICE, row, discounted.format(formats.price));
-    const Decimal amount = productRounded(readOrZero(g.cell(SPQTY, row)), discounted,
-                                          Decimal::decimalsOfPattern(formats.money));
-    g.set(SPMONEY, row, amount.format(formats.money));
+    BillRow line;
+    line.setDecimal(QStringLiteral("SPQTY"), readOrZero(g.cell(SPQTY, row)));
+    line.setDecimal(QStringLiteral("SPPRICE"), readOrZero(g.cell(SPPRICE, row)));
+    line.setDecimal(QStringLiteral("JK"), readOrZero(g.cell(JK, row)));
+    calculator(formats).priceLine(line);
+    g.set(JKPRICE, row, line.decimal(QStringLiteral("JKPRICE")).format(formats.price));
+    g.set(SPMONEY, row, line.decimal(QStringLiteral("SPMONEY")).format(formats.money));
 }
 
 // A number of a line to be stored: blank or unreadable text refuses the save.
@@ -191,11 +177,6 @@ Recalculation recalculate(BillGrid &grid, int currentCol, int currentRow, const 
     return result;
 }
 
-Decimal amountDue(const QString &totalText, const QString &billDiscountText)
-{
-    return readOrZero(totalText) - readOrZero(billDiscountText);
-}
-
 void oneKeyDiscount(BillGrid &grid, const QString &text)
 {
     const QString discount = text.trimmed();
@@ -242,10 +223,9 @@ QList<BillRow> toLines(const BillGrid &grid)
         line.setDecimal(QStringLiteral("JKPRICE"), requiredNumber(grid, JKPRICE, row, QStringLiteral("折后价")));
         line.setDecimal(QStringLiteral("SPMONEY"), requiredNumber(grid, SPMONEY, row, QStringLiteral("金额")));
         line.setText(QStringLiteral("SPNOTE"), grid.Cells(SPNOTE, row).trimmed());
-        const Decimal cost = requiredNumber(grid, SPINPRICE, row, QStringLiteral("成本价"));
-        line.setDecimal(QStringLiteral("SPINPRICE"), cost);
+        line.setDecimal(QStringLiteral("SPINPRICE"), requiredNumber(grid, SPINPRICE, row, QStringLiteral("成本价")));
         try {
-            line.setDecimal(QStringLiteral("SPINMONEY"), qty * cost);
+            calculator(Formats{}).costAmount(line);
         } catch (const DecimalOverflow &) {
             throw LineError(QStringLiteral("%1的成本金额超出范围，无法保存。").arg(rowText(row)));
         }

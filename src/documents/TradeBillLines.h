@@ -2,7 +2,7 @@
 
 #include "core/Decimal.h"
 #include "core/Settings.h"
-#include "documents/BillRecord.h"
+#include "documents/Bill.h"
 
 #include <QList>
 #include <QString>
@@ -69,9 +69,6 @@ struct Recalculation {
 // discount) and no other row is touched. A quantity or amount of that row that is no number is
 // an error.
 Recalculation recalculate(BillGrid &grid, int currentCol, int currentRow, const Formats &formats = {});
-
-// Amount due: total minus the bill discount, both as shown in their fields (unreadable reads 0).
-Decimal amountDue(const QString &totalText, const QString &billDiscountText);
 
 // Writes the trimmed discount text (even an empty one) into every line row; recalculate next.
 void oneKeyDiscount(BillGrid &grid, const QString &text);

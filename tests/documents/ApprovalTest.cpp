@@ -24,7 +24,7 @@ class ApprovalTest : public DmTest {
 protected:
     const BillKind &kind = BillKind::salesDelivery();
 
-    QString save(const BillRecord &record)
+    QString save(const Bill &record)
     {
         return BillStore(dm(), kind).saveNew(record, QStringLiteral("录入员"));
     }
@@ -326,7 +326,7 @@ TEST_F(ApprovalTest, ClientsActingAtOnceNeverPostTwiceNorLoseAStockChange)
                         if (act == Act::Approve) {
                             BillApproval(kind, db).approve(codes[which], operatorName, true);
                         } else if (act == Act::Edit) {
-                            BillRecord edited = delivery(kCk, {{goods, "5"}}, order);
+                            Bill edited = delivery(kCk, {{goods, "5"}}, order);
                             edited.billCode = codes[which];
                             BillStore(dm(), kind, db).saveEdit(edited, operatorName);
                         } else {

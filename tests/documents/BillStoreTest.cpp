@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace DocumentTestData;
 
 namespace {
@@ -43,7 +45,7 @@ protected:
 
 TEST_F(BillStoreTest, FirstSaveDrawsTheNumberAndWritesTheStoreColumns)
 {
-    BillRecord record = delivery(QStringLiteral("总仓"), {{"A1", "3", "2.5", 1}, {"B2", "1", "4", 2}, {"C3", "2", "1", 5}});
+    Bill record = delivery(QStringLiteral("总仓"), {{"A1", "3", "2.5", 1}, {"B2", "1", "4", 2}, {"C3", "2", "1", 5}});
     // The form cannot set the columns the store owns.
     record.header.set(QStringLiteral("ISSH"), true);
     record.header.setDecimal(QStringLiteral("GETEDMONEY"), dec("99"));
@@ -81,15 +83,15 @@ TEST_F(BillStoreTest, AFailedFirstSaveLeavesNothingAndTheNumberFree)
 {
     struct Case {
         const char *name;
-        BillRecord record;
+        Bill record;
         bool refusal;
     };
-    BillRecord tooLong = delivery(QStringLiteral("总仓"), {{"A1", "1"}, {QString(200, QLatin1Char('X')), "1"}});
-    BillRecord sameSh = delivery(QStringLiteral("总仓"), {{"A1", "1", "1", 3}, {"B1", "1", "1", 3}});
-    BillRecord noSh = delivery(QStringLiteral("总仓"), {{"A1", "1"}});
+    Bill tooLong = delivery(QStringLiteral("总仓"), {{"A1", "1"}, {QString(200, QLatin1Char('X')), "1"}});
+    Bill sameSh = delivery(QStringLiteral("总仓"), {{"A1", "1", "1", 3}, {"B1", "1", "1", 3}});
+    Bill noSh = delivery(QStringLiteral("总仓"), {{"A1", "1"}});
     noSh.lines[0] = BillRow();
     noSh.lines[0].setText(QStringLiteral("SPCODE"), QStringLiteral("A1"));
-    BillRecord badColumn = delivery(QStringLiteral("总仓"), {{"A1", "1"}});
+    Bill badColumn = delivery(QStringLiteral("总仓"), {{"A1", "1"}});
     badColumn.lines[0].setText(QStringLiteral("SPNOTE=1,SPNAME"), QStringLiteral("x"));
     const Case cases[] = {
         {"no line", delivery(QStringLiteral("总仓"), {}), true},
@@ -125,7 +127,7 @@ TEST_F(BillStoreTest, EditSaveReplacesTheLinesAndKeepsWhatSavesDoNotOwn)
             {code});
     setNow(QDateTime(QDate(2024, 3, 6), QTime(8, 0, 1)));
 
-    BillRecord edited = delivery(QStringLiteral("分仓"), {{"Z9", "4", "1", 2}, {"A1", "5", "1", 7}});
+    Bill edited = delivery(QStringLiteral("分仓"), {{"Z9", "4", "1", 2}, {"A1", "5", "1", 7}});
     edited.billCode = code;
     store().saveEdit(edited, QStringLiteral("乙"));
 
@@ -142,7 +144,7 @@ TEST_F(BillStoreTest, EditSaveReplacesTheLinesAndKeepsWhatSavesDoNotOwn)
     EXPECT_EQ(lineCodes(code), (QStringList{"2:Z9", "7:A1"}));
 
     // A failing edit keeps the old lines: the deletion is undone with the insert.
-    BillRecord failing = delivery(QStringLiteral("分仓"), {{"Q1", "1"}, {QString(200, QLatin1Char('X')), "1"}});
+    Bill failing = delivery(QStringLiteral("分仓"), {{"Q1", "1"}, {QString(200, QLatin1Char('X')), "1"}});
     failing.billCode = code;
     EXPECT_THROW(store().saveEdit(failing, QStringLiteral("丙")), SqlError);
     EXPECT_EQ(lineCodes(code), (QStringList{"2:Z9", "7:A1"}));
@@ -159,7 +161,7 @@ TEST_F(BillStoreTest, ApprovedOrMissingDocumentsAreNeitherEditedNorDeleted)
 
     for (const QString &code : {approved, ret, QStringLiteral("XS.20240305-00099")}) {
         SCOPED_TRACE(code.toStdString());
-        BillRecord edit = delivery(QStringLiteral("分仓"), {{"Z9", "4"}});
+        Bill edit = delivery(QStringLiteral("分仓"), {{"Z9", "4"}});
         edit.billCode = code;
         try {
             store().saveEdit(edit, QStringLiteral("乙"));
@@ -207,6 +209,53 @@ TEST_F(BillStoreTest, HeaderTextsChangeOnApprovedDocumentsAndOnlyTheAllowedColum
     EXPECT_THROW(store().setHeaderText(QStringLiteral("XS.20240305-00099"), QStringLiteral("FPCODE"), QStringLiteral("1")),
                  BillError);
     EXPECT_TRUE(store().header(code).value(0, QStringLiteral("ISSH")).toBool());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BillStoreTest, StoredTotalsAlwaysEqualTheSumsOfTheStoredLines)
+{
+    std::mt19937 random(20261213);
+    const auto randomDecimal = [&](std::int64_t maxUnits) {
+        return Decimal::fromUnits(std::int64_t(random() % std::uint64_t(2 * maxUnits + 1)) - maxUnits);
+    };
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        Bill bill = DocumentTestData::delivery(QStringLiteral("总仓"), {});
+        const int lines = 1 + int(random() % 8);
+        for (int i = 0; i < lines; ++i) {
+            BillRow line;
+            line.set(QStringLiteral("SH"), i + 1);
+            line.setText(QStringLiteral("SPCODE"), QStringLiteral("G%1").arg(i));
+            line.setDecimal(QStringLiteral("SPQTY"), randomDecimal(1000000));   // up to ±100, four decimals
+            line.setDecimal(QStringLiteral("SPMONEY"), randomDecimal(100000000)); // up to ±10,000
+            bill.lines << line;
+        }
+        // Totals that disagree with the lines, as a caller might hand them over.
+        bill.header.setDecimal(QStringLiteral("BILLQTY"), randomDecimal(1000));
+        bill.header.setDecimal(QStringLiteral("BILLMONEY"), randomDecimal(1000));
+        bill.header.setDecimal(QStringLiteral("YSMONEY"), randomDecimal(1000));
+        bill.header.setDecimal(QStringLiteral("YHMONEY"), randomDecimal(100000));
+        QString code = store().saveNew(bill, QStringLiteral("甲"));
+        if (round % 2) { // an edit stores its own lines and the totals follow them
+            bill.billCode = code;
+            if (bill.lines.size() > 1)
+                bill.lines.removeLast();
+            store().saveEdit(bill, QStringLiteral("甲"));
+        }
+        const DataSet sums = dm().query(QStringLiteral("SELECT h.BILLQTY, h.BILLMONEY, h.YSMONEY, h.YHMONEY, "
+                                                       "(SELECT SUM(SPQTY) FROM BUSBILL_2 l WHERE l.BILLCODE = h.BILLCODE), "
+                                                       "(SELECT SUM(SPMONEY) FROM BUSBILL_2 l WHERE l.BILLCODE = h.BILLCODE) "
+                                                       "FROM BUSBILL h WHERE h.BILLCODE = ?"),
+                                        {code});
+        ASSERT_EQ(sums.rowCount(), 1);
+        const auto at = [&](int column) { return DocumentTestData::dec(sums.value(0, column)); };
+        EXPECT_EQ(at(0), at(4));
+        EXPECT_EQ(at(1), at(5));
+        EXPECT_EQ(at(2), at(1) - at(3));
+    }
 }
 
 } // namespace

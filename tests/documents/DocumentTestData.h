@@ -2,7 +2,7 @@
 
 #include "core/DbDecimal.h"
 #include "core/Decimal.h"
-#include "documents/BillRecord.h"
+#include "documents/Bill.h"
 
 #include <QDate>
 #include <QList>
@@ -37,17 +37,18 @@ struct LineSpec {
 };
 
 // A sales delivery as a form hands it over: warehouse, order number and lines with their texts.
-inline BillRecord delivery(const QString &warehouse, const QList<LineSpec> &lines, const QString &order = QString(),
-                           const char *ysMoney = "0")
+// An amount due, when given, is reached through the bill discount (the store computes the amount
+// due as the lines' total less the bill discount).
+inline Bill delivery(const QString &warehouse, const QList<LineSpec> &lines, const QString &order = QString(),
+                     const char *amountDue = nullptr)
 {
-    BillRecord record;
+    Bill record;
     record.header.setDate(QStringLiteral("DDATE"), QDate(2024, 3, 4));
     record.header.setText(QStringLiteral("CUSCODE"), QStringLiteral("C001"));
     record.header.setText(QStringLiteral("CUSNAME"), QStringLiteral("华东客户"));
     record.header.setText(QStringLiteral("BILLMAN"), QStringLiteral("张三"));
     record.header.setText(QStringLiteral("CKNAME"), warehouse);
     record.header.setText(QStringLiteral("DBILLCODE"), order);
-    record.header.setDecimal(QStringLiteral("YSMONEY"), dec(ysMoney));
     Decimal qty, money;
     for (int i = 0; i < lines.size(); ++i) {
         const LineSpec &spec = lines[i];
@@ -74,6 +75,8 @@ inline BillRecord delivery(const QString &warehouse, const QList<LineSpec> &line
     }
     record.header.setDecimal(QStringLiteral("BILLQTY"), qty);
     record.header.setDecimal(QStringLiteral("BILLMONEY"), money);
+    if (amountDue)
+        record.header.setDecimal(QStringLiteral("YHMONEY"), money - dec(amountDue));
     return record;
 }
 

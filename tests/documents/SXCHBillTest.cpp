@@ -187,7 +187,7 @@ protected:
 
     static const BillKind &kind() { return BillKind::salesDelivery(); }
 
-    QString store(const BillRecord &record)
+    QString store(const Bill &record)
     {
         return BillStore(dm(), kind()).saveNew(record, q("别人"));
     }
@@ -721,7 +721,7 @@ TEST_F(SXCHBillTest, AReopenedDeliveryKeepsItsStoredDecimalsWhereNothingWasRetyp
 
 TEST_F(SXCHBillTest, AViewedDeliveryCannotBeChangedInTheWindow)
 {
-    BillRecord record = delivery(kCk, {{QStringLiteral("G1"), "2", "5"}});
+    Bill record = delivery(kCk, {{QStringLiteral("G1"), "2", "5"}});
     record.header.setText(QStringLiteral("BILLNOTE"), q("原样"));
     const QString code = store(record);
     for (bool approved : {false, true}) {
@@ -768,7 +768,7 @@ TEST_F(SXCHBillTest, ACopyIsANewDeliveryWithoutNumbersOrOrder)
 {
     execSql(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, ISSH, BILLQTY, BILLDHQTY) VALUES ('DD.1', 'XS', TRUE, 10, 0)"));
     execSql(QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SPCODE, SPQTY, SPDHQTY, SH) VALUES ('DD.1', 'G1', 10, 0, 1)"));
-    BillRecord source = delivery(kCk, {{QStringLiteral("G1"), "4", "5"}}, QStringLiteral("DD.1"), "20");
+    Bill source = delivery(kCk, {{QStringLiteral("G1"), "4", "5"}}, QStringLiteral("DD.1"), "20");
     source.header.setText(QStringLiteral("MYBILLCODE"), QStringLiteral("MY-9"));
     source.header.setText(QStringLiteral("CARNO"), q("沪A-1"));
     const QString code = store(source);
@@ -858,6 +858,26 @@ TEST_F(SXCHBillTest, ApprovingFromTheWindowTakesTheStockAndNeedsTheStoredLines)
 }
 
 // ---- Discounts.
+
+TEST_F(SXCHBillTest, HalfAUnitIsStoredAsHalfAUnitWhenQuantitiesShowNoDecimals)
+{
+    globals().CountSet = QStringLiteral("0."); // a new settings file's value
+    QString code;
+    onNew([&](TfrmSXCHBill &form) {
+        form.edtCustom->setText(q("C001)华东客户"));
+        putLine(form, 1, QStringLiteral("G1"), "2.5", "4");
+        EXPECT_EQ(form.edtSumQty->text(), QStringLiteral("2.5"));
+        EXPECT_EQ(form.edtSumMoney->text(), QStringLiteral("10.00"));
+        ScriptedResponder responder;
+        responder.answerNo();
+        form.btnSave->click();
+        code = form.edtCode->text();
+    });
+    ASSERT_FALSE(code.isEmpty());
+    EXPECT_EQ(storedNumber(code, "BILLQTY"), dec("2.5"));
+    EXPECT_EQ(storedNumber(code, "BILLMONEY"), dec("10"));
+    EXPECT_EQ(storedNumber(code, "YSMONEY"), dec("10"));
+}
 
 TEST_F(SXCHBillTest, ADiscountOfPointEightStaysPointEightUnderEveryQuantityFormat)
 {

@@ -74,7 +74,7 @@ protected:
     }
 
     // A stored unapproved delivery dated day (the test data's lines), settled state as given.
-    QString save(const BillRecord &record, const QDate &day = QDate(2024, 3, 4))
+    QString save(const Bill &record, const QDate &day = QDate(2024, 3, 4))
     {
         const QString code = BillStore(dm(), BillKind::salesDelivery()).saveNew(record, q("录入员"));
         execSql(QStringLiteral("UPDATE BUSBILL SET DDATE = ? WHERE BILLCODE = ?"), {day, code});
@@ -82,7 +82,7 @@ protected:
     }
     QString saveSimple(const QString &customer, const QDate &day = QDate(2024, 3, 4))
     {
-        BillRecord record = delivery(kCk, {{QStringLiteral("G1"), "1"}});
+        Bill record = delivery(kCk, {{QStringLiteral("G1"), "1"}});
         record.header.setText(QStringLiteral("CUSNAME"), customer);
         return save(record, day);
     }
@@ -186,7 +186,7 @@ TEST_F(SXCHList, OpensOnTheCurrentMonthWithTheDictionaryTitlesAndSums)
     dm().fdMemField = dm().query(QStringLiteral("SELECT * FROM SYSFIELDINFO"));
 
     const QString february = saveSimple(q("甲"), QDate(2024, 2, 29));
-    BillRecord due = delivery(kCk, {{QStringLiteral("G2"), "2", "1.5", 2}, {QStringLiteral("G1"), "3", "2", 1}},
+    Bill due = delivery(kCk, {{QStringLiteral("G2"), "2", "1.5", 2}, {QStringLiteral("G1"), "3", "2", 1}},
                               QString(), "120.5");
     const QString first = save(due, QDate(2024, 3, 1));
     execSql(QStringLiteral("UPDATE BUSBILL SET GETEDMONEY = 20.25, WLMONEY = 3 WHERE BILLCODE = ?"), {first});

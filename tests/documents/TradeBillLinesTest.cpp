@@ -134,9 +134,6 @@ TEST(TradeBillLines, AmountFollowsTheRoundedDiscountedPrice)
         EXPECT_EQ(grid.Cells(C::SPMONEY, 1), c.money);
         EXPECT_EQ(r.money, c.money.isEmpty() ? Decimal() : dec(c.money));
     }
-
-    EXPECT_EQ(amountDue(QStringLiteral("100.00"), QStringLiteral("120")), dec("-20"));
-    EXPECT_EQ(amountDue(QStringLiteral("100.00"), QStringLiteral("x")), dec("100"));
 }
 
 TEST(TradeBillLines, OneKeyDiscountKeepsItsDecimalsAndSkipsRowsWithoutCode)

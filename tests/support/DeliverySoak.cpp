@@ -45,9 +45,9 @@ QList<Line> randomLines(std::mt19937 &random)
     return lines;
 }
 
-BillRecord deliveryRecord(const QString &code, const QString &order, const QList<Line> &lines)
+Bill deliveryRecord(const QString &code, const QString &order, const QList<Line> &lines)
 {
-    BillRecord record;
+    Bill record;
     record.billCode = code;
     record.header.setDate(QStringLiteral("DDATE"), QDate(2026, 12, 12));
     record.header.setText(QStringLiteral("CUSCODE"), QStringLiteral("C001"));
@@ -70,7 +70,7 @@ BillRecord deliveryRecord(const QString &code, const QString &order, const QList
 }
 
 // A new unapproved delivery under a given number, as another operator's save would leave it.
-void insertDelivery(const QSqlDatabase &db, const BillRecord &record)
+void insertDelivery(const QSqlDatabase &db, const Bill &record)
 {
     DbTransaction::run(db, [&] {
         Sql::change(db,

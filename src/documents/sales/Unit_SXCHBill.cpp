@@ -9,6 +9,7 @@
 #include "core/TypingRefuser.h"
 #include "core/UnitDm.h"
 #include "documents/BillApproval.h"
+#include "documents/BillCalculator.h"
 #include "documents/BillKind.h"
 #include "documents/BillPrint.h"
 #include "documents/BillStore.h"
@@ -307,9 +308,9 @@ bool TfrmSXCHBill::NewBill()
         for (QLineEdit *e : {edtDBillCode, edtFPCode, edtMoneyType, edtShType, edtCarNo, edtNote})
             e->clear();
         const QString zeroMoney = Decimal().format(globals().MoneySet);
-        for (QLineEdit *e : {edtWLMoney, edtSumMoney, edtYhMoney, edtYsMoney})
+        for (QLineEdit *e : {edtWLMoney, edtYhMoney})
             e->setText(zeroMoney);
-        edtSumQty->setText(Decimal().format(globals().CountSet));
+        showTotals(Decimal(), Decimal());
         TradeBillLines::clearGrid(*strGrid);
         return true;
     } catch (const std::exception &e) {
@@ -409,10 +410,9 @@ bool TfrmSXCHBill::loadBill(const QString &ABillCode, bool asCopy)
     edtCarNo->setText(text("CARNO"));
     edtNote->setText(text("BILLNOTE"));
     edtWLMoney->setText(money("WLMONEY"));
-    edtSumMoney->setText(money("BILLMONEY"));
     edtYhMoney->setText(money("YHMONEY"));
-    edtYsMoney->setText(money("YSMONEY"));
-    edtSumQty->setText(DbDecimal::fromDb(header.value(0, QStringLiteral("BILLQTY"))).format(globals().CountSet));
+    showTotals(DbDecimal::fromDb(header.value(0, QStringLiteral("BILLQTY"))),
+               DbDecimal::fromDb(header.value(0, QStringLiteral("BILLMONEY"))));
     TradeBillLines::loadLines(*strGrid, lines);
 
     if (FOpt == otView) {
@@ -514,9 +514,9 @@ bool TfrmSXCHBill::CheckBill()
     return true;
 }
 
-BillRecord TfrmSXCHBill::collectRecord() const
+Bill TfrmSXCHBill::collectRecord() const
 {
-    BillRecord record;
+    Bill record;
     record.billCode = edtCode->text().trimmed();
     BillRow &h = record.header;
     const QString customer = edtCustom->text().trimmed();
@@ -529,10 +529,9 @@ BillRecord TfrmSXCHBill::collectRecord() const
     h.setText(QStringLiteral("BILLMAN"), edtEmp->text().trimmed());
     h.setText(QStringLiteral("CKNAME"), warehouse());
     h.setText(QStringLiteral("DBILLCODE"), edtDBillCode->text().trimmed());
-    h.setDecimal(QStringLiteral("BILLQTY"), fieldNumber(edtSumQty, lbSumQty));
-    h.setDecimal(QStringLiteral("BILLMONEY"), fieldNumber(edtSumMoney, lbSumMoney));
+    // The totals and the amount due are computed from the lines (BillCalculator), here and
+    // again by the store; only the typed amounts are read.
     h.setDecimal(QStringLiteral("YHMONEY"), fieldNumber(edtYhMoney, lbYhMoney));
-    h.setDecimal(QStringLiteral("YSMONEY"), fieldNumber(edtYsMoney, lbYsMoney));
     h.setDecimal(QStringLiteral("WLMONEY"), fieldNumber(edtWLMoney, lbWLMoney));
     h.setText(QStringLiteral("BILLNOTE"), edtNote->text().trimmed());
     h.setText(QStringLiteral("FPCODE"), edtFPCode->text().trimmed());
@@ -541,6 +540,7 @@ BillRecord TfrmSXCHBill::collectRecord() const
     h.setText(QStringLiteral("CARNO"), edtCarNo->text().trimmed());
     h.setText(QStringLiteral("MYBILLCODE"), edtMyCode->text().trimmed());
     record.lines = TradeBillLines::toLines(*strGrid);
+    BillCalculator(BillKind::salesDelivery()).totals(record);
     return record;
 }
 
@@ -549,7 +549,7 @@ bool TfrmSXCHBill::saveBill(bool isNew)
     try {
         if (!dm())
             throw std::runtime_error("no database");
-        const BillRecord record = collectRecord();
+        const Bill record = collectRecord();
         BillStore store(*dm(), BillKind::salesDelivery());
         if (isNew)
             edtCode->setText(store.saveNew(record, globals().sUserName).trimmed());
@@ -705,8 +705,9 @@ void TfrmSXCHBill::edtSNKeyPress()
 void TfrmSXCHBill::edtYhMoneyKeyUp()
 {
     try {
+        const Decimal billDiscount = Decimal::parse(edtYhMoney->text()).value_or(Decimal());
         edtYsMoney->setText(
-            TradeBillLines::amountDue(edtSumMoney->text(), edtYhMoney->text()).format(globals().MoneySet));
+            BillCalculator(BillKind::salesDelivery()).amountDue(m_linesMoney, billDiscount).format(globals().MoneySet));
     } catch (const std::exception &e) {
         ShowError(errorText(e), kErrorTitle);
     }
@@ -802,8 +803,15 @@ void TfrmSXCHBill::strGridClick()
         ShowError(result.error, kErrorTitle);
         return;
     }
-    edtSumQty->setText(result.qty.format(globals().CountSet));
-    edtSumMoney->setText(result.money.format(globals().MoneySet));
+    showTotals(result.qty, result.money);
+}
+
+void TfrmSXCHBill::showTotals(Decimal qty, Decimal money)
+{
+    m_linesMoney = money;
+    // A quantity keeps its decimals whatever "CountSet" says: 2.5 units never show as 3.
+    edtSumQty->setText(qty.formatAtLeast(globals().CountSet));
+    edtSumMoney->setText(money.format(globals().MoneySet));
     edtYhMoneyKeyUp();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/BillRecord.h"
+#include "documents/Bill.h"
 #include "documents/UnitBaseBillForm.h"
 
 #include <QString>
@@ -104,6 +104,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The exact sum of the line amounts shown; the amount due is computed from it, not from the
+    // rounded total field.
+    Decimal m_linesMoney;
+
     void buildHeader();
     void buildFooter();
     void showModal();
@@ -111,8 +115,10 @@ private:
     // A copy leaves the numbers, the order number and the date of a new delivery.
     bool loadBill(const QString &ABillCode, bool asCopy);
     // The delivery as shown, for the document store. Throws on a number that cannot be read.
-    BillRecord collectRecord() const;
+    Bill collectRecord() const;
     bool saveBill(bool isNew);
+    // Shows the totals of the lines and the amount due after the bill discount.
+    void showTotals(Decimal qty, Decimal money);
     QString warehouse() const;
     QString customerCode() const;
     void dropDownWarehouses();

@@ -32,9 +32,11 @@ private:
     QList<std::pair<QString, QVariant>> m_values;
 };
 
-// One document as a form hands it to the store: its number (empty before the first save), the
-// header columns the form fills and one row per line (SH included).
-struct BillRecord {
+// A document as plain values: its number (empty before the first save), its header columns and
+// one row per line (SH included); quantities, prices and amounts are Decimals. The entry form
+// edits it, BillCalculator computes its amounts and totals at its kind's precisions, and
+// BillStore stores it (computing the header totals from the lines once more).
+struct Bill {
     QString billCode;
     BillRow header;
     QList<BillRow> lines;

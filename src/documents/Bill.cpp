@@ -1,4 +1,4 @@
-#include "documents/BillRecord.h"
+#include "documents/Bill.h"
 
 int BillRow::indexOf(const QString &column) const
 {

@@ -1,0 +1,84 @@
+#include "documents/BillCalculator.h"
+
+#include "core/Settings.h"
+
+namespace {
+
+const QString kQty = QStringLiteral("SPQTY");
+const QString kPrice = QStringLiteral("SPPRICE");
+const QString kDiscount = QStringLiteral("JK");
+const QString kDiscounted = QStringLiteral("JKPRICE");
+const QString kAmount = QStringLiteral("SPMONEY");
+const QString kCost = QStringLiteral("SPINPRICE");
+const QString kCostAmount = QStringLiteral("SPINMONEY");
+
+} // namespace
+
+BillPrecision BillPrecision::fromSettings()
+{
+    const Settings &g = globals();
+    return BillPrecision{Decimal::decimalsOfPattern(g.PriceSet), Decimal::decimalsOfPattern(g.CountSet),
+                         Decimal::decimalsOfPattern(g.MoneySet)};
+}
+
+BillCalculator::BillCalculator(const BillKind &kind, BillPrecision precision) : m_kind(kind), m_precision(precision) {}
+
+void BillCalculator::priceLine(BillRow &line) const
+{
+    Decimal unitPrice = line.decimal(kPrice);
+    if (m_kind.lineDiscount) {
+        unitPrice = line.decimal(kPrice).multipliedBy(line.decimal(kDiscount), m_precision.price);
+        line.setDecimal(kDiscounted, unitPrice);
+    }
+    line.setDecimal(kAmount, line.decimal(kQty).multipliedBy(unitPrice, m_precision.money));
+    costAmount(line);
+}
+
+void BillCalculator::priceFromAmount(BillRow &line) const
+{
+    if (line.decimal(kQty).isZero())
+        line.setDecimal(kQty, Decimal::fromInt(1));
+    const Decimal unitPrice = line.decimal(kAmount).dividedBy(line.decimal(kQty), m_precision.price);
+    if (m_kind.lineDiscount) {
+        line.setDecimal(kDiscounted, unitPrice);
+        if (line.decimal(kDiscount).isZero())
+            line.setDecimal(kDiscount, Decimal::fromInt(1));
+        line.setDecimal(kPrice, unitPrice.dividedBy(line.decimal(kDiscount), m_precision.price));
+    } else {
+        line.setDecimal(kPrice, unitPrice);
+    }
+    costAmount(line);
+}
+
+void BillCalculator::costAmount(BillRow &line) const
+{
+    if (m_kind.lineCost)
+        line.setDecimal(kCostAmount, line.decimal(kQty) * line.decimal(kCost));
+}
+
+void BillCalculator::setDiscount(Bill &bill, Decimal discount) const
+{
+    for (BillRow &line : bill.lines) {
+        line.setDecimal(kDiscount, discount);
+        priceLine(line);
+    }
+    totals(bill);
+}
+
+void BillCalculator::totals(Bill &bill) const
+{
+    Decimal qty, money;
+    for (const BillRow &line : bill.lines) {
+        qty += line.decimal(kQty);
+        money += line.decimal(kAmount);
+    }
+    bill.header.setDecimal(QStringLiteral("BILLQTY"), qty);
+    bill.header.setDecimal(QStringLiteral("BILLMONEY"), money);
+    if (!m_kind.amountDueColumn.isEmpty())
+        bill.header.setDecimal(m_kind.amountDueColumn, amountDue(money, bill.header.decimal(QStringLiteral("YHMONEY"))));
+}
+
+Decimal BillCalculator::amountDue(Decimal total, Decimal billDiscount) const
+{
+    return m_kind.billDiscount ? total - billDiscount : total;
+}
