@@ -58,25 +58,26 @@ std::optional<DatePeriod> MonthItemPeriod(const QString &item, int year)
     return MonthPeriod(QDate(year, month, 1));
 }
 
-std::optional<SqlWhere> BillSearchWhere(const TSearchObj &search, const QList<TFieldObj> &fields)
+std::optional<ListFilter> BillSearchFilter(const TSearchObj &search, const QList<TFieldObj> &fields)
 {
     const QDate begin = periodDate(search.FBeginDate);
     const QDate end = periodDate(search.FEndDate);
     if (!begin.isValid() || !end.isValid())
         return std::nullopt;
-    SqlWhere where(QStringLiteral("DDATE BETWEEN ? AND ?"), {begin, end});
+    ListFilter filter;
+    filter.period = DatePeriod{begin, end};
     const QString value = search.FFieldValue.trimmed();
     if (!search.FFieldName.trimmed().isEmpty() && !value.isEmpty()) {
         const std::optional<TFieldObj> field = FindSearchField(fields, search.FFieldName);
         if (!field)
             return std::nullopt;
-        where.add(FieldMatchWhere(field->FEnName.trimmed(), value, !search.FLike));
+        filter.match = FieldMatch{field->FEnName.trimmed(), value, !search.FLike};
     }
     if (search.FBs == bsComfir)
-        where.add(QStringLiteral("ISSH = TRUE"));
+        filter.approved = true;
     else if (search.FBs == bsCancel)
-        where.add(QStringLiteral("ISSH = FALSE"));
-    return where;
+        filter.approved = false;
+    return filter;
 }
 
 bool IsBillSettled(Tdm &dm, const QString &billCode)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PagedQuery.h"
+#include "core/ListFilter.h"
 #include "core/TFieldObj.h"
 #include "core/TSearchObj.h"
 
@@ -17,12 +17,6 @@ class Tdm;
 // The text form of the period dates.
 inline constexpr const char *kPeriodDateFormat = "yyyy-MM-dd";
 
-struct DatePeriod {
-    QDate begin;
-    QDate end;
-    bool operator==(const DatePeriod &) const = default;
-};
-
 // First to last day of the day's month.
 DatePeriod MonthPeriod(const QDate &day);
 // The period of a year-list item: "今年", "去年", "前年" count from today's year, "上一年" and
@@ -32,11 +26,11 @@ std::optional<DatePeriod> YearItemPeriod(const QString &item, const QDate &today
 // to June), "下半年" (from the first of June to December). nullopt for any other text.
 std::optional<DatePeriod> MonthItemPeriod(const QString &item, int year);
 
-// The condition of a search: DDATE within the period; when both the field and the keyword are
-// non-blank, the field matched (substring when FLike, else exact) with the keyword as a bound
-// value; the approval state. nullopt when the field is not one of fields (the list's own search
-// columns) or a period date is not a "yyyy-MM-dd" date: such a search runs nothing.
-std::optional<SqlWhere> BillSearchWhere(const TSearchObj &search, const QList<TFieldObj> &fields);
+// The filter of a search: the period; when both the field and the keyword are non-blank, the
+// field matched (substring when FLike, else exact); the approval state. nullopt when the field is
+// not one of fields (the list's own search columns) or a period date is not a "yyyy-MM-dd" date:
+// such a search runs nothing.
+std::optional<ListFilter> BillSearchFilter(const TSearchObj &search, const QList<TFieldObj> &fields);
 
 // True when a settlement line (SKFKBILL_2) names the document (code trimmed). Throws SqlError
 // when the database fails.

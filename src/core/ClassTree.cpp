@@ -188,14 +188,12 @@ void DeleteClass(const QString &ClassTableName, const QString &DataTableName, QT
         ShowPrompt(QStringLiteral("该分类下已有基础资料不能删除。"), kPromptTitle);
 }
 
-SqlWhere ClassCondition(const QTreeWidgetItem *node)
+ListFilter ClassCondition(const QTreeWidgetItem *node)
 {
-    if (!NodeRecord(node))
-        return SqlWhere();
-    QVariantList ids;
-    for (int id : ClassIdsBelow(node))
-        ids << id;
-    return SqlWhere::in(QStringLiteral("CLASSID"), ids);
+    ListFilter filter;
+    if (NodeRecord(node))
+        filter.classIds = ClassIdsBelow(node);
+    return filter;
 }
 
 QList<int> ClassIdsBelow(const QTreeWidgetItem *node)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PagedQuery.h"
+#include "core/ListFilter.h"
 
 #include <QList>
 #include <QString>
@@ -27,8 +27,8 @@ void SetNodeRecord(QTreeWidgetItem &node, const TNoteRecord &record);
 // The class id of a node and of every node below it, depth first (a class filter includes its
 // descendants); the root, which has no record, adds none.
 QList<int> ClassIdsBelow(const QTreeWidgetItem *node);
-// The list condition of a node: "CLASSID IN (...)" over ClassIdsBelow, none for the root.
-SqlWhere ClassCondition(const QTreeWidgetItem *node);
+// The list filter of a node: the classes of ClassIdsBelow, no class filter for the root.
+ListFilter ClassCondition(const QTreeWidgetItem *node);
 
 // Loads the class table into the tree; a failure is shown in an error box.
 void LoadClassTree(const QString &ClassTableName, QTreeWidget &tree);

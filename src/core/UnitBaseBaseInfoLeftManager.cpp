@@ -87,7 +87,7 @@ void TfrmBaseBaseInfoLeftManager::SearchRecord(const QString &AFieldName, const 
 {
     const QString value = AFieldValue.trimmed();
     if (value.isEmpty()) {
-        RefreshRecord(SqlWhere());
+        RefreshRecord(ListFilter());
         return;
     }
     // The column must be one of the window's own search fields.
@@ -100,9 +100,12 @@ void TfrmBaseBaseInfoLeftManager::SearchRecord(const QString &AFieldName, const 
             ShowWarning(QStringLiteral("日期非法，请重新输入。格式如：2011-01-01"), QStringLiteral("系统警告"));
             return;
         }
-        const QString day = normalDate(value);
-        RefreshRecord(SqlWhere(column + QStringLiteral(" BETWEEN ? AND ?"), {day, day}));
+        ListFilter filter;
+        filter.day = DayMatch{column, normalDate(value)};
+        RefreshRecord(filter);
     } else {
-        RefreshRecord(FieldMatchWhere(column, value, AExact));
+        ListFilter filter;
+        filter.match = FieldMatch{column, value, AExact};
+        RefreshRecord(filter);
     }
 }

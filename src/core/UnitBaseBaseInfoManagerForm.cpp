@@ -54,7 +54,7 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(const QString &moduleKey, QWidg
     connect(btnAdd, &QToolButton::clicked, this, [this] { AddRecord(); });
     connect(btnMod, &QToolButton::clicked, this, [this] { EditRecord(); });
     connect(btnDel, &QToolButton::clicked, this, [this] { DelRecord(); });
-    connect(btnRefresh, &QToolButton::clicked, this, [this] { RefreshRecord(SqlWhere()); });
+    connect(btnRefresh, &QToolButton::clicked, this, [this] { RefreshRecord(ListFilter()); });
 }
 
 void TfrmBaseBaseInfoManager::N8Click()

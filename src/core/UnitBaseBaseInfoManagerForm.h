@@ -20,21 +20,20 @@ class QToolButton;
 //       setObjectName(QStringLiteral("frmZlCkInfo"));          // names the saved layout
 //       setWindowTitle(QStringLiteral("仓库设置管理"));           // the tab caption
 //       DBGrid->setColumns({{"CKNAME", "仓库名称"}, ...});
-//       // No WHERE and no ORDER BY here; the order ends with the key.
-//       listQuery().setStatement(QStringLiteral("SELECT ... FROM ZLCKINFO"), QStringLiteral("CKNAME"));
+//       setListSource(WarehouseStore::listSource()); // the store's statement; its order ends with the key
 //       setStoppedStateField(QStringLiteral("CKSTATE"));        // stopped rows grey
 //   }
 //   void TfrmZlCkInfo::FormShow()            // once, on first show; rights follow it
 //   {
 //       Tdm::GetDBGridCol(formName(), DBGrid);
 //       dm()->GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLCKINFO")));
-//       RefreshRecord(SqlWhere());
+//       RefreshRecord(ListFilter());
 //   }
-//   void TfrmZlCkInfo::RefreshRecord(const SqlWhere &AWhere)
+//   void TfrmZlCkInfo::RefreshRecord(const ListFilter &AFilter)
 //   {
-//       SqlWhere where = AWhere;               // e.g. add the class filter:
-//       // where.add(QStringLiteral("CLASSID IN (SELECT ...)"), {classId});
-//       LoadList(where);                       // first page of the condition into DBGrid
+//       ListFilter filter = AFilter;          // e.g. only the active rows:
+//       // filter.activeOnly = btnState->isChecked();
+//       LoadList(filter);                     // first page of the filter into DBGrid
 //   }
 //   void AddRecord() / EditRecord() / DelRecord() / ViewRecord() / PrintRecord() override
 //       -> open the edit dialog, then LoadPage(iPageIndex()) or RefreshRecord(...)
@@ -74,7 +73,7 @@ public:
     virtual void EditRecord() {}
     virtual void DelRecord() {}
     // Reloads the list under the condition (empty: every row); descendants call LoadList.
-    virtual void RefreshRecord(const SqlWhere &AWhere) { Q_UNUSED(AWhere); }
+    virtual void RefreshRecord(const ListFilter &AFilter) { Q_UNUSED(AFilter); }
 
     void N8Click();
 

@@ -200,12 +200,12 @@ void TfrmBaseDataLeftManager::SearchStored()
         ShowError(failure, QStringLiteral("错误提示"));
 }
 
-std::optional<SqlWhere> TfrmBaseDataLeftManager::SearchWhere(const QString &ABeginDate, const QString &AEndDate,
-                                                             const QString &AFieldName, const QString &AFieldValue,
-                                                             bool ALike, TBillState ABs) const
+std::optional<ListFilter> TfrmBaseDataLeftManager::SearchFilter(const QString &ABeginDate, const QString &AEndDate,
+                                                                 const QString &AFieldName, const QString &AFieldValue,
+                                                                 bool ALike, TBillState ABs) const
 {
     const TSearchObj search{ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs};
-    return BillSearchWhere(search, cbbField->fields());
+    return BillSearchFilter(search, cbbField->fields());
 }
 
 void TfrmBaseDataLeftManager::addSearchField(const QString &enName, const QString &chName)

@@ -26,8 +26,7 @@ class QTabWidget;
 //   {
 //       setObjectName(QStringLiteral("frmSXCH"));
 //       DBGridMain->setColumns({...});
-//       // No WHERE and no ORDER BY here; the order ends with the key.
-//       listQuery().setStatement(QStringLiteral("SELECT ... FROM BUSBILL"), QStringLiteral("BILLCODE DESC"));
+//       setListSource(BillKind::salesDelivery().listSource()); // the kind's list statement
 //       connect(DBGridMain->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, ...);
 //       // -> DBGridDetail->setDataSet(<the lines of the current document>)
 //   }
@@ -39,11 +38,11 @@ class QTabWidget;
 //   void FillComboBoxField() override { addSearchField(QStringLiteral("CUSNAME"), ...); ... }
 //   void SearchRecord(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs) override
 //   {
-//       std::optional<SqlWhere> where = SearchWhere(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs);
-//       if (!where)
+//       std::optional<ListFilter> filter = SearchFilter(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs);
+//       if (!filter)
 //           return;                        // a field that is not one of the list's
-//       where->add(QStringLiteral("BILLTYPE = ?"), {kind});
-//       LoadList(*where);                  // page 1, newest number first
+//       filter->settled = ...;             // the kind's own options
+//       LoadList(*filter);                 // page 1, newest number first
 //   }
 //
 // Descendants may add radio buttons to gbOption and connect them to btnShedClick, so that they
@@ -72,7 +71,7 @@ public:
 
     // Adds the searchable fields (addSearchField); the base adds none.
     virtual void FillComboBoxField() {}
-    // Reloads the list for the search; the base does nothing (see SearchWhere).
+    // Reloads the list for the search; the base does nothing (see SearchFilter).
     virtual void SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
                               const QString &AFieldValue, bool ALike, TBillState ABs);
     // Back to the current month, no field, every state, and search again.
@@ -95,10 +94,10 @@ protected:
     // Fills the field box and runs the first search. Descendants that override it call it last.
     void FormShow() override;
     void addSearchField(const QString &enName, const QString &chName);
-    // The condition of SearchRecord's arguments (see BillSearchWhere), searching only the
-    // field box's columns; descendants add their kind's filter.
-    std::optional<SqlWhere> SearchWhere(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
-                                        const QString &AFieldValue, bool ALike, TBillState ABs) const;
+    // The filter of SearchRecord's arguments (see BillSearchFilter), searching only the field
+    // box's columns; descendants add their kind's options.
+    std::optional<ListFilter> SearchFilter(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
+                                           const QString &AFieldValue, bool ALike, TBillState ABs) const;
     // SearchRecord with the stored search, under the wait window and the busy cursor.
     void SearchStored();
 

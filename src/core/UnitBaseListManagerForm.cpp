@@ -196,10 +196,16 @@ void TfrmBaseListManager::initPage()
     lbPage->setText(pageText(0));
 }
 
-bool TfrmBaseListManager::LoadList(const SqlWhere &AWhere)
+void TfrmBaseListManager::setListSource(const ListSource &source)
+{
+    m_source = source;
+    m_query.setStatement(source.selectFrom, source.orderBy);
+}
+
+bool TfrmBaseListManager::LoadList(const ListFilter &AFilter)
 {
     initPage();
-    m_query.setWhere(AWhere);
+    m_query.setWhere(ListWhere(m_source, AFilter));
     return LoadPage(0);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ListFilter.h"
 #include "core/PagedQuery.h"
 #include "core/UnitBaseManagerForm.h"
 
@@ -25,7 +26,7 @@ class QVBoxLayout;
 // The grid is created here but placed by the descendant (DBGrid, DBGridMain), which also names
 // it. Descendants put their own toolbar buttons in front of the common ones with
 // insertToolButton(), fill the context menu with addPopupItem() and the "更多" menu with
-// addColumnDialogItem(), and load the list through listQuery(), LoadList() and LoadPage().
+// addColumnDialogItem(), and load the list through setListSource(), LoadList() and LoadPage().
 class TfrmBaseListManager : public TfrmBaseManager {
     Q_OBJECT
 public:
@@ -84,8 +85,10 @@ protected:
     // The list's statement, condition and page.
     PagedQuery &listQuery() { return m_query; }
     const PagedQuery &listQuery() const { return m_query; }
-    // initPage, take the condition, load its first page into the grid.
-    bool LoadList(const SqlWhere &AWhere);
+    // The statement of the list, from the store or document kind that describes it.
+    void setListSource(const ListSource &source);
+    // initPage, take the filter, load its first page into the grid.
+    bool LoadList(const ListFilter &AFilter);
     // Loads one page of the current condition into the grid (under the wait window); a failure
     // shows the error and leaves the grid empty. True when loaded.
     bool LoadPage(int pageIndex);
@@ -122,5 +125,6 @@ private:
     QHBoxLayout *m_ttBarLayout;
     DataGrid *m_grid;
     PagedQuery m_query;
+    ListSource m_source;
     bool m_actOnlyOnShown = false;
 };

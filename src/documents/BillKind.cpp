@@ -31,7 +31,12 @@ const BillKind &BillKind::salesDelivery()
                                .orderType = QStringLiteral("XS"),
                                .orderLinesTable = QStringLiteral("DBILL_2"),
                                .listApprovalSetsOver = true,
-                               .settlementRefusal = kSalesSettledRefusal};
+                               .settlementRefusal = kSalesSettledRefusal,
+                               .listColumns = QStringLiteral(
+                                   "BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, DBILLCODE, "
+                                   "BILLMONEY, BILLQTY, YHMONEY, YSMONEY, GETEDMONEY, BILLNOTE, ISSH, ISPRINT, OPERMAN, "
+                                   "INPUTDATE, LASTDATE, FPCODE, SHMAN, MONEYTYPE, SHTYPE, WLMONEY, BILLTYPE, ISOVER, "
+                                   "MYBILLCODE, CARNO, CKNAME")};
     return kind;
 }
 
@@ -89,4 +94,17 @@ const BillKind &BillKind::customerOrder()
                                .listApprovalSetsOver = false,
                                .settlementRefusal = QString()};
     return kind;
+}
+
+ListSource BillKind::listSource() const
+{
+    ListSource source;
+    source.selectFrom = QStringLiteral("SELECT %1 FROM %2")
+                            .arg(listColumns.isEmpty() ? QStringLiteral("*") : listColumns, headerTable);
+    source.orderBy = listOrder;
+    if (!billType.isEmpty()) {
+        source.typeColumn = QStringLiteral("BILLTYPE");
+        source.typeValue = billType;
+    }
+    return source;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ListFilter.h"
 #include "documents/StockSide.h"
 
 #include <QString>
@@ -45,6 +46,15 @@ struct BillKind {
     // Un-approval is refused with this text while a receipt or payment line names the document;
     // empty when no settlement can name the kind.
     QString settlementRefusal;
+    // The list window's statement: the header columns it selects (all when empty) and its order,
+    // which ends with the key.
+    QString listColumns = QString();
+    QString listOrder = QStringLiteral("BILLCODE DESC");
+    // The header has the settled flag ISOVER, which every save writes false.
+    bool hasSettledFlag = true;
+
+    // The list's statement on the header table, restricted to the kind's BILLTYPE.
+    ListSource listSource() const;
 
     static const BillKind &salesDelivery();   // SXCH: BUSBILL "XS"
     static const BillKind &salesReturn();     // SXTH: BUSBILL "XT"

@@ -108,9 +108,11 @@ void BillStore::insertHeader(const QSqlDatabase &db, const QString &billCode, co
     columns << QStringLiteral("SHMAN") << QStringLiteral("OPERMAN") << QStringLiteral("INPUTDATE")
             << QStringLiteral("LASTDATE");
     values << QString() << operatorName.trimmed() << stamp << stamp;
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2, ISSH, ISOVER, ISPRINT) VALUES (%3, FALSE, FALSE, FALSE)")
-                            .arg(Sql::identifier(m_kind.headerTable), columns.join(QStringLiteral(", ")),
-                                 Sql::marks(int(values.size())));
+    const QString flags = m_kind.hasSettledFlag ? QStringLiteral("ISSH, ISOVER, ISPRINT") : QStringLiteral("ISSH, ISPRINT");
+    const QString falses = m_kind.hasSettledFlag ? QStringLiteral("FALSE, FALSE, FALSE") : QStringLiteral("FALSE, FALSE");
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4, %5)")
+                            .arg(Sql::identifier(m_kind.headerTable), columns.join(QStringLiteral(", ")), flags,
+                                 Sql::marks(int(values.size())), falses);
     if (Sql::change(db, sql, values) != 1)
         throw BillError(QStringLiteral("保存单据表头失败。"));
 }
@@ -175,8 +177,9 @@ void BillStore::saveEdit(const Bill &given, const QString &operatorName)
         assignments << Sql::identifier(column) + QStringLiteral(" = ?");
         values << value;
     }
-    assignments << QStringLiteral("OPERMAN = ?") << QStringLiteral("LASTDATE = ?") << QStringLiteral("ISSH = FALSE")
-                << QStringLiteral("ISOVER = FALSE");
+    assignments << QStringLiteral("OPERMAN = ?") << QStringLiteral("LASTDATE = ?") << QStringLiteral("ISSH = FALSE");
+    if (m_kind.hasSettledFlag)
+        assignments << QStringLiteral("ISOVER = FALSE");
     values << operatorName.trimmed() << now() << billCode;
 
     const QSqlDatabase db = database();

@@ -79,3 +79,8 @@ QString EmployeeStore::imCodeOf(const QString &name)
 {
     return GetIMCode(ToCodePage936(name), IMCodeFlags::MarkUnknown, 255);
 }
+
+ListSource EmployeeStore::listSource()
+{
+    return ListSource{.selectFrom = QStringLiteral("SELECT * FROM ZLEMPLOYEE"), .orderBy = QStringLiteral("EMPCODE ASC")};
+}

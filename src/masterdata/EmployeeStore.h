@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ListFilter.h"
+
 #include "core/DataSet.h"
 
 #include <QDate>
@@ -26,6 +28,9 @@ struct EmployeeRecord {
 // neither a recode nor a deletion touches other tables. Values travel as bound parameters only.
 class EmployeeStore {
 public:
+    // The list's statement, ordered by the code (the key), so pages never repeat a row.
+    static ListSource listSource();
+
     explicit EmployeeStore(Tdm &dm) : m_dm(dm) {}
 
     // The row of one code (empty when it does not exist).

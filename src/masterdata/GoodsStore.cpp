@@ -218,3 +218,10 @@ QString GoodsStore::imCodeOf(const QString &name)
 {
     return GetIMCode(ToCodePage936(name), IMCodeFlags::MarkUnknown, 255).trimmed();
 }
+
+ListSource GoodsStore::listSource()
+{
+    return ListSource{.selectFrom = QStringLiteral("SELECT * FROM ZLSPINFO"),
+                      .orderBy = QStringLiteral("SPCODE ASC"),
+                      .stateColumn = QStringLiteral("SPSTATE")};
+}

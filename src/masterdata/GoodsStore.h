@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ListFilter.h"
+
 #include "core/DataSet.h"
 #include "core/Decimal.h"
 
@@ -34,6 +36,9 @@ struct GoodsItem {
 // parameters only; multi-table changes run in one transaction on the data module's connection.
 class GoodsStore {
 public:
+    // The list's statement, ordered by the code (the key), so pages never repeat a row.
+    static ListSource listSource();
+
     // Firebird refuses IN lists beyond 1500 values; longer code lists go in slices of this size.
     static constexpr int kCodesPerStatement = 500;
 

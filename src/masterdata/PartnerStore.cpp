@@ -200,3 +200,8 @@ QStringList PartnerStore::priceSourceItems()
     }
     return items;
 }
+
+ListSource PartnerStore::listSource()
+{
+    return ListSource{.selectFrom = QStringLiteral("SELECT * FROM ZLCUSTOM"), .orderBy = QStringLiteral("CUSCODE ASC")};
+}

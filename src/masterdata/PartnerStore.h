@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ListFilter.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -33,6 +35,9 @@ struct Partner {
 // Values always travel as bound parameters.
 class PartnerStore {
 public:
+    // The list's statement, ordered by the code (the key), so pages never repeat a row.
+    static ListSource listSource();
+
     static constexpr const char *kTable = "ZLCUSTOM";
     static constexpr const char *kCodeColumn = "CUSCODE";
     static constexpr const char *kAutoCodeHeader = "K";

@@ -53,21 +53,21 @@ TfrmZlCkInfo::TfrmZlCkInfo(QWidget *parent) : TfrmBaseBaseInfoNotLeftManager(QSt
         {QStringLiteral("OPERMAN"), QStringLiteral("操作员")},
     });
     DBGrid->model()->setTableName(QStringLiteral("ZLCKINFO"));
-    listQuery().setStatement(QLatin1String(WarehouseStore::kListSelect), QLatin1String(WarehouseStore::kListOrder));
+    setListSource(WarehouseStore::listSource());
     setStoppedStateField(QStringLiteral("CKSTATE"));
     openList() = this;
 }
 
 void TfrmZlCkInfo::FormShow()
 {
-    RefreshRecord(SqlWhere());
+    RefreshRecord(ListFilter());
     Tdm::GetDBGridCol(formName(), DBGrid);
     dm()->GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLCKINFO")));
 }
 
-void TfrmZlCkInfo::RefreshRecord(const SqlWhere &AWhere)
+void TfrmZlCkInfo::RefreshRecord(const ListFilter &AFilter)
 {
-    LoadList(AWhere);
+    LoadList(AFilter);
 }
 
 QString TfrmZlCkInfo::currentName()

@@ -14,7 +14,7 @@ public:
     void EditRecord() override;
     void DelRecord() override;
     void ViewRecord() override;
-    void RefreshRecord(const SqlWhere &AWhere) override;
+    void RefreshRecord(const ListFilter &AFilter) override;
 
 protected:
     void FormShow() override;

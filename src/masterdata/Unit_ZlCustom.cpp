@@ -82,7 +82,7 @@ TfrmZlCustom::TfrmZlCustom(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QStrin
     DBGrid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
     setStoppedStateField(QStringLiteral("CUSSTATE"));
     // The code is the key: pages follow it and never repeat or skip a row.
-    listQuery().setStatement(QStringLiteral("SELECT * FROM ZLCUSTOM"), QStringLiteral("CUSCODE ASC"));
+    setListSource(PartnerStore::listSource());
     connect(DBGrid->model(), &QAbstractItemModel::modelReset, this, [this] { toFirstRow(); });
 
     connect(btnClass, &QToolButton::clicked, this, &TfrmZlCustom::btnClassClick);
@@ -121,11 +121,11 @@ void TfrmZlCustom::tvClassChange()
     RefreshRecord(ClassCondition(node));
 }
 
-void TfrmZlCustom::RefreshRecord(const SqlWhere &AWhere)
+void TfrmZlCustom::RefreshRecord(const ListFilter &AFilter)
 {
     DBGrid->model()->setDisplayFormat(QStringLiteral("YSMONEY"), globals().MoneySet);
     DBGrid->model()->setDisplayFormat(QStringLiteral("YFMONEY"), globals().MoneySet);
-    LoadList(AWhere);
+    LoadList(AFilter);
 }
 
 void TfrmZlCustom::FillComboBoxField()
@@ -295,5 +295,5 @@ void TfrmZlCustom::btnPrintClick()
     PrintRecord();
     if (showImport)
         showImport();
-    RefreshRecord(SqlWhere());
+    RefreshRecord(ListFilter());
 }

@@ -73,7 +73,7 @@ TfrmZlEmployee::TfrmZlEmployee(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QS
     DBGrid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
     setStoppedStateField(QStringLiteral("EMPSTATE"));
     // The code is the key: pages follow it and never repeat or skip a row.
-    listQuery().setStatement(QStringLiteral("SELECT * FROM ZLEMPLOYEE"), QStringLiteral("EMPCODE ASC"));
+    setListSource(EmployeeStore::listSource());
     // A loaded page starts on its first row, as the commands on "the current row" expect.
     connect(DBGrid->model(), &QAbstractItemModel::modelReset, this, [this] { toFirstRow(); });
 
@@ -120,9 +120,9 @@ void TfrmZlEmployee::tvClassChange()
     RefreshRecord(ClassCondition(node));
 }
 
-void TfrmZlEmployee::RefreshRecord(const SqlWhere &AWhere)
+void TfrmZlEmployee::RefreshRecord(const ListFilter &AFilter)
 {
-    LoadList(AWhere);
+    LoadList(AFilter);
 }
 
 void TfrmZlEmployee::FillComboBoxField()
@@ -227,7 +227,7 @@ void TfrmZlEmployee::btnPrintClick()
     PrintRecord();
     if (showImport)
         showImport();
-    RefreshRecord(SqlWhere());
+    RefreshRecord(ListFilter());
 }
 
 void TfrmZlEmployee::btnClassClick()

@@ -24,7 +24,7 @@ public:
     void EditRecord() override;
     void DelRecord() override;
     void ViewRecord() override;
-    void RefreshRecord(const SqlWhere &AWhere) override;
+    void RefreshRecord(const ListFilter &AFilter) override;
     void PrintRecord() override; // nothing: the print button is "导入" here
     void FillComboBoxField() override;
 

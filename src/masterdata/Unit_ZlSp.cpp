@@ -73,7 +73,7 @@ TfrmZlSp::TfrmZlSp(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QStringLiteral
         if (!showImport)
             return;
         showImport();
-        RefreshRecord(SqlWhere());
+        RefreshRecord(ListFilter());
     });
 
     mmIMCode = MoreMenu->addAction(QStringLiteral("生成拼音简码"));
@@ -122,7 +122,7 @@ TfrmZlSp::TfrmZlSp(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QStringLiteral
     DBGrid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
     setStoppedStateField(QStringLiteral("SPSTATE"));
     // The code is the key: pages follow it and never repeat or skip a row.
-    listQuery().setStatement(QStringLiteral("SELECT * FROM ZLSPINFO"), QStringLiteral("SPCODE ASC"));
+    setListSource(GoodsStore::listSource());
     // A loaded page starts on its first row, as the commands on "the current row" expect.
     connect(DBGrid->model(), &QAbstractItemModel::modelReset, this, [this] { toFirstRow(); });
 
@@ -181,11 +181,10 @@ void TfrmZlSp::tvClassChange()
     RefreshRecord(ClassCondition(node));
 }
 
-void TfrmZlSp::RefreshRecord(const SqlWhere &AWhere)
+void TfrmZlSp::RefreshRecord(const ListFilter &AFilter)
 {
-    SqlWhere where = AWhere;
-    if (btnState->isChecked())
-        where.add(QStringLiteral("SPSTATE = TRUE"));
+    ListFilter where = AFilter;
+    where.activeOnly = btnState->isChecked();
     DataSetModel *model = DBGrid->model();
     model->setDisplayFormat(QStringLiteral("SPINPRICE"), globals().PriceSet);
     model->setDisplayFormat(QStringLiteral("SPOUTPRICE"), globals().PriceSet);
@@ -475,7 +474,7 @@ void TfrmZlSp::btnStateClick()
         ShowError(errorText(e), kErrorTitle);
     }
     globals().SpState = value;
-    RefreshRecord(SqlWhere()); // adds the active-only term while ticked
+    RefreshRecord(ListFilter()); // only the active goods while ticked
 }
 
 void TfrmZlSp::CheckBox1Click()

@@ -94,3 +94,8 @@ WarehouseStore::RenameResult WarehouseStore::rename(const QString &oldName, cons
     transaction.commit();
     return RenameResult::Renamed;
 }
+
+ListSource WarehouseStore::listSource()
+{
+    return ListSource{.selectFrom = QStringLiteral("SELECT * FROM ZLCKINFO"), .orderBy = QStringLiteral("CKNAME")};
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ListFilter.h"
+
 #include "core/DataSet.h"
 
 #include <QString>
@@ -24,9 +26,8 @@ class WarehouseStore {
 public:
     enum class RenameResult { Renamed, NameTaken };
 
-    // The list's statement and its order (the name is the key, so pages never repeat a row).
-    static constexpr const char *kListSelect = "SELECT * FROM ZLCKINFO";
-    static constexpr const char *kListOrder = "CKNAME";
+    // The list's statement; its order is the name, the key, so pages never repeat a row.
+    static ListSource listSource();
 
     explicit WarehouseStore(Tdm &dm) : m_dm(dm) {}
 

@@ -45,11 +45,11 @@ public:
         setStoppedStateField(QStringLiteral("SPSTATE"));
     }
 
-    void FormShow() override { RefreshRecord(SqlWhere()); }
-    void RefreshRecord(const SqlWhere &AWhere) override
+    void FormShow() override { RefreshRecord(ListFilter()); }
+    void RefreshRecord(const ListFilter &AFilter) override
     {
         ++refreshes;
-        LoadList(AWhere);
+        LoadList(AFilter);
     }
     void FillComboBoxField() override
     {
@@ -276,7 +276,7 @@ TEST_F(BaseManager, StoppedRowsAreGrey)
 {
     showWindow();
     globals().iPageSize = 50;
-    list->RefreshRecord(SqlWhere());
+    list->RefreshRecord(ListFilter());
     DataSetModel &model = *list->DBGrid->model();
     ASSERT_EQ(model.rowCount(), 7);
     for (int row = 0; row < model.rowCount(); ++row) {

@@ -57,8 +57,10 @@ public:
                                 {QStringLiteral("DDATE"), q("日期"), 90},
                                 {QStringLiteral("CUSNAME"), q("客户名称"), 150},
                                 {QStringLiteral("ISSH"), q("审核"), 50}});
-        listQuery().setStatement(QStringLiteral("SELECT BILLCODE, DDATE, CUSNAME, ISSH FROM BUSBILL"),
-                                 QStringLiteral("BILLCODE DESC"));
+        setListSource(ListSource{.selectFrom = QStringLiteral("SELECT BILLCODE, DDATE, CUSNAME, ISSH FROM BUSBILL"),
+                                 .orderBy = QStringLiteral("BILLCODE DESC"),
+                                 .typeColumn = QStringLiteral("BILLTYPE"),
+                                 .typeValue = QStringLiteral("T")});
     }
 
     void FillComboBoxField() override
@@ -71,11 +73,10 @@ public:
     {
         if (failure)
             throw SqlError(QStringLiteral("connection lost"));
-        std::optional<SqlWhere> where = SearchWhere(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs);
-        if (!where)
+        const std::optional<ListFilter> filter = SearchFilter(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs);
+        if (!filter)
             return;
-        where->add(QStringLiteral("BILLTYPE = ?"), {QStringLiteral("T")});
-        LoadList(*where);
+        LoadList(*filter);
     }
     void ViewRecord() override { calls << QStringLiteral("view"); }
     void ConfirRecord() override { calls << QStringLiteral("approve"); }
@@ -202,16 +203,17 @@ TEST(DataListSearch, OnlyTheListsOwnColumnsAreSearched)
         SCOPED_TRACE(c.field);
         const TSearchObj search{QString::fromLatin1(c.begin), QStringLiteral("2024-02-29"), QString::fromLatin1(c.field),
                                 q(c.value), c.like, c.state};
-        const std::optional<SqlWhere> where = BillSearchWhere(search, fields);
-        ASSERT_EQ(where.has_value(), c.accepted);
-        if (!where)
+        const std::optional<ListFilter> filter = BillSearchFilter(search, fields);
+        ASSERT_EQ(filter.has_value(), c.accepted);
+        if (!filter)
             continue;
-        EXPECT_EQ(where->terms(), c.terms);
-        EXPECT_EQ(where->params().value(0).toDate(), day(c.begin));
-        EXPECT_EQ(where->params().value(1).toDate(), day("2024-02-29"));
+        const SqlWhere where = ListWhere(ListSource{}, *filter);
+        EXPECT_EQ(where.terms(), c.terms);
+        EXPECT_EQ(where.params().value(0).toDate(), day(c.begin));
+        EXPECT_EQ(where.params().value(1).toDate(), day("2024-02-29"));
         // The keyword travels only as a value.
         if (c.terms.size() > 1 && c.terms[1].startsWith(QStringLiteral("CUSNAME"))) {
-            EXPECT_EQ(where->params().value(2).toString(), c.like ? q("%O'Brien%") : q("O'Brien"));
+            EXPECT_EQ(where.params().value(2).toString(), c.like ? q("%O'Brien%") : q("O'Brien"));
         }
     }
 }

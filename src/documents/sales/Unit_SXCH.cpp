@@ -84,12 +84,7 @@ TfrmSXCH::TfrmSXCH(QWidget *parent) : TfrmBaseDataLeftManager(QStringLiteral("mm
     });
     DBGridMain->model()->setTableName(kind().headerTable);
     DBGridMain->model()->addCalcField(QStringLiteral("NOGET"), &Tdm::CalcFields);
-    listQuery().setStatement(
-        QStringLiteral("SELECT BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, DBILLCODE, "
-                       "BILLMONEY, BILLQTY, YHMONEY, YSMONEY, GETEDMONEY, BILLNOTE, ISSH, ISPRINT, OPERMAN, "
-                       "INPUTDATE, LASTDATE, FPCODE, SHMAN, MONEYTYPE, SHTYPE, WLMONEY, BILLTYPE, ISOVER, "
-                       "MYBILLCODE, CARNO, CKNAME FROM BUSBILL"),
-        QStringLiteral("BILLCODE DESC"));
+    setListSource(kind().listSource());
 
     DBGridDetail->setColumns({
         {QStringLiteral("SH"), QStringLiteral("SH"), 40},
@@ -185,19 +180,18 @@ void TfrmSXCH::FillComboBoxField()
 void TfrmSXCH::SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
                             const QString &AFieldValue, bool ALike, TBillState ABs)
 {
-    std::optional<SqlWhere> where = SearchWhere(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs);
-    if (!where)
+    std::optional<ListFilter> filter = SearchFilter(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs);
+    if (!filter)
         return;
-    where->add(QStringLiteral("BILLTYPE = ?"), {kind().billType});
     if (btnOvered->isChecked())
-        where->add(QStringLiteral("ISOVER = TRUE"));
+        filter->settled = true;
     else if (btnNoOver->isChecked())
-        where->add(QStringLiteral("ISOVER = FALSE"));
+        filter->settled = false;
     DataSetModel *model = DBGridMain->model();
     for (const char *field : {"BILLMONEY", "GETEDMONEY", "YHMONEY", "YSMONEY", "WLMONEY", "NOGET"})
         model->setDisplayFormat(QLatin1String(field), globals().MoneySet);
     model->setDisplayFormat(QStringLiteral("BILLQTY"), globals().CountSet);
-    LoadList(*where);
+    LoadList(*filter);
 }
 
 int TfrmSXCH::currentDataRow() const

@@ -1,0 +1,31 @@
+#include "core/ListFilter.h"
+
+#include "core/FieldSearch.h"
+#include "core/SqlStatement.h"
+
+SqlWhere ListWhere(const ListSource &source, const ListFilter &filter)
+{
+    SqlWhere where;
+    if (!source.typeColumn.isEmpty())
+        where.add(Sql::identifier(source.typeColumn) + QStringLiteral(" = ?"), {source.typeValue});
+    if (filter.period)
+        where.add(Sql::identifier(source.dateColumn) + QStringLiteral(" BETWEEN ? AND ?"),
+                  {filter.period->begin, filter.period->end});
+    if (filter.match)
+        where.add(FieldMatchWhere(Sql::identifier(filter.match->column), filter.match->keyword, filter.match->exact));
+    if (filter.day)
+        where.add(Sql::identifier(filter.day->column) + QStringLiteral(" BETWEEN ? AND ?"), {filter.day->day, filter.day->day});
+    if (filter.approved)
+        where.add(*filter.approved ? QStringLiteral("ISSH = TRUE") : QStringLiteral("ISSH = FALSE"));
+    if (filter.settled)
+        where.add(*filter.settled ? QStringLiteral("ISOVER = TRUE") : QStringLiteral("ISOVER = FALSE"));
+    if (filter.classIds) {
+        QVariantList ids;
+        for (int id : *filter.classIds)
+            ids << id;
+        where.add(ids.isEmpty() ? SqlWhere(QStringLiteral("1 = 0")) : SqlWhere::in(QStringLiteral("CLASSID"), ids));
+    }
+    if (filter.activeOnly && !source.stateColumn.isEmpty())
+        where.add(Sql::identifier(source.stateColumn) + QStringLiteral(" = TRUE"));
+    return where;
+}
