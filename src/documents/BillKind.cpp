@@ -36,7 +36,9 @@ const BillKind &BillKind::salesDelivery()
                                    "BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, DBILLCODE, "
                                    "BILLMONEY, BILLQTY, YHMONEY, YSMONEY, GETEDMONEY, BILLNOTE, ISSH, ISPRINT, OPERMAN, "
                                    "INPUTDATE, LASTDATE, FPCODE, SHMAN, MONEYTYPE, SHTYPE, WLMONEY, BILLTYPE, ISOVER, "
-                                   "MYBILLCODE, CARNO, CKNAME")};
+                                   "MYBILLCODE, CARNO, CKNAME"),
+                               .gridEnterPath = GridEnterPath::withDiscount(),
+                               .priceButton = true};
     return kind;
 }
 
@@ -64,7 +66,9 @@ const BillKind &BillKind::salesReturn()
                                .orderType = QString(),
                                .orderLinesTable = QString(),
                                .listApprovalSetsOver = false,
-                               .settlementRefusal = kSalesSettledRefusal};
+                               .settlementRefusal = kSalesSettledRefusal,
+                               .gridEnterPath = GridEnterPath::plain(),
+                               .priceButton = true};
     return kind;
 }
 
@@ -92,7 +96,8 @@ const BillKind &BillKind::customerOrder()
                                .orderType = QString(),
                                .orderLinesTable = QString(),
                                .listApprovalSetsOver = false,
-                               .settlementRefusal = QString()};
+                               .settlementRefusal = QString(),
+                               .priceButton = true};
     return kind;
 }
 

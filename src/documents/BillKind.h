@@ -3,8 +3,23 @@
 #include "core/ListFilter.h"
 #include "documents/StockSide.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+
+// Where Enter leads in the line grid of a kind's entry form: next holds (column, the column
+// after it); Enter in lastColumn goes to the next row (on the last row: save). No lastColumn:
+// Enter has no path.
+struct GridEnterPath {
+    QList<QPair<int, int>> next = {};
+    int lastColumn = -1;
+
+    // Quantity, price, discount, discounted price, then the note (the fifteen-column grid).
+    static GridEnterPath withDiscount() { return {{{8, 9}, {9, 10}, {10, 11}, {11, 13}}, 13}; }
+    // Quantity, price, amount, then the note (the twelve-column grid).
+    static GridEnterPath plain() { return {{{8, 9}, {9, 10}, {10, 11}}, 11}; }
+};
 
 // What tells one document kind from another: its tables, type code, number header, rights
 // module and titles. The document store, the stock posting and the forms and lists of a kind are
@@ -52,6 +67,10 @@ struct BillKind {
     QString listOrder = QStringLiteral("BILLCODE DESC");
     // The header has the settled flag ISOVER, which every save writes false.
     bool hasSettledFlag = true;
+    // Its entry form: the Enter path through the line grid, and whether the unit-price column
+    // (9) offers the recent-price look-up.
+    GridEnterPath gridEnterPath = {};
+    bool priceButton = false;
 
     // The list's statement on the header table, restricted to the kind's BILLTYPE.
     ListSource listSource() const;

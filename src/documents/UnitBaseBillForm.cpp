@@ -46,45 +46,6 @@ const char *const kWarehouseAttached = "billFormWarehouseAttached";
 const int kBaseWidths[TfrmBaseBillForm::kBaseColumns] = {32, 94, 99, 81, 69, 63, 81, 76, 85, 83};
 constexpr int kNewColumnWidth = 40;
 
-// Where Enter leads in the grid of a family of forms: next[c] is the column after column c,
-// and Enter in lastColumn goes to the next row (on the last row: save).
-struct EnterPath {
-    QStringList windows;
-    QList<QPair<int, int>> next;
-    int lastColumn;
-};
-
-const QList<EnterPath> &enterPaths()
-{
-    static const QList<EnterPath> paths = {
-        {{QStringLiteral("frmSXCHBill"), QStringLiteral("frmCKJHBill")}, {{8, 9}, {9, 10}, {10, 11}, {11, 13}}, 13},
-        {{QStringLiteral("frmSXTHBill"), QStringLiteral("frmCKTHBill"), QStringLiteral("frmLRCHBill"),
-          QStringLiteral("frmLRTHBill"), QStringLiteral("frmSPRKBill"), QStringLiteral("frmSPCKBill"),
-          QStringLiteral("frmSCRKBill"), QStringLiteral("frmCKDBBill")},
-         {{8, 9}, {9, 10}, {10, 11}},
-         11},
-    };
-    return paths;
-}
-
-const EnterPath *enterPathOf(const QString &windowName)
-{
-    for (const EnterPath &path : enterPaths())
-        if (path.windows.contains(windowName, Qt::CaseInsensitive))
-            return &path;
-    return nullptr;
-}
-
-// The forms whose unit-price column offers the recent-price look-up.
-bool hasPriceButton(const QString &windowName)
-{
-    static const QStringList windows = {
-        QStringLiteral("frmSXCHBill"), QStringLiteral("frmSXTHBill"),  QStringLiteral("frmCKJHBill"),
-        QStringLiteral("frmCKTHBill"), QStringLiteral("frmSXCHDBill"), QStringLiteral("frmCKJHDBill"),
-    };
-    return windows.contains(windowName, Qt::CaseInsensitive);
-}
-
 constexpr int kPriceColumn = 9;
 
 QPixmap stampPixmap(const QString &text, const QColor &colour)
@@ -151,7 +112,8 @@ private:
 
 } // namespace
 
-TfrmBaseBillForm::TfrmBaseBillForm(const QString &windowName, int colCount, QWidget *parent) : TfrmBase(parent)
+TfrmBaseBillForm::TfrmBaseBillForm(const BillKind *kind, const QString &windowName, int colCount, QWidget *parent)
+    : TfrmBase(parent), m_kind(kind)
 {
     setObjectName(windowName);
     setAutoFillBackground(true);
@@ -732,7 +694,7 @@ void TfrmBaseBillForm::strGridSelectCell(int ACol, int ARow)
             btnSelectSP->show();
             btnSelectSP->raise();
         }
-        if (ACol == kPriceColumn && hasPriceButton(objectName())) {
+        if (ACol == kPriceColumn && m_kind && m_kind->priceButton) {
             const QRect cell = strGrid->visualRect(strGrid->model()->index(ARow - 1, ACol));
             const QPoint origin = strGrid->viewport()->mapTo(Panel4, QPoint(0, 0));
             btnSelectPrice->move(origin.x() + cell.x() + cell.width() - btnSelectPrice->width(),
@@ -758,9 +720,9 @@ void TfrmBaseBillForm::strGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
     Q_UNUSED(Shift);
     if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
         return;
-    const EnterPath *path = enterPathOf(objectName());
+    const GridEnterPath *path = m_kind ? &m_kind->gridEnterPath : nullptr;
     const int row = strGrid->Row();
-    if (!path || row < 1)
+    if (!path || path->lastColumn < 0 || row < 1)
         return;
     const int col = strGrid->Col();
     if (col == path->lastColumn) {

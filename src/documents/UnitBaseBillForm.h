@@ -4,6 +4,7 @@
 #include "core/UnitBaseBaseInfoInputForm.h"
 #include "core/UnitBaseForm.h"
 #include "documents/BillGrid.h"
+#include "documents/BillKind.h"
 
 #include <QColor>
 #include <QPoint>
@@ -28,8 +29,8 @@ class QToolButton;
 // on-screen keypad and a footer for totals. It runs the save, approve, new and print flow
 // through the overridable steps below; each document form fills in its kind's own steps.
 //
-// A form's constructor passes its window name (some behaviour is decided by it, without regard
-// to case) and its column count, builds its own controls and ends with FormCreate().
+// A form's constructor passes its kind, its window name (which names its saved layout) and its
+// column count, builds its own controls and ends with FormCreate().
 class TfrmBaseBillForm : public TfrmBase {
     Q_OBJECT
 public:
@@ -47,7 +48,10 @@ public:
     static inline const QColor kHeaderColour{0xF3, 0xF3, 0xF3};
     static inline const QColor kCellFrameColour{0xD7, 0xD7, 0xD7};
 
-    TfrmBaseBillForm(const QString &windowName, int colCount = kBaseColumns, QWidget *parent = nullptr);
+    // The kind describes the form's grid behaviour (its Enter path and price button); a form
+    // without one (nullptr) has neither.
+    TfrmBaseBillForm(const BillKind *kind, const QString &windowName, int colCount = kBaseColumns,
+                     QWidget *parent = nullptr);
     ~TfrmBaseBillForm() override;
 
     // ---- Overridable steps, in their fixed order.
@@ -210,6 +214,7 @@ private:
     void commitOpenEditor(QWidget *receiver);
     void placeKeypad();
 
+    const BillKind *m_kind = nullptr;
     bool m_created = false;
     int m_keypadBottomGap = 20;
     QPoint m_keypadDragOffset;

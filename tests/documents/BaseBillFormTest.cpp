@@ -33,10 +33,38 @@ QString q(const char *text)
     return QString::fromUtf8(text);
 }
 
+// The grid behaviour of each entry form as its kind describes it; the kinds not built yet are
+// described here. Forms of no kind have no Enter path and no price button.
+const BillKind *kindOf(const QString &windowName)
+{
+    const auto described = [](GridEnterPath path, bool priceButton) {
+        BillKind kind;
+        kind.gridEnterPath = path;
+        kind.priceButton = priceButton;
+        return kind;
+    };
+    static const QHash<QString, BillKind> kinds = {
+        {QStringLiteral("frmsxchbill"), BillKind::salesDelivery()},
+        {QStringLiteral("frmsxthbill"), BillKind::salesReturn()},
+        {QStringLiteral("frmsxchdbill"), BillKind::customerOrder()},
+        {QStringLiteral("frmckjhbill"), described(GridEnterPath::withDiscount(), true)},
+        {QStringLiteral("frmckthbill"), described(GridEnterPath::plain(), true)},
+        {QStringLiteral("frmckjhdbill"), described({}, true)},
+        {QStringLiteral("frmlrchbill"), described(GridEnterPath::plain(), false)},
+        {QStringLiteral("frmlrthbill"), described(GridEnterPath::plain(), false)},
+        {QStringLiteral("frmsprkbill"), described(GridEnterPath::plain(), false)},
+        {QStringLiteral("frmspckbill"), described(GridEnterPath::plain(), false)},
+        {QStringLiteral("frmscrkbill"), described(GridEnterPath::plain(), false)},
+        {QStringLiteral("frmckdbbill"), described(GridEnterPath::plain(), false)},
+    };
+    const auto it = kinds.constFind(windowName.toLower());
+    return it == kinds.constEnd() ? nullptr : &*it;
+}
+
 // A document form whose own steps a test decides; it records the steps the base runs.
 class SampleBillForm : public TfrmBaseBillForm {
 public:
-    SampleBillForm(const QString &windowName, int colCount) : TfrmBaseBillForm(windowName, colCount)
+    SampleBillForm(const QString &windowName, int colCount) : TfrmBaseBillForm(kindOf(windowName), windowName, colCount)
     {
         FormCreate();
     }

@@ -130,7 +130,8 @@ Decimal fieldNumber(const QLineEdit *edit, const QLabel *label)
 
 } // namespace
 
-TfrmSXCHBill::TfrmSXCHBill(QWidget *parent) : TfrmBaseBillForm(QStringLiteral("frmSXCHBill"), kColumns, parent)
+TfrmSXCHBill::TfrmSXCHBill(QWidget *parent)
+    : TfrmBaseBillForm(&BillKind::salesDelivery(), QStringLiteral("frmSXCHBill"), kColumns, parent)
 {
     const QString title = BillKind::salesDelivery().title;
     setWindowTitle(title);
