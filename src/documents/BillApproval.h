@@ -10,7 +10,9 @@ class Tdm;
 // Approval and un-approval of a stored document of a kind that moves stock (and the order it
 // was made from), all in one transaction. The header changes first, on the condition of its
 // expected state, so a stale window or a second client can never post a document twice; then
-// the stored lines and warehouse are read and posted. Every failure rolls everything back and
+// the stored lines and warehouse are read and posted. A conflict with another client's work
+// rolls everything back and runs the action again; one that lasts is refused with the request
+// to try again. Every failure rolls everything back and
 // throws BillError whose message is the whole text to show: "插入审核失败", "更新审核失败",
 // "更新订单错误，审核失败", "单据审核失败。" + the database's message, or a refusal (the document
 // is no longer in the expected state, has no lines, or is settled); the 去审 forms for
