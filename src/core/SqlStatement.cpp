@@ -82,6 +82,18 @@ const QString &identifier(const QString &name)
     return name;
 }
 
+QString similarLiteral(const QString &text)
+{
+    static const QString special = QStringLiteral("[]()|^-+*%_?{}\\");
+    QString out;
+    for (const QChar ch : text) {
+        if (special.contains(ch))
+            out += QLatin1Char('\\');
+        out += ch;
+    }
+    return out;
+}
+
 QString marks(int n)
 {
     QString out;

@@ -42,6 +42,8 @@ int change(const QSqlDatabase &db, const QString &sql, const QVariantList &value
 // Names put into statements come from the program's own constants; this refuses anything that
 // is not a plain identifier all the same (throws SqlError).
 const QString &identifier(const QString &name);
+// The text as a literal inside a SIMILAR TO pattern whose escape character is the backslash.
+QString similarLiteral(const QString &text);
 // "?, ?, ?" for n values.
 QString marks(int n);
 // The value as the driver takes it: a Decimal becomes its database form.

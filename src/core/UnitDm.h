@@ -94,15 +94,6 @@ public:
     // ---- Shared data operations. Table and column names are the program's own constants;
     // values always travel as bound parameters.
 
-    // Next document number: header + today "yyyymmdd" + "-" + five-digit serial, highest + 1.
-    // Empty when an argument is blank.
-    QString GetBillCode(const QString &table, const QString &column, const QString &header);
-    // Draws a number and runs save(number) (which opens and commits its own transaction). When
-    // another client took the number meanwhile, draws the next one and tries again, at most
-    // kBillCodeAttempts times. Returns the number saved under.
-    static constexpr int kBillCodeAttempts = 5;
-    QString SaveWithNewBillCode(const QString &table, const QString &column, const QString &header,
-                                const std::function<void(const QString &billCode)> &save);
     // Next master code: header letter + five digits after the highest code of that form; empty
     // (after telling the user) when no code can be drawn.
     QString GetAutoCode(const QString &table, const QString &column, const QString &header);

@@ -12,59 +12,6 @@
 #include <QRegularExpression>
 #include <QSet>
 
-namespace {
-
-// The text as a literal inside a SIMILAR TO pattern (escape character backslash).
-QString similarLiteral(const QString &text)
-{
-    static const QString special = QStringLiteral("[]()|^-+*%_?{}\\");
-    QString out;
-    for (const QChar ch : text) {
-        if (special.contains(ch))
-            out += QLatin1Char('\\');
-        out += ch;
-    }
-    return out;
-}
-
-} // namespace
-
-QString Tdm::GetBillCode(const QString &table, const QString &column, const QString &header)
-{
-    const QString t = table.trimmed(), c = column.trimmed(), h = header.trimmed();
-    if (t.isEmpty() || c.isEmpty() || h.isEmpty())
-        return QString();
-    const QString prefix = h + Clock::today().toString(QStringLiteral("yyyyMMdd"));
-    // Only numbers of the program's own form count: prefix, "-", five digits.
-    const QString highest =
-        scalar(QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 STARTING WITH ? AND %1 SIMILAR TO ? ESCAPE '\\'")
-                   .arg(Sql::identifier(c), Sql::identifier(t)),
-               {prefix, similarLiteral(prefix + QStringLiteral("-")) + QStringLiteral("[0-9]{5}")})
-            .toString()
-            .trimmed();
-    int serial = 1;
-    if (!highest.isEmpty())
-        serial = highest.mid(prefix.size() + 1, 5).toInt() + 1;
-    return prefix + QStringLiteral("-") + QStringLiteral("%1").arg(serial, 5, 10, QLatin1Char('0'));
-}
-
-QString Tdm::SaveWithNewBillCode(const QString &table, const QString &column, const QString &header,
-                                 const std::function<void(const QString &)> &save)
-{
-    for (int attempt = 1;; ++attempt) {
-        const QString code = GetBillCode(table, column, header);
-        try {
-            save(code);
-            return code;
-        } catch (const SqlError &e) {
-            // Another client stored this number (or is storing it right now).
-            const bool collision = e.kind() == SqlError::Kind::UniqueKey || e.kind() == SqlError::Kind::Conflict;
-            if (attempt >= kBillCodeAttempts || !collision)
-                throw;
-        }
-    }
-}
-
 QString Tdm::GetAutoCode(const QString &table, const QString &column, const QString &header)
 {
     const QString t = table.trimmed(), c = column.trimmed(), h = header.trimmed();
@@ -75,7 +22,7 @@ QString Tdm::GetAutoCode(const QString &table, const QString &column, const QStr
         const QString highest =
             scalar(QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 STARTING WITH ? AND %1 SIMILAR TO ? ESCAPE '\\'")
                        .arg(Sql::identifier(c), Sql::identifier(t)),
-                   {h, similarLiteral(h) + QStringLiteral("[0-9]{5}")})
+                   {h, Sql::similarLiteral(h) + QStringLiteral("[0-9]{5}")})
                 .toString()
                 .trimmed();
         int next = 1;

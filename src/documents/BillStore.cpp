@@ -6,13 +6,13 @@
 #include "core/UnitDm.h"
 #include "documents/BillCalculator.h"
 #include "documents/BillError.h"
+#include "documents/BillNumbering.h"
 #include "documents/BillSql.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <map>
-#include <stdexcept>
 
 namespace {
 
@@ -150,10 +150,8 @@ QString BillStore::saveNew(const Bill &given, const QString &operatorName)
 {
     checkLines(given.lines);
     const Bill record = withTotals(given);
-    if (!m_dm)
-        throw std::logic_error("a new document's number is drawn through the data module");
-    return m_dm->SaveWithNewBillCode(m_kind.headerTable, kBillCode, m_kind.numberHeader, [&](const QString &billCode) {
-        const QSqlDatabase db = database();
+    const QSqlDatabase db = database();
+    return BillNumbering::SaveWithNewBillCode(db, m_kind.headerTable, kBillCode, m_kind.numberHeader, [&](const QString &billCode) {
         BillSql::transact(db, kSaveFailed, [&] {
             insertHeader(db, billCode, record.header, operatorName, now());
             insertLines(db, billCode, record.lines);

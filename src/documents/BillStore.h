@@ -19,9 +19,7 @@ public:
     // Columns of the header that setHeaderText may change on any document.
     static const QStringList &headerTextColumns(); // FPCODE, CARNO
 
-    // Works on the data module's connection, or on db when one is given. A store made without
-    // the data module edits, deletes and reads; saving a new document draws its number through
-    // the data module and needs it.
+    // Works on the data module's connection, or on db when one is given.
     BillStore(Tdm &dm, const BillKind &kind);
     BillStore(Tdm &dm, const BillKind &kind, QSqlDatabase db);
     BillStore(const BillKind &kind, QSqlDatabase db);
