@@ -2,11 +2,12 @@
 // un-approving it, and opening pages of the delivery list over the whole period. Prints how long
 // the seeding took, then one line per measurement (the median of its repetitions).
 #include "core/Clock.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/DbConnection.h"
 #include "core/SqlStatement.h"
 #include "core/Settings.h"
 #include "core/UnitDm.h"
+#include "widgets/OperatorRightsUi.h"
 #include "documents/BillApproval.h"
 #include "documents/BillFormStore.h"
 #include "documents/BillKind.h"
@@ -322,7 +323,7 @@ int main(int argc, char **argv)
     g.sUserName = kOperator;
     {
         QMenuBar menuBar;
-        g_dm->MenuPop(menuBar);
+        MenuPop(menuBar);
     }
 
     QElapsedTimer seeding;

@@ -4,10 +4,6 @@
 #include <QSqlDatabase>
 #include <QString>
 
-class QMenuBar;
-class QObject;
-class QWidget;
-
 // The logged-in operator's rights: one entry per catalogue row (a main-menu item, or a control
 // of the window an item opens) with whether the operator may use it. Rights fail closed: an
 // entry without a row for the operator is denied, and rights that cannot be read deny every
@@ -32,16 +28,10 @@ public:
     bool isLoaded() const { return m_loaded; }
     const QList<Entry> &entries() const { return m_entries; }
 
-    // Disables the second-level items of the menu bar the operator is denied. Never enables.
-    void applyToMenu(QMenuBar &menuBar) const;
-    // Whether the main-menu item of this name is open to the operator, by the rule applyToMenu
-    // follows (for windows that offer an item's function without the menu at hand).
+    // Whether the main-menu item of this name is open to the operator, by the rule the menu
+    // follows (for windows that offer an item's function without the menu at hand). The windows
+    // apply the rights with widgets/OperatorRightsUi.h.
     bool allowsMenuItem(const QString &name) const;
-    // Disables the controls of a window that the operator is denied under the window's key.
-    void applyToWindow(const QString &moduleKey, QWidget &window) const;
-
-    // Keeps a control (widget or action) disabled even when the window's own logic enables it.
-    static void deny(QObject *control);
 
 private:
     QList<Entry> m_entries;

@@ -1,12 +1,10 @@
 #include "core/Startup.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPalette>
 #include <QStandardPaths>
-#include <QToolTip>
 #include <QTranslator>
 
 SingleInstanceGuard::SingleInstanceGuard(const QString &name)
@@ -50,13 +48,8 @@ bool installTranslations(QCoreApplication &app)
     return app.installTranslator(&qtTexts);
 }
 
-void initApplication(QApplication &app)
+void captureLocale()
 {
-    app.setApplicationName(QLatin1String(kAppTitle));
-    app.setApplicationDisplayName(QLatin1String(kAppTitle));
-    QPalette tips = QToolTip::palette();
-    tips.setColor(QPalette::ToolTipText, Qt::red);
-    QToolTip::setPalette(tips);
     const QLocale locale = QLocale::system();
     QLocale::setDefault(locale);
     const QString point = locale.decimalPoint();

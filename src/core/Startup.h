@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class QApplication;
 class QCoreApplication;
 
 // Refuses a second instance of the program for the same user: a lock file named after the
@@ -42,8 +41,9 @@ inline constexpr const char *kCurrencySymbol = "￥";
 // translations installed with the system; the first thing start-up does. False when none was found.
 bool installTranslations(QCoreApplication &app);
 
-// Title, tool-tip look and the locale captured at start (later changes are not followed).
-void initApplication(QApplication &app);
+// The locale captured at start (later changes are not followed); the windows' own set-up
+// (widgets/StartupWindows.h) calls it.
+void captureLocale();
 
 // The decimal separator of the locale the program started with.
 QChar decimalSeparator();

@@ -6,7 +6,6 @@
 #include "core/DbConnection.h"
 #include "core/Settings.h"
 
-#include <QMenuBar>
 #include <QObject>
 #include <QTimer>
 #include <QVariantList>
@@ -15,10 +14,6 @@
 
 // The data module: the one owner of the account set's connection, its settings loading and its
 // shared statements. Every window reads and writes the database through it.
-class DataGrid;
-class PagedQuery;
-enum class FooterValueType;
-
 class Tdm : public QObject {
     Q_OBJECT
 public:
@@ -62,27 +57,18 @@ public:
     // Field-caption dictionary: every row of SYSFIELDINFO.
     DataSet fdMemField;
 
-    // ---- Field captions, grid layouts, footer sums and calculated fields (UnitDmGrid.cpp).
+    // ---- Field captions, grid layout paths and calculated fields (UnitDmCaptions.cpp); the
+    // grids are titled and laid out by widgets/DmGrid.h.
     // Filters are conditions FIELD='value' joined by AND; values match without regard to case.
     // A filter that cannot be read changes nothing.
     static QString FieldInfoFilter(const QString &table);
     static QString FieldInfoFilter(const QString &table, const QString &flag, const QString &field);
-    // Retitles the grid's columns from the dictionary rows that pass the filter (a later row wins);
-    // without a grid, the caption of the first such row. Never throws.
-    QString GetFieldInfo(DataGrid *grid, const QString &filter);
+    // The dictionary rows that pass the filter, in order. Throws for a filter it cannot read.
+    QList<int> fieldInfoRows(const QString &filter) const;
     // The caption of the first row that passes the filter, else the default. Never throws.
     QString GetFieldInfoOnlyOne(const QString &defaultCaption, const QString &filter);
     // The layout file of a window: sAppPath + "GridDB/" + formName + ".db".
     static QString GridLayoutPath(const QString &formName);
-    // Saves the grid's column order, widths and visibility (when it has columns); false when
-    // nothing was written. Never throws.
-    static bool SaveDBGridCol(const QString &formName, DataGrid *grid);
-    // Restores the saved layout; widths above 800 become 100. Without a readable file every
-    // column becomes 100 wide. Call once the grid has its columns. Never throws.
-    static void GetDBGridCol(const QString &formName, DataGrid *grid);
-    // Switches the footers of the columns titled (without regard to case) by one of the
-    // comma-separated captions to the type. Never throws.
-    static void DBGridEhSum(DataGrid *grid, const QString &captions, FooterValueType type);
     // Non-empty pieces before each separator and the piece after the last, upper-cased.
     static QStringList SplitToUpperList(const QString &text, const QString &separator);
     // NOGET (Decimal, YSMONEY - GETEDMONEY) of the delivery and return lists; null when YSMONEY is.
@@ -95,7 +81,7 @@ public:
     // values always travel as bound parameters.
 
     // Next master code: header letter + five digits after the highest code of that form; empty
-    // (after telling the user) when no code can be drawn.
+    // when an argument is blank. Throws SqlError with the text to show when no code can be drawn.
     QString GetAutoCode(const QString &table, const QString &column, const QString &header);
     bool HaveValue(const QString &table, const QString &column, const QString &value);
     // True when qty exceeds the stock of the goods in the warehouse (no row counts as 0).
@@ -111,15 +97,10 @@ public:
     // there are any.
     bool IfShowStockWarning();
     DataSet fdShowWarning;
-    // Loads page pageIndex (iPageSize rows) of a list under the wait window; a failure shows the
-    // error and leaves the query closed. True when the page was loaded.
-    bool PageQuery(PagedQuery &query, int pageIndex);
 
-    // ---- Operator rights, read once per login by MenuPop.
-    // Reads the logged-in operator's rights and disables the menu items he is denied.
-    void MenuPop(QMenuBar &menuBar);
-    // Disables the controls of a window that the operator is denied under its module key.
-    void ModuleIfTrue(const QString &AParentName, QWidget &Frm);
+    // ---- Operator rights, read once per login (widgets/OperatorRightsUi.h applies them).
+    // Reads the logged-in operator's rights; unreadable rights deny every guarded item.
+    void loadRights();
     const OperatorRights &rights() const { return m_rights; }
 
     // Idle handling. One tick a second; user input resets the count.

@@ -3,7 +3,6 @@
 #include "core/UnitDm.h"
 
 #include "core/Clock.h"
-#include "core/Common.h"
 #include "core/DbDecimal.h"
 #include "core/SqlError.h"
 #include "core/SqlStatement.h"
@@ -32,8 +31,7 @@ QString Tdm::GetAutoCode(const QString &table, const QString &column, const QStr
             throw SqlError(QStringLiteral("编码已用完"));
         return h + QStringLiteral("%1").arg(next, 5, 10, QLatin1Char('0'));
     } catch (const std::exception &) {
-        ShowInfo(QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"), QStringLiteral("友情提示"));
-        return QString();
+        throw SqlError(QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"));
     }
 }
 
@@ -108,19 +106,13 @@ bool Tdm::IfShowStockWarning()
     return !fdShowWarning.isEmpty();
 }
 
-void Tdm::MenuPop(QMenuBar &menuBar)
+void Tdm::loadRights()
 {
     QSqlDatabase db;
     try {
         db = database();
     } catch (const std::exception &) {
-        // Left unconnected: load() below fails and denies.
+        // Left unconnected: load() fails and denies.
     }
     m_rights.load(db, globals().sUserCode);
-    m_rights.applyToMenu(menuBar);
-}
-
-void Tdm::ModuleIfTrue(const QString &AParentName, QWidget &Frm)
-{
-    m_rights.applyToWindow(AParentName, Frm);
 }

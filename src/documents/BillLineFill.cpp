@@ -8,6 +8,7 @@
 #include "documents/BillGrid.h"
 #include "masterdata/PickerQuery.h"
 #include "masterdata/Unit_SelectSp.h"
+#include "widgets/CommonDialogs.h"
 
 namespace {
 

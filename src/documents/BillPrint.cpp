@@ -1,6 +1,7 @@
 #include "documents/BillPrint.h"
 
 #include "core/Common.h"
+#include "widgets/CommonDialogs.h"
 
 void PrintBillReport(const QString &printType, const QString &billCode)
 {

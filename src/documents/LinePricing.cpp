@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DbDecimal.h"
 #include "core/UnitDm.h"
+#include "widgets/CommonDialogs.h"
 
 namespace {
 

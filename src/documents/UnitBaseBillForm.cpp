@@ -5,14 +5,15 @@
 #include "core/SqlError.h"
 #include "core/Settings.h"
 #include "core/UnitDm.h"
-#include "core/Unit_Process.h"
-#include "core/Unit_strGridColSet.h"
+#include "widgets/Unit_Process.h"
+#include "widgets/Unit_strGridColSet.h"
 #include "documents/BillFormLayout.h"
 #include "documents/BillFormStore.h"
 #include "documents/BillLineFill.h"
 #include "documents/NumericKeypad.h"
 #include "masterdata/Unit_EditCkInfo.h"
 #include "masterdata/Unit_SelectEmp.h"
+#include "widgets/CommonDialogs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/DataSet.h"
-#include "core/UnitBaseBaseInfoInputForm.h"
-#include "core/UnitBaseForm.h"
+#include "widgets/UnitBaseBaseInfoInputForm.h"
+#include "widgets/UnitBaseForm.h"
 #include "documents/BillGrid.h"
 #include "documents/BillKind.h"
 

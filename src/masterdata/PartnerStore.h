@@ -50,8 +50,8 @@ public:
 
     explicit PartnerStore(Tdm &dm);
 
-    // Next automatic code "K" + five digits; empty (after the data module told the user) when
-    // none can be drawn.
+    // Next automatic code "K" + five digits; throws SqlError with the reason when none can be
+    // drawn.
     QString nextAutoCode();
     bool exists(const QString &code);
     std::optional<Partner> find(const QString &code);

@@ -1,13 +1,15 @@
 #include "masterdata/PickerWindow.h"
 
-#include "core/ClassTree.h"
+#include "widgets/ClassTree.h"
 #include "core/Common.h"
 #include "core/IniFile.h"
-#include "core/ModalSeam.h"
+#include "widgets/ModalSeam.h"
 #include "core/Settings.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
-#include "core/Unit_Process.h"
+#include "widgets/Unit_Process.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/DmGrid.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -158,7 +160,7 @@ void PickerWindow::showEvent(QShowEvent *event)
 
 void PickerWindow::done(int result)
 {
-    Tdm::SaveDBGridCol(objectName(), gdGrid);
+    DmGrid::SaveDBGridCol(objectName(), gdGrid);
     TfrmBase::done(result);
 }
 
@@ -243,8 +245,8 @@ void PickerWindow::loadClassTree()
 
 void PickerWindow::restoreGridLayout()
 {
-    Tdm::GetDBGridCol(objectName(), gdGrid);
-    dm()->GetFieldInfo(gdGrid, Tdm::FieldInfoFilter(m_setup.dictionaryTable));
+    DmGrid::GetDBGridCol(objectName(), gdGrid);
+    DmGrid::GetFieldInfo(gdGrid, Tdm::FieldInfoFilter(m_setup.dictionaryTable));
 }
 
 PickerFilter PickerWindow::classFilterOfSelectedNode() const

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/DataSet.h"
-#include "core/UnitBaseForm.h"
+#include "widgets/UnitBaseForm.h"
 #include "masterdata/PickerQuery.h"
 
 #include <QList>

@@ -1,12 +1,14 @@
 #include "masterdata/Unit_CustomPrice.h"
 
 #include "core/Common.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/Settings.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
-#include "core/Unit_Process.h"
+#include "widgets/Unit_Process.h"
 #include "masterdata/CustomPriceStore.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/DmGrid.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -231,10 +233,10 @@ void TfrmCustomPrice::LoadGoodsPrices(const DataSet &storedPrices)
     if (DBGrid2->model()->rowCount() > 0)
         DBGrid2->view()->setCurrentIndex(DBGrid2->model()->index(0, 0));
 
-    dm()->GetFieldInfo(DBGrid2, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
+    DmGrid::GetFieldInfo(DBGrid2, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
     DBGrid1->setColumnTitle(0, QStringLiteral("客户编码"));
     DBGrid1->setColumnTitle(1, QStringLiteral("客户名称"));
-    dm()->GetFieldInfo(DBGrid1, Tdm::FieldInfoFilter(QStringLiteral("ZLCUSTOM")));
+    DmGrid::GetFieldInfo(DBGrid1, Tdm::FieldInfoFilter(QStringLiteral("ZLCUSTOM")));
     const QString priceSet = globals().PriceSet;
     DBGrid2->model()->setDisplayFormat(QLatin1String(CustomPriceStore::kSpOutPrice), priceSet);
     DBGrid2->model()->setDisplayFormat(QLatin1String(CustomPriceStore::kCusPrice), priceSet);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UnitBaseManagerForm.h"
+#include "widgets/UnitBaseManagerForm.h"
 #include "core/DataSet.h"
 
 #include <QString>

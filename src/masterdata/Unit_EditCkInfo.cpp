@@ -1,14 +1,15 @@
 #include "masterdata/Unit_EditCkInfo.h"
 
-#include "core/TypingRefuser.h"
+#include "widgets/TypingRefuser.h"
 #include "core/Common.h"
-#include "core/DataGrid.h"
-#include "core/ModalSeam.h"
+#include "widgets/DataGrid.h"
+#include "widgets/ModalSeam.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
 #include "masterdata/DefaultWarehouse.h"
 #include "masterdata/Unit_SelectEmp.h"
 #include "masterdata/Unit_ZlCkInfo.h"
+#include "widgets/CommonDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>

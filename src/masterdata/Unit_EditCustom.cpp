@@ -1,16 +1,17 @@
 #include "masterdata/Unit_EditCustom.h"
 
-#include "core/TypingRefuser.h"
+#include "widgets/TypingRefuser.h"
 #include "core/Common.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/IMCode.h"
 #include "core/IniFile.h"
-#include "core/ModalSeam.h"
+#include "widgets/ModalSeam.h"
 #include "core/Settings.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
-#include "core/Unit_ClassSelect.h"
+#include "widgets/Unit_ClassSelect.h"
 #include "masterdata/Unit_ZlCustom.h"
+#include "widgets/CommonDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -211,9 +212,10 @@ bool TfrmEditCustom::SaveNewRecord()
     try {
         PartnerStore store(*dm());
         // Drawn again now: another client may have taken the code shown meanwhile.
-        const QString code = btnAutoCode->isChecked() ? store.nextAutoCode() : edtCode->text().trimmed();
+        const QString code = btnAutoCode->isChecked() ? AutoCodeOrNotice([&store] { return store.nextAutoCode(); })
+                                                      : edtCode->text().trimmed();
         if (code.isEmpty())
-            return false; // the data module has said why no code could be drawn
+            return false; // the notice has said why no code could be drawn
         store.insert(gather(code));
         return true;
     } catch (const std::exception &e) {
@@ -358,7 +360,7 @@ void TfrmEditCustom::btnAutoCodeClick(bool checked)
     }
     edtCode->setEnabled(!checked);
     if (checked)
-        edtCode->setText(PartnerStore(*dm()).nextAutoCode());
+        edtCode->setText(AutoCodeOrNotice([] { return PartnerStore(*dm()).nextAutoCode(); }));
     else
         edtCode->clear();
 }

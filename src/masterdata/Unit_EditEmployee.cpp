@@ -1,16 +1,17 @@
 #include "masterdata/Unit_EditEmployee.h"
 
-#include "core/TypingRefuser.h"
+#include "widgets/TypingRefuser.h"
 #include "core/Clock.h"
 #include "core/Common.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/IniFile.h"
-#include "core/ModalSeam.h"
+#include "widgets/ModalSeam.h"
 #include "core/Settings.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
-#include "core/Unit_ClassSelect.h"
+#include "widgets/Unit_ClassSelect.h"
 #include "masterdata/Unit_ZlEmployee.h"
+#include "widgets/CommonDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -155,7 +156,8 @@ void TfrmEditEmployee::FormShow()
 
 QString TfrmEditEmployee::nextAutoCode()
 {
-    return dm()->GetAutoCode(QStringLiteral("ZLEMPLOYEE"), QStringLiteral("EMPCODE"), QStringLiteral("E"));
+    return AutoCodeOrNotice(
+        [] { return dm()->GetAutoCode(QStringLiteral("ZLEMPLOYEE"), QStringLiteral("EMPCODE"), QStringLiteral("E")); });
 }
 
 EmployeeRecord TfrmEditEmployee::gather(const QString &code) const

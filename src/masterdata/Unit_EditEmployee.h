@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UnitBaseBaseInfoInputForm.h"
+#include "widgets/UnitBaseBaseInfoInputForm.h"
 #include "masterdata/EmployeeStore.h"
 
 class QCheckBox;

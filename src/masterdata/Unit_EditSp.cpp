@@ -1,17 +1,18 @@
 #include "masterdata/Unit_EditSp.h"
 
 #include "core/Common.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/DbDecimal.h"
 #include "core/IniFile.h"
-#include "core/ModalSeam.h"
+#include "widgets/ModalSeam.h"
 #include "core/Settings.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
-#include "core/Unit_ClassSelect.h"
+#include "widgets/Unit_ClassSelect.h"
 #include "masterdata/GoodsStore.h"
 #include "masterdata/Unit_Group.h"
 #include "masterdata/Unit_ZlSp.h"
+#include "widgets/CommonDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -219,7 +220,8 @@ void TfrmEditSp::btnAutoCodeClick(bool checked)
     globals().AutoSpCode = value;
     edtCode->setEnabled(!checked);
     if (checked)
-        edtCode->setText(dm()->GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")));
+        edtCode->setText(AutoCodeOrNotice(
+            [] { return dm()->GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")); }));
     else
         edtCode->clear();
 }
@@ -347,7 +349,10 @@ bool TfrmEditSp::SaveNewRecord()
     try {
         // The code is drawn again: another item may have taken the one shown meanwhile.
         const QString code = btnAutoCode->isChecked()
-                                 ? dm()->GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S"))
+                                 ? AutoCodeOrNotice([] {
+                                       return dm()->GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"),
+                                                                QStringLiteral("S"));
+                                   })
                                  : edtCode->text().trimmed();
         if (code.trimmed().isEmpty())
             throw SqlError(QStringLiteral("商品编码不能为空。"));

@@ -1,10 +1,11 @@
 #include "masterdata/Unit_EditType.h"
 
 #include "core/Common.h"
-#include "core/ModalSeam.h"
+#include "widgets/ModalSeam.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
 #include "masterdata/LookupListStore.h"
+#include "widgets/CommonDialogs.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

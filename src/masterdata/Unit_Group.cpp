@@ -1,12 +1,13 @@
 #include "masterdata/Unit_Group.h"
 
 #include "core/Common.h"
-#include "core/DataGrid.h"
-#include "core/ModalSeam.h"
+#include "widgets/DataGrid.h"
+#include "widgets/ModalSeam.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
 #include "masterdata/LookupListStore.h"
 #include "masterdata/Unit_EditType.h"
+#include "widgets/CommonDialogs.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

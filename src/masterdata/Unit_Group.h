@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UnitBaseForm.h"
+#include "widgets/UnitBaseForm.h"
 
 class DataGrid;
 class QPushButton;

@@ -2,9 +2,10 @@
 
 #include "core/Clock.h"
 #include "core/Common.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
+#include "widgets/CommonDialogs.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>

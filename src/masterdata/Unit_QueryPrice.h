@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UnitBaseForm.h"
+#include "widgets/UnitBaseForm.h"
 #include "masterdata/RecentPriceQuery.h"
 
 #include <QString>

@@ -3,6 +3,7 @@
 #include "masterdata/Unit_EditEmployee.h"
 
 #include "core/Common.h"
+#include "widgets/CommonDialogs.h"
 
 #include <QAbstractItemView>
 #include <QTableView>

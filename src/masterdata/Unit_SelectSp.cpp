@@ -4,6 +4,7 @@
 
 #include "core/Common.h"
 #include "core/Settings.h"
+#include "widgets/CommonDialogs.h"
 
 #include <QItemSelectionModel>
 #include <QPushButton>

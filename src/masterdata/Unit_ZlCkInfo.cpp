@@ -1,12 +1,14 @@
 #include "masterdata/Unit_ZlCkInfo.h"
 
 #include "core/Common.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
 #include "masterdata/DefaultWarehouse.h"
 #include "masterdata/Unit_EditCkInfo.h"
 #include "masterdata/WarehouseStore.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/DmGrid.h"
 
 #include <QPointer>
 #include <QToolButton>
@@ -61,8 +63,8 @@ TfrmZlCkInfo::TfrmZlCkInfo(QWidget *parent) : TfrmBaseBaseInfoNotLeftManager(QSt
 void TfrmZlCkInfo::FormShow()
 {
     RefreshRecord(ListFilter());
-    Tdm::GetDBGridCol(formName(), DBGrid);
-    dm()->GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLCKINFO")));
+    DmGrid::GetDBGridCol(formName(), DBGrid);
+    DmGrid::GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLCKINFO")));
 }
 
 void TfrmZlCkInfo::RefreshRecord(const ListFilter &AFilter)

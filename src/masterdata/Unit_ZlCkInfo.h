@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UnitBaseBaseInfoNotLeftManager.h"
+#include "widgets/UnitBaseBaseInfoNotLeftManager.h"
 
 class DataGrid;
 

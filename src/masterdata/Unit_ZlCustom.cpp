@@ -1,14 +1,16 @@
 #include "masterdata/Unit_ZlCustom.h"
 
-#include "core/ClassTree.h"
+#include "widgets/ClassTree.h"
 #include "core/Common.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/Settings.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
-#include "core/Unit_ClassSelect.h"
+#include "widgets/Unit_ClassSelect.h"
 #include "masterdata/PartnerStore.h"
 #include "masterdata/Unit_EditCustom.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/DmGrid.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -100,9 +102,9 @@ TfrmZlCustom::~TfrmZlCustom()
 void TfrmZlCustom::FormShow()
 {
     LoadClassTree(QLatin1String(PartnerStore::kClassTable), *tvClass); // selects the root, which loads the list
-    Tdm::GetDBGridCol(formName(), DBGrid);
+    DmGrid::GetDBGridCol(formName(), DBGrid);
     if (dm())
-        dm()->GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLCUSTOM")));
+        DmGrid::GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLCUSTOM")));
 }
 
 void TfrmZlCustom::closeEvent(QCloseEvent *event)

@@ -1,13 +1,15 @@
 #include "masterdata/Unit_ZlEmployee.h"
 
-#include "core/ClassTree.h"
+#include "widgets/ClassTree.h"
 #include "core/Common.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
-#include "core/Unit_ClassSelect.h"
+#include "widgets/Unit_ClassSelect.h"
 #include "masterdata/EmployeeStore.h"
 #include "masterdata/Unit_EditEmployee.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/DmGrid.h"
 
 #include <QCloseEvent>
 #include <QItemSelectionModel>
@@ -91,9 +93,9 @@ TfrmZlEmployee::~TfrmZlEmployee()
 
 void TfrmZlEmployee::FormShow()
 {
-    Tdm::GetDBGridCol(formName(), DBGrid);
+    DmGrid::GetDBGridCol(formName(), DBGrid);
     if (dm())
-        dm()->GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLEMPLOYEE")));
+        DmGrid::GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLEMPLOYEE")));
     N16Click(); // selects the root, which loads every employee
 }
 

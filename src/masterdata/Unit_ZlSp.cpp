@@ -1,16 +1,18 @@
 #include "masterdata/Unit_ZlSp.h"
 
-#include "core/ClassTree.h"
+#include "widgets/ClassTree.h"
 #include "core/Common.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/IniFile.h"
-#include "core/ModalSeam.h"
+#include "widgets/ModalSeam.h"
 #include "core/Settings.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
-#include "core/Unit_ClassSelect.h"
+#include "widgets/Unit_ClassSelect.h"
 #include "masterdata/GoodsStore.h"
 #include "masterdata/Unit_EditSp.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/DmGrid.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -155,9 +157,9 @@ void TfrmZlSp::FormShow()
         const QSignalBlocker quiet(btnState);
         btnState->setChecked(globals().SpState == 1);
     }
-    Tdm::GetDBGridCol(formName(), DBGrid);
+    DmGrid::GetDBGridCol(formName(), DBGrid);
     if (dm())
-        dm()->GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
+        DmGrid::GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
     reloadClassTree(); // selects the root, which loads every class
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UnitBaseBaseInfoLeftManager.h"
+#include "widgets/UnitBaseBaseInfoLeftManager.h"
 
 #include <QPointer>
 

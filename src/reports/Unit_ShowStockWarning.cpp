@@ -1,10 +1,11 @@
 #include "reports/Unit_ShowStockWarning.h"
 
-#include "core/DataGrid.h"
-#include "core/DataSetModel.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DataSetModel.h"
 #include "core/Settings.h"
-#include "core/UnitBaseManagerForm.h"
+#include "widgets/UnitBaseManagerForm.h"
 #include "core/UnitDm.h"
+#include "widgets/DmGrid.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,12 +63,12 @@ TfrmShowStockWarning::TfrmShowStockWarning(QWidget *parent) : TfrmBase(parent)
 void TfrmShowStockWarning::showEvent(QShowEvent *event)
 {
     TfrmBase::showEvent(event);
-    Tdm::GetDBGridCol(kFormName, DBGrid);
+    DmGrid::GetDBGridCol(kFormName, DBGrid);
 }
 
 void TfrmShowStockWarning::done(int result)
 {
-    Tdm::SaveDBGridCol(kFormName, DBGrid);
+    DmGrid::SaveDBGridCol(kFormName, DBGrid);
     TfrmBase::done(result);
 }
 

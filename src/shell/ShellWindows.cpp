@@ -1,9 +1,9 @@
 #include "shell/ShellWindows.h"
 
-#include "core/ModalSeam.h"
-#include "core/Unit_LockSys.h"
-#include "core/Unit_ModPWD.h"
-#include "core/Unit_ModWenTi.h"
+#include "widgets/ModalSeam.h"
+#include "widgets/Unit_LockSys.h"
+#include "widgets/Unit_ModPWD.h"
+#include "widgets/Unit_ModWenTi.h"
 #include "documents/sales/Unit_SXCH.h"
 #include "reports/Unit_ShowStockWarning.h"
 #include "masterdata/Unit_CustomPrice.h"

@@ -1,13 +1,15 @@
 #include "shell/UnitMain.h"
 
 #include "core/Common.h"
-#include "core/ModalSeam.h"
+#include "widgets/ModalSeam.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/UnitDm.h"
 #include "shell/MainMenuItems.h"
 #include "shell/Unit_Close.h"
 #include "shell/Unit_UI.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/OperatorRightsUi.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -112,7 +114,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     buildMenu();
     buildStatusBar();
     if (dm())
-        dm()->MenuPop(*menuBar());
+        MenuPop(*menuBar());
     updateTabBar();
 }
 

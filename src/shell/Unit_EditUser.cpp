@@ -1,14 +1,15 @@
 #include "shell/Unit_EditUser.h"
 
 #include "core/Common.h"
-#include "core/ModalSeam.h"
+#include "widgets/ModalSeam.h"
 #include "core/OperatorLogin.h"
 #include "core/Settings.h"
-#include "core/Unit_ModWenTi.h"
+#include "widgets/Unit_ModWenTi.h"
 #include "core/UnitDm.h"
 #include "masterdata/Unit_SelectEmp.h"
 #include "shell/OperatorStore.h"
 #include "shell/UnitMain.h"
+#include "widgets/CommonDialogs.h"
 
 #include <QAction>
 #include <QComboBox>

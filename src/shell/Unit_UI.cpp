@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/Settings.h"
+#include "widgets/CommonDialogs.h"
 
 #include <QAction>
 #include <QCloseEvent>

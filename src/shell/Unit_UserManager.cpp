@@ -1,11 +1,12 @@
 #include "shell/Unit_UserManager.h"
 
 #include "core/Common.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/Settings.h"
-#include "core/Unit_Process.h"
+#include "widgets/Unit_Process.h"
 #include "core/UnitDm.h"
 #include "shell/Unit_EditUser.h"
+#include "widgets/CommonDialogs.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,5 +1,6 @@
 #include "core/Common.h"
-#include "core/UnitBaseBaseInfoInputForm.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/UnitBaseBaseInfoInputForm.h"
 #include "core/UnitDm.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"

@@ -1,9 +1,10 @@
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/IniFile.h"
-#include "core/UnitBaseBaseInfoLeftManager.h"
+#include "widgets/UnitBaseBaseInfoLeftManager.h"
 #include "ListWindowTesting.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "widgets/DmGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -356,7 +357,7 @@ TEST_F(BaseManager, LayoutIsSavedOnClose)
     ASSERT_TRUE(QFile::exists(Tdm::GridLayoutPath(QStringLiteral("frmTestList"))));
 
     TestList reopened;
-    Tdm::GetDBGridCol(reopened.formName(), reopened.DBGrid);
+    DmGrid::GetDBGridCol(reopened.formName(), reopened.DBGrid);
     EXPECT_EQ(reopened.DBGrid->columnWidth(1), 230);
     EXPECT_EQ(reopened.DBGrid->visualOrder().value(0), 2);
 
@@ -364,7 +365,7 @@ TEST_F(BaseManager, LayoutIsSavedOnClose)
     reopened.show();
     reopened.mmDefault->trigger();
     TestList third;
-    Tdm::GetDBGridCol(third.formName(), third.DBGrid);
+    DmGrid::GetDBGridCol(third.formName(), third.DBGrid);
     for (int column = 0; column < third.DBGrid->columnCount(); ++column)
         EXPECT_EQ(third.DBGrid->columnWidth(column), 120);
 }

@@ -1,5 +1,5 @@
-#include "core/ClassTree.h"
-#include "core/Unit_ClassSelect.h"
+#include "widgets/ClassTree.h"
+#include "widgets/Unit_ClassSelect.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
 

@@ -1,4 +1,4 @@
-#include "core/ClassTree.h"
+#include "widgets/ClassTree.h"
 #include "core/DataSet.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"

@@ -1,5 +1,6 @@
 #include "core/Clock.h"
 #include "core/Common.h"
+#include "widgets/CommonDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/UnitDm.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 #include "core/Common.h"
+#include "widgets/CommonDialogs.h"
 #include "core/UnitDm.h"
 #include "support/DmTest.h"
 #include "support/PrivateFbServer.h"

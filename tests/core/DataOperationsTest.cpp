@@ -4,6 +4,7 @@
 #include "core/PagedQuery.h"
 #include "core/SqlError.h"
 #include "support/DmTest.h"
+#include "widgets/CommonDialogs.h"
 #include "support/ScriptedResponder.h"
 
 namespace {
@@ -40,9 +41,17 @@ TEST_F(DataOperations, AutomaticMasterCodes)
 TEST_F(DataOperations, AutomaticCodesRunningOutTellTheUser)
 {
     addGoods(QStringLiteral("S99999"));
+    try {
+        dm().GetAutoCode(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral("S"));
+        ADD_FAILURE() << "a code beyond S99999";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"));
+    }
+    // The windows show the reason and go on without a code.
     ScriptedResponder responder;
     responder.answerYes();
-    EXPECT_EQ(dm().GetAutoCode(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral("S")), QString());
+    EXPECT_EQ(AutoCodeOrNotice([&] { return dm().GetAutoCode(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral("S")); }),
+              QString());
     ASSERT_EQ(responder.shown().size(), 1u);
     EXPECT_EQ(responder.shown()[0].text, QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"));
     EXPECT_EQ(responder.shown()[0].title, QStringLiteral("友情提示"));

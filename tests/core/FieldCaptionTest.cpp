@@ -1,7 +1,8 @@
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/FieldCaptionStore.h"
 #include "core/UnitDm.h"
 #include "support/DmTest.h"
+#include "widgets/DmGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST_F(FieldCaptions, GridTakesTheCaptionsOfItsTable)
     add("ZLCUSTOM", "CUSCODE", QStringLiteral("客户编码")); // the later row wins
     add("ZLCUSTOM", "NOSUCHFIELD", QStringLiteral("无"));  // no such column: ignored
     add("ZLSPINFO", "CUSPHONE", QStringLiteral("别的表"));  // another table
-    EXPECT_EQ(module.GetFieldInfo(&grid, QStringLiteral("FTABLENAME='zlcustom'")), QString());
+    EXPECT_EQ(DmGrid::GetFieldInfo(&grid, QStringLiteral("FTABLENAME='zlcustom'")), QString());
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("客户编码"), QStringLiteral("客户名称"), QStringLiteral("联系电话")}));
 }
 
@@ -50,7 +51,7 @@ TEST_F(FieldCaptions, UnreadableFiltersLeaveTheGridAsDesigned)
     add("ZLCUSTOM", "CUSNAME", QStringLiteral("客户名称"));
     for (const char *filter : {"FTABLENAME='ZLCUSTOM", "NOSUCHCOLUMN='ZLCUSTOM'", "FTABLENAME='ZLCUSTOM' OR 1=1",
                                "FTABLENAME=", "='x'"}) {
-        EXPECT_EQ(module.GetFieldInfo(&grid, QString::fromUtf8(filter)), QString()) << filter;
+        EXPECT_EQ(DmGrid::GetFieldInfo(&grid, QString::fromUtf8(filter)), QString()) << filter;
         EXPECT_EQ(module.GetFieldInfoOnlyOne(QStringLiteral("默认"), QString::fromUtf8(filter)), QStringLiteral("默认")) << filter;
     }
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("联系电话")}));
@@ -71,8 +72,8 @@ TEST_F(FieldCaptions, OneCaptionByTableFamilyAndField)
     EXPECT_EQ(module.GetFieldInfoOnlyOne(def, Tdm::FieldInfoFilter(QStringLiteral("BUSBILL"), QStringLiteral("SXTH"), QStringLiteral("CUSNAME"))), def);
     EXPECT_EQ(module.GetFieldInfoOnlyOne(def, Tdm::FieldInfoFilter(QStringLiteral("BUSBILL"), QStringLiteral("SXCH"), QStringLiteral("BILLNOTE"))),
               QString()); // an empty caption as stored
-    EXPECT_EQ(module.GetFieldInfo(nullptr, Tdm::FieldInfoFilter(QStringLiteral("o'hara"))), QStringLiteral("引号"));
-    EXPECT_EQ(module.GetFieldInfo(nullptr, Tdm::FieldInfoFilter(QStringLiteral("NONE"))), QString());
+    EXPECT_EQ(DmGrid::GetFieldInfo(nullptr, Tdm::FieldInfoFilter(QStringLiteral("o'hara"))), QStringLiteral("引号"));
+    EXPECT_EQ(DmGrid::GetFieldInfo(nullptr, Tdm::FieldInfoFilter(QStringLiteral("NONE"))), QString());
 }
 
 // Writing the dictionary on a real account set.
@@ -122,7 +123,7 @@ TEST_F(CaptionStore, ARowAddedTwiceGetsTheNewCaptionEverywhere)
 
     DataGrid grid;
     grid.setColumns({{QStringLiteral("SPNAME"), QStringLiteral("商品名称")}});
-    dm().GetFieldInfo(&grid, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
+    DmGrid::GetFieldInfo(&grid, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
     EXPECT_EQ(grid.columnTitle(0), QStringLiteral("品名"));
 }
 

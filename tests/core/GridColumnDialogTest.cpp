@@ -1,9 +1,10 @@
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/UnitDm.h"
-#include "core/Unit_SetColVisible.h"
-#include "core/Unit_strGridColSet.h"
+#include "widgets/Unit_SetColVisible.h"
+#include "widgets/Unit_strGridColSet.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "widgets/DmGrid.h"
 
 #include <QInputDialog>
 #include <QPushButton>
@@ -114,7 +115,7 @@ TEST_F(SetColDialog, RenamingStoresTheCaptionForTheListsFamily)
     EXPECT_EQ(dm().fdMemField.rowCount(), 4);
 
     auto reopened = makeGrid();
-    dm().GetFieldInfo(reopened.get(), QStringLiteral("FTABLENAME='BUSBILL' AND FLAG='SXCH'"));
+    DmGrid::GetFieldInfo(reopened.get(), QStringLiteral("FTABLENAME='BUSBILL' AND FLAG='SXCH'"));
     EXPECT_EQ(reopened->columnTitle(1), QStringLiteral("购货单位"));
 }
 

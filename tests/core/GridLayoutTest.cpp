@@ -1,7 +1,8 @@
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/IniFile.h"
 #include "core/Settings.h"
 #include "core/UnitDm.h"
+#include "widgets/DmGrid.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,12 +64,12 @@ TEST_F(GridLayout, RoundTripKeepsOrderVisibilityAndWidths)
     grid->setColumnVisible(1, false);
     grid->setColumnWidth(2, 900); // taken for damage when read back
     grid->setColumnWidth(0, 120);
-    ASSERT_TRUE(Tdm::SaveDBGridCol(QStringLiteral("frmZlSp"), grid.get()));
+    ASSERT_TRUE(DmGrid::SaveDBGridCol(QStringLiteral("frmZlSp"), grid.get()));
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/GridDB/frmZlSp.db")));
     EXPECT_TRUE(IniFile(Tdm::GridLayoutPath(QStringLiteral("frmZlSp"))).sectionExists(QStringLiteral("DBGridParams")));
 
     auto reopened = makeGrid();
-    Tdm::GetDBGridCol(QStringLiteral("frmZlSp"), reopened.get());
+    DmGrid::GetDBGridCol(QStringLiteral("frmZlSp"), reopened.get());
     EXPECT_EQ(reopened->visualOrder(), (QList<int>{3, 0, 1, 2}));
     EXPECT_FALSE(reopened->isColumnVisible(1));
     EXPECT_TRUE(reopened->isColumnVisible(0));
@@ -77,10 +78,10 @@ TEST_F(GridLayout, RoundTripKeepsOrderVisibilityAndWidths)
     // Saving again replaces the section rather than adding to it.
     reopened->setColumnVisible(1, true);
     reopened->moveColumn(3, 3);
-    ASSERT_TRUE(Tdm::SaveDBGridCol(QStringLiteral("frmZlSp"), reopened.get()));
+    ASSERT_TRUE(DmGrid::SaveDBGridCol(QStringLiteral("frmZlSp"), reopened.get()));
     EXPECT_EQ(IniFile(Tdm::GridLayoutPath(QStringLiteral("frmZlSp"))).keys(QStringLiteral("DBGridParams")).size(), 4);
     auto third = makeGrid();
-    Tdm::GetDBGridCol(QStringLiteral("frmZlSp"), third.get());
+    DmGrid::GetDBGridCol(QStringLiteral("frmZlSp"), third.get());
     EXPECT_EQ(third->visualOrder(), (QList<int>{0, 1, 2, 3}));
     EXPECT_TRUE(third->isColumnVisible(1));
 }
@@ -102,7 +103,7 @@ TEST_F(GridLayout, MissingOrDamagedFilesGiveDefaultWidths)
             writeFile(c.content);
         auto g = makeGrid();
         g->moveColumn(2, 0);
-        Tdm::GetDBGridCol(QStringLiteral("frmZlSp"), g.get());
+        DmGrid::GetDBGridCol(QStringLiteral("frmZlSp"), g.get());
         EXPECT_EQ(widths(*g), (QList<int>{100, 100, 100, 100})) << c.what;
         EXPECT_EQ(g->visualOrder(), (QList<int>{2, 0, 1, 3})) << c.what;
         for (int column = 0; column < 4; ++column)
@@ -113,7 +114,7 @@ TEST_F(GridLayout, MissingOrDamagedFilesGiveDefaultWidths)
 TEST_F(GridLayout, ColumnsTheFileDoesNotNameComeLastAtDefaultWidth)
 {
     writeFile("[DBGridParams]\nspmoney=0,90,1\nSPCODE=1,110,0\nNOSUCHFIELD=2,50,1\n");
-    Tdm::GetDBGridCol(QStringLiteral("frmZlSp"), grid.get());
+    DmGrid::GetDBGridCol(QStringLiteral("frmZlSp"), grid.get());
     EXPECT_EQ(grid->visualOrder(), (QList<int>{3, 0, 1, 2}));
     EXPECT_EQ(widths(*grid), (QList<int>{110, 100, 100, 90}));
     EXPECT_FALSE(grid->isColumnVisible(0));
@@ -125,15 +126,15 @@ TEST_F(GridLayout, FooterSumsFollowTheUsersCaptions)
     module.setIdleTimerRunning(false);
     module.fdMemField.setColumns({QStringLiteral("FTABLENAME"), QStringLiteral("FFIELDNAME"), QStringLiteral("SHOWNAME"), QStringLiteral("FLAG")});
     module.fdMemField.appendRow({QStringLiteral("ZLSPINFO"), QStringLiteral("SPMONEY"), QStringLiteral("货款"), QString()});
-    module.GetFieldInfo(grid.get(), Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
+    DmGrid::GetFieldInfo(grid.get(), Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
 
     // The design caption no longer names a column; a caption nobody has changes nothing.
-    Tdm::DBGridEhSum(grid.get(), QStringLiteral("金额,无此列"), FooterValueType::Sum);
+    DmGrid::DBGridEhSum(grid.get(), QStringLiteral("金额,无此列"), FooterValueType::Sum);
     EXPECT_TRUE(grid->sumListActive());
     EXPECT_EQ(grid->model()->footerValueType(3), FooterValueType::None);
 
     grid->model()->setDisplayFormat(QStringLiteral("SPMONEY"), QStringLiteral("0.00"));
-    Tdm::DBGridEhSum(grid.get(), QStringLiteral("数量,货款"), FooterValueType::Sum);
+    DmGrid::DBGridEhSum(grid.get(), QStringLiteral("数量,货款"), FooterValueType::Sum);
     EXPECT_EQ(grid->footerText(3), QStringLiteral("10.75"));
     EXPECT_EQ(grid->footerText(2), QStringLiteral("5"));
     EXPECT_EQ(grid->footerText(0), QString());
@@ -142,7 +143,7 @@ TEST_F(GridLayout, FooterSumsFollowTheUsersCaptions)
 TEST_F(GridLayout, FooterCaptionsIgnoreCase)
 {
     grid->setColumnTitle(2, QStringLiteral("Qty"));
-    Tdm::DBGridEhSum(grid.get(), QStringLiteral("qTY"), FooterValueType::Sum);
+    DmGrid::DBGridEhSum(grid.get(), QStringLiteral("qTY"), FooterValueType::Sum);
     EXPECT_EQ(grid->model()->footerValueType(2), FooterValueType::Sum);
     EXPECT_EQ(grid->footerText(2), QStringLiteral("5"));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/UnitDm.h"
 
 #include <QApplication>
@@ -19,8 +19,7 @@ namespace ListWindowTesting {
 inline void loadRights(Tdm &dm, const QString &userCode)
 {
     globals().sUserCode = userCode;
-    QMenuBar menuBar;
-    dm.MenuPop(menuBar);
+    dm.loadRights();
 }
 
 // A catalogue entry of a window (upKey 0, ifForm 1) or of one of its controls, with the right of

@@ -1,6 +1,7 @@
 #include "core/Common.h"
-#include "core/ModalSeam.h"
-#include "core/Unit_MsgDialog.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/ModalSeam.h"
+#include "widgets/Unit_MsgDialog.h"
 
 #include "support/ScriptedResponder.h"
 

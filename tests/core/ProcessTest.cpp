@@ -1,4 +1,4 @@
-#include "core/Unit_Process.h"
+#include "widgets/Unit_Process.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #include "core/DbTransaction.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
-#include "core/Unit_Process.h"
+#include "widgets/Unit_Process.h"
 #include "support/DmTest.h"
 
 #include <QApplication>

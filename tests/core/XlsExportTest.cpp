@@ -1,6 +1,6 @@
-#include "core/DataSetModel.h"
+#include "widgets/DataSetModel.h"
 #include "core/Decimal.h"
-#include "core/GridExport.h"
+#include "widgets/GridExport.h"
 #include "core/XlsWriter.h"
 
 #include "support/ScriptedResponder.h"

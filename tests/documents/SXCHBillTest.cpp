@@ -1,5 +1,5 @@
 #include "core/Clock.h"
-#include "core/DataSetModel.h"
+#include "widgets/DataSetModel.h"
 #include "documents/BillApproval.h"
 #include "documents/BillStore.h"
 #include "documents/TradeBillLines.h"
@@ -9,6 +9,7 @@
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
 #include "DocumentTestData.h"
+#include "widgets/OperatorRightsUi.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -167,7 +168,7 @@ protected:
         g.DefaultEmp = q("张三");
         g.DefaultCK = kCk;
         QMenuBar menuBar;
-        dm().MenuPop(menuBar);
+        MenuPop(menuBar);
 
         execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {kCk});
         execSql(q("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, CUSSTATE) "

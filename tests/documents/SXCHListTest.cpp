@@ -1,5 +1,5 @@
 #include "core/Clock.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "documents/BillApproval.h"
 #include "documents/BillStore.h"
 #include "documents/sales/Unit_SXCH.h"
@@ -7,6 +7,7 @@
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
 #include "DocumentTestData.h"
+#include "widgets/OperatorRightsUi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,7 +71,7 @@ protected:
     {
         globals().sUserCode = userCode;
         QMenuBar menuBar;
-        dm().MenuPop(menuBar);
+        MenuPop(menuBar);
     }
 
     // A stored unapproved delivery dated day (the test data's lines), settled state as given.

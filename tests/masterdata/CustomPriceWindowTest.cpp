@@ -1,4 +1,4 @@
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/DbDecimal.h"
 #include "core/FieldCaptionStore.h"
 #include "masterdata/CustomPriceStore.h"

@@ -2,7 +2,7 @@
 #include "core/DbDecimal.h"
 #include "core/IniFile.h"
 #include "core/Settings.h"
-#include "core/Unit_ClassSelect.h"
+#include "widgets/Unit_ClassSelect.h"
 #include "masterdata/PartnerStore.h"
 #include "masterdata/Unit_EditCustom.h"
 #include "support/DmTest.h"

@@ -8,7 +8,8 @@
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
 
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
+#include "widgets/OperatorRightsUi.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -281,7 +282,7 @@ protected:
         addEmployee(QStringLiteral("E1"), q("张三"), 1);
         execSql(QStringLiteral("UPDATE ZLEMPLOYEE SET EMPSTATE = FALSE WHERE EMPCODE = 'E2'"));
         QMenuBar bar;
-        dm().MenuPop(bar); // the administrator: nothing denied
+        MenuPop(bar); // the administrator: nothing denied
     }
 
     static QStringList codes(const TfrmZlEmployee &list)
@@ -411,7 +412,7 @@ TEST_F(EmployeeListTest, EveryRightOfTheListGuardsOneOfItsControls)
             {menuKey});
     globals().sUserCode = QStringLiteral("E1");
     QMenuBar bar;
-    dm().MenuPop(bar);
+    MenuPop(bar);
     TfrmZlEmployee restricted;
     restricted.show();
     EXPECT_FALSE(restricted.btnDel->isEnabled());

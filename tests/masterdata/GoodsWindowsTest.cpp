@@ -1,14 +1,15 @@
 #include "core/Clock.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/DbDecimal.h"
 #include "core/IniFile.h"
 #include "core/Settings.h"
-#include "core/Unit_ClassSelect.h"
+#include "widgets/Unit_ClassSelect.h"
 #include "masterdata/KeyHolders.h"
 #include "masterdata/Unit_EditSp.h"
 #include "masterdata/Unit_ZlSp.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "widgets/OperatorRightsUi.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -68,7 +69,7 @@ protected:
         globals().sUserCode = QStringLiteral("admin");
         globals().AutoSpCode = 0;
         QMenuBar bar;
-        dm().MenuPop(bar); // rights of the administrator: nothing denied
+        MenuPop(bar); // rights of the administrator: nothing denied
         Clock::setNowForTesting([] { return QDateTime(QDate(2026, 12, 12), QTime(9, 30, 5)); });
         stationery = addClass(0, q("文具"));
         pencils = addClass(stationery, q("铅笔"));
@@ -494,7 +495,7 @@ TEST_F(GoodsWindowsTest, AnOperatorsDeniedButtonsAreDisabled)
                            "MODULEENNAME IN ('btnDel', 'btnPrintBarCode')"));
     globals().sUserCode = QStringLiteral("u1");
     QMenuBar bar;
-    dm().MenuPop(bar);
+    MenuPop(bar);
     TfrmZlSp w;
     w.show();
     EXPECT_FALSE(w.btnDel->isEnabled());

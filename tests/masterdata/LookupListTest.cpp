@@ -1,4 +1,4 @@
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/SqlError.h"
 #include "masterdata/LookupListStore.h"
 #include "masterdata/Unit_EditType.h"

@@ -2,11 +2,12 @@
 #include "masterdata/Unit_SelectEmp.h"
 #include "masterdata/Unit_SelectSp.h"
 
-#include "core/ClassTree.h"
+#include "widgets/ClassTree.h"
 #include "core/DbDecimal.h"
 #include "core/IniFile.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "widgets/OperatorRightsUi.h"
 
 #include <QApplication>
 #include <QFile>
@@ -118,7 +119,7 @@ protected:
     {
         globals().sUserCode = userCode;
         QMenuBar bar;
-        dm().MenuPop(bar);
+        MenuPop(bar);
     }
 
     static QStringList shownCodes(const PickerWindow &picker, const char *codeColumn)

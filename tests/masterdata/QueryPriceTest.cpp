@@ -1,5 +1,5 @@
 #include "core/Clock.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "masterdata/RecentPriceQuery.h"
 #include "masterdata/Unit_QueryPrice.h"
 #include "support/DmTest.h"

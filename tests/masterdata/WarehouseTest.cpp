@@ -1,5 +1,5 @@
 #include "core/Clock.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/IniFile.h"
 #include "core/Settings.h"
 #include "core/SqlError.h"
@@ -10,6 +10,7 @@
 #include "masterdata/WarehouseStore.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "widgets/OperatorRightsUi.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,7 +50,7 @@ protected:
         globals().sUserName = QStringLiteral("admin");
         globals().sUserCode = QStringLiteral("admin");
         QMenuBar menuBar;
-        dm().MenuPop(menuBar);
+        MenuPop(menuBar);
     }
 
     void addWarehouse(const QString &name, bool inUse = true)
@@ -440,7 +441,7 @@ TEST_F(ZlCkInfoTest, ControlsFollowTheOperatorsRights)
                            "IIF(UPKEY = 12 AND MODULEENNAME = 'btnDel', 0, 1) FROM ZLFUNMODULE"));
     globals().sUserCode = QStringLiteral("E00001");
     QMenuBar menuBar;
-    dm().MenuPop(menuBar);
+    MenuPop(menuBar);
     TfrmZlCkInfo list;
     list.show();
     EXPECT_TRUE(list.btnAdd->isEnabled());

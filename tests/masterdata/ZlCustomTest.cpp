@@ -1,10 +1,11 @@
-#include "core/ClassTree.h"
-#include "core/DataGrid.h"
+#include "widgets/ClassTree.h"
+#include "widgets/DataGrid.h"
 #include "core/Settings.h"
 #include "masterdata/Unit_EditCustom.h"
 #include "masterdata/Unit_ZlCustom.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "widgets/OperatorRightsUi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +33,7 @@ protected:
         globals().MoneySet = QStringLiteral("0.00");
         globals().sUserCode = QStringLiteral("admin");
         QMenuBar bar;
-        dm().MenuPop(bar); // the administrator: nothing denied
+        MenuPop(bar); // the administrator: nothing denied
         // 批发 > 华北, and 零售.
         wholesale = addClass(0, QStringLiteral("批发"));
         north = addClass(wholesale, QStringLiteral("华北"));

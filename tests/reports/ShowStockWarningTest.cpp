@@ -1,5 +1,5 @@
-#include "core/DataGrid.h"
-#include "core/DataSetModel.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DataSetModel.h"
 #include "core/DbDecimal.h"
 #include "reports/Unit_ShowStockWarning.h"
 #include "support/DmTest.h"

@@ -1,5 +1,5 @@
-#include "core/DataGrid.h"
-#include "core/Unit_ClassSelect.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Unit_ClassSelect.h"
 #include "masterdata/Unit_EditSp.h"
 #include "masterdata/Unit_ZlSp.h"
 #include "shell/ShellWindows.h"

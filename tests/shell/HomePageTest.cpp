@@ -1,5 +1,5 @@
 #include "core/Settings.h"
-#include "core/Unit_MsgDialog.h"
+#include "widgets/Unit_MsgDialog.h"
 #include "shell/MainMenuItems.h"
 #include "shell/Unit_UI.h"
 #include "support/ScriptedResponder.h"

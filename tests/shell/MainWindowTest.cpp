@@ -1,10 +1,11 @@
-#include "core/ModalSeam.h"
+#include "widgets/ModalSeam.h"
 #include "core/Settings.h"
 #include "shell/MainMenuItems.h"
 #include "shell/UnitMain.h"
 #include "shell/Unit_Close.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "widgets/OperatorRightsUi.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -257,7 +258,7 @@ TEST_F(MainWindowRights, WindowControlsFollowTheRightsAndStayDisabled)
     execSql(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, MODULEENNAME, CANPOP) VALUES ('E00001', 1002, 'btnDel', 0)"));
     TfrmMain main;
     FakeList window(QStringLiteral("商品资料管理"));
-    dm().ModuleIfTrue(QStringLiteral("MMSPINFO"), window);
+    ModuleIfTrue(QStringLiteral("MMSPINFO"), window);
     auto button = [&](const char *name) { return window.findChild<QPushButton *>(QString::fromLatin1(name)); };
     EXPECT_TRUE(button("btnAdd")->isEnabled());
     EXPECT_FALSE(button("btnEdit")->isEnabled()); // no row: denied

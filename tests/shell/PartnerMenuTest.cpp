@@ -1,4 +1,4 @@
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "masterdata/Unit_ZlCustom.h"
 #include "shell/ShellWindows.h"
 #include "shell/UnitMain.h"

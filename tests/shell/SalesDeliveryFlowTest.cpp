@@ -1,5 +1,5 @@
 #include "core/Clock.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/DbDecimal.h"
 #include "documents/TradeBillLines.h"
 #include "documents/sales/Unit_SXCH.h"

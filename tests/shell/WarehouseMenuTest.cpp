@@ -1,4 +1,4 @@
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "masterdata/Unit_Group.h"
 #include "masterdata/Unit_ZlCkInfo.h"
 #include "shell/MainMenuItems.h"

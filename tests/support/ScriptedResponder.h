@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ModalSeam.h"
-#include "core/Unit_MsgDialog.h"
+#include "widgets/ModalSeam.h"
+#include "widgets/Unit_MsgDialog.h"
 
 #include <QDialog>
 #include <QString>

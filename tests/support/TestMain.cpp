@@ -1,4 +1,4 @@
-#include "core/ModalSeam.h"
+#include "widgets/ModalSeam.h"
 
 #include <QApplication>
 #include <QDialog>

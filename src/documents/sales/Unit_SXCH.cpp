@@ -1,7 +1,7 @@
 #include "documents/sales/Unit_SXCH.h"
 
 #include "core/Common.h"
-#include "core/DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "core/Settings.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
@@ -10,6 +10,8 @@
 #include "documents/BillPrint.h"
 #include "documents/BillStore.h"
 #include "documents/sales/Unit_SXCHBill.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/DmGrid.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -143,11 +145,11 @@ TfrmSXCH::~TfrmSXCH()
 
 void TfrmSXCH::FormShow()
 {
-    Tdm::GetDBGridCol(formName(), DBGridMain);
+    DmGrid::GetDBGridCol(formName(), DBGridMain);
     if (dm()) {
-        dm()->GetFieldInfo(DBGridMain, Tdm::FieldInfoFilter(kind().headerTable) + QStringLiteral(" AND FLAG='") +
+        DmGrid::GetFieldInfo(DBGridMain, Tdm::FieldInfoFilter(kind().headerTable) + QStringLiteral(" AND FLAG='") +
                                            kind().code + QStringLiteral("'"));
-        dm()->GetFieldInfo(DBGridDetail, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
+        DmGrid::GetFieldInfo(DBGridDetail, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
     }
     TfrmBaseDataLeftManager::FormShow();
     DBGridMainCellClick();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UnitBaseDataLeftManagerForm.h"
+#include "widgets/UnitBaseDataLeftManagerForm.h"
 
 #include <QPointer>
 

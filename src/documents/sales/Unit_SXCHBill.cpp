@@ -3,10 +3,10 @@
 #include "core/Clock.h"
 #include "core/Common.h"
 #include "core/DbDecimal.h"
-#include "core/ModalSeam.h"
+#include "widgets/ModalSeam.h"
 #include "core/Settings.h"
 #include "core/SqlError.h"
-#include "core/TypingRefuser.h"
+#include "widgets/TypingRefuser.h"
 #include "core/UnitDm.h"
 #include "documents/BillApproval.h"
 #include "documents/BillCalculator.h"
@@ -20,6 +20,8 @@
 #include "masterdata/Unit_QueryPrice.h"
 #include "masterdata/Unit_SelectCustom.h"
 #include "masterdata/Unit_SelectSp.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/OperatorRightsUi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -429,7 +431,7 @@ void TfrmSXCHBill::FormShow()
     TfrmBaseBillForm::FormShow();
     ApplyListCaptions();
     if (dm())
-        dm()->ModuleIfTrue(BillKind::salesDelivery().moduleKey, *this);
+        ModuleIfTrue(BillKind::salesDelivery().moduleKey, *this);
 }
 
 void TfrmSXCHBill::ApplyListCaptions()

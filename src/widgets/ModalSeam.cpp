@@ -1,0 +1,43 @@
+#include "widgets/ModalSeam.h"
+
+#include <QDialog>
+
+namespace ModalSeam {
+
+namespace {
+Responder &installed()
+{
+    static Responder responder;
+    return responder;
+}
+} // namespace
+
+int exec(QDialog &dialog)
+{
+    // Copy: the responder may replace itself while it runs (nested dialogs).
+    const Responder responder = installed();
+    if (!responder)
+        return dialog.exec();
+
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    const int result = responder(dialog);
+    if (dialog.isVisible())
+        dialog.hide();
+    dialog.setResult(result);
+    return result;
+}
+
+Responder setResponder(Responder responder)
+{
+    Responder previous = std::move(installed());
+    installed() = std::move(responder);
+    return previous;
+}
+
+bool hasResponder()
+{
+    return static_cast<bool>(installed());
+}
+
+} // namespace ModalSeam

@@ -1,0 +1,78 @@
+#include "widgets/UnitBaseManagerForm.h"
+
+#include "core/Common.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridExport.h"
+#include "widgets/ModalSeam.h"
+#include "core/UnitDm.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/OperatorRightsUi.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QUrl>
+
+TfrmBaseManager::TfrmBaseManager(const QString &moduleKey, QWidget *parent)
+    : TfrmBase(parent), m_moduleKey(moduleKey)
+{
+}
+
+QString TfrmBaseManager::formName() const
+{
+    return objectName().isEmpty() ? QString::fromLatin1(metaObject()->className()) : objectName();
+}
+
+void TfrmBaseManager::showEvent(QShowEvent *event)
+{
+    TfrmBase::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    FormShow();
+    if (!m_moduleKey.isEmpty() && dm())
+        ModuleIfTrue(m_moduleKey, *this);
+}
+
+void TfrmBaseManager::keyPressEvent(QKeyEvent *event)
+{
+    // A dialog hides itself on Escape; a list in a tab would leave an empty tab behind.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    TfrmBase::keyPressEvent(event);
+}
+
+bool TfrmBaseManager::ToExcel(DataGrid *grid, const QString &sheetName)
+{
+    const QString title = QStringLiteral("系统警告");
+    if (!grid || !grid->isOpen() || grid->model()->rowCount() == 0) {
+        ShowWarning(QStringLiteral("没有数据可导出。"), title);
+        return false;
+    }
+    QFileDialog SaveDlg(this, QStringLiteral("导出EXCEL"));
+    SaveDlg.setObjectName(QStringLiteral("SaveDlg"));
+    SaveDlg.setAcceptMode(QFileDialog::AcceptSave);
+    SaveDlg.setNameFilter(QStringLiteral("Excel文件类型 (*.xls)"));
+    // An existing file is refused below rather than confirmed.
+    SaveDlg.setOption(QFileDialog::DontConfirmOverwrite);
+    if (ModalSeam::exec(SaveDlg) != QDialog::Accepted)
+        return false;
+    const QString fileName = SaveDlg.selectedFiles().value(0).trimmed();
+    if (fileName.isEmpty())
+        return false;
+    // The file is written under XlsFileName: "a" becomes "a.xls", which must not exist either.
+    if (QFileInfo::exists(fileName) || QFileInfo::exists(XlsFileName(fileName))) {
+        ShowWarning(QStringLiteral("该文件名已经存在了，请输入其它的文件名。"), title);
+        return false;
+    }
+    if (!ExportGridToExcel(*grid->view(), grid->model(), sheetName, fileName)) {
+        ShowError(QStringLiteral("导出文件失败，请您重新试一下次。"), QStringLiteral("错误提示"));
+        return false;
+    }
+    if (ShowQuestion(QStringLiteral("文件已经成功导出，是否现在打开该文件？"), QStringLiteral("系统询问")))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(XlsFileName(fileName)));
+    return true;
+}
