@@ -84,8 +84,6 @@ public:
     // when an argument is blank. Throws SqlError with the text to show when no code can be drawn.
     QString GetAutoCode(const QString &table, const QString &column, const QString &header);
     bool HaveValue(const QString &table, const QString &column, const QString &value);
-    // True when qty exceeds the stock of the goods in the warehouse (no row counts as 0).
-    bool CheckStock(const QString &spCode, const QString &ckName, Decimal qty);
     // Appends the text to the operation log; never fails the caller.
     void WriteLog(const QString &text);
     // Appends "," + id of every descendant of a goods class, depth first, to accumulated.
@@ -93,10 +91,6 @@ public:
     // "id)name" of a class, or empty.
     QString GetZlClassCodeAndName(const QString &table, int id);
     QString GetDepotName(int id);
-    // Fills fdShowWarning with the stock rows of active goods outside their limits; true when
-    // there are any.
-    bool IfShowStockWarning();
-    DataSet fdShowWarning;
 
     // ---- Operator rights, read once per login (widgets/OperatorRightsUi.h applies them).
     // Reads the logged-in operator's rights; unreadable rights deny every guarded item.

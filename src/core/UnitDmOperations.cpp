@@ -3,7 +3,6 @@
 #include "core/UnitDm.h"
 
 #include "core/Clock.h"
-#include "core/DbDecimal.h"
 #include "core/SqlError.h"
 #include "core/SqlStatement.h"
 #include "core/Startup.h"
@@ -41,13 +40,6 @@ bool Tdm::HaveValue(const QString &table, const QString &column, const QString &
     return !query(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1 = ?").arg(Sql::identifier(c), Sql::identifier(table.trimmed())),
                   {value.trimmed()})
                 .isEmpty();
-}
-
-bool Tdm::CheckStock(const QString &spCode, const QString &ckName, Decimal qty)
-{
-    const QVariant stock = scalar(QStringLiteral("SELECT FIRST 1 SPQTY FROM STOCKINFO WHERE SPCODE = ? AND CKNAME = ?"),
-                                  {spCode.trimmed(), ckName.trimmed()});
-    return qty > DbDecimal::fromDb(stock);
 }
 
 void Tdm::WriteLog(const QString &text)
@@ -92,18 +84,6 @@ QString Tdm::GetZlClassCodeAndName(const QString &table, int id)
 QString Tdm::GetDepotName(int id)
 {
     return scalar(QStringLiteral("SELECT CLASSNAME FROM ZLEMPLOYEECLASS WHERE ID = ?"), {id}).toString().trimmed();
-}
-
-bool Tdm::IfShowStockWarning()
-{
-    fdShowWarning = query(QStringLiteral(
-        "SELECT b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, b.SPCOLOR, b.SPPINPAI, b.SPSN, a.SPLOW, a.SPHI, b.CKNAME, b.SPQTY "
-        "FROM ZLSPINFO a, STOCKINFO b "
-        "WHERE a.SPSTATE = TRUE AND a.SPCODE = b.SPCODE AND "
-        "(((COALESCE(b.SPQTY, 0) < COALESCE(a.SPLOW, 0)) AND (COALESCE(a.SPLOW, 0) <> 0)) OR "
-        "((COALESCE(b.SPQTY, 0) > COALESCE(a.SPHI, 0)) AND (COALESCE(a.SPHI, 0) <> 0))) "
-        "ORDER BY b.SPCODE, b.CKNAME"));
-    return !fdShowWarning.isEmpty();
 }
 
 void Tdm::loadRights()

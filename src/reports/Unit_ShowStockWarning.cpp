@@ -1,5 +1,7 @@
 #include "reports/Unit_ShowStockWarning.h"
 
+#include "reports/StockWarning.h"
+
 #include "widgets/DataGrid.h"
 #include "widgets/DataSetModel.h"
 #include "core/Settings.h"
@@ -41,7 +43,7 @@ TfrmShowStockWarning::TfrmShowStockWarning(QWidget *parent) : TfrmBase(parent)
     for (const char *field : {"SPLOW", "SPHI", "SPQTY"})
         DBGrid->model()->setDisplayFormat(QLatin1String(field), globals().CountSet);
     if (dm())
-        DBGrid->setDataSet(dm()->fdShowWarning);
+        DBGrid->setDataSet(StockWarning::fdShowWarning());
 
     Label1 = new QLabel(QStringLiteral("提示：在【系统管理】-【系统参数设置】中可以取消该窗口的显示 "), this);
     Label1->setObjectName(QStringLiteral("Label1"));

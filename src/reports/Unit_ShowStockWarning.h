@@ -7,7 +7,7 @@ class QLabel;
 class QPushButton;
 
 // The stock warning list: the stock rows of goods in use outside their stock limits, as
-// Tdm::IfShowStockWarning left them in fdShowWarning. It keeps its column layout and exports.
+// StockWarning::IfShowStockWarning left them in StockWarning::fdShowWarning(). It keeps its column layout and exports.
 class TfrmShowStockWarning : public TfrmBase {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "shell/UnitMain.h"
 
+#include "reports/StockWarning.h"
+
 #include "core/Common.h"
 #include "widgets/ModalSeam.h"
 #include "core/Settings.h"
@@ -417,7 +419,7 @@ void TfrmMain::firstPaintChecks()
     if (g.iShowWarning == 1) {
         g.iShowWarning = 0;
         const DialogRunner run = modalDialogs().value(QStringLiteral("TfrmShowStockWarning"));
-        if (run && dm() && dm()->IfShowStockWarning())
+        if (run && dm() && StockWarning::IfShowStockWarning(*dm()))
             run();
     }
     if (g.HelpTip == 1) {

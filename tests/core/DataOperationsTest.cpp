@@ -9,11 +9,6 @@
 
 namespace {
 
-Decimal dec(const char *text)
-{
-    return *Decimal::parse(QString::fromLatin1(text));
-}
-
 class DataOperations : public DmTest {
 protected:
     void setToday(const QDate &day)
@@ -67,50 +62,6 @@ TEST_F(DataOperations, HaveValueMatchesTheTrimmedValueOnly)
     EXPECT_THROW(dm().HaveValue(QStringLiteral("ZLSPINFO;DROP"), QStringLiteral("SPCODE"), QStringLiteral("x")), SqlError);
 }
 
-TEST_F(DataOperations, CheckStockComparesAtFourDecimals)
-{
-    execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('总仓', 'S00001', 5)"));
-    struct Case {
-        const char *code;
-        const char *qty;
-        bool exceeds;
-    } cases[] = {{"S00002", "1", true}, {"S00002", "0", false}, {"S00001", "5", false},
-                 {"S00001", "5.0001", true}, {"S00001", "4.9999", false}};
-    for (const Case &c : cases)
-        EXPECT_EQ(dm().CheckStock(QString::fromLatin1(c.code), QStringLiteral(" 总仓 "), dec(c.qty)), c.exceeds)
-            << c.code << " " << c.qty;
-}
-
-TEST_F(DataOperations, StockWarningListsActiveGoodsOutsideTheirLimits)
-{
-    struct Goods {
-        const char *code;
-        bool active;
-        const char *low;
-        const char *high;
-        const char *qty;
-    } goods[] = {
-        {"S1", true, "10", "0", "3"},   // below its lower limit
-        {"S2", true, "0", "20", "25"},  // above its upper limit
-        {"S3", false, "10", "0", "3"},  // stopped
-        {"S4", true, "0", "0", "-50"},  // no limits
-        {"S5", true, "2", "8", "5"},    // inside
-    };
-    for (const Goods &g : goods) {
-        execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES (?, ?, ?, ?, ?)"),
-                {QString::fromLatin1(g.code), QString::fromLatin1(g.code), g.active, DbDecimal::toDb(dec(g.low)),
-                 DbDecimal::toDb(dec(g.high))});
-        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('总仓', ?, ?)"),
-                {QString::fromLatin1(g.code), DbDecimal::toDb(dec(g.qty))});
-    }
-    ASSERT_TRUE(dm().IfShowStockWarning());
-    QStringList codes;
-    for (int i = 0; i < dm().fdShowWarning.rowCount(); ++i)
-        codes << dm().fdShowWarning.value(i, QStringLiteral("SPCODE")).toString();
-    EXPECT_EQ(codes, (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
-    execSql(QStringLiteral("DELETE FROM STOCKINFO WHERE SPCODE IN ('S1', 'S2')"));
-    EXPECT_FALSE(dm().IfShowStockWarning());
-}
 
 TEST_F(DataOperations, ClassDescendantsDepthFirstAndCycleSafe)
 {

@@ -3,6 +3,7 @@
 #include "core/DbTransaction.h"
 #include "documents/BillError.h"
 #include "documents/OrderProgress.h"
+#include "documents/StockCheck.h"
 #include "documents/StockPosting.h"
 #include "support/TemplateDb.h"
 #include "DocumentTestData.h"
@@ -201,6 +202,24 @@ TEST_F(StockPostingTest, ThePostingEnginesRefuseToRunOutsideATransaction)
                                      QStringLiteral("失败")),
                  std::logic_error);
     EXPECT_EQ(row("A")->first, dec("10"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StockPostingTest, CheckStockComparesAtFourDecimals)
+{
+    execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('总仓', 'S00001', 5)"));
+    struct Case {
+        const char *code;
+        const char *qty;
+        bool exceeds;
+    } cases[] = {{"S00002", "1", true}, {"S00002", "0", false}, {"S00001", "5", false},
+                 {"S00001", "5.0001", true}, {"S00001", "4.9999", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(CheckStock(db(), QString::fromLatin1(c.code), QStringLiteral(" 总仓 "), dec(c.qty)), c.exceeds)
+            << c.code << " " << c.qty;
 }
 
 } // namespace

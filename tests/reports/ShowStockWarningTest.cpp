@@ -1,6 +1,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/DataSetModel.h"
 #include "core/DbDecimal.h"
+#include "reports/StockWarning.h"
 #include "reports/Unit_ShowStockWarning.h"
 #include "support/DmTest.h"
 
@@ -25,6 +26,37 @@ protected:
     }
 };
 
+TEST_F(ShowStockWarning, TheQueryListsActiveGoodsOutsideTheirLimits)
+{
+    struct Goods {
+        const char *code;
+        bool active;
+        const char *low;
+        const char *high;
+        const char *qty;
+    } goods[] = {
+        {"S1", true, "10", "0", "3"},   // below its lower limit
+        {"S2", true, "0", "20", "25"},  // above its upper limit
+        {"S3", false, "10", "0", "3"},  // stopped
+        {"S4", true, "0", "0", "-50"},  // no limits
+        {"S5", true, "2", "8", "5"},    // inside
+    };
+    for (const Goods &g : goods) {
+        execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES (?, ?, ?, ?, ?)"),
+                {QString::fromLatin1(g.code), QString::fromLatin1(g.code), g.active, DbDecimal::toDb(*Decimal::parse(QString::fromLatin1(g.low))),
+                 DbDecimal::toDb(*Decimal::parse(QString::fromLatin1(g.high)))});
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('总仓', ?, ?)"),
+                {QString::fromLatin1(g.code), DbDecimal::toDb(*Decimal::parse(QString::fromLatin1(g.qty)))});
+    }
+    ASSERT_TRUE(StockWarning::IfShowStockWarning(dm()));
+    QStringList codes;
+    for (int i = 0; i < StockWarning::fdShowWarning().rowCount(); ++i)
+        codes << StockWarning::fdShowWarning().value(i, QStringLiteral("SPCODE")).toString();
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
+    execSql(QStringLiteral("DELETE FROM STOCKINFO WHERE SPCODE IN ('S1', 'S2')"));
+    EXPECT_FALSE(StockWarning::IfShowStockWarning(dm()));
+}
+
 TEST_F(ShowStockWarning, ListsTheRowsOutsideTheLimitsInItsColumnsAndKeepsItsLayout)
 {
     globals().CountSet = QStringLiteral("0.");
@@ -33,7 +65,7 @@ TEST_F(ShowStockWarning, ListsTheRowsOutsideTheLimitsInItsColumnsAndKeepsItsLayo
     addStock(QStringLiteral("A仓"), QStringLiteral("S1"), "9");
     addStock(QStringLiteral("B仓"), QStringLiteral("S1"), "12");
     addStock(QStringLiteral("A仓"), QStringLiteral("S2"), "101");
-    ASSERT_TRUE(dm().IfShowStockWarning());
+    ASSERT_TRUE(StockWarning::IfShowStockWarning(dm()));
 
     TfrmShowStockWarning window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("库存警报簿"));

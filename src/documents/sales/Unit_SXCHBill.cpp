@@ -13,6 +13,7 @@
 #include "documents/BillKind.h"
 #include "documents/BillPrint.h"
 #include "documents/BillStore.h"
+#include "documents/StockCheck.h"
 #include "documents/TradeBillLines.h"
 #include "masterdata/PickerQuery.h"
 #include "masterdata/RecentPriceQuery.h"
@@ -504,7 +505,7 @@ bool TfrmSXCHBill::CheckBill()
                 if (!qty)
                     continue; // the save itself refuses an unreadable quantity
                 const QString code = strGrid->Cells(TradeCol::SPCODE, row);
-                if (dm()->CheckStock(code, warehouse(), *qty) &&
+                if (CheckStock(dm()->database(), code, warehouse(), *qty) &&
                     !ShowQuestion(QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？").arg(code),
                                   kQuestionTitle))
                     return false;
