@@ -8,6 +8,7 @@
 #include "core/SqlError.h"
 #include "core/Startup.h"
 #include "core/UnitDm.h"
+#include "masterdata/MasterRecord.h"
 
 
 namespace {
@@ -32,7 +33,7 @@ DataSet EmployeeStore::row(const QString &code)
 
 bool EmployeeStore::codeExists(const QString &code)
 {
-    return m_dm.HaveValue(QStringLiteral("ZLEMPLOYEE"), QStringLiteral("EMPCODE"), code);
+    return MasterRecord::employee().codeExists(m_dm, code);
 }
 
 void EmployeeStore::insert(const EmployeeRecord &e)

@@ -9,6 +9,7 @@
 #include "core/Startup.h"
 #include "core/UnitDm.h"
 #include "masterdata/KeyHolders.h"
+#include "masterdata/MasterRecord.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ DataSet GoodsStore::row(const QString &code)
 
 bool GoodsStore::codeExists(const QString &code)
 {
-    return m_dm.HaveValue(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), code);
+    return MasterRecord::goods().codeExists(m_dm, code);
 }
 
 bool GoodsStore::nameExists(const QString &name)

@@ -9,6 +9,7 @@
 #include "core/Startup.h"
 #include "core/UnitDm.h"
 #include "masterdata/KeyHolders.h"
+#include "masterdata/MasterRecord.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ QString text(const DataSet &rows, const char *column)
 
 bool isMaster(const KeyPlace &place)
 {
-    return qstrcmp(place.table, PartnerStore::kTable) == 0;
+    return MasterRecord::partner().table == QLatin1String(place.table);
 }
 
 } // namespace
@@ -45,12 +46,12 @@ PartnerStore::PartnerStore(Tdm &dm) : m_dm(dm) {}
 
 QString PartnerStore::nextAutoCode()
 {
-    return m_dm.GetAutoCode(QLatin1String(kTable), QLatin1String(kCodeColumn), QLatin1String(kAutoCodeHeader));
+    return MasterRecord::partner().nextAutoCode(m_dm);
 }
 
 bool PartnerStore::exists(const QString &code)
 {
-    return m_dm.HaveValue(QLatin1String(kTable), QLatin1String(kCodeColumn), code.trimmed());
+    return MasterRecord::partner().codeExists(m_dm, code);
 }
 
 std::optional<Partner> PartnerStore::find(const QString &code)

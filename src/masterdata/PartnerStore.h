@@ -38,9 +38,6 @@ public:
     // The list's statement, ordered by the code (the key), so pages never repeat a row.
     static ListSource listSource();
 
-    static constexpr const char *kTable = "ZLCUSTOM";
-    static constexpr const char *kCodeColumn = "CUSCODE";
-    static constexpr const char *kAutoCodeHeader = "K";
     static constexpr const char *kClassTable = "ZlCustomClass";
     // A change or deletion found the partner gone (another client deleted or recoded it).
     static constexpr const char *kGoneMessage = "该往来单位已不存在。";

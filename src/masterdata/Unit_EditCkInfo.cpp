@@ -10,6 +10,7 @@
 #include "masterdata/Unit_SelectEmp.h"
 #include "masterdata/Unit_ZlCkInfo.h"
 #include "widgets/CommonDialogs.h"
+#include "masterdata/MasterRecordChecks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -139,23 +140,12 @@ WarehouseRecord TfrmEditCkInfo::gather() const
 
 bool TfrmEditCkInfo::CheckInput()
 {
-    const QString name = edtCode->text().trimmed();
-    if (name.isEmpty()) {
-        ShowWarning(QStringLiteral("仓库名称不能为空。"), kWarningTitle);
+    const MasterRecord &record = MasterRecord::warehouse();
+    if (!CheckRequiredFields(record, {{QStringLiteral("CKNAME"), edtCode},
+                                      {QStringLiteral("CKMAN"), edtMan},
+                                      {QStringLiteral("CKSTATE"), cbbState}}))
         return false;
-    }
-    if (edtMan->text().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("仓管员不能为空。"), kWarningTitle);
-        edtMan->setFocus();
-        return false;
-    }
-    if (cbbState->currentText().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("请选择使用状态。"), kWarningTitle);
-        cbbState->showPopup();
-        return false;
-    }
-    if (!NewCodeIsFree(edtCode, [](const QString &c) { return WarehouseStore(*dm()).exists(c); },
-                       QStringLiteral("已存在该仓库名称，请重新输入一个。")))
+    if (!NewCodeIsFree(edtCode, [](const QString &c) { return WarehouseStore(*dm()).exists(c); }, record.codeTaken))
         return false;
     return true;
 }

@@ -12,6 +12,7 @@
 #include "widgets/Unit_ClassSelect.h"
 #include "masterdata/Unit_ZlCustom.h"
 #include "widgets/CommonDialogs.h"
+#include "masterdata/MasterRecordChecks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -237,28 +238,13 @@ bool TfrmEditCustom::SaveEditRecord()
 
 bool TfrmEditCustom::CheckInput()
 {
-    const QString code = edtCode->text().trimmed();
-    if (code.isEmpty()) {
-        ShowWarning(QStringLiteral("编码不能为空。"), kWarningTitle);
+    const MasterRecord &record = MasterRecord::partner();
+    if (!CheckRequiredFields(record, {{QStringLiteral("CUSCODE"), edtCode},
+                                      {QStringLiteral("CUSNAME"), edtName},
+                                      {QStringLiteral("CUSSTATE"), cbbState},
+                                      {QStringLiteral("CLASSID"), edtClass}}))
         return false;
-    }
-    if (edtName->text().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("名称不能为空。"), kWarningTitle);
-        edtName->setFocus();
-        return false;
-    }
-    if (cbbState->currentText().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("使用状态不能为空。"), kWarningTitle);
-        cbbState->showPopup();
-        return false;
-    }
-    if (edtClass->text().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("所属分类不能为空。"), kWarningTitle);
-        edtClass->setFocus();
-        return false;
-    }
-    if (!NewCodeIsFree(edtCode, [](const QString &c) { return PartnerStore(*dm()).exists(c); },
-                       QStringLiteral("系统已存在相同的编码，请重新录入。")))
+    if (!NewCodeIsFree(edtCode, [](const QString &c) { return PartnerStore(*dm()).exists(c); }, record.codeTaken))
         return false;
     if (cbbState->currentText() == QString::fromUtf8(kStateStopped) &&
         !ShowQuestion(QStringLiteral("是否要停用该信息？停用后在业务单据中将不能使用本信息，继续吗？"), QStringLiteral("系统询问")))
@@ -391,4 +377,11 @@ void TfrmEditCustom::btnEditCodeClick()
     edtCode->setText(newCode);
     ShowInfo(QStringLiteral("编码修改成功，刷新客户供应商资料窗口将会看到已修改的编码。"), QStringLiteral("友情提示"));
     accept();
+}
+
+QString TfrmEditCustom::NewAutoCode()
+{
+    if (globals().AutoCusCode != 1)
+        return QString();
+    return AutoCodeOrNotice([] { return MasterRecord::partner().nextAutoCode(*dm()); });
 }

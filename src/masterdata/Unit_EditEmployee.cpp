@@ -12,6 +12,7 @@
 #include "widgets/Unit_ClassSelect.h"
 #include "masterdata/Unit_ZlEmployee.h"
 #include "widgets/CommonDialogs.h"
+#include "masterdata/MasterRecordChecks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -156,8 +157,7 @@ void TfrmEditEmployee::FormShow()
 
 QString TfrmEditEmployee::nextAutoCode()
 {
-    return AutoCodeOrNotice(
-        [] { return dm()->GetAutoCode(QStringLiteral("ZLEMPLOYEE"), QStringLiteral("EMPCODE"), QStringLiteral("E")); });
+    return AutoCodeOrNotice([] { return MasterRecord::employee().nextAutoCode(*dm()); });
 }
 
 EmployeeRecord TfrmEditEmployee::gather(const QString &code) const
@@ -214,33 +214,14 @@ bool TfrmEditEmployee::SaveEditRecord()
 
 bool TfrmEditEmployee::CheckInput()
 {
-    const QString code = edtCode->text().trimmed();
-    if (code.isEmpty()) {
-        ShowWarning(QStringLiteral("工号不能为空。"), kWarningTitle);
+    const MasterRecord &record = MasterRecord::employee();
+    if (!CheckRequiredFields(record, {{QStringLiteral("EMPCODE"), edtCode},
+                                      {QStringLiteral("EMPNAME"), edtName},
+                                      {QStringLiteral("EMPSEX"), cbbSex},
+                                      {QStringLiteral("CLASSID"), edtClass},
+                                      {QStringLiteral("EMPSTATE"), cbbState}}))
         return false;
-    }
-    if (edtName->text().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("姓名不能为空。"), kWarningTitle);
-        edtName->setFocus();
-        return false;
-    }
-    if (cbbSex->currentText().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("请选择性别。"), kWarningTitle);
-        cbbSex->showPopup();
-        return false;
-    }
-    if (edtClass->text().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("请选择所属分类。"), kWarningTitle);
-        edtClass->setFocus();
-        return false;
-    }
-    if (cbbState->currentText().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("请选择职员状态。"), kWarningTitle);
-        cbbState->showPopup();
-        return false;
-    }
-    if (!NewCodeIsFree(edtCode, [](const QString &c) { return EmployeeStore(*dm()).codeExists(c); },
-                       QStringLiteral("系统已存在相同的工号。")))
+    if (!NewCodeIsFree(edtCode, [](const QString &c) { return EmployeeStore(*dm()).codeExists(c); }, record.codeTaken))
         return false;
     return true;
 }
@@ -352,4 +333,11 @@ void TfrmEditEmployee::btnAutoCodeClick(bool checked)
         edtCode->setText(nextAutoCode());
     else
         edtCode->clear();
+}
+
+QString TfrmEditEmployee::NewAutoCode()
+{
+    if (globals().AutoEmpCode != 1)
+        return QString();
+    return AutoCodeOrNotice([] { return MasterRecord::employee().nextAutoCode(*dm()); });
 }

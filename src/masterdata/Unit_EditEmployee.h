@@ -22,6 +22,7 @@ public:
     bool SaveNewRecord() override;
     bool SaveEditRecord() override;
     bool CheckInput() override;
+    QString NewAutoCode() override;
     void AddRecord() override;
     // Loads the employee with the code and shows the dialog; shows nothing when there is none.
     void EditRecord(const QString &ACode) override;

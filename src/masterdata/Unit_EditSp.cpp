@@ -13,6 +13,7 @@
 #include "masterdata/Unit_Group.h"
 #include "masterdata/Unit_ZlSp.h"
 #include "widgets/CommonDialogs.h"
+#include "masterdata/MasterRecordChecks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -220,8 +221,7 @@ void TfrmEditSp::btnAutoCodeClick(bool checked)
     globals().AutoSpCode = value;
     edtCode->setEnabled(!checked);
     if (checked)
-        edtCode->setText(AutoCodeOrNotice(
-            [] { return dm()->GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")); }));
+        edtCode->setText(AutoCodeOrNotice([] { return MasterRecord::goods().nextAutoCode(*dm()); }));
     else
         edtCode->clear();
 }
@@ -272,24 +272,12 @@ void TfrmEditSp::EditRecord(const QString &ACode)
 bool TfrmEditSp::CheckInput()
 {
     GoodsStore store(*dm());
-    if (edtCode->text().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("商品编码不能为空。"), kWarningTitle);
+    const MasterRecord &record = MasterRecord::goods();
+    if (!CheckRequiredFields(record, {{QStringLiteral("SPCODE"), edtCode},
+                                      {QStringLiteral("SPNAME"), edtName},
+                                      {QStringLiteral("CLASSID"), cbbCls},
+                                      {QStringLiteral("SPSTATE"), cbbState}}))
         return false;
-    }
-    if (edtName->text().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("商品名称不能为空。"), kWarningTitle);
-        edtName->setFocus();
-        return false;
-    }
-    if (cbbCls->text().isEmpty()) {
-        ShowWarning(QStringLiteral("该商品所属类别不能为空。"), kWarningTitle);
-        return false;
-    }
-    if (cbbState->currentText().isEmpty()) {
-        ShowWarning(QStringLiteral("使用状态不能为空。"), kWarningTitle);
-        cbbState->showPopup();
-        return false;
-    }
     for (QLineEdit *edit : {edtInPrice, edtOutPrice, edtOutPrice2, edtOutPrice3})
         if (edit->text().isEmpty())
             edit->setText(Decimal().format(globals().PriceSet));
@@ -298,8 +286,7 @@ bool TfrmEditSp::CheckInput()
             edit->setText(Decimal().format(globals().CountSet));
     if (FOpt == otAdd) {
         if (store.codeExists(edtCode->text())) {
-            ShowWarning(QStringLiteral("注：商品编号具有唯一性，不能重复。系统已存在了相同的商品资料编码，请重新录入。"),
-                        kWarningTitle);
+            ShowWarning(record.codeTaken, kWarningTitle);
             edtCode->selectAll();
             return false;
         }
@@ -349,10 +336,7 @@ bool TfrmEditSp::SaveNewRecord()
     try {
         // The code is drawn again: another item may have taken the one shown meanwhile.
         const QString code = btnAutoCode->isChecked()
-                                 ? AutoCodeOrNotice([] {
-                                       return dm()->GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"),
-                                                                QStringLiteral("S"));
-                                   })
+                                 ? AutoCodeOrNotice([] { return MasterRecord::goods().nextAutoCode(*dm()); })
                                  : edtCode->text().trimmed();
         if (code.trimmed().isEmpty())
             throw SqlError(QStringLiteral("商品编码不能为空。"));
@@ -468,4 +452,11 @@ bool TfrmEditSp::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TfrmBaseBaseInfoInput::eventFilter(watched, event);
+}
+
+QString TfrmEditSp::NewAutoCode()
+{
+    if (globals().AutoSpCode != 1)
+        return QString();
+    return AutoCodeOrNotice([] { return MasterRecord::goods().nextAutoCode(*dm()); });
 }

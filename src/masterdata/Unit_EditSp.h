@@ -30,6 +30,7 @@ public:
     bool SaveNewRecord() override;
     bool SaveEditRecord() override;
     bool CheckInput() override;
+    QString NewAutoCode() override;
     void AddRecord() override;
     // Edits the current row of the grid (ACode is not used); shows nothing when the grid is empty.
     void EditRecord(const QString &ACode) override;

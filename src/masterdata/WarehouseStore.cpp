@@ -7,6 +7,7 @@
 #include "core/Startup.h"
 #include "core/UnitDm.h"
 #include "masterdata/KeyHolders.h"
+#include "masterdata/MasterRecord.h"
 
 #include <QStringList>
 
@@ -38,7 +39,7 @@ DataSet WarehouseStore::row(const QString &name)
 
 bool WarehouseStore::exists(const QString &name)
 {
-    return m_dm.HaveValue(QStringLiteral("ZLCKINFO"), QStringLiteral("CKNAME"), name);
+    return MasterRecord::warehouse().codeExists(m_dm, name);
 }
 
 bool WarehouseStore::isInUse(const QString &name)

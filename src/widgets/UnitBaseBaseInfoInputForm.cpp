@@ -76,25 +76,8 @@ void TfrmBaseBaseInfoInput::btnAddClick()
         edtCode->setFocus();
     btnSave->setEnabled(true);
     btnAdd->setEnabled(false);
-
-    struct AutoCode {
-        const char *dialog;
-        int Settings::*setting;
-        const char *table;
-        const char *column;
-        const char *header;
-    };
-    static const AutoCode codes[] = {
-        {"frmeditsp", &Settings::AutoSpCode, "ZLSPINFO", "SPCODE", "S"},
-        {"frmeditcustom", &Settings::AutoCusCode, "ZLCUSTOM", "CUSCODE", "K"},
-        {"frmeditemployee", &Settings::AutoEmpCode, "ZLEMPLOYEE", "EMPCODE", "E"},
-    };
-    const QString name = objectName().toLower();
-    for (const AutoCode &c : codes)
-        if (name == QLatin1String(c.dialog) && globals().*c.setting == 1 && dm())
-            edtCode->setText(AutoCodeOrNotice([&c] {
-                return dm()->GetAutoCode(QLatin1String(c.table), QLatin1String(c.column), QLatin1String(c.header));
-            }));
+    if (dm())
+        edtCode->setText(NewAutoCode());
 }
 
 void TfrmBaseBaseInfoInput::btnSaveClick()

@@ -24,6 +24,9 @@ public:
     virtual bool SaveEditRecord() { return true; }
     // Descendants show a warning and return false on the first bad input.
     virtual bool CheckInput() { return true; }
+    // The code a new record starts with: the next automatic code where the dialog's setting asks
+    // for one (the reason shown when none can be drawn), else empty.
+    virtual QString NewAutoCode() { return QString(); }
     // For CheckInput: true unless a new record's code is already stored (exists finds it: the
     // warning takenText, the code box selected for retyping) or the look-up fails (shown).
     bool NewCodeIsFree(QLineEdit *codeBox, const std::function<bool(const QString &)> &exists,

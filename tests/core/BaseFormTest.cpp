@@ -176,20 +176,26 @@ TEST(BaseFormSaveCheck, FailedCheckStopsSilently)
 
 class BaseFormAutoCode : public DmTest {};
 
-TEST_F(BaseFormAutoCode, NextCodeIsDrawnAfterASavedNewGoodsItemOnlyWhenTheSettingIsOne)
+// A dialog that draws its codes from a counter of its own.
+class CountingCodeDialog : public SampleEditDialog {
+public:
+    QString NewAutoCode() override { return drawing ? QStringLiteral("C%1").arg(++drawn) : QString(); }
+    bool drawing = true;
+    int drawn = 0;
+};
+
+TEST_F(BaseFormAutoCode, AfterASavedNewRecordTheNextRecordStartsWithTheDialogsNextCode)
 {
-    execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('S00007', 'x')"));
-    const int settings[] = {1, 0, 2};
-    const char *expected[] = {"S00008", "", ""};
-    for (int i = 0; i < 3; ++i) {
-        globals().AutoSpCode = settings[i];
-        SampleEditDialog dialog;
-        dialog.setObjectName(QStringLiteral("frmEditSp"));
+    for (const bool drawing : {true, false}) {
+        CountingCodeDialog dialog;
+        dialog.drawing = drawing;
         dialog.AddRecord();
+        dialog.edtCode->setText(QStringLiteral("X1"));
         ScriptedResponder responder;
         responder.answerYes();
         dialog.btnSaveClick();
-        EXPECT_EQ(dialog.edtCode->text().toStdString(), expected[i]) << "AutoSpCode=" << settings[i];
+        EXPECT_EQ(dialog.saves, 1);
+        EXPECT_EQ(dialog.edtCode->text(), drawing ? QStringLiteral("C%1").arg(dialog.drawn) : QString()) << drawing;
     }
 }
 

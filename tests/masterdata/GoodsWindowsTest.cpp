@@ -186,6 +186,20 @@ TEST_F(GoodsWindowsTest, ANewItemGetsTheCodeDrawnAtSavingItsPinyinCodeAndFormatt
     EXPECT_EQ(IniFile(iniPath()).readInteger(QStringLiteral("SysSet"), QStringLiteral("AutoSpCode"), -1), 1);
 }
 
+TEST_F(GoodsWindowsTest, ANewItemStartsWithTheNextCodeOnlyWhenTheSettingIsOne)
+{
+    execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('S00007', 'x')"));
+    const struct {
+        int setting;
+        const char *code;
+    } cases[] = {{1, "S00008"}, {0, ""}, {2, ""}};
+    for (const auto &c : cases) {
+        globals().AutoSpCode = c.setting;
+        TfrmEditSp dialog;
+        EXPECT_EQ(dialog.NewAutoCode(), QString::fromLatin1(c.code)) << "AutoSpCode=" << c.setting;
+    }
+}
+
 TEST_F(GoodsWindowsTest, TheDialogRefusesWhatTheSettingsForbid)
 {
     addGoods(QStringLiteral("G1"), q("铅笔"), stationery, true, QStringLiteral("HB"));
