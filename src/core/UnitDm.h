@@ -11,9 +11,31 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 // The data module: the one owner of the account set's connection, its settings loading and its
 // shared statements. Every window reads and writes the database through it.
+// Which rows of the field dictionary (SYSFIELDINFO) a caption look-up reads: one table's,
+// optionally of one document family (FLAG) and of one field; names match without regard to case.
+struct CaptionFilter {
+    QString table;
+    std::optional<QString> flag = std::nullopt;
+    std::optional<QString> field = std::nullopt;
+
+    CaptionFilter withFlag(const QString &value) const
+    {
+        CaptionFilter f = *this;
+        f.flag = value;
+        return f;
+    }
+    CaptionFilter withField(const QString &value) const
+    {
+        CaptionFilter f = *this;
+        f.field = value;
+        return f;
+    }
+};
+
 class Tdm : public QObject {
     Q_OBJECT
 public:
@@ -59,14 +81,12 @@ public:
 
     // ---- Field captions, grid layout paths and calculated fields (UnitDmCaptions.cpp); the
     // grids are titled and laid out by widgets/DmGrid.h.
-    // Filters are conditions FIELD='value' joined by AND; values match without regard to case.
-    // A filter that cannot be read changes nothing.
-    static QString FieldInfoFilter(const QString &table);
-    static QString FieldInfoFilter(const QString &table, const QString &flag, const QString &field);
-    // The dictionary rows that pass the filter, in order. Throws for a filter it cannot read.
-    QList<int> fieldInfoRows(const QString &filter) const;
-    // The caption of the first row that passes the filter, else the default. Never throws.
-    QString GetFieldInfoOnlyOne(const QString &defaultCaption, const QString &filter);
+    static CaptionFilter FieldInfoFilter(const QString &table);
+    static CaptionFilter FieldInfoFilter(const QString &table, const QString &flag, const QString &field);
+    // The dictionary rows that pass the filter, in order.
+    QList<int> fieldInfoRows(const CaptionFilter &filter) const;
+    // The caption of the first row that passes the filter, else the default.
+    QString GetFieldInfoOnlyOne(const QString &defaultCaption, const CaptionFilter &filter);
     // The layout file of a window: sAppPath + "GridDB/" + formName + ".db".
     static QString GridLayoutPath(const QString &formName);
     // Non-empty pieces before each separator and the piece after the last, upper-cased.

@@ -12,100 +12,27 @@
 
 namespace {
 
-QString quoted(const QString &value)
+bool matches(const QVariant &value, const QString &wanted)
 {
-    QString text = value;
-    text.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
-struct Condition {
-    QString field;
-    QString value;
-};
-
-// Reads "NAME='value' AND NAME='value' ..." (a value may also stand unquoted); throws
-// std::invalid_argument on anything else.
-std::vector<Condition> parseFilter(const QString &filter)
-{
-    std::vector<Condition> conditions;
-    qsizetype i = 0;
-    const qsizetype n = filter.size();
-    auto skipBlanks = [&] {
-        while (i < n && filter[i].isSpace())
-            ++i;
-    };
-    auto fail = [&] { throw std::invalid_argument("unreadable filter: " + filter.toStdString()); };
-    skipBlanks();
-    if (i == n)
-        return conditions;
-    for (;;) {
-        Condition c;
-        while (i < n && (filter[i].isLetterOrNumber() || filter[i] == QLatin1Char('_')))
-            c.field += filter[i++];
-        skipBlanks();
-        if (c.field.isEmpty() || i == n || filter[i] != QLatin1Char('='))
-            fail();
-        ++i;
-        skipBlanks();
-        if (i < n && filter[i] == QLatin1Char('\'')) {
-            ++i;
-            for (;;) {
-                if (i == n)
-                    fail();
-                if (filter[i] == QLatin1Char('\'')) {
-                    if (i + 1 < n && filter[i + 1] == QLatin1Char('\'')) {
-                        c.value += QLatin1Char('\'');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                c.value += filter[i++];
-            }
-        } else {
-            while (i < n && !filter[i].isSpace())
-                c.value += filter[i++];
-            if (c.value.isEmpty())
-                fail();
-        }
-        conditions.push_back(c);
-        skipBlanks();
-        if (i == n)
-            return conditions;
-        if (filter.mid(i, 3).compare(QLatin1String("AND"), Qt::CaseInsensitive) != 0 || i + 3 >= n ||
-            !filter[i + 3].isSpace())
-            fail();
-        i += 3;
-        skipBlanks();
-    }
+    return !value.isNull() && value.toString().compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
 // Rows of the dictionary that pass the filter, in the dictionary's order.
-QList<int> filteredRows(const DataSet &dictionary, const QString &filter)
+QList<int> filteredRows(const DataSet &dictionary, const CaptionFilter &filter)
 {
-    const std::vector<Condition> conditions = parseFilter(filter);
-    std::vector<int> columns;
-    for (const Condition &c : conditions) {
-        const int column = dictionary.columnIndex(c.field);
-        if (column < 0)
-            throw std::invalid_argument("no field " + c.field.toStdString());
-        columns.push_back(column);
-    }
+    const int table = dictionary.columnIndex(QStringLiteral("FTABLENAME"));
+    const int flag = dictionary.columnIndex(QStringLiteral("FLAG"));
+    const int field = dictionary.columnIndex(QStringLiteral("FFIELDNAME"));
     QList<int> rows;
-    for (int row = 0; row < dictionary.rowCount(); ++row) {
-        bool pass = true;
-        for (size_t k = 0; pass && k < conditions.size(); ++k) {
-            const QVariant value = dictionary.value(row, columns[k]);
-            pass = !value.isNull() && value.toString().compare(conditions[k].value, Qt::CaseInsensitive) == 0;
-        }
-        if (pass)
+    if (table < 0 || flag < 0 || field < 0)
+        return rows; // no dictionary loaded
+    for (int row = 0; row < dictionary.rowCount(); ++row)
+        if (matches(dictionary.value(row, table), filter.table) &&
+            (!filter.flag || matches(dictionary.value(row, flag), *filter.flag)) &&
+            (!filter.field || matches(dictionary.value(row, field), *filter.field)))
             rows << row;
-    }
     return rows;
 }
-
 
 bool isEmptyValue(const QVariant &value)
 {
@@ -143,24 +70,23 @@ QVariant deliveryState(const DataSet &rows, int row)
 
 } // namespace
 
-QString Tdm::FieldInfoFilter(const QString &table)
+CaptionFilter Tdm::FieldInfoFilter(const QString &table)
 {
-    return QStringLiteral("FTABLENAME=") + quoted(table);
+    return CaptionFilter{table};
 }
 
-QString Tdm::FieldInfoFilter(const QString &table, const QString &flag, const QString &field)
+CaptionFilter Tdm::FieldInfoFilter(const QString &table, const QString &flag, const QString &field)
 {
-    return FieldInfoFilter(table) + QStringLiteral(" AND FLAG=") + quoted(flag) + QStringLiteral(" AND FFIELDNAME=") +
-           quoted(field);
+    return CaptionFilter{table, flag, field};
 }
 
 
-QList<int> Tdm::fieldInfoRows(const QString &filter) const
+QList<int> Tdm::fieldInfoRows(const CaptionFilter &filter) const
 {
     return filteredRows(fdMemField, filter);
 }
 
-QString Tdm::GetFieldInfoOnlyOne(const QString &defaultCaption, const QString &filter)
+QString Tdm::GetFieldInfoOnlyOne(const QString &defaultCaption, const CaptionFilter &filter)
 {
     try {
         const QList<int> rows = filteredRows(fdMemField, filter);

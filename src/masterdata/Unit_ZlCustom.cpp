@@ -137,8 +137,7 @@ void TfrmZlCustom::FillComboBoxField()
         const QString fallback = QString::fromUtf8(defaultCaption);
         if (!dm())
             return fallback;
-        const QString filter = Tdm::FieldInfoFilter(QStringLiteral("ZLCUSTOM")) +
-                               QStringLiteral(" AND FFIELDNAME='%1'").arg(QString::fromLatin1(column).toUpper());
+        const CaptionFilter filter = Tdm::FieldInfoFilter(QStringLiteral("ZLCUSTOM")).withField(QString::fromLatin1(column));
         return dm()->GetFieldInfoOnlyOne(fallback, filter);
     };
     const std::pair<const char *, const char *> fields[] = {

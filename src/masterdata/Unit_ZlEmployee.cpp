@@ -135,8 +135,7 @@ void TfrmZlEmployee::FillComboBoxField()
         {"EmpCode", "工号"}, {"EmpName", "姓名"}, {"EmpSex", "性别"}, {"EmpPhone", "电话"}, {"EmpAddr", "地址"},
     };
     const auto caption = [](const char *column, const char *defaultCaption) {
-        const QString filter = Tdm::FieldInfoFilter(QStringLiteral("ZLEMPLOYEE")) +
-                               QStringLiteral(" AND FFIELDNAME='%1'").arg(QString::fromLatin1(column).toUpper());
+        const CaptionFilter filter = Tdm::FieldInfoFilter(QStringLiteral("ZLEMPLOYEE")).withField(QString::fromLatin1(column));
         return dm()->GetFieldInfoOnlyOne(QString::fromUtf8(defaultCaption), filter);
     };
     for (const auto &[column, defaultCaption] : fields)

@@ -204,8 +204,7 @@ void TfrmZlSp::FillComboBoxField()
         {"SpPinPai", "品牌名称"}, {"SpColor", "颜色"},   {"SpSn", "条形码"}, {"SpNote", "备注说明"},
     };
     for (const auto &[column, caption] : fields) {
-        const QString filter = Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")) +
-                               QStringLiteral(" AND FFIELDNAME='%1'").arg(QString::fromLatin1(column).toUpper());
+        const CaptionFilter filter = Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")).withField(QString::fromLatin1(column));
         addSearchField(QLatin1String(column), dm()->GetFieldInfoOnlyOne(QString::fromUtf8(caption), filter));
     }
     addSearchField(QStringLiteral("IMCode"), QStringLiteral("拼音简码"));

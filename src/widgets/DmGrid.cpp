@@ -60,7 +60,7 @@ std::optional<QHash<QString, SavedColumn>> readLayout(const QString &path)
 
 namespace DmGrid {
 
-QString GetFieldInfo(DataGrid *grid, const QString &filter)
+QString GetFieldInfo(DataGrid *grid, const CaptionFilter &filter)
 {
     try {
         const QList<int> rows = dm() ? dm()->fieldInfoRows(filter) : QList<int>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UnitDm.h"
+
 #include <QString>
 
 class DataGrid;
@@ -11,9 +13,9 @@ enum class FooterValueType;
 // wait window. None of them throws.
 namespace DmGrid {
 
-// Retitles the grid's columns from the dictionary rows that pass the filter (Tdm::FieldInfoFilter;
-// a later row wins); without a grid, the caption of the first such row.
-QString GetFieldInfo(DataGrid *grid, const QString &filter);
+// Retitles the grid's columns from the dictionary rows that pass the filter (a later row wins);
+// without a grid, the caption of the first such row.
+QString GetFieldInfo(DataGrid *grid, const CaptionFilter &filter);
 // Saves the grid's column order, widths and visibility to Tdm::GridLayoutPath(formName) (when it
 // has columns); false when nothing was written.
 bool SaveDBGridCol(const QString &formName, DataGrid *grid);

@@ -42,17 +42,20 @@ TEST_F(FieldCaptions, GridTakesTheCaptionsOfItsTable)
     add("ZLCUSTOM", "CUSCODE", QStringLiteral("客户编码")); // the later row wins
     add("ZLCUSTOM", "NOSUCHFIELD", QStringLiteral("无"));  // no such column: ignored
     add("ZLSPINFO", "CUSPHONE", QStringLiteral("别的表"));  // another table
-    EXPECT_EQ(DmGrid::GetFieldInfo(&grid, QStringLiteral("FTABLENAME='zlcustom'")), QString());
+    EXPECT_EQ(DmGrid::GetFieldInfo(&grid, Tdm::FieldInfoFilter(QStringLiteral("zlcustom"))), QString());
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("客户编码"), QStringLiteral("客户名称"), QStringLiteral("联系电话")}));
 }
 
-TEST_F(FieldCaptions, UnreadableFiltersLeaveTheGridAsDesigned)
+TEST_F(FieldCaptions, FiltersThatMatchNoRowLeaveTheGridAsDesigned)
 {
     add("ZLCUSTOM", "CUSNAME", QStringLiteral("客户名称"));
-    for (const char *filter : {"FTABLENAME='ZLCUSTOM", "NOSUCHCOLUMN='ZLCUSTOM'", "FTABLENAME='ZLCUSTOM' OR 1=1",
-                               "FTABLENAME=", "='x'"}) {
-        EXPECT_EQ(DmGrid::GetFieldInfo(&grid, QString::fromUtf8(filter)), QString()) << filter;
-        EXPECT_EQ(module.GetFieldInfoOnlyOne(QStringLiteral("默认"), QString::fromUtf8(filter)), QStringLiteral("默认")) << filter;
+    const CaptionFilter filters[] = {Tdm::FieldInfoFilter(QStringLiteral("ZLCUSTOM' OR '1'='1")),
+                                     Tdm::FieldInfoFilter(QStringLiteral("ZLCUSTOM")).withFlag(QStringLiteral("SXCH")),
+                                     Tdm::FieldInfoFilter(QStringLiteral("ZLCUSTOM")).withField(QStringLiteral("CUSCODE")),
+                                     Tdm::FieldInfoFilter(QString())};
+    for (const CaptionFilter &filter : filters) {
+        EXPECT_EQ(DmGrid::GetFieldInfo(&grid, filter), QString()) << filter.table.toStdString();
+        EXPECT_EQ(module.GetFieldInfoOnlyOne(QStringLiteral("默认"), filter), QStringLiteral("默认")) << filter.table.toStdString();
     }
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("联系电话")}));
 }

@@ -115,7 +115,7 @@ TEST_F(SetColDialog, RenamingStoresTheCaptionForTheListsFamily)
     EXPECT_EQ(dm().fdMemField.rowCount(), 4);
 
     auto reopened = makeGrid();
-    DmGrid::GetFieldInfo(reopened.get(), QStringLiteral("FTABLENAME='BUSBILL' AND FLAG='SXCH'"));
+    DmGrid::GetFieldInfo(reopened.get(), Tdm::FieldInfoFilter(QStringLiteral("BUSBILL")).withFlag(QStringLiteral("SXCH")));
     EXPECT_EQ(reopened->columnTitle(1), QStringLiteral("购货单位"));
 }
 

@@ -147,8 +147,7 @@ void TfrmSXCH::FormShow()
 {
     DmGrid::GetDBGridCol(formName(), DBGridMain);
     if (dm()) {
-        DmGrid::GetFieldInfo(DBGridMain, Tdm::FieldInfoFilter(kind().headerTable) + QStringLiteral(" AND FLAG='") +
-                                           kind().code + QStringLiteral("'"));
+        DmGrid::GetFieldInfo(DBGridMain, Tdm::FieldInfoFilter(kind().headerTable).withFlag(kind().code));
         DmGrid::GetFieldInfo(DBGridDetail, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
     }
     TfrmBaseDataLeftManager::FormShow();

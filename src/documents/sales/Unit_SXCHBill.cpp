@@ -74,8 +74,7 @@ QString goodsCaption(const char *field, const QString &fallback)
 {
     if (!dm())
         return fallback;
-    const QString filter =
-        Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")) + QStringLiteral(" AND FFIELDNAME='%1'").arg(QLatin1String(field));
+    const CaptionFilter filter = Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")).withField(QLatin1String(field));
     return dm()->GetFieldInfoOnlyOne(fallback, filter).trimmed();
 }
 
