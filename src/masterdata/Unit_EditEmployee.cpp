@@ -10,7 +10,6 @@
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
 #include "widgets/Unit_ClassSelect.h"
-#include "masterdata/Unit_ZlEmployee.h"
 #include "widgets/CommonDialogs.h"
 #include "masterdata/MasterRecordChecks.h"
 
@@ -140,7 +139,7 @@ void TfrmEditEmployee::showEvent(QShowEvent *event)
 void TfrmEditEmployee::FormShow()
 {
     // Captions renamed in the list carry over while the list is open.
-    const DataGrid *list = openEmployeeListGrid();
+    const DataGrid *list = m_labelSource.data();
     if (!list || !list->isOpen())
         return;
     const QList<QPair<const char *, QLabel *>> captions = {

@@ -3,6 +3,9 @@
 #include "widgets/UnitBaseBaseInfoInputForm.h"
 #include "masterdata/EmployeeStore.h"
 
+#include <QPointer>
+
+class DataGrid;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -15,6 +18,10 @@ class QPlainTextEdit;
 class TfrmEditEmployee : public TfrmBaseBaseInfoInput {
     Q_OBJECT
 public:
+    // The labels follow the column titles of this employee list while it is open (its titles may
+    // have been renamed there); the window that opens the dialog passes its list.
+    void takeLabelsFrom(const DataGrid *list) { m_labelSource = list; }
+
     static constexpr const char *kClassTable = "ZlEmployeeClass";
 
     explicit TfrmEditEmployee(QWidget *parent = nullptr);
@@ -62,6 +69,7 @@ protected:
 
 private:
     void FormShow();
+    QPointer<const DataGrid> m_labelSource;
     bool load(const QString &code);
     EmployeeRecord gather(const QString &code) const;
     QString nextAutoCode();

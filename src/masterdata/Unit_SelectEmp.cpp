@@ -4,6 +4,7 @@
 
 #include "core/Common.h"
 #include "widgets/CommonDialogs.h"
+#include "masterdata/Unit_ZlEmployee.h"
 
 #include <QAbstractItemView>
 #include <QTableView>
@@ -54,5 +55,6 @@ bool TfrmSelectEmp::takeChoice()
 void TfrmSelectEmp::addRecord()
 {
     TfrmEditEmployee dialog;
+    dialog.takeLabelsFrom(openEmployeeListGrid());
     dialog.AddRecord();
 }

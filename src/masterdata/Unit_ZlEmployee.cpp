@@ -160,6 +160,7 @@ void TfrmZlEmployee::AddRecord()
 {
     try {
         TfrmEditEmployee dialog(this);
+        dialog.takeLabelsFrom(DBGrid);
         dialog.AddRecord();
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
@@ -176,6 +177,7 @@ void TfrmZlEmployee::EditRecord()
     }
     try {
         TfrmEditEmployee dialog(this);
+        dialog.takeLabelsFrom(DBGrid);
         dialog.EditRecord(currentCode());
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
@@ -195,6 +197,7 @@ void TfrmZlEmployee::ViewRecord()
         return;
     try {
         TfrmEditEmployee dialog(this);
+        dialog.takeLabelsFrom(DBGrid);
         dialog.ShowRecord(code);
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
