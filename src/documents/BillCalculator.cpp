@@ -14,11 +14,16 @@ const QString kCostAmount = QStringLiteral("SPINMONEY");
 
 } // namespace
 
+BillPrecision BillPrecision::fromPatterns(const QString &price, const QString &count, const QString &money)
+{
+    return BillPrecision{Decimal::decimalsOfPattern(price), Decimal::decimalsOfPattern(count),
+                         Decimal::decimalsOfPattern(money)};
+}
+
 BillPrecision BillPrecision::fromSettings()
 {
     const Settings &g = globals();
-    return BillPrecision{Decimal::decimalsOfPattern(g.PriceSet), Decimal::decimalsOfPattern(g.CountSet),
-                         Decimal::decimalsOfPattern(g.MoneySet)};
+    return fromPatterns(g.PriceSet, g.CountSet, g.MoneySet);
 }
 
 BillCalculator::BillCalculator(const BillKind &kind, BillPrecision precision) : m_kind(kind), m_precision(precision) {}

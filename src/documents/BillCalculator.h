@@ -9,6 +9,8 @@ struct BillPrecision {
     int price = 2;
     int count = 0;
     int money = 2;
+    // The decimals of display patterns "0." to "0.0000".
+    static BillPrecision fromPatterns(const QString &price, const QString &count, const QString &money);
     static BillPrecision fromSettings();
 };
 

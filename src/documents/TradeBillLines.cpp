@@ -27,8 +27,7 @@ Decimal readOrZero(const QString &text)
 BillCalculator calculator(const Formats &formats)
 {
     return BillCalculator(BillKind::salesDelivery(),
-                          BillPrecision{Decimal::decimalsOfPattern(formats.price), Decimal::decimalsOfPattern(formats.count),
-                                        Decimal::decimalsOfPattern(formats.money)});
+                          BillPrecision::fromPatterns(formats.price, formats.count, formats.money));
 }
 
 // Cell reads and writes of one recalculation, held back until all of it has succeeded so that

@@ -9,6 +9,7 @@
 #include "masterdata/CustomPriceStore.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/DmGrid.h"
+#include "widgets/WaitCursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,14 +44,6 @@ void showFailure(const std::exception &e)
 {
     ShowError(messageOf(e), kErrorTitle);
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 

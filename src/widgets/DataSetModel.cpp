@@ -1,6 +1,7 @@
 #include "widgets/DataSetModel.h"
 
 #include "core/DbDecimal.h"
+#include "core/Common.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -265,13 +266,10 @@ QString DataSetModel::textOf(const QVariant &value, const QString &pattern) cons
         return QString();
     switch (value.typeId()) {
     case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("hh:mm:ss"));
+        return PlainValueText(value);
     default:
         break;
     }

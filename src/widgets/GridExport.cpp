@@ -5,6 +5,7 @@
 #include "core/IMCode.h"
 #include "core/XlsWriter.h"
 #include "widgets/CommonDialogs.h"
+#include "widgets/WaitCursor.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -17,14 +18,6 @@
 #include <vector>
 
 namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 [[noreturn]] void fail(const QString &message) { throw std::runtime_error(message.toStdString()); }
 
@@ -50,21 +43,6 @@ bool numberOf(const QVariant &value, double &number)
         return std::isfinite(number);
     default:
         return false;
-    }
-}
-
-// Dates and times as the program writes them everywhere, not in Qt's ISO form with "T".
-QString textOf(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("hh:mm:ss"));
-    default:
-        return value.toString();
     }
 }
 
@@ -103,10 +81,9 @@ void writeGrid(const QTableView &grid, XlsWriter &writer)
             double number = 0;
             if (numberOf(value, number))
                 writer.setNumber(row + 1, int(i), number);
-            else if (value.typeId() == QMetaType::Bool) // shown as a check box, written as its plain text
-                writer.setText(row + 1, int(i), value.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
-            else
-                writer.setText(row + 1, int(i), textOf(model.data(index, Qt::DisplayRole)));
+            else // a flag shows as a check box without text: its own value is written
+                writer.setText(row + 1, int(i),
+                               PlainValueText(value.typeId() == QMetaType::Bool ? value : model.data(index, Qt::DisplayRole)));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "core/FieldSearch.h"
 #include "widgets/Unit_Process.h"
 #include "widgets/CommonDialogs.h"
+#include "widgets/WaitCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,15 +37,6 @@ QString monthItem(int month)
 {
     return QStringLiteral("%1月份").arg(month);
 }
-
-// The busy cursor for the length of a scope.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 } // namespace
 
@@ -190,7 +182,7 @@ void TfrmBaseDataLeftManager::SearchStored()
 {
     QString failure;
     {
-        BusyCursor busy;
+        WaitCursor busy;
         failure = RunUnderWait([this] {
             SearchRecord(FSearchObj.FBeginDate, FSearchObj.FEndDate, FSearchObj.FFieldName, FSearchObj.FFieldValue,
                          FSearchObj.FLike, FSearchObj.FBs);

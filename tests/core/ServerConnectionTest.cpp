@@ -3,7 +3,6 @@
 #include "core/SqlError.h"
 #include "support/PrivateFbServer.h"
 
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,11 +29,6 @@ protected:
 
     void TearDown() override { DbConnection::close(kConnection); }
 
-    static QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
-    {
-        return Sql::scalar(db, sql, values);
-    }
-
     static inline const QString kConnection = QStringLiteral("server-test");
     static inline std::unique_ptr<PrivateFbServer> s_server;
     static inline QString s_error;
@@ -51,13 +45,13 @@ TEST_F(ServerConnection, OpensTheAccountSetOverTcp)
     }
     // The file is local too, so only the protocol shows the server was used rather than the
     // embedded engine.
-    EXPECT_EQ(scalar(db, QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
+    EXPECT_EQ(Sql::scalar(db, QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
                                         "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION")).toString().trimmed().toStdString(),
               "TCPv4");
-    EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM ZLUSERINFO")).toInt(), 1);
+    EXPECT_EQ(Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ZLUSERINFO")).toInt(), 1);
     // Chinese text crosses the wire unchanged in the connection's character set.
     const QString text = QStringLiteral("仓库甲");
-    EXPECT_EQ(scalar(db, QStringLiteral("SELECT CAST(? AS VARCHAR(20)) FROM RDB$DATABASE"), {text}).toString().toStdString(),
+    EXPECT_EQ(Sql::scalar(db, QStringLiteral("SELECT CAST(? AS VARCHAR(20)) FROM RDB$DATABASE"), {text}).toString().toStdString(),
               text.toStdString());
 }
 

@@ -4,7 +4,7 @@
 #include "documents/BillStore.h"
 #include "documents/OrderProgress.h"
 #include "support/DmTest.h"
-#include "DocumentTestData.h"
+#include "support/DocumentTestData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "documents/BillCalculator.h"
 
-#include "DocumentTestData.h"
+#include "support/DocumentTestData.h"
 
 #include <gtest/gtest.h>
 

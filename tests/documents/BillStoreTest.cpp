@@ -2,7 +2,7 @@
 #include "documents/BillError.h"
 #include "documents/BillStore.h"
 #include "support/DmTest.h"
-#include "DocumentTestData.h"
+#include "support/DocumentTestData.h"
 
 #include <gtest/gtest.h>
 

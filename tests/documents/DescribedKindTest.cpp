@@ -6,7 +6,7 @@
 #include "documents/BillKind.h"
 #include "documents/BillStore.h"
 #include "support/DmTest.h"
-#include "DocumentTestData.h"
+#include "support/DocumentTestData.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "masterdata/Unit_SelectSp.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
-#include "DocumentTestData.h"
+#include "support/DocumentTestData.h"
 #include "widgets/OperatorRightsUi.h"
 
 #include <QAbstractItemView>

@@ -6,7 +6,7 @@
 #include "documents/sales/Unit_SXCHBill.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
-#include "DocumentTestData.h"
+#include "support/DocumentTestData.h"
 #include "widgets/OperatorRightsUi.h"
 
 #include <QAction>

@@ -5,6 +5,7 @@
 #include "documents/BillError.h"
 #include "documents/BillKind.h"
 #include "support/DeliverySoak.h"
+#include "support/DocumentTestData.h"
 #include "support/PrivateFbServer.h"
 
 #include <gtest/gtest.h>
@@ -52,11 +53,9 @@ protected:
 
     void addDelivery(const QString &code, const char *qty)
     {
-        exec(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CKNAME, DBILLCODE, ISSH, ISOVER, ISPRINT, YSMONEY, GETEDMONEY) "
-                            "VALUES (?, 'XS', ?, ?, FALSE, FALSE, FALSE, 0, 0)"),
-             {code, kCk, kOrder});
-        exec(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPPRICE, SPMONEY) VALUES (?, 1, 'A', ?, 1, ?)"),
-             {code, QString::fromLatin1(qty), QString::fromLatin1(qty)});
+        Bill bill = DocumentTestData::delivery(kCk, {{QStringLiteral("A"), qty}}, kOrder);
+        bill.billCode = code;
+        InsertDelivery(m_db, bill);
     }
 
     // Each client approves its delivery at the same moment; the outcome of each, empty for success.

@@ -6,7 +6,7 @@
 #include "documents/StockCheck.h"
 #include "documents/StockPosting.h"
 #include "support/TemplateDb.h"
-#include "DocumentTestData.h"
+#include "support/DocumentTestData.h"
 
 #include <gtest/gtest.h>
 

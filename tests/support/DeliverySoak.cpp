@@ -7,6 +7,7 @@
 #include "documents/BillError.h"
 #include "documents/BillKind.h"
 #include "documents/BillStore.h"
+#include "support/DocumentTestData.h"
 
 #include <QHash>
 #include <QUuid>
@@ -30,47 +31,27 @@ QString deliveryCode(int i)
     return QStringLiteral("XS.SOAK-%1").arg(i, 3, 10, QLatin1Char('0'));
 }
 
-struct Line {
-    QString goods;
-    Decimal qty;
-};
+using DocumentTestData::LineSpec;
 
-QList<Line> randomLines(std::mt19937 &random)
+QList<LineSpec> randomLines(std::mt19937 &random)
 {
-    QList<Line> lines;
+    QList<LineSpec> lines;
     const int count = 1 + int(random() % 3);
     for (int i = 0; i < count; ++i)
-        lines << Line{kGoods[int(random() % kGoods.size())],
-                      *Decimal::parse(QString::fromLatin1(kQuantities[random() % std::size(kQuantities)]))};
+        lines << LineSpec{kGoods[int(random() % kGoods.size())], kQuantities[random() % std::size(kQuantities)], "2"};
     return lines;
 }
 
-Bill deliveryRecord(const QString &code, const QString &order, const QList<Line> &lines)
+Bill deliveryRecord(const QString &code, const QString &order, const QList<LineSpec> &lines)
 {
-    Bill record;
+    Bill record = DocumentTestData::delivery(kWarehouse, lines, order);
     record.billCode = code;
-    record.header.setDate(QStringLiteral("DDATE"), QDate(2026, 12, 12));
-    record.header.setText(QStringLiteral("CUSCODE"), QStringLiteral("C001"));
-    record.header.setText(QStringLiteral("CKNAME"), kWarehouse);
-    record.header.setText(QStringLiteral("DBILLCODE"), order);
-    Decimal total;
-    for (int i = 0; i < lines.size(); ++i) {
-        BillRow line;
-        line.set(QStringLiteral("SH"), i + 1);
-        line.setText(QStringLiteral("SPCODE"), lines[i].goods);
-        line.setText(QStringLiteral("SPNAME"), QStringLiteral("商品") + lines[i].goods);
-        line.setDecimal(QStringLiteral("SPQTY"), lines[i].qty);
-        line.setDecimal(QStringLiteral("SPPRICE"), Decimal::fromInt(2));
-        line.setDecimal(QStringLiteral("SPMONEY"), lines[i].qty * Decimal::fromInt(2));
-        record.lines << line;
-        total += lines[i].qty;
-    }
-    record.header.setDecimal(QStringLiteral("BILLQTY"), total);
     return record;
 }
 
-// A new unapproved delivery under a given number, as another operator's save would leave it.
-void insertDelivery(const QSqlDatabase &db, const Bill &record)
+} // namespace
+
+void InsertDelivery(const QSqlDatabase &db, const Bill &record)
 {
     DbTransaction::run(db, [&] {
         Sql::change(db,
@@ -89,6 +70,8 @@ void insertDelivery(const QSqlDatabase &db, const Bill &record)
     });
 }
 
+namespace {
+
 void seed(const QSqlDatabase &db, const DeliverySoakOptions &options, std::mt19937 &random)
 {
     DbTransaction::run(db, [&] {
@@ -105,7 +88,7 @@ void seed(const QSqlDatabase &db, const DeliverySoakOptions &options, std::mt199
         }
     });
     for (int i = 1; i <= options.deliveries; ++i)
-        insertDelivery(db, deliveryRecord(deliveryCode(i), kOrders[i % 2], randomLines(random)));
+        InsertDelivery(db, deliveryRecord(deliveryCode(i), kOrders[i % 2], randomLines(random)));
 }
 
 struct ClientTally {
@@ -128,7 +111,7 @@ void runClient(const DeliverySoakOptions &options, int client, int operations, C
             const QString code = deliveryCode(which);
             const QString order = kOrders[which % 2];
             const unsigned dice = random() % 100;
-            const QList<Line> lines = randomLines(random);
+            const QList<LineSpec> lines = randomLines(random);
             ++tally.operations;
             try {
                 if (dice < 40) {
@@ -140,7 +123,7 @@ void runClient(const DeliverySoakOptions &options, int client, int operations, C
                 } else {
                     BillStore(kind, db).remove(code);
                     // Another operator enters a new delivery under the freed number.
-                    insertDelivery(db, deliveryRecord(code, order, lines));
+                    InsertDelivery(db, deliveryRecord(code, order, lines));
                 }
                 ++tally.succeeded;
             } catch (const BillError &e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DbConnection.h"
+#include "documents/Bill.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,10 @@ struct DeliverySoakResult {
     QStringList errors;     // anything but a clean refusal, with its message
     QStringList mismatches; // what disagrees at the end
 };
+
+// Stores an unapproved delivery under its own number (bill.billCode), with the header columns
+// the soak reads and its lines, as another operator's save would leave it.
+void InsertDelivery(const QSqlDatabase &db, const Bill &bill);
 
 // Seeds the account set, runs the clients to the end and checks it. Throws SqlError when the
 // seeding or the final check cannot reach the database.

@@ -532,8 +532,8 @@ Bill TfrmSXCHBill::collectRecord() const
     h.setText(QStringLiteral("BILLMAN"), edtEmp->text().trimmed());
     h.setText(QStringLiteral("CKNAME"), warehouse());
     h.setText(QStringLiteral("DBILLCODE"), edtDBillCode->text().trimmed());
-    // The totals and the amount due are computed from the lines (BillCalculator), here and
-    // again by the store; only the typed amounts are read.
+    // The store computes the totals and the amount due from the lines; only the typed amounts
+    // are read.
     h.setDecimal(QStringLiteral("YHMONEY"), fieldNumber(edtYhMoney, lbYhMoney));
     h.setDecimal(QStringLiteral("WLMONEY"), fieldNumber(edtWLMoney, lbWLMoney));
     h.setText(QStringLiteral("BILLNOTE"), edtNote->text().trimmed());
@@ -543,7 +543,6 @@ Bill TfrmSXCHBill::collectRecord() const
     h.setText(QStringLiteral("CARNO"), edtCarNo->text().trimmed());
     h.setText(QStringLiteral("MYBILLCODE"), edtMyCode->text().trimmed());
     record.lines = TradeBillLines::toLines(*strGrid);
-    BillCalculator(BillKind::salesDelivery()).totals(record);
     return record;
 }
 
