@@ -38,6 +38,22 @@ void OperatorRights::load(const QSqlDatabase &db, const QString &userCode)
     }
 }
 
+bool OperatorRights::deniesControl(const QString &moduleKey, const QString &controlName) const
+{
+    if (m_unrestricted || controlName.isEmpty())
+        return false;
+    int parentKey = 0;
+    for (const Entry &e : m_entries)
+        if (sameName(e.name, moduleKey)) {
+            parentKey = e.mainKey;
+            break;
+        }
+    for (const Entry &e : m_entries)
+        if (e.upKey == parentKey && !e.allowed && sameName(e.name, controlName))
+            return true;
+    return false;
+}
+
 bool OperatorRights::allowsMenuItem(const QString &name) const
 {
     if (m_unrestricted)

@@ -32,6 +32,9 @@ public:
     // follows (for windows that offer an item's function without the menu at hand). The windows
     // apply the rights with widgets/OperatorRightsUi.h.
     bool allowsMenuItem(const QString &name) const;
+    // Whether a loaded catalogue denies the operator the control of this name in the window of
+    // the module key (the catalogue's entries below the module's entry).
+    bool deniesControl(const QString &moduleKey, const QString &controlName) const;
 
 private:
     QList<Entry> m_entries;

@@ -55,7 +55,7 @@ QString now()
 QList<KeyPlace> usePlaces()
 {
     QList<KeyPlace> places;
-    for (const KeyPlace &p : KeyHolders::goodsCode())
+    for (const KeyPlace &p : MasterRecord::goods().keyHolders())
         if (qstrcmp(p.table, "ZLSPINFO") != 0 && qstrcmp(p.table, "CUSTOMPRICE") != 0)
             places << p;
     return places;
@@ -125,7 +125,7 @@ void GoodsStore::recode(const QString &oldCode, const QString &newCode)
     if (codeExists(to))
         throw SqlError(QStringLiteral("系统已存在该编码，请输入另一个。"));
     // Copies first, the goods row last; a failure anywhere leaves every table as it was.
-    const QList<KeyPlace> &places = KeyHolders::goodsCode();
+    const QList<KeyPlace> &places = MasterRecord::goods().keyHolders();
     for (qsizetype i = places.size() - 1; i >= 0; --i) {
         const KeyPlace &p = places.at(i);
         const int changed = m_dm.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?")

@@ -115,7 +115,7 @@ PartnerStore::RecodeResult PartnerStore::recode(const QString &oldCode, const QS
     DbTransaction transaction(m_dm.database());
     if (from == to || exists(to))
         return RecodeResult::CodeTaken;
-    for (const KeyPlace &place : KeyHolders::partnerCode()) {
+    for (const KeyPlace &place : MasterRecord::partner().keyHolders()) {
         const int rows = m_dm.exec(
             QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(place.table), QLatin1String(place.column)),
             {to, from});
@@ -131,7 +131,7 @@ bool PartnerStore::isInUse(const QString &code)
 {
     QStringList selects;
     QVariantList params;
-    for (const KeyPlace &place : KeyHolders::partnerCode()) {
+    for (const KeyPlace &place : MasterRecord::partner().keyHolders()) {
         if (isMaster(place) || qstrcmp(place.table, "CUSTOMPRICE") == 0)
             continue;
         selects << QStringLiteral("SELECT FIRST 1 %2 FROM %1 WHERE %2 = ?")

@@ -22,7 +22,7 @@ QString now()
 QList<KeyPlace> copies()
 {
     QList<KeyPlace> places;
-    for (const KeyPlace &p : KeyHolders::warehouseName())
+    for (const KeyPlace &p : MasterRecord::warehouse().keyHolders())
         if (QLatin1String(p.table) != QLatin1String("ZLCKINFO"))
             places << p;
     return places;

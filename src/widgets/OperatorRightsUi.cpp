@@ -12,10 +12,6 @@ namespace {
 
 constexpr const char *kDeniedProperty = "rightsDenied";
 
-bool sameName(const QString &a, const QString &b)
-{
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
 
 // Re-disables a denied widget whenever something enables it again.
 class DeniedWidgetLock : public QObject {
@@ -60,13 +56,8 @@ void ApplyRightsToMenu(const OperatorRights &rights, QMenuBar &menuBar)
             if (item->isSeparator() || item->property(OperatorRights::kFreeProperty).toBool())
                 continue;
             const QString name = item->menu() ? item->menu()->objectName() : item->objectName();
-            if (!rights.isLoaded()) {
+            if (!rights.allowsMenuItem(name))
                 DenyControl(item);
-                continue;
-            }
-            for (const OperatorRights::Entry &e : rights.entries())
-                if (e.isForm && sameName(e.name, name) && !e.allowed)
-                    DenyControl(item);
         }
     }
 }
@@ -84,23 +75,13 @@ void ApplyRightsToWindow(const OperatorRights &rights, const QString &moduleKey,
         // Without readable rights only closing the window stays possible.
         for (QObject *c : controls)
             if ((qobject_cast<QAbstractButton *>(c) || qobject_cast<QAction *>(c)) &&
-                !sameName(c->objectName(), QStringLiteral("btnClose")))
+                c->objectName().trimmed().compare(QLatin1String("btnClose"), Qt::CaseInsensitive) != 0)
                 DenyControl(c);
         return;
     }
-    int parentKey = 0;
-    for (const OperatorRights::Entry &e : rights.entries())
-        if (sameName(e.name, moduleKey)) {
-            parentKey = e.mainKey;
-            break;
-        }
-    for (const OperatorRights::Entry &e : rights.entries()) {
-        if (e.upKey != parentKey || e.allowed)
-            continue;
-        for (QObject *c : controls)
-            if (!c->objectName().isEmpty() && sameName(c->objectName(), e.name))
-                DenyControl(c);
-    }
+    for (QObject *c : controls)
+        if (rights.deniesControl(moduleKey, c->objectName()))
+            DenyControl(c);
 }
 
 void MenuPop(QMenuBar &menuBar)
