@@ -3,12 +3,7 @@
 
 #include "core/DbDecimal.h"
 
-#include <QHash>
-
-#include <algorithm>
-#include <limits>
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
