@@ -17,6 +17,13 @@ void BillRow::set(const QString &column, const QVariant &value)
         m_values.append({column, value});
 }
 
+void BillRow::remove(const QString &column)
+{
+    const int i = indexOf(column);
+    if (i >= 0)
+        m_values.removeAt(i);
+}
+
 QVariant BillRow::value(const QString &column) const
 {
     const int i = indexOf(column);

@@ -18,6 +18,7 @@ public:
     void setText(const QString &column, const QString &value) { set(column, value); }
     void setDecimal(const QString &column, Decimal value) { set(column, QVariant::fromValue(value)); }
     void setDate(const QString &column, const QDate &value) { set(column, value); }
+    void remove(const QString &column);
 
     bool has(const QString &column) const { return indexOf(column) >= 0; }
     QVariant value(const QString &column) const; // null when absent

@@ -1,49 +1,54 @@
 #pragma once
 
+#include "documents/BillLines.h"
+
 #include <QSet>
 #include <QString>
-#include <QTableWidget>
+#include <QTableView>
 
-// The line grid of the document-entry forms, addressed the way the forms count: Cells(col, row)
-// with row 0 the header row (its texts are the column titles) and rows 1 to 200 the lines, so a
-// document holds at most 200 lines. Column 0 holds the line number and is never editable. A
-// line row is a row whose goods code (column 1) is not blank after trimming.
+// The line grid of the document-entry forms: a view of the document's lines (BillLines),
+// addressed the way the forms count: Cells(col, row) with row 0 the header row (its texts are
+// the column titles) and rows 1 to 200 the lines, so a document holds at most 200 lines.
+// Column 0 holds the line number and is never editable. A line row is a row whose goods code
+// (column 1) is not blank.
 //
 // Editing is off except in the columns the form declares editable (setEditableColumns) and
 // while the grid is not read-only; the form opens the editor itself when it selects such a cell.
-class BillGrid : public QTableWidget {
+class BillGrid : public QTableView {
     Q_OBJECT
 public:
-    static constexpr int kLineRows = 200;
-    static constexpr int kCodeColumn = 1;
+    static constexpr int kLineRows = BillLines::kSlots;
+    static constexpr int kCodeColumn = BillLines::kCodeColumn;
     // Widths the forms pass for a hidden column, and read back for one.
     static constexpr int kHiddenWidth = -1;
 
+    // A grid of the kind's columns; kind == nullptr prices nothing.
+    explicit BillGrid(QList<LineColumn> columns, const BillKind *kind = nullptr, QWidget *parent = nullptr);
+    // A grid that no kind describes: the goods columns and text columns up to colCount.
     explicit BillGrid(int colCount = 10, QWidget *parent = nullptr);
 
+    BillLines &lines() { return m_lines; }
+    const BillLines &lines() const { return m_lines; }
+    void setColumns(QList<LineColumn> columns, const BillKind *kind);
+
     // Rows including the header row: 201 on a fresh grid, one fewer after each deleted line.
-    int RowCount() const { return rowCount() + 1; }
-    int ColCount() const { return columnCount(); }
-    void setColCount(int count);
+    int RowCount() const { return m_lines.slotCount() + 1; }
+    int ColCount() const { return m_lines.columnCount(); }
     // The last row (RowCount() - 1).
-    int lastRow() const { return rowCount(); }
+    int lastRow() const { return m_lines.slotCount(); }
 
-    // Text of a cell; row 0 is the header title. Out-of-range cells read as empty.
-    QString Cells(int col, int row) const;
-    void SetCells(int col, int row, const QString &text);
+    // Text of a cell as shown; row 0 is the header title. Out-of-range cells read as empty.
+    QString Cells(int col, int row) const { return m_lines.text(col, row); }
+    // Types text into a cell (see BillLines::setText).
+    void SetCells(int col, int row, const QString &text) { m_lines.setText(col, row, text); }
     // Empties every cell of a line row (column 0 included).
-    void clearRow(int row);
-    // Gives row `to` the whole contents of row `from` (column 0 included), but not its tag.
-    void copyRow(int from, int to);
-    // A text the program keeps with a line row, unseen; emptied with the row's cells.
-    void setRowTag(int row, const QString &tag);
-    QString rowTag(int row) const;
+    void clearRow(int row) { m_lines.clearRow(row); }
 
-    bool isLineRow(int row) const { return !Cells(kCodeColumn, row).trimmed().isEmpty(); }
+    bool isLineRow(int row) const { return m_lines.isLine(row); }
     // Line rows among rows 1 to the last.
-    int lineRowCount() const;
+    int lineRowCount() const { return m_lines.lineCount(); }
     // The first row from the top whose goods code is blank; 0 when every row holds a line.
-    int firstFreeRow() const;
+    int firstFreeRow() const { return m_lines.firstFree(); }
 
     // Current cell: row counts from 1 (0 when there is none).
     int Row() const;
@@ -52,7 +57,7 @@ public:
 
     // Removes line row `row` (rows below move up with their contents); the grid then has one
     // row fewer. Row 0 or a row outside the grid does nothing.
-    void deleteRow(int row);
+    void deleteRow(int row) { m_lines.removeLine(row); }
 
     // Column width; kHiddenWidth hides the column, and a hidden column reports kHiddenWidth.
     int colWidth(int col) const;
@@ -66,11 +71,16 @@ public:
     void editCurrentCell();
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
+signals:
+    // The current cell moved to (row, col), rows counting from 1.
+    void currentCellChanged(int row, int col);
+
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
-    QTableWidgetItem *itemAt(int col, int row, bool create);
+    BillLines m_lines;
     QSet<int> m_editable;
     bool m_readOnly = false;
 };

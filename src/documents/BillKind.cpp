@@ -38,7 +38,8 @@ const BillKind &BillKind::salesDelivery()
                                    "INPUTDATE, LASTDATE, FPCODE, SHMAN, MONEYTYPE, SHTYPE, WLMONEY, BILLTYPE, ISOVER, "
                                    "MYBILLCODE, CARNO, CKNAME"),
                                .gridEnterPath = GridEnterPath::withDiscount(),
-                               .priceButton = true};
+                               .priceButton = true,
+                               .lineColumns = LineColumns::withDiscount()};
     return kind;
 }
 
@@ -68,7 +69,8 @@ const BillKind &BillKind::salesReturn()
                                .listApprovalSetsOver = false,
                                .settlementRefusal = kSalesSettledRefusal,
                                .gridEnterPath = GridEnterPath::plain(),
-                               .priceButton = true};
+                               .priceButton = true,
+                               .lineColumns = LineColumns::plain()};
     return kind;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ListFilter.h"
+#include "documents/LineColumn.h"
 #include "documents/StockSide.h"
 
 #include <QList>
@@ -71,6 +72,8 @@ struct BillKind {
     // (9) offers the recent-price look-up.
     GridEnterPath gridEnterPath = {};
     bool priceButton = false;
+    // The columns of its line grid (the goods columns first); none: a grid of text columns.
+    QList<LineColumn> lineColumns = {};
 
     // The list's statement on the header table, restricted to the kind's BILLTYPE.
     ListSource listSource() const;

@@ -1,208 +1,146 @@
 #include "documents/BillLineFill.h"
 
-#include "core/Common.h"
-#include "core/DataSet.h"
-#include "core/Settings.h"
 #include "core/SqlError.h"
+#include "core/Settings.h"
 #include "core/UnitDm.h"
-#include "documents/BillGrid.h"
+#include "documents/BillLines.h"
 #include "masterdata/PickerQuery.h"
-#include "masterdata/Unit_SelectSp.h"
-#include "widgets/CommonDialogs.h"
 
 namespace {
 
-const QString kWarningTitle = QStringLiteral("系统警告");
-const QString kErrorTitle = QStringLiteral("错误提示");
-const QString kGridFull =
-    QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。");
-const QString kDuplicate = QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：");
-const QString kBarcodeUnknown = QStringLiteral("系统找不到该商品条码，请确认商品资料中是否已录入该条码。");
-const QString kOne = QStringLiteral("1");
+const QString kQty = QStringLiteral("SPQTY");
 
-constexpr int kCodeCol = 1;
-constexpr int kQtyCol = 8;
-constexpr int kPriceCol = 9;
-
-QString priceText(Decimal value)
+int priceDecimals()
 {
-    return value.format(globals().PriceSet);
+    return Decimal::decimalsOfPattern(globals().PriceSet);
 }
 
-QString countText(Decimal value)
+LineFillResult failure(const std::exception &e)
 {
-    return value.format(globals().CountSet);
-}
-
-// Database failures, unreadable price texts and numbers out of range alike.
-void showFailure(const std::exception &e)
-{
-    ShowError(errorText(e), kErrorTitle);
+    return LineFillResult{LineFillResult::Failed, errorText(e)};
 }
 
 } // namespace
 
-BillLineFill::BillLineFill(Tdm &dm, BillGrid &grid) : m_dm(dm), m_grid(grid) {}
+BillLineFill::BillLineFill(Tdm &dm, BillLines &lines) : m_dm(dm), m_lines(lines) {}
 
-void BillLineFill::writeLine(BillGrid &grid, int row, LineLayout layout, const PickedGoods &goods, Decimal price)
+BillRow BillLineFill::lineOf(LineLayout layout, const PickedGoods &goods, Decimal price)
 {
-    const QString texts[] = {goods.spCode, goods.spName,   goods.spKg,   goods.spDw,
-                             goods.spSn,   goods.spPinPai, goods.spColor};
-    for (int i = 0; i < 7; ++i)
-        grid.SetCells(kCodeCol + i, row, texts[i]);
+    BillRow line;
+    const std::pair<const char *, QString> texts[] = {
+        {"SPCODE", goods.spCode}, {"SPNAME", goods.spName}, {"SPKG", goods.spKg},       {"SPDW", goods.spDw},
+        {"SPSN", goods.spSn},     {"SPPINPAI", goods.spPinPai}, {"SPCOLOR", goods.spColor}};
+    for (const auto &[column, text] : texts)
+        line.setText(QLatin1String(column), text);
 
-    auto set = [&](int col, const QString &text) { grid.SetCells(col, row, text); };
-    const QString cost = priceText(goods.stockCost);
-    // The hidden cost column keeps every stored decimal: rounding it to the price display would
-    // change the line's cost amount and the profit reported on it.
-    const QString exactCost = goods.stockCost.toString();
+    const Decimal one = Decimal::fromInt(1);
+    const int decimals = priceDecimals();
+    const auto setPrice = [&](Decimal value) { line.setDecimal(QStringLiteral("SPPRICE"), value.rounded(decimals)); };
     switch (layout) {
     case LineLayout::Trade:
     case LineLayout::Order:
-        set(kQtyCol, kOne);
-        set(kPriceCol, priceText(price));
-        set(10, kOne);
-        set(11, grid.Cells(kPriceCol, row));
-        set(layout == LineLayout::Trade ? 13 : 14, goods.spNote);
-        set(layout == LineLayout::Trade ? 14 : 15, exactCost);
+        line.setDecimal(kQty, one);
+        setPrice(price);
+        line.setDecimal(QStringLiteral("JK"), one);
+        line.setDecimal(QStringLiteral("JKPRICE"), price.rounded(decimals));
+        // The unit cost keeps every stored decimal: rounding it would change the line's cost
+        // amount and the profit reported on it.
+        line.setDecimal(QStringLiteral("SPINPRICE"), goods.stockCost);
         break;
     case LineLayout::Return:
-        set(kQtyCol, kOne);
-        set(kPriceCol, priceText(price));
-        set(10, kOne);
-        set(11, goods.spNote);
+        line.setDecimal(kQty, one);
+        setPrice(price);
+        line.setDecimal(QStringLiteral("JK"), one);
         break;
     case LineLayout::Issue:
-        set(kQtyCol, kOne);
-        set(kPriceCol, globals().iOutPriceInCos == 1 ? cost : priceText(goods.outPrice));
-        set(11, goods.spNote);
+        line.setDecimal(kQty, one);
+        setPrice(globals().iOutPriceInCos == 1 ? goods.stockCost : goods.outPrice);
         break;
     case LineLayout::Receipt:
-        set(kQtyCol, kOne);
-        set(kPriceCol, globals().iInPriceInCos == 1 ? cost : priceText(goods.inPrice));
-        set(11, goods.spNote);
+        line.setDecimal(kQty, one);
+        setPrice(globals().iInPriceInCos == 1 ? goods.stockCost : goods.inPrice);
         break;
     case LineLayout::StockTake:
-        set(kQtyCol, countText(goods.stockQty));
-        set(kPriceCol, QString());
-        set(10, QString());
-        set(11, goods.spNote);
+        line.setDecimal(QStringLiteral("SPSYSQTY"), goods.stockQty);
         break;
     case LineLayout::Bom:
-        set(kQtyCol, kOne);
-        set(kPriceCol, priceText(goods.inPrice));
-        set(11, goods.spNote);
-        break;
     case LineLayout::Assembly:
-        set(kQtyCol, kOne);
-        set(kPriceCol, priceText(goods.inPrice));
-        set(12, goods.spNote);
+        line.setDecimal(kQty, one);
+        setPrice(goods.inPrice);
         break;
     case LineLayout::None:
-        break;
+        return line;
     }
+    line.setText(QStringLiteral("SPNOTE"), goods.spNote);
+    return line;
 }
 
-int BillLineFill::rowOfGoods(const QString &spCode) const
+QString BillLineFill::duplicateOf(const DataSet &chosen, int currentRow) const
 {
-    const QString code = spCode.trimmed();
-    for (int row = 1; row <= m_grid.lastRow(); ++row)
-        if (m_grid.isLineRow(row) && m_grid.Cells(kCodeCol, row).trimmed() == code)
-            return row;
-    return 0;
-}
-
-bool BillLineFill::refusesDuplicate(const DataSet &chosen) const
-{
-    const int current = m_grid.Row();
-    for (int row = 1; row <= m_grid.lastRow(); ++row) {
-        if (!m_grid.isLineRow(row) || row == current)
+    for (int row = 1; row <= m_lines.slotCount(); ++row) {
+        if (!m_lines.isLine(row) || row == currentRow)
             continue;
-        const QString code = m_grid.Cells(kCodeCol, row).trimmed();
-        for (int i = 0; i < chosen.rowCount(); ++i) {
-            if (chosen.value(i, QStringLiteral("SPCODE")).toString().trimmed() == code) {
-                ShowWarning(kDuplicate + code, kWarningTitle);
-                return true;
-            }
-        }
+        const QString code = m_lines.line(row).text(QStringLiteral("SPCODE")).trimmed();
+        for (int i = 0; i < chosen.rowCount(); ++i)
+            if (chosen.value(i, QStringLiteral("SPCODE")).toString().trimmed() == code)
+                return code;
     }
-    return false;
+    return QString();
 }
 
-void BillLineFill::fromPicker(const QString &billType, const DataSet &chosen, const QString &cusCode)
+LineFillResult BillLineFill::fromPicker(const QString &billType, const DataSet &chosen, const QString &cusCode,
+                                        int currentRow)
 {
     if (chosen.isEmpty())
-        return;
+        return {};
     const LineFillKind kind = lineFillKindOf(billType);
-
+    if (kind.layout == LineLayout::Order) {
+        const QString duplicate = duplicateOf(chosen, currentRow);
+        if (!duplicate.isEmpty())
+            return LineFillResult{LineFillResult::Duplicate, duplicate};
+    }
     const LinePriceReader reader(m_dm);
     const LinePricePolicy policy(reader, globals().SXPrice, globals().JHPrice);
     try {
-        if (kind.layout == LineLayout::Order && refusesDuplicate(chosen))
-            return;
         for (int i = 0; i < chosen.rowCount(); ++i) {
-            int row = 0;
-            if (chosen.rowCount() == 1)
-                row = m_grid.Row() > 0 ? m_grid.Row() : 1;
-            else
-                row = m_grid.firstFreeRow();
-            if (row == 0) {
-                ShowWarning(kGridFull, kWarningTitle);
-                return;
-            }
+            const int row = chosen.rowCount() == 1 ? (currentRow > 0 ? currentRow : 1) : m_lines.firstFree();
+            if (row == 0)
+                return LineFillResult{LineFillResult::GridFull};
             const PickedGoods goods = PickedGoods::fromRow(chosen, i);
-            const Decimal price = policy.pickerPrice(kind.family, goods, cusCode);
-            writeLine(m_grid, row, kind.layout, goods, price);
+            m_lines.setLine(row, lineOf(kind.layout, goods, policy.pickerPrice(kind.family, goods, cusCode)));
         }
     } catch (const std::exception &e) {
-        showFailure(e);
+        return failure(e);
     }
+    return LineFillResult{LineFillResult::Filled};
 }
 
-void BillLineFill::byBarcode(const QString &barcode, const QString &billType, const QString &warehouse,
-                             const QString &cusCode, QWidget *pickerParent)
+DataSet BillLineFill::goodsOfBarcode(const QString &barcode, const QString &warehouse) const
 {
-    const QString code = barcode.trimmed();
-    if (code.isEmpty())
-        return;
-    const LineFillKind kind = lineFillKindOf(billType);
-    const PickerFilter filter = PickerFilter::barcode(code);
+    return PickerQuery(m_dm, PickerTable::Goods, warehouse.trimmed())
+        .page(PickerFilter::barcode(barcode.trimmed()), 0, globals().iPageSize);
+}
+
+LineFillResult BillLineFill::scanned(const QString &billType, const DataSet &found, int index, const QString &cusCode)
+{
+    if (index < 0 || index >= found.rowCount())
+        return {};
     try {
-        const DataSet found =
-            PickerQuery(m_dm, PickerTable::Goods, warehouse.trimmed()).page(filter, 0, globals().iPageSize);
-        if (found.isEmpty()) {
-            ShowWarning(kBarcodeUnknown, kWarningTitle);
-            return;
-        }
-
-        PickedGoods goods;
-        if (found.rowCount() == 1) {
-            goods = PickedGoods::fromRow(found, 0);
-        } else {
-            TfrmSelectSp picker(pickerParent);
-            picker.FCKName = warehouse.trimmed();
-            picker.openPrepared(filter);
-            picker.ShowSpInfo(billType);
-            if (!picker.FIsSelect || picker.currentChoice().isEmpty())
-                return;
-            goods = PickedGoods::fromRow(picker.currentChoice(), 0);
-        }
-
-        if (const int held = rowOfGoods(goods.spCode)) {
-            const Decimal qty = Decimal::parse(m_grid.Cells(kQtyCol, held)).value_or(Decimal());
-            m_grid.SetCells(kQtyCol, held, countText(qty + Decimal::fromInt(1)));
-            return;
+        const PickedGoods goods = PickedGoods::fromRow(found, index);
+        if (const int held = m_lines.rowOfGoods(goods.spCode)) {
+            m_lines.setNumber(held, kQty, m_lines.line(held).decimal(kQty) + Decimal::fromInt(1));
+            return LineFillResult{LineFillResult::Filled};
         }
         // A full document takes no new goods: the scan never overwrites a line.
-        const int row = m_grid.firstFreeRow();
-        if (row == 0) {
-            ShowWarning(kGridFull, kWarningTitle);
-            return;
-        }
+        const int row = m_lines.firstFree();
+        if (row == 0)
+            return LineFillResult{LineFillResult::GridFull};
+        const LineFillKind kind = lineFillKindOf(billType);
         const LinePriceReader reader(m_dm);
         const LinePricePolicy policy(reader, globals().SXPrice, globals().JHPrice);
-        writeLine(m_grid, row, kind.layout, goods, policy.barcodePrice(kind.family, goods, cusCode));
+        m_lines.setLine(row, lineOf(kind.layout, goods, policy.barcodePrice(kind.family, goods, cusCode)));
     } catch (const std::exception &e) {
-        showFailure(e);
+        return failure(e);
     }
+    return LineFillResult{LineFillResult::Filled};
 }

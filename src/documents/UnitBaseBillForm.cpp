@@ -12,7 +12,9 @@
 #include "documents/BillLineFill.h"
 #include "documents/NumericKeypad.h"
 #include "masterdata/Unit_EditCkInfo.h"
+#include "masterdata/PickerQuery.h"
 #include "masterdata/Unit_SelectEmp.h"
+#include "masterdata/Unit_SelectSp.h"
 #include "widgets/CommonDialogs.h"
 
 #include <QAction>
@@ -140,7 +142,12 @@ TfrmBaseBillForm::TfrmBaseBillForm(const BillKind *kind, const QString &windowNa
     layout->addWidget(Panel4, 1);
     layout->addWidget(Panel3);
 
-    strGrid->setColCount(colCount);
+    // A kind that describes its lines gives the grid its columns and prices them.
+    if (m_kind && !m_kind->lineColumns.isEmpty())
+        strGrid->setColumns(m_kind->lineColumns, m_kind);
+    else
+        strGrid->setColumns(LineColumns::untyped(colCount), m_kind);
+    colCount = strGrid->ColCount();
     for (int col = 0; col < colCount; ++col)
         strGrid->setColWidth(col, col < kBaseColumns ? kBaseWidths[col] : kNewColumnWidth);
 
@@ -316,10 +323,7 @@ void TfrmBaseBillForm::buildGridArea()
     pnlKeyBorad->hide();
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmBaseBillForm::SpeedButton1Click);
-    connect(strGrid, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
-        if (row >= 0 && col >= 0)
-            strGridSelectCell(col, row + 1);
-    });
+    connect(strGrid, &BillGrid::currentCellChanged, this, [this](int row, int col) { strGridSelectCell(col, row); });
 }
 
 void TfrmBaseBillForm::buildFooter()
@@ -516,13 +520,59 @@ void TfrmBaseBillForm::FillSpToGrid(const QString &AstrSpCode, const QString &As
     Q_UNUSED(ckName);
     Q_UNUSED(IfSN);
     if (dm())
-        BillLineFill(*dm(), *strGrid).fromPicker(AstrBillType, chosen, FstrCusCode);
+        tellFill(BillLineFill(*dm(), strGrid->lines()).fromPicker(AstrBillType, chosen, FstrCusCode, strGrid->Row()));
 }
 
 void TfrmBaseBillForm::FillSpToGrid_SN(const QString &AstrSpSN, const QString &AstrBillType, const QString &ckName)
 {
-    if (dm())
-        BillLineFill(*dm(), *strGrid).byBarcode(AstrSpSN, AstrBillType, ckName, FstrCusCode, this);
+    const QString barcode = AstrSpSN.trimmed();
+    if (!dm() || barcode.isEmpty())
+        return;
+    BillLineFill fill(*dm(), strGrid->lines());
+    DataSet found;
+    try {
+        found = fill.goodsOfBarcode(barcode, ckName);
+    } catch (const std::exception &e) {
+        tellFill(LineFillResult{LineFillResult::Failed, errorText(e)});
+        return;
+    }
+    if (found.isEmpty()) {
+        tellFill(LineFillResult{LineFillResult::UnknownBarcode});
+        return;
+    }
+    if (found.rowCount() == 1) {
+        tellFill(fill.scanned(AstrBillType, found, 0, FstrCusCode));
+        return;
+    }
+    // Several goods carry the barcode: the user chooses one of them.
+    TfrmSelectSp picker(this);
+    picker.FCKName = ckName.trimmed();
+    picker.openPrepared(PickerFilter::barcode(barcode));
+    picker.ShowSpInfo(AstrBillType);
+    if (picker.FIsSelect && !picker.currentChoice().isEmpty())
+        tellFill(fill.scanned(AstrBillType, picker.currentChoice(), 0, FstrCusCode));
+}
+
+void TfrmBaseBillForm::tellFill(const LineFillResult &result)
+{
+    const QString warning = QStringLiteral("系统警告");
+    switch (result.outcome) {
+    case LineFillResult::Filled:
+    case LineFillResult::Nothing:
+        return;
+    case LineFillResult::GridFull:
+        ShowWarning(QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"), warning);
+        return;
+    case LineFillResult::Duplicate:
+        ShowWarning(QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：") + result.text, warning);
+        return;
+    case LineFillResult::UnknownBarcode:
+        ShowWarning(QStringLiteral("系统找不到该商品条码，请确认商品资料中是否已录入该条码。"), warning);
+        return;
+    case LineFillResult::Failed:
+        ShowError(result.text, QStringLiteral("错误提示"));
+        return;
+    }
 }
 
 bool TfrmBaseBillForm::unknownGoodsCodes(QStringList *codes) const
@@ -530,7 +580,7 @@ bool TfrmBaseBillForm::unknownGoodsCodes(QStringList *codes) const
     QStringList lineCodes;
     for (int row = 1; row <= strGrid->lastRow(); ++row)
         if (strGrid->isLineRow(row))
-            lineCodes << strGrid->Cells(BillGrid::kCodeColumn, row).trimmed();
+            lineCodes << strGrid->lines().line(row).text(QStringLiteral("SPCODE")).trimmed();
     const QStringList unknown = dm() ? ::unknownGoodsCodes(*dm(), lineCodes) : lineCodes;
     if (codes)
         *codes = unknown;
@@ -752,17 +802,14 @@ void TfrmBaseBillForm::mmCleanClick()
 {
     if (!ShowQuestion(QStringLiteral("确定要清除表格中的数据吗？"), QStringLiteral("系统询问")))
         return;
-    for (int row = 1; row <= strGrid->lastRow(); ++row) {
-        strGrid->clearRow(row);
-        strGrid->SetCells(0, row, QString::number(row));
-    }
+    strGrid->lines().clear();
 }
 
 void TfrmBaseBillForm::N2Click()
 {
     QString text;
     for (int row = 0; row <= strGrid->lastRow(); ++row) {
-        if (!strGrid->isLineRow(row))
+        if (row > 0 && !strGrid->isLineRow(row)) // the titles, then the lines
             continue;
         for (int col = 1; col < strGrid->ColCount(); ++col)
             text += strGrid->Cells(col, row).trimmed() + QLatin1Char('\t');

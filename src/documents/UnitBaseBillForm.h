@@ -4,6 +4,7 @@
 #include "widgets/UnitBaseBaseInfoInputForm.h"
 #include "widgets/UnitBaseForm.h"
 #include "documents/BillGrid.h"
+#include "documents/BillLineFill.h"
 #include "documents/BillKind.h"
 
 #include <QColor>
@@ -89,6 +90,8 @@ public:
     void FillSpToGrid(const QString &AstrSpCode, const QString &AstrBillType, const QString &strQty,
                       const DataSet &chosen, const QString &ckName, bool IfSN);
     void FillSpToGrid_SN(const QString &AstrSpSN, const QString &AstrBillType, const QString &ckName);
+    // Says what a fill of the lines could not do.
+    void tellFill(const LineFillResult &result);
     // True when a line carries a goods code that no goods record has (a search text left in the
     // code column); the codes go to *codes in line order. Forms refuse such a save in CheckBill.
     bool unknownGoodsCodes(QStringList *codes) const;

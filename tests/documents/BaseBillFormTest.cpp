@@ -534,7 +534,7 @@ TEST_F(BaseBillFormTest, DeletingALineMovesTheLinesBelowUpWithTheirNumbers)
     EXPECT_EQ(form->strGrid->Cells(1, 1), QStringLiteral("S2"));
 
     // Without a current row nothing is deleted.
-    form->strGrid->setCurrentCell(-1, -1);
+    form->strGrid->setCurrentIndex(QModelIndex());
     form->DeleteDetailInfo(QString(), QString(), 0);
     EXPECT_EQ(form->strGrid->RowCount() - 1, 198);
 }

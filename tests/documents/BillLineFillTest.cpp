@@ -1,6 +1,8 @@
 #include "documents/BillLineFill.h"
 
 #include "documents/BillGrid.h"
+#include "documents/BillKind.h"
+#include "documents/UnitBaseBillForm.h"
 #include "masterdata/PickerQuery.h"
 #include "masterdata/Unit_SelectSp.h"
 
@@ -22,8 +24,22 @@ QString q(const char *text)
 }
 
 const char *const kWarehouse = "总仓";
-const char *const kGridFull = "当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。";
 const char *const kBarcodeUnknown = "系统找不到该商品条码，请确认商品资料中是否已录入该条码。";
+
+using Outcome = LineFillResult::Outcome;
+
+// A delivery-shaped grid that prices nothing: what the fill wrote stays as written.
+std::unique_ptr<BillGrid> tradeGrid()
+{
+    return std::make_unique<BillGrid>(LineColumns::withDiscount());
+}
+
+// An entry form of the delivery kind whose partner a test sets.
+class FillForm : public TfrmBaseBillForm {
+public:
+    FillForm() : TfrmBaseBillForm(&BillKind::salesDelivery(), QStringLiteral("frmFillTest")) { FormCreate(); }
+    void setPartner(const QString &code) { FstrCusCode = code; }
+};
 
 class BillLineFillTest : public DmTest {
 protected:
@@ -114,14 +130,6 @@ protected:
             grid.SetCells(1, row, QStringLiteral("Z%1").arg(row, 3, 10, QLatin1Char('0')));
     }
 
-    static QStringList cells(const BillGrid &grid, int row, int from, int to)
-    {
-        QStringList texts;
-        for (int col = from; col <= to; ++col)
-            texts << grid.Cells(col, row);
-        return texts;
-    }
-
     static QStringList codes(const BillGrid &grid)
     {
         QStringList texts;
@@ -129,6 +137,28 @@ protected:
             if (grid.isLineRow(row))
                 texts << QStringLiteral("%1:%2").arg(row).arg(grid.Cells(1, row));
         return texts;
+    }
+
+    // The one goods item of a barcode, scanned.
+    LineFillResult scan(BillLineFill &fill, const QString &barcode, const char *type, const QString &cus = {},
+                        const QString &warehouse = q(kWarehouse))
+    {
+        const DataSet found = fill.goodsOfBarcode(barcode, warehouse);
+        EXPECT_EQ(found.rowCount(), 1) << barcode.toStdString();
+        return fill.scanned(q(type), found, 0, cus);
+    }
+
+    // The values after the goods texts that a fill gave a line, as "COLUMN=value".
+    static QString filledValues(const BillRow &line)
+    {
+        QStringList out;
+        for (const char *column : {"SPQTY", "SPSYSQTY", "SPPRICE", "JK", "JKPRICE", "SPNOTE", "SPINPRICE"}) {
+            const QString name = QLatin1String(column);
+            if (line.has(name))
+                out << name + QLatin1Char('=') +
+                           (name == QLatin1String("SPNOTE") ? line.text(name) : line.decimal(name).toString());
+        }
+        return out.join(QLatin1Char(' '));
     }
 };
 
@@ -178,7 +208,7 @@ TEST_F(BillLineFillTest, PricesFollowTheSettingThePartnerAndThePath)
         // A setting outside 1 to 4 reads the partner's source like 1.
         {Picker, "XS", 0, 1, "K003", "G001", "6.50"},
         {Picker, "JD", 1, 7, "K002", "G001", "5.00"},
-        // A four-decimal price is shown rounded half away from zero.
+        // A four-decimal price is rounded half away from zero to the price decimals.
         {Picker, "XS", 2, 1, "", "G002", "4.13"},
         {Picker, "JH", 1, 3, "K001", "G002", "2.00"},
         // Scanned lines start from the preset price and never read the partner's source.
@@ -205,15 +235,16 @@ TEST_F(BillLineFillTest, PricesFollowTheSettingThePartnerAndThePath)
                                         << c.sx << " JHPrice " << c.jh << " partner '" << c.cus << "' " << c.goods);
         globals().SXPrice = c.sx;
         globals().JHPrice = c.jh;
-        BillGrid grid(16);
-        BillLineFill fill(dm(), grid);
-        ScriptedResponder responder;
+        auto grid = tradeGrid();
+        BillLineFill fill(dm(), grid->lines());
+        LineFillResult result;
         if (c.path == Picker)
-            fill.fromPicker(q(c.type), chosen({q(c.goods)}), q(c.cus));
+            result = fill.fromPicker(q(c.type), chosen({q(c.goods)}), q(c.cus), 0);
         else
-            fill.byBarcode(barcodeOf(q(c.goods)), q(c.type), q(kWarehouse), q(c.cus), nullptr);
-        EXPECT_EQ(grid.Cells(1, 1), q(c.goods));
-        EXPECT_EQ(grid.Cells(9, 1), q(c.price));
+            result = scan(fill, barcodeOf(q(c.goods)), c.type, q(c.cus));
+        EXPECT_EQ(result.outcome, Outcome::Filled) << result.text.toStdString();
+        EXPECT_EQ(grid->Cells(1, 1), q(c.goods));
+        EXPECT_EQ(grid->Cells(9, 1), q(c.price));
     }
 }
 
@@ -229,101 +260,102 @@ TEST_F(BillLineFillTest, AnUnreadableTextPriceStopsTheFillingAfterTheLinesBefore
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.cus);
-        BillGrid grid(16);
-        BillLineFill fill(dm(), grid);
-        ScriptedResponder responder;
-        responder.answerYes();
-        fill.fromPicker(q(c.type), chosen({q("G001"), q("G002"), q("G003")}), q(c.cus));
-        EXPECT_EQ(codes(grid), QStringList{q("1:G001")});
-        ASSERT_EQ(responder.shown().size(), 1u);
-        EXPECT_EQ(responder.shown()[0].kind, MsgKind::Error);
-        EXPECT_TRUE(responder.shown()[0].text.contains(q("G002")));
-        EXPECT_TRUE(responder.shown()[0].text.contains(q(c.text)));
+        auto grid = tradeGrid();
+        BillLineFill fill(dm(), grid->lines());
+        const LineFillResult result = fill.fromPicker(q(c.type), chosen({q("G001"), q("G002"), q("G003")}), q(c.cus), 0);
+        EXPECT_EQ(codes(*grid), QStringList{q("1:G001")});
+        EXPECT_EQ(result.outcome, Outcome::Failed);
+        EXPECT_TRUE(result.text.contains(q("G002"))) << result.text.toStdString();
+        EXPECT_TRUE(result.text.contains(q(c.text)));
     }
 }
 
-// ---- Columns of the kinds
+// ---- Values of the kinds
 
-TEST_F(BillLineFillTest, EachKindFillsItsOwnColumns)
+TEST_F(BillLineFillTest, EachKindFillsItsOwnValues)
 {
-    const char *const keep = "·";
     struct Case {
         const char *type;
         int outInCost, inInCost;
         const char *goods;
-        int columns;
-        std::array<const char *, 8> cells; // columns 8 to 15
+        const char *values;
     } cases[] = {
-        {"XS", 0, 0, "G001", 16, {"1", "5.00", "1", "5.00", keep, "甜", "2.8", keep}},
-        {"XS", 0, 0, "G001", 12, {"1", "5.00", "1", "5.00", nullptr, nullptr, nullptr, nullptr}},
-        {"JH", 0, 0, "G001", 16, {"1", "3.00", "1", "3.00", keep, "甜", "2.8", keep}},
-        {"XT", 0, 0, "G001", 16, {"1", "5.00", "1", "甜", keep, keep, keep, keep}},
-        {"TH", 0, 0, "G001", 16, {"1", "3.00", "1", "甜", keep, keep, keep, keep}},
-        {"XD", 0, 0, "G001", 16, {"1", "5.00", "1", "5.00", keep, keep, "甜", "2.8"}},
-        {"JD", 0, 0, "G001", 16, {"1", "3.00", "1", "3.00", keep, keep, "甜", "2.8"}},
-        {"CK", 0, 1, "G001", 12, {"1", "5.00", keep, "甜", nullptr, nullptr, nullptr, nullptr}},
-        {"CK", 1, 0, "G001", 12, {"1", "2.80", keep, "甜", nullptr, nullptr, nullptr, nullptr}},
-        {"LR", 1, 0, "G003", 12, {"1", "0.00", keep, "甜", nullptr, nullptr, nullptr, nullptr}},
-        {"LT", 0, 0, "G001", 12, {"1", "5.00", keep, "甜", nullptr, nullptr, nullptr, nullptr}},
-        {"RK", 1, 0, "G001", 12, {"1", "3.00", keep, "甜", nullptr, nullptr, nullptr, nullptr}},
-        {"RK", 0, 1, "G001", 12, {"1", "2.80", keep, "甜", nullptr, nullptr, nullptr, nullptr}},
-        {"SC", 0, 0, "G001", 12, {"1", "3.00", keep, "甜", nullptr, nullptr, nullptr, nullptr}},
-        {"db", 0, 1, "G001", 12, {"1", "2.80", keep, "甜", nullptr, nullptr, nullptr, nullptr}},
-        {"PD", 0, 0, "G001", 12, {"12.000", "", "", "甜", nullptr, nullptr, nullptr, nullptr}},
-        {"pd", 0, 0, "G003", 12, {"0.000", "", "", "甜", nullptr, nullptr, nullptr, nullptr}},
-        {"BOM", 0, 0, "G001", 12, {"1", "3.00", keep, "甜", nullptr, nullptr, nullptr, nullptr}},
-        {"ZZ", 0, 0, "G001", 16, {"1", "3.00", keep, keep, "甜", keep, keep, keep}},
-        {"QQ", 1, 1, "G001", 16, {keep, keep, keep, keep, keep, keep, keep, keep}},
+        {"XS", 0, 0, "G001", "SPQTY=1 SPPRICE=5 JK=1 JKPRICE=5 SPNOTE=甜 SPINPRICE=2.8"},
+        {"JH", 0, 0, "G001", "SPQTY=1 SPPRICE=3 JK=1 JKPRICE=3 SPNOTE=甜 SPINPRICE=2.8"},
+        {"XD", 0, 0, "G001", "SPQTY=1 SPPRICE=5 JK=1 JKPRICE=5 SPNOTE=甜 SPINPRICE=2.8"},
+        {"JD", 0, 0, "G001", "SPQTY=1 SPPRICE=3 JK=1 JKPRICE=3 SPNOTE=甜 SPINPRICE=2.8"},
+        {"XT", 0, 0, "G001", "SPQTY=1 SPPRICE=5 JK=1 SPNOTE=甜"},
+        {"TH", 0, 0, "G001", "SPQTY=1 SPPRICE=3 JK=1 SPNOTE=甜"},
+        {"CK", 0, 1, "G001", "SPQTY=1 SPPRICE=5 SPNOTE=甜"},
+        {"CK", 1, 0, "G001", "SPQTY=1 SPPRICE=2.8 SPNOTE=甜"},
+        {"LR", 1, 0, "G003", "SPQTY=1 SPPRICE=0 SPNOTE=甜"},
+        {"LT", 0, 0, "G001", "SPQTY=1 SPPRICE=5 SPNOTE=甜"},
+        {"RK", 1, 0, "G001", "SPQTY=1 SPPRICE=3 SPNOTE=甜"},
+        {"RK", 0, 1, "G001", "SPQTY=1 SPPRICE=2.8 SPNOTE=甜"},
+        {"SC", 0, 0, "G001", "SPQTY=1 SPPRICE=3 SPNOTE=甜"},
+        {"db", 0, 1, "G001", "SPQTY=1 SPPRICE=2.8 SPNOTE=甜"},
+        {"PD", 0, 0, "G001", "SPSYSQTY=12 SPNOTE=甜"},
+        {"pd", 0, 0, "G003", "SPSYSQTY=0 SPNOTE=甜"},
+        {"BOM", 0, 0, "G001", "SPQTY=1 SPPRICE=3 SPNOTE=甜"},
+        {"ZZ", 0, 0, "G001", "SPQTY=1 SPPRICE=3 SPNOTE=甜"},
+        {"QQ", 1, 1, "G001", ""},
     };
     const QStringList goodsTexts = {q("G001"), q("苹果"), q("大号"), q("箱"), q("690001"), q("牌子"), q("红")};
     for (const Case &c : cases) {
         for (bool scanned : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.type << " out " << c.outInCost << " in " << c.inInCost << " "
-                                            << c.columns << " columns" << (scanned ? " scanned" : " picked"));
+            SCOPED_TRACE(testing::Message() << c.type << " out " << c.outInCost << " in " << c.inInCost
+                                            << (scanned ? " scanned" : " picked"));
             globals().iOutPriceInCos = c.outInCost;
             globals().iInPriceInCos = c.inInCost;
-            BillGrid grid(c.columns);
-            for (int col = 8; col < c.columns; ++col)
-                grid.SetCells(col, 1, q(keep));
-            BillLineFill fill(dm(), grid);
+            BillLines lines(LineColumns::withDiscount());
+            BillLineFill fill(dm(), lines);
             if (scanned)
-                fill.byBarcode(barcodeOf(q(c.goods)), q(c.type), q(kWarehouse), QString(), nullptr);
+                scan(fill, barcodeOf(q(c.goods)), c.type);
             else
-                fill.fromPicker(q(c.type), chosen({q(c.goods)}), QString());
-            QStringList expected;
-            for (const char *cell : c.cells)
-                if (cell)
-                    expected << q(cell);
-            EXPECT_EQ(cells(grid, 1, 8, c.columns - 1), expected);
+                fill.fromPicker(q(c.type), chosen({q(c.goods)}), QString(), 0);
+            EXPECT_EQ(filledValues(lines.line(1)), q(c.values));
             if (QString::fromLatin1(c.goods) == QLatin1String("G001")) {
-                EXPECT_EQ(cells(grid, 1, 1, 7), goodsTexts);
+                QStringList texts;
+                for (int col = 1; col <= 7; ++col)
+                    texts << lines.text(col, 1);
+                EXPECT_EQ(texts, goodsTexts);
             }
         }
     }
+}
+
+TEST_F(BillLineFillTest, AFilledLineOfAPricedKindIsPricedAtOnce)
+{
+    BillLines lines(LineColumns::withDiscount(), &BillKind::salesDelivery());
+    BillLineFill fill(dm(), lines);
+    fill.fromPicker(q("XS"), chosen({q("G001")}), QString(), 0);
+    EXPECT_EQ(lines.line(1).decimal(q("SPMONEY")), Decimal::fromInt(5));
+    scan(fill, q("690001"), "XS");
+    EXPECT_EQ(lines.line(1).decimal(q("SPMONEY")), Decimal::fromInt(10));
 }
 
 // ---- Picker: rows and refusals
 
 TEST_F(BillLineFillTest, OneChoiceReplacesTheCurrentRowAndSeveralFillTheBlankRows)
 {
-    BillGrid grid(16);
-    BillLineFill fill(dm(), grid);
-    fill.fromPicker(q("XS"), chosen({q("G002")}), QString()); // no current row: row 1
-    EXPECT_EQ(codes(grid), QStringList{q("1:G002")});
+    auto grid = tradeGrid();
+    BillLineFill fill(dm(), grid->lines());
+    fill.fromPicker(q("XS"), chosen({q("G002")}), QString(), grid->Row()); // no current row: row 1
+    EXPECT_EQ(codes(*grid), QStringList{q("1:G002")});
 
-    grid.SetCells(1, 3, q("Z003"));
-    fill.fromPicker(q("XS"), chosen({q("G001"), q("G003"), q("G005")}), QString());
-    EXPECT_EQ(codes(grid), (QStringList{q("1:G002"), q("2:G001"), q("3:Z003"), q("4:G003"), q("5:G005")}));
+    grid->SetCells(1, 3, q("Z003"));
+    fill.fromPicker(q("XS"), chosen({q("G001"), q("G003"), q("G005")}), QString(), grid->Row());
+    EXPECT_EQ(codes(*grid), (QStringList{q("1:G002"), q("2:G001"), q("3:Z003"), q("4:G003"), q("5:G005")}));
 
-    grid.SetCells(8, 4, q("7"));
-    grid.SelectCell(8, 4);
-    fill.fromPicker(q("XS"), chosen({q("G006")}), QString());
-    EXPECT_EQ(grid.Cells(1, 4), q("G006"));
-    EXPECT_EQ(grid.Cells(8, 4), q("1"));
-    EXPECT_EQ(grid.Cells(2, 4), q("绿茶"));
+    grid->SetCells(8, 4, q("7"));
+    grid->SelectCell(8, 4);
+    fill.fromPicker(q("XS"), chosen({q("G006")}), QString(), grid->Row());
+    EXPECT_EQ(grid->Cells(1, 4), q("G006"));
+    EXPECT_EQ(grid->Cells(8, 4), q("1.000"));
+    EXPECT_EQ(grid->Cells(2, 4), q("绿茶"));
 
-    fill.fromPicker(q("XS"), DataSet(), QString()); // nothing chosen
-    EXPECT_EQ(grid.lineRowCount(), 5);
+    EXPECT_EQ(fill.fromPicker(q("XS"), DataSet(), QString(), 4).outcome, Outcome::Nothing);
+    EXPECT_EQ(grid->lineRowCount(), 5);
 }
 
 TEST_F(BillLineFillTest, OrdersRefuseGoodsAlreadyOnAnotherLine)
@@ -344,44 +376,21 @@ TEST_F(BillLineFillTest, OrdersRefuseGoodsAlreadyOnAnotherLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " current row " << c.currentRow);
-        BillGrid grid(16);
-        grid.SetCells(1, 1, q("G001"));
-        grid.SetCells(1, 2, q(" G002 "));
-        grid.SetCells(8, 2, q("5"));
-        grid.SelectCell(8, c.currentRow);
-        BillLineFill fill(dm(), grid);
-        ScriptedResponder responder;
-        if (c.refusedCode)
-            responder.answerYes();
-        fill.fromPicker(q(c.type), chosen(c.choice), QString());
+        auto grid = tradeGrid();
+        grid->SetCells(1, 1, q("G001"));
+        grid->SetCells(1, 2, q(" G002 "));
+        grid->SetCells(8, 2, q("5"));
+        BillLineFill fill(dm(), grid->lines());
+        const LineFillResult result = fill.fromPicker(q(c.type), chosen(c.choice), QString(), c.currentRow);
         if (c.refusedCode) {
-            ASSERT_EQ(responder.shown().size(), 1u);
-            EXPECT_EQ(responder.shown()[0].text, q("表格中已存在相同编码的货品信息，请重新选择。编码：") + q(c.refusedCode));
-            EXPECT_EQ(responder.shown()[0].title, q("系统警告"));
-            EXPECT_EQ(grid.Cells(8, 2), q("5")); // unchanged
+            EXPECT_EQ(result.outcome, Outcome::Duplicate);
+            EXPECT_EQ(result.text, q(c.refusedCode));
+            EXPECT_EQ(grid->Cells(8, 2), q("5.000")); // unchanged
+        } else {
+            EXPECT_EQ(result.outcome, Outcome::Filled);
         }
-        QStringList lines = codes(grid);
-        for (QString &line : lines)
-            line = line.remove(QLatin1Char(' '));
-        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(codes(*grid), c.lines);
     }
-}
-
-TEST_F(BillLineFillTest, ASelectionLargerThanTheFreeRowsFillsWhatFitsThenWarns)
-{
-    BillGrid grid(16);
-    fillLines(grid, 1, 198);
-    BillLineFill fill(dm(), grid);
-    ScriptedResponder responder;
-    responder.answerYes();
-    fill.fromPicker(q("XS"), chosen({q("G001"), q("G002"), q("G003")}), QString());
-    EXPECT_EQ(grid.Cells(1, 199), q("G001"));
-    EXPECT_EQ(grid.Cells(1, 200), q("G002"));
-    EXPECT_EQ(grid.Cells(1, 198), q("Z198"));
-    EXPECT_EQ(grid.lineRowCount(), 200);
-    ASSERT_EQ(responder.shown().size(), 1u);
-    EXPECT_EQ(responder.shown()[0].text, q(kGridFull));
-    EXPECT_EQ(responder.shown()[0].title, q("系统警告"));
 }
 
 TEST_F(BillLineFillTest, NoFillEverGoesBeyondTheGridsLineRows)
@@ -394,48 +403,39 @@ TEST_F(BillLineFillTest, NoFillEverGoesBeyondTheGridsLineRows)
         int blankRow;   // a line row left blank (0: none)
         int currentRow; // 0: none
         QStringList choice;
-        int changedRow; // the one row that takes goods (0: none)
-        const char *changedTo;
-        bool warns;
+        QList<std::pair<int, const char *>> changed; // the rows that take goods
+        bool full;
     } cases[] = {
-        {"picker, full grid", Picker, 0, 0, 0, {q("G001"), q("G003")}, 0, "", true},
-        {"picker, full grid after a deletion", Picker, 1, 0, 0, {q("G001"), q("G003")}, 0, "", true},
-        {"picker, one blank row", Picker, 0, 50, 0, {q("G001"), q("G003")}, 50, "G001", true},
-        {"picker, one goods item replaces the current row", Picker, 0, 0, 5, {q("G003")}, 5, "G003", false},
-        {"scan, full grid after a deletion", Barcode, 1, 0, 5, {q("690003")}, 0, "", true},
-        {"scan, one blank row", Barcode, 0, 50, 5, {q("690003")}, 50, "G003", false},
+        {"picker, full grid", Picker, 0, 0, 0, {q("G001"), q("G003")}, {}, true},
+        {"picker, full grid after a deletion", Picker, 1, 0, 0, {q("G001"), q("G003")}, {}, true},
+        {"picker, one blank row", Picker, 0, 50, 0, {q("G001"), q("G003")}, {{50, "G001"}}, true},
+        {"picker, two blank rows", Picker, 0, 199, 0, {q("G001"), q("G003"), q("G005")}, {{199, "G001"}}, true},
+        {"picker, one goods item replaces the current row", Picker, 0, 0, 5, {q("G003")}, {{5, "G003"}}, false},
+        {"scan, full grid after a deletion", Barcode, 1, 0, 5, {q("690003")}, {}, true},
+        {"scan, one blank row", Barcode, 0, 50, 5, {q("690003")}, {{50, "G003"}}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        BillGrid grid(16);
+        auto grid = tradeGrid();
         for (int i = 0; i < c.deleted; ++i)
-            grid.deleteRow(1);
-        fillLines(grid, 1, grid.lastRow());
+            grid->deleteRow(1);
+        fillLines(*grid, 1, grid->lastRow());
         if (c.blankRow)
-            grid.SetCells(1, c.blankRow, QString());
-        if (c.currentRow)
-            grid.SelectCell(8, c.currentRow);
-        BillLineFill fill(dm(), grid);
-        ScriptedResponder responder;
-        if (c.warns)
-            responder.answerYes();
-        if (c.path == Picker)
-            fill.fromPicker(q("XS"), chosen(c.choice), QString());
-        else
-            fill.byBarcode(c.choice.value(0), q("XS"), q(kWarehouse), QString(), nullptr);
+            grid->SetCells(1, c.blankRow, QString());
+        BillLineFill fill(dm(), grid->lines());
+        const LineFillResult result = c.path == Picker
+                                          ? fill.fromPicker(q("XS"), chosen(c.choice), QString(), c.currentRow)
+                                          : scan(fill, c.choice.value(0), "XS");
 
-        for (int row = 1; row <= grid.lastRow(); ++row) {
-            const QString before =
+        for (int row = 1; row <= grid->lastRow(); ++row) {
+            QString expected =
                 row == c.blankRow ? QString() : QStringLiteral("Z%1").arg(row, 3, 10, QLatin1Char('0'));
-            EXPECT_EQ(grid.Cells(1, row), row == c.changedRow ? q(c.changedTo) : before) << "row " << row;
+            for (const auto &[changedRow, code] : c.changed)
+                if (row == changedRow)
+                    expected = q(code);
+            EXPECT_EQ(grid->Cells(1, row), expected) << "row " << row;
         }
-        if (c.warns) {
-            ASSERT_EQ(responder.shown().size(), 1u);
-            EXPECT_EQ(responder.shown()[0].text, q(kGridFull));
-            EXPECT_EQ(responder.shown()[0].title, q("系统警告"));
-        } else {
-            EXPECT_TRUE(responder.shown().empty());
-        }
+        EXPECT_EQ(result.outcome, c.full ? Outcome::GridFull : Outcome::Filled);
     }
 }
 
@@ -444,26 +444,74 @@ TEST_F(BillLineFillTest, NoFillEverGoesBeyondTheGridsLineRows)
 TEST_F(BillLineFillTest, RepeatedScansRaiseTheQuantityOfTheirLine)
 {
     globals().CountSet = q("0.");
-    BillGrid grid(16);
-    BillLineFill fill(dm(), grid);
+    auto grid = tradeGrid();
+    BillLineFill fill(dm(), grid->lines());
     for (int i = 0; i < 3; ++i)
-        fill.byBarcode(q(" 690001 "), q("XS"), q(kWarehouse), QString(), nullptr);
-    EXPECT_EQ(codes(grid), QStringList{q("1:G001")});
-    EXPECT_EQ(grid.Cells(8, 1), q("3"));
+        scan(fill, q(" 690001 "), "XS");
+    EXPECT_EQ(codes(*grid), QStringList{q("1:G001")});
+    EXPECT_EQ(grid->Cells(8, 1), q("3"));
 
     // A new goods item takes the first blank row, also after a deleted line.
-    fill.byBarcode(q("690002"), q("XD"), q(kWarehouse), QString(), nullptr);
-    fill.byBarcode(q("690003"), q("XD"), q(kWarehouse), QString(), nullptr);
-    grid.deleteRow(2);
-    fill.byBarcode(q("690002"), q("XD"), q(kWarehouse), QString(), nullptr);
-    EXPECT_EQ(codes(grid), (QStringList{q("1:G001"), q("2:G003"), q("3:G002")}));
+    scan(fill, q("690002"), "XD");
+    scan(fill, q("690003"), "XD");
+    grid->deleteRow(2);
+    scan(fill, q("690002"), "XD");
+    EXPECT_EQ(codes(*grid), (QStringList{q("1:G001"), q("2:G003"), q("3:G002")}));
 
-    // An unreadable quantity counts as 0; the goods code matches trimmed.
-    grid.SetCells(1, 2, q(" G003 "));
-    grid.SetCells(8, 2, q("x"));
-    fill.byBarcode(q("690003"), q("XS"), q(kWarehouse), QString(), nullptr);
-    EXPECT_EQ(grid.Cells(8, 2), q("1"));
-    EXPECT_EQ(grid.lineRowCount(), 3);
+    // A blank quantity counts as 0; the goods code matches trimmed.
+    grid->SetCells(1, 2, q(" G003 "));
+    grid->SetCells(8, 2, QString());
+    scan(fill, q("690003"), "XS");
+    EXPECT_EQ(grid->Cells(8, 2), q("1"));
+    EXPECT_EQ(grid->lineRowCount(), 3);
+}
+
+TEST_F(BillLineFillTest, AFullDocumentTakesNoNewScannedGoodsButCountsHeldOnes)
+{
+    auto grid = tradeGrid();
+    fillLines(*grid, 1, 199);
+    grid->SetCells(1, 200, q("G002"));
+    grid->SetCells(8, 200, q("2"));
+    BillLineFill fill(dm(), grid->lines());
+    EXPECT_EQ(scan(fill, q("690001"), "XS").outcome, Outcome::GridFull);
+    EXPECT_EQ(grid->Cells(1, 1), q("Z001"));
+    EXPECT_EQ(grid->Cells(8, 1), QString());
+
+    EXPECT_EQ(scan(fill, q("690002"), "XS").outcome, Outcome::Filled);
+    EXPECT_EQ(grid->Cells(8, 200), q("3.000"));
+}
+
+TEST_F(BillLineFillTest, TheScanCarriesTheStockOfTheFormsWarehouse)
+{
+    BillLines lines(LineColumns::withDiscount());
+    BillLineFill fill(dm(), lines);
+    scan(fill, q("690001"), "PD", QString(), q(" 分仓 "));
+    EXPECT_EQ(lines.line(1).decimal(q("SPSYSQTY")), Decimal::fromInt(99));
+}
+
+// ---- What the form says
+
+TEST_F(BillLineFillTest, TheFormSaysWhatAFillCouldNotDo)
+{
+    FillForm form;
+    fillLines(*form.strGrid, 1, 199);
+    ScriptedResponder responder;
+    responder.answerYes();
+    responder.answerYes();
+    form.FillSpToGrid(QString(), q("XS"), q("1"), chosen({q("G001"), q("G003")}), q(kWarehouse), false);
+    form.FillSpToGrid_SN(q("690003"), q("XD"), q(kWarehouse)); // no row left
+    ASSERT_EQ(responder.shown().size(), 2u);
+    for (const auto &shown : responder.shown()) {
+        EXPECT_EQ(shown.text, q("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"));
+        EXPECT_EQ(shown.title, q("系统警告"));
+    }
+    EXPECT_EQ(form.strGrid->Cells(1, 200), q("G001"));
+
+    ScriptedResponder refusal;
+    refusal.answerYes();
+    form.FillSpToGrid(QString(), q("XD"), q("1"), chosen({q("G001")}), q(kWarehouse), false);
+    ASSERT_EQ(refusal.shown().size(), 1u);
+    EXPECT_EQ(refusal.shown()[0].text, q("表格中已存在相同编码的货品信息，请重新选择。编码：G001"));
 }
 
 TEST_F(BillLineFillTest, UnknownStoppedAndBlankBarcodesAddNothing)
@@ -474,49 +522,26 @@ TEST_F(BillLineFillTest, UnknownStoppedAndBlankBarcodesAddNothing)
     } cases[] = {{"999999", true}, {"690004", true}, {"69000", true}, {"   ", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.barcode);
-        BillGrid grid(16);
-        BillLineFill fill(dm(), grid);
+        FillForm form;
         ScriptedResponder responder;
         if (c.warns)
             responder.answerYes();
-        fill.byBarcode(q(c.barcode), q("XS"), q(kWarehouse), QString(), nullptr);
-        EXPECT_EQ(grid.lineRowCount(), 0);
+        form.FillSpToGrid_SN(q(c.barcode), q("XS"), q(kWarehouse));
+        EXPECT_EQ(form.strGrid->lineRowCount(), 0);
+        ASSERT_EQ(responder.shown().size(), c.warns ? 1u : 0u);
         if (c.warns) {
-            ASSERT_EQ(responder.shown().size(), 1u);
             EXPECT_EQ(responder.shown()[0].text, q(kBarcodeUnknown));
             EXPECT_EQ(responder.shown()[0].title, q("系统警告"));
         }
     }
 }
 
-TEST_F(BillLineFillTest, AFullDocumentTakesNoNewScannedGoodsButCountsHeldOnes)
-{
-    BillGrid grid(16);
-    fillLines(grid, 1, 199);
-    grid.SetCells(1, 200, q("G002"));
-    grid.SetCells(8, 200, q("2"));
-    BillLineFill fill(dm(), grid);
-    ScriptedResponder responder;
-    responder.answerYes();
-    fill.byBarcode(q("690001"), q("XS"), q(kWarehouse), QString(), nullptr);
-    EXPECT_EQ(grid.Cells(1, 1), q("Z001"));
-    EXPECT_EQ(grid.Cells(8, 1), QString());
-    ASSERT_EQ(responder.shown().size(), 1u);
-    EXPECT_EQ(responder.shown()[0].text, q(kGridFull));
-
-    fill.byBarcode(q("690002"), q("XS"), q(kWarehouse), QString(), nullptr);
-    EXPECT_EQ(grid.Cells(8, 200), q("3.000"));
-    EXPECT_EQ(responder.shown().size(), 1u);
-}
-
 TEST_F(BillLineFillTest, ABarcodeOfSeveralGoodsLetsThePickerChoose)
 {
     for (bool confirm : {true, false}) {
         SCOPED_TRACE(confirm ? "chosen" : "cancelled");
-        BillGrid grid(16);
-        BillLineFill fill(dm(), grid);
+        FillForm form;
         QStringList listed;
-        QString shownStock;
         ScriptedResponder responder;
         responder.answerBy([&](QDialog &dialog) {
             auto &picker = dynamic_cast<TfrmSelectSp &>(dialog);
@@ -533,25 +558,17 @@ TEST_F(BillLineFillTest, ABarcodeOfSeveralGoodsLetsThePickerChoose)
             view->setFocus();
             QTest::keyClick(view, Qt::Key_Return);
         });
-        fill.byBarcode(q("690005"), q("XS"), q(kWarehouse), QString(), nullptr);
+        form.FillSpToGrid_SN(q("690005"), q("XS"), q(kWarehouse));
         EXPECT_EQ(listed, (QStringList{q("G005"), q("G006")}));
         EXPECT_EQ(responder.shown().size(), 1u);
         if (confirm) {
-            EXPECT_EQ(codes(grid), QStringList{q("1:G006")});
-            EXPECT_EQ(grid.Cells(9, 1), q("11.00"));
-            EXPECT_EQ(grid.Cells(14, 1), q("0")); // G006 has no stock row
+            EXPECT_EQ(codes(*form.strGrid), QStringList{q("1:G006")});
+            EXPECT_EQ(form.strGrid->Cells(9, 1), q("11.00"));
+            EXPECT_EQ(form.strGrid->Cells(14, 1), q("0")); // G006 has no stock row
         } else {
-            EXPECT_EQ(grid.lineRowCount(), 0);
+            EXPECT_EQ(form.strGrid->lineRowCount(), 0);
         }
     }
-}
-
-TEST_F(BillLineFillTest, TheScanCarriesTheStockOfTheFormsWarehouse)
-{
-    BillGrid grid(12);
-    BillLineFill fill(dm(), grid);
-    fill.byBarcode(q("690001"), q("PD"), q(" 分仓 "), QString(), nullptr);
-    EXPECT_EQ(grid.Cells(8, 1), q("99.000"));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "widgets/DataSetModel.h"
 #include "documents/BillApproval.h"
 #include "documents/BillStore.h"
-#include "documents/TradeBillLines.h"
+#include "documents/LineColumn.h"
 #include "documents/sales/Unit_SXCHBill.h"
 #include "masterdata/Unit_SelectCustom.h"
 #include "masterdata/Unit_SelectSp.h"
@@ -475,7 +475,7 @@ TEST_F(SXCHBillTest, GoodsAndPricesAreRefusedWithoutWarehouseOrCustomer)
             EXPECT_EQ(responder.shown()[0].title, q("友情提示"));
             EXPECT_EQ(responder.shown()[0].text, q(c.text));
             EXPECT_EQ(form.strGrid->lineRowCount(), before + c.typedLines);
-            EXPECT_EQ(form.strGrid->Cells(TradeCol::SPQTY, 1), QStringLiteral("1"));
+            EXPECT_EQ(form.strGrid->lines().line(1).decimal(QStringLiteral("SPQTY")), Decimal::fromInt(1));
             EXPECT_EQ(form.cbbStock->view()->isVisible(), c.help == Help::DropDown);
             EXPECT_EQ(form.focusWidget() == form.edtCustom, c.help == Help::CustomerFocus);
             form.cbbStock->hidePopup();
@@ -565,7 +565,7 @@ TEST_F(SXCHBillTest, TheCheckRefusesAnIncompleteDeliveryAndSavesNothing)
         {"no handler", [](TfrmSXCHBill &f) { f.edtEmp->clear(); }, "请选择经手人。", "TfrmSelectEmp"},
         {"no customer", [](TfrmSXCHBill &f) { f.edtCustom->clear(); }, "请选择客户。", "TfrmSelectCustom"},
         {"no warehouse", [](TfrmSXCHBill &f) { f.cbbStock->setEditText(QString()); }, "请选择仓库", nullptr},
-        {"no lines", [](TfrmSXCHBill &f) { TradeBillLines::clearGrid(*f.strGrid); }, kIncomplete, nullptr},
+        {"no lines", [](TfrmSXCHBill &f) { f.strGrid->lines().clear(); }, kIncomplete, nullptr},
         {"a line without discount gets no amount",
          [](TfrmSXCHBill &f) { putLine(f, 2, QStringLiteral("G2"), "1", "2.5", ""); }, kIncomplete, nullptr},
         {"a goods code that names no goods",

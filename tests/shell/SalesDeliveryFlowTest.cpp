@@ -1,7 +1,7 @@
 #include "core/Clock.h"
 #include "widgets/DataGrid.h"
 #include "core/DbDecimal.h"
-#include "documents/TradeBillLines.h"
+#include "documents/LineColumn.h"
 #include "documents/sales/Unit_SXCH.h"
 #include "documents/sales/Unit_SXCHBill.h"
 #include "masterdata/Unit_SelectCustom.h"

@@ -14,7 +14,6 @@
 #include "documents/BillPrint.h"
 #include "documents/BillStore.h"
 #include "documents/StockCheck.h"
-#include "documents/TradeBillLines.h"
 #include "masterdata/PickerQuery.h"
 #include "masterdata/RecentPriceQuery.h"
 #include "masterdata/Unit_Group.h"
@@ -148,7 +147,9 @@ TfrmSXCHBill::TfrmSXCHBill(QWidget *parent)
 
     connect(btnSelectSP, &QToolButton::clicked, this, &TfrmSXCHBill::btnSelectSPClick);
     connect(btnSelectPrice, &QToolButton::clicked, this, &TfrmSXCHBill::btnSelectPriceClick);
-    connect(strGrid, &QTableWidget::cellClicked, this, [this] { strGridClick(); });
+    connect(strGrid, &QAbstractItemView::clicked, this, [this] { strGridClick(); });
+    connect(&strGrid->lines(), &BillLines::linesChanged, this, [this] { strGridClick(); });
+    connect(&strGrid->lines(), &BillLines::lineRefused, this, [](const QString &message) { ShowError(message, kErrorTitle); });
 
     FormCreate();
 }
@@ -285,8 +286,7 @@ void TfrmSXCHBill::InitGrid()
         strGrid->SetCells(i + 1, 0, i < kGoodsTextColumns ? goodsCaption(kLineColumns[i].field, title) : title);
     }
     strGrid->setColWidth(TradeCol::SPINPRICE, BillGrid::kHiddenWidth);
-    for (int row = 1; row <= strGrid->lastRow(); ++row)
-        strGrid->SetCells(TradeCol::SH, row, QString::number(row));
+    strGrid->lines().clear();
 }
 
 bool TfrmSXCHBill::NewBill()
@@ -314,7 +314,7 @@ bool TfrmSXCHBill::NewBill()
         for (QLineEdit *e : {edtWLMoney, edtYhMoney})
             e->setText(zeroMoney);
         showTotals(Decimal(), Decimal());
-        TradeBillLines::clearGrid(*strGrid);
+        strGrid->lines().clear();
         return true;
     } catch (const std::exception &e) {
         ShowError(errorText(e), kErrorTitle);
@@ -416,7 +416,7 @@ bool TfrmSXCHBill::loadBill(const QString &ABillCode, bool asCopy)
     edtYhMoney->setText(money("YHMONEY"));
     showTotals(DbDecimal::fromDb(header.value(0, QStringLiteral("BILLQTY"))),
                DbDecimal::fromDb(header.value(0, QStringLiteral("BILLMONEY"))));
-    TradeBillLines::loadLines(*strGrid, lines);
+    strGrid->lines().load(lines);
 
     if (FOpt == otView) {
         const bool approved = header.value(0, QStringLiteral("ISSH")).toBool();
@@ -483,8 +483,8 @@ bool TfrmSXCHBill::CheckBill()
         edtWLMoney->setText(QStringLiteral("0"));
     if (edtYhMoney->text().trimmed().isEmpty())
         edtYhMoney->setText(QStringLiteral("0"));
-    if (!TradeBillLines::checkLines(*strGrid)) {
-        ShowWarning(QString::fromUtf8(TradeBillLines::kIncompleteLinesMessage), kWarningTitle);
+    if (!strGrid->lines().complete()) {
+        ShowWarning(QStringLiteral("表格中的商品资料填写不完整。如：数量、单价等商品信息"), kWarningTitle);
         return false;
     }
     try {
@@ -500,11 +500,9 @@ bool TfrmSXCHBill::CheckBill()
             for (int row = 1; row <= strGrid->lastRow(); ++row) {
                 if (!strGrid->isLineRow(row))
                     continue;
-                const std::optional<Decimal> qty = Decimal::parse(strGrid->Cells(TradeCol::SPQTY, row));
-                if (!qty)
-                    continue; // the save itself refuses an unreadable quantity
-                const QString code = strGrid->Cells(TradeCol::SPCODE, row);
-                if (CheckStock(dm()->database(), code, warehouse(), *qty) &&
+                const BillRow &line = strGrid->lines().line(row);
+                const QString code = line.text(QStringLiteral("SPCODE"));
+                if (CheckStock(dm()->database(), code, warehouse(), line.decimal(QStringLiteral("SPQTY"))) &&
                     !ShowQuestion(QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？").arg(code),
                                   kQuestionTitle))
                     return false;
@@ -542,7 +540,7 @@ Bill TfrmSXCHBill::collectRecord() const
     h.setText(QStringLiteral("SHTYPE"), edtShType->text().trimmed());
     h.setText(QStringLiteral("CARNO"), edtCarNo->text().trimmed());
     h.setText(QStringLiteral("MYBILLCODE"), edtMyCode->text().trimmed());
-    record.lines = TradeBillLines::toLines(*strGrid);
+    record.lines = strGrid->lines().linesToStore();
     return record;
 }
 
@@ -720,8 +718,7 @@ void TfrmSXCHBill::edtJKKeyUp()
     // Key releases reach the field also when it is read-only.
     if (FOpt == otView)
         return;
-    TradeBillLines::oneKeyDiscount(*strGrid, edtJK->text());
-    strGridClick();
+    strGrid->lines().setEveryLine(QStringLiteral("JK"), edtJK->text());
 }
 
 // ---- Lines.
@@ -755,7 +752,7 @@ void TfrmSXCHBill::strGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
     TfrmBaseBillForm::strGridKeyDown(Key, Shift);
     if ((Key != Qt::Key_Return && Key != Qt::Key_Enter) || FOpt == otView || strGrid->Col() != TradeCol::SPCODE)
         return;
-    const QString text = strGrid->Cells(TradeCol::SPCODE, strGrid->Row()).trimmed();
+    const QString text = strGrid->lines().line(strGrid->Row()).text(QStringLiteral("SPCODE")).trimmed();
     if (text.isEmpty())
         return;
     Key = 0;
@@ -774,7 +771,7 @@ void TfrmSXCHBill::btnSelectPriceClick()
         return;
     }
     const int row = strGrid->Row();
-    const QString spCode = strGrid->Cells(TradeCol::SPCODE, row).trimmed();
+    const QString spCode = strGrid->lines().line(row).text(QStringLiteral("SPCODE")).trimmed();
     if (row < 1 || spCode.isEmpty()) {
         ShowInfo(QStringLiteral("请选择该行的商品信息。"), kInfoTitle);
         return;
@@ -800,12 +797,10 @@ void TfrmSXCHBill::strGridClick()
     // A viewed delivery shows what is stored.
     if (FOpt == otView)
         return;
-    const TradeBillLines::Recalculation result = TradeBillLines::recalculate(*strGrid, strGrid->Col(), strGrid->Row());
-    if (!result.ok()) {
-        ShowError(result.error, kErrorTitle);
-        return;
-    }
-    showTotals(result.qty, result.money);
+    Bill shown;
+    shown.lines = strGrid->lines().pricedLines();
+    BillCalculator(BillKind::salesDelivery()).totals(shown);
+    showTotals(shown.header.decimal(QStringLiteral("BILLQTY")), shown.header.decimal(QStringLiteral("BILLMONEY")));
 }
 
 void TfrmSXCHBill::showTotals(Decimal qty, Decimal money)

@@ -55,7 +55,7 @@ public:
     void edtJKKeyUp();
     void btnSelectSPClick();
     void btnSelectPriceClick();
-    // Recomputes discounted prices, amounts and the totals.
+    // Shows the totals of the priced lines.
     void strGridClick();
     void strGridKeyDown(int &Key, Qt::KeyboardModifiers Shift) override;
     void mmDelClick() override;

@@ -1,0 +1,62 @@
+#include "documents/LineColumn.h"
+
+namespace LineColumns {
+
+namespace {
+
+LineColumn text(const char *name, const char *caption, bool required = false)
+{
+    return LineColumn{QString::fromLatin1(name), LineValue::Text, QString::fromUtf8(caption), required};
+}
+
+LineColumn number(const char *name, LineValue value, const char *caption, bool required)
+{
+    return LineColumn{QString::fromLatin1(name), value, QString::fromUtf8(caption), required};
+}
+
+} // namespace
+
+QList<LineColumn> goods()
+{
+    return {number("SH", LineValue::LineNumber, "序号", false),
+            text("SPCODE", "商品编码"),
+            text("SPNAME", "品名", true),
+            text("SPKG", "规格"),
+            text("SPDW", "单位"),
+            text("SPSN", "条码"),
+            text("SPPINPAI", "品牌"),
+            text("SPCOLOR", "颜色")};
+}
+
+QList<LineColumn> withDiscount()
+{
+    QList<LineColumn> columns = goods();
+    columns << number("SPQTY", LineValue::Quantity, "数量", true)
+            << number("SPPRICE", LineValue::Price, "单价", true)
+            << number("JK", LineValue::Plain, "折扣", true)
+            << number("JKPRICE", LineValue::Price, "折后价", true)
+            << number("SPMONEY", LineValue::Money, "金额", true)
+            << text("SPNOTE", "备注")
+            << number("SPINPRICE", LineValue::Plain, "成本价", false);
+    return columns;
+}
+
+QList<LineColumn> plain()
+{
+    QList<LineColumn> columns = goods();
+    columns << number("SPQTY", LineValue::Quantity, "数量", true)
+            << number("SPPRICE", LineValue::Price, "单价", true)
+            << number("SPMONEY", LineValue::Money, "金额", true)
+            << text("SPNOTE", "备注");
+    return columns;
+}
+
+QList<LineColumn> untyped(int count)
+{
+    QList<LineColumn> columns = goods().mid(0, count);
+    for (int col = int(columns.size()); col < count; ++col)
+        columns << LineColumn{QStringLiteral("COL%1").arg(col), LineValue::Text, QString(), false, false};
+    return columns;
+}
+
+} // namespace LineColumns
