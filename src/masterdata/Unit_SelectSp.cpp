@@ -56,7 +56,8 @@ TfrmSelectSp::TfrmSelectSp(QWidget *parent)
 {
     btnSelectAll = addToolButton("btnSelectAll", QStringLiteral("全选"));
     btnClearAll = addToolButton("btnClearAll", QStringLiteral("全清"));
-    gdGrid->model()->setDisplayFormat(QStringLiteral("SPQTY"), globals().CountSet);
+    gdGrid->model()->setDisplayFormat(QStringLiteral("SPQTY"), globals().CountSet,
+                                      DataSetModel::Decimals::KeptBeyondPattern);
 
     connect(btnSelectAll, &QPushButton::clicked, this, [this] {
         if (rowCount() == 0)

@@ -190,8 +190,8 @@ void TfrmZlSp::RefreshRecord(const ListFilter &AFilter)
     DataSetModel *model = DBGrid->model();
     model->setDisplayFormat(QStringLiteral("SPINPRICE"), globals().PriceSet);
     model->setDisplayFormat(QStringLiteral("SPOUTPRICE"), globals().PriceSet);
-    model->setDisplayFormat(QStringLiteral("SPHI"), globals().CountSet);
-    model->setDisplayFormat(QStringLiteral("SPLOW"), globals().CountSet);
+    model->setDisplayFormat(QStringLiteral("SPHI"), globals().CountSet, DataSetModel::Decimals::KeptBeyondPattern);
+    model->setDisplayFormat(QStringLiteral("SPLOW"), globals().CountSet, DataSetModel::Decimals::KeptBeyondPattern);
     LoadList(where);
 }
 

@@ -41,7 +41,8 @@ TfrmShowStockWarning::TfrmShowStockWarning(QWidget *parent) : TfrmBase(parent)
         {QStringLiteral("SPQTY"), QStringLiteral("库存数量")},
     });
     for (const char *field : {"SPLOW", "SPHI", "SPQTY"})
-        DBGrid->model()->setDisplayFormat(QLatin1String(field), globals().CountSet);
+        DBGrid->model()->setDisplayFormat(QLatin1String(field), globals().CountSet,
+                                          DataSetModel::Decimals::KeptBeyondPattern);
     if (dm())
         DBGrid->setDataSet(StockWarning::fdShowWarning());
 

@@ -176,9 +176,13 @@ QVariant DataSetModel::fieldValue(int row, const QString &field) const
     return rawValue(row, field);
 }
 
-void DataSetModel::setDisplayFormat(const QString &field, const QString &pattern)
+void DataSetModel::setDisplayFormat(const QString &field, const QString &pattern, Decimals decimals)
 {
     m_formats.insert(key(field), pattern);
+    if (decimals == Decimals::KeptBeyondPattern)
+        m_keptDecimals.insert(key(field));
+    else
+        m_keptDecimals.remove(key(field));
     if (!m_order.isEmpty() && !m_columns.isEmpty())
         emit dataChanged(index(0, 0), index(int(m_order.size()) - 1, int(m_columns.size()) - 1));
     emit footerChanged();
@@ -260,8 +264,9 @@ std::optional<Decimal> DataSetModel::decimalValue(int row, const QString &field)
     return toDecimal(rawValue(row, field), !displayFormat(field).isEmpty());
 }
 
-QString DataSetModel::textOf(const QVariant &value, const QString &pattern) const
+QString DataSetModel::textOf(const QVariant &value, const QString &field, bool formatted) const
 {
+    const QString pattern = formatted ? displayFormat(field) : QString();
     if (value.isNull() || !value.isValid())
         return QString();
     switch (value.typeId()) {
@@ -276,14 +281,22 @@ QString DataSetModel::textOf(const QVariant &value, const QString &pattern) cons
     const bool number = isDecimal(value) || isNumberType(value.typeId());
     if (number || !pattern.isEmpty()) {
         if (const auto d = toDecimal(value, true))
-            return pattern.isEmpty() ? d->toString() : d->format(pattern);
+            return pattern.isEmpty() ? d->toString() : numberText(*d, field);
     }
     return value.toString();
 }
 
+QString DataSetModel::numberText(Decimal value, const QString &field) const
+{
+    const QString pattern = displayFormat(field);
+    if (pattern.isEmpty())
+        return value.toString();
+    return m_keptDecimals.contains(key(field)) ? value.formatAtLeast(pattern) : value.format(pattern);
+}
+
 QString DataSetModel::displayText(int row, const QString &field) const
 {
-    return textOf(rawValue(row, field), displayFormat(field));
+    return textOf(rawValue(row, field), field, true);
 }
 
 int DataSetModel::dataRow(int viewRow) const
@@ -330,8 +343,7 @@ QString DataSetModel::footerText(int column) const
     const auto sum = footerValue(column);
     if (!sum)
         return QString();
-    const QString pattern = displayFormat(columnField(column));
-    return pattern.isEmpty() ? sum->toString() : sum->format(pattern);
+    return numberText(*sum, columnField(column));
 }
 
 int DataSetModel::rowCount(const QModelIndex &parent) const
@@ -355,10 +367,10 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         const QVariant value = rawValue(row, field);
         if (value.typeId() == QMetaType::Bool)
             return QString();
-        return textOf(value, displayFormat(field));
+        return textOf(value, field, true);
     }
     case PlainTextRole:
-        return textOf(rawValue(row, field), QString());
+        return textOf(rawValue(row, field), field, false);
     case Qt::EditRole:
         return rawValue(row, field);
     case Qt::CheckStateRole: {

@@ -63,9 +63,12 @@ public:
     // A dataset field or calculated field of a dataset row; null when the field is unknown.
     QVariant fieldValue(int row, const QString &field) const;
 
+    // How a display pattern treats a value with more decimals than it has: rounds it, or keeps
+    // them (quantities: 2.5 units never show as 3).
+    enum class Decimals { Rounded, KeptBeyondPattern };
     // Display pattern ("0." to "0.0000") of a numeric field: the value of "PriceSet", "CountSet"
     // or "MoneySet".
-    void setDisplayFormat(const QString &field, const QString &pattern);
+    void setDisplayFormat(const QString &field, const QString &pattern, Decimals decimals = Decimals::Rounded);
     QString displayFormat(const QString &field) const;
     void setAlignment(const QString &field, Qt::Alignment alignment);
     void setRowColorHook(RowColorHook hook);
@@ -112,7 +115,9 @@ signals:
 private:
     QVariant rawValue(int row, const QString &field) const;
     std::optional<Decimal> toDecimal(const QVariant &value, bool textIsNumber) const;
-    QString textOf(const QVariant &value, const QString &pattern) const;
+    // The value as shown; with a pattern, a number is formatted as the field's display format says.
+    QString textOf(const QVariant &value, const QString &field, bool formatted) const;
+    QString numberText(Decimal value, const QString &field) const;
     // keepSections: a same-sized set of columns stands in place, so the view keeps its sections.
     void replaceColumns(const QList<GridColumn> &columns, bool keepSections);
 
@@ -126,6 +131,7 @@ private:
     QString m_tableName;
     QList<QPair<QString, CalcField>> m_calcFields;
     QHash<QString, QString> m_formats;            // upper-case field -> pattern
+    QSet<QString> m_keptDecimals;                 // upper-case fields whose decimals the pattern keeps
     QHash<QString, Qt::Alignment> m_alignments;   // upper-case field -> alignment
     RowColorHook m_rowColor;
     QSet<QString> m_editable; // upper-case fields

@@ -522,7 +522,7 @@ TEST_F(SXCHList, LinesShowQuantitiesInTheCountFormatAndDiscountsAsStored)
         const char *countSet;
         QStringList qty, discount;
     } cases[] = {
-        {"0.", {"3", "1"}, {"0.85", "1"}},
+        {"0.", {"2.5", "1"}, {"0.85", "1"}}, // the pattern adds decimals, never takes them away
         {"0.0", {"2.5", "1.0"}, {"0.85", "1"}},
         {"0.0000", {"2.5000", "1.0000"}, {"0.85", "1"}},
     };

@@ -107,6 +107,21 @@ TEST(DataSetModel, FormatsNumbersAndKeepsPlainText)
     EXPECT_TRUE(cell(2, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignLeft);
 }
 
+TEST(DataSetModel, QuantitiesKeepTheirDecimalsBeyondThePattern)
+{
+    DataGrid grid;
+    grid.model()->setDisplayFormat(QStringLiteral("SPQTY"), QStringLiteral("0."),
+                                   DataSetModel::Decimals::KeptBeyondPattern);
+    grid.setColumns({{QStringLiteral("SPQTY"), QStringLiteral("数量"), 0, FooterValueType::Sum}});
+    grid.setDataSet(rowsOf({QStringLiteral("SPQTY")}, {{2.5}, {3.0}}));
+    EXPECT_EQ(columnTexts(grid, 0), (QStringList{QStringLiteral("2.5"), QStringLiteral("3")}));
+    EXPECT_EQ(grid.footerText(0), QStringLiteral("5.5"));
+
+    // Set again without the option, the pattern rounds.
+    grid.model()->setDisplayFormat(QStringLiteral("SPQTY"), QStringLiteral("0."));
+    EXPECT_EQ(columnTexts(grid, 0), (QStringList{QStringLiteral("3"), QStringLiteral("3")}));
+}
+
 TEST(DataSetModel, SortsStablyOnTypedValues)
 {
     DataGrid grid;

@@ -191,7 +191,7 @@ void TfrmSXCH::SearchRecord(const QString &ABeginDate, const QString &AEndDate, 
     DataSetModel *model = DBGridMain->model();
     for (const char *field : {"BILLMONEY", "GETEDMONEY", "YHMONEY", "YSMONEY", "WLMONEY", "NOGET"})
         model->setDisplayFormat(QLatin1String(field), globals().MoneySet);
-    model->setDisplayFormat(QStringLiteral("BILLQTY"), globals().CountSet);
+    model->setDisplayFormat(QStringLiteral("BILLQTY"), globals().CountSet, DataSetModel::Decimals::KeptBeyondPattern);
     LoadList(*filter);
 }
 
@@ -240,7 +240,7 @@ void TfrmSXCH::DBGridMainCellClick()
         const Settings &g = globals();
         // The discount JK keeps no format: it is shown as stored, where the quantity format
         // could round 0.8 to 1.
-        model->setDisplayFormat(QStringLiteral("SPQTY"), g.CountSet);
+        model->setDisplayFormat(QStringLiteral("SPQTY"), g.CountSet, DataSetModel::Decimals::KeptBeyondPattern);
         model->setDisplayFormat(QStringLiteral("SPPRICE"), g.PriceSet);
         model->setDisplayFormat(QStringLiteral("JKPRICE"), g.PriceSet);
         model->setDisplayFormat(QStringLiteral("SPMONEY"), g.MoneySet);
