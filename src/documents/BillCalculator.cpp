@@ -41,6 +41,9 @@ void BillCalculator::priceLine(BillRow &line) const
 
 void BillCalculator::priceFromAmount(BillRow &line) const
 {
+    // An amount is money: typed with more decimals than "MoneySet" it is taken rounded, as the
+    // lists and totals show it.
+    line.setDecimal(kAmount, line.decimal(kAmount).rounded(m_precision.money));
     if (line.decimal(kQty).isZero())
         line.setDecimal(kQty, Decimal::fromInt(1));
     const Decimal unitPrice = line.decimal(kAmount).dividedBy(line.decimal(kQty), m_precision.price);

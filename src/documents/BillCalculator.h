@@ -29,7 +29,8 @@ public:
     // price decimals, SPMONEY = SPQTY x JKPRICE (or x SPPRICE without a discount) at the money
     // decimals, and its cost amount.
     void priceLine(BillRow &line) const;
-    // An amount typed into the line fixes its prices: JKPRICE = SPMONEY / SPQTY, then
+    // An amount typed into the line (taken at the money decimals) fixes its prices:
+    // JKPRICE = SPMONEY / SPQTY, then
     // SPPRICE = JKPRICE / JK, both at the price decimals (without a discount SPPRICE = SPMONEY /
     // SPQTY). A zero quantity or discount becomes 1 first.
     void priceFromAmount(BillRow &line) const;

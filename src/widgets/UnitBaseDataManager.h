@@ -11,8 +11,7 @@ class QToolButton;
 // menu, grid layout, export, and the document operations as overridable slots.
 //
 // A descendant names itself (the saved layout), gives DBGridMain its columns and the list its
-// statement and order (listQuery().setStatement("SELECT ... FROM BUSBILL", "BILLCODE DESC")),
-// overrides the operations it supports and loads pages with LoadList / LoadPage. The context
+// source (setListSource with its kind's listSource()), overrides the operations it supports and loads pages with LoadList / LoadPage. The context
 // menu, its short cuts and the grid's double click ("查看") act through their toolbar button
 // only while that button is enabled, so a button denied by the operator's rights (applied by
 // the buttons' object names) disables them too.

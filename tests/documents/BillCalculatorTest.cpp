@@ -62,19 +62,19 @@ TEST(BillCalculator, AnAmountTypedIntoALineFixesItsPrices)
     struct Case {
         const char *name;
         const char *qty, *jk, *amount;
-        const char *expected; // SPQTY JK JKPRICE SPPRICE
+        const char *expected; // SPQTY JK JKPRICE SPPRICE SPMONEY
     } cases[] = {
-        {"zero quantity and discount become 1", "0", "0", "100", "1 1 100 100"},
-        {"amount over quantity, then over the discount", "3", "0.8", "10", "3 0.8 3.33 4.16"},
-        {"a fractional quantity", "2.5", "1", "7", "2.5 1 2.8 2.8"},
+        {"zero quantity and discount become 1", "0", "0", "100", "1 1 100 100 100"},
+        {"amount over quantity, then over the discount", "3", "0.8", "10", "3 0.8 3.33 4.16 10"},
+        {"a fractional quantity", "2.5", "1", "7", "2.5 1 2.8 2.8 7"},
+        {"an amount is taken at the money decimals", "2.5", "0.8", "8.005", "2.5 0.8 3.2 4 8.01"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         BillRow row = line(c.qty, "0", c.jk);
         row.setDecimal(QStringLiteral("SPMONEY"), dec(c.amount));
         BillCalculator(BillKind::salesDelivery(), {2, 0, 2}).priceFromAmount(row);
-        EXPECT_EQ(numbers(row, {"SPQTY", "JK", "JKPRICE", "SPPRICE"}), c.expected);
-        EXPECT_EQ(row.decimal(QStringLiteral("SPMONEY")), dec(c.amount)); // the typed amount stands
+        EXPECT_EQ(numbers(row, {"SPQTY", "JK", "JKPRICE", "SPPRICE", "SPMONEY"}), c.expected);
     }
 }
 

@@ -841,10 +841,10 @@ void TfrmSXCHBill::commitCellEditor(QWidget *editor)
     while (editor->parentWidget() && editor->parentWidget() != strGrid->viewport())
         editor = editor->parentWidget();
     // The cell written is the current one: a key that reaches an editor the grid has already
-    // moved away from (it is closing and has lost the focus) must not land in the next cell.
-    if (!editor->isAncestorOf(QApplication::focusWidget()) && editor != QApplication::focusWidget())
-        return;
+    // moved away from (it is closing) must not land in the next cell.
     const QModelIndex index = strGrid->currentIndex();
+    if (strGrid->indexWidget(index) != editor)
+        return;
     QAbstractItemDelegate *delegate = strGrid->itemDelegateForIndex(index);
     if (!delegate)
         return;
