@@ -47,16 +47,17 @@ QSqlDatabase BillApproval::database() const
 
 void BillApproval::approve(const QString &billCode, const QString &operatorName, bool fromList)
 {
-    run(billCode, operatorName, true, fromList && m_kind.listApprovalSetsOver);
+    run(billCode, operatorName, true, fromList);
 }
 
 void BillApproval::unapprove(const QString &billCode, const QString &operatorName)
 {
-    run(billCode, operatorName, false, m_kind.listApprovalSetsOver);
+    run(billCode, operatorName, false, true);
 }
 
-void BillApproval::run(const QString &billCode, const QString &operatorName, bool approve, bool setOver)
+void BillApproval::run(const QString &billCode, const QString &operatorName, bool approve, bool fromList)
 {
+    const bool setOver = fromList && m_kind.listApprovalSetsOver;
     const QString code = billCode.trimmed();
     const QString failed = approve ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审核失败。");
     const QString stale = failed + (approve ? QStringLiteral("单据已经处于审核状态或已被删除，请刷新后再操作。")
@@ -82,6 +83,14 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
 
             if (!approve && !m_kind.settlementRefusal.isEmpty() && CheckSKFKBill(db, code))
                 throw BillError(m_kind.settlementRefusal, BillError::Kind::Refusal);
+            if (!m_kind.madeIntoTable.isEmpty()) {
+                // An order keeps its approval while a document made from it names it, and is not
+                // approved under an approved one, which advanced nothing when it was approved.
+                if (!approve && OrderProgress::isNamed(db, m_kind, code, false))
+                    throw BillError(m_kind.namedRefusal, BillError::Kind::Refusal);
+                if (approve && OrderProgress::isNamed(db, m_kind, code, true))
+                    throw BillError(m_kind.namedApprovalRefusal, BillError::Kind::Refusal);
+            }
 
             // What is posted is what is stored, read inside this transaction.
             const bool withOrder = !m_kind.orderTable.isEmpty();
@@ -104,7 +113,7 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
                                "FROM %2 WHERE BILLCODE = ? ORDER BY SH")
                     .arg(priceColumn, Sql::identifier(m_kind.linesTable)),
                 {code}));
-            if (approve && lines.isEmpty())
+            if (approve && lines.isEmpty() && !(fromList && m_kind.listApprovalWithoutLines))
                 throw BillError(kNoLines, BillError::Kind::Refusal);
 
             if (m_kind.stockSign != 0 && !stored.isEmpty()) {

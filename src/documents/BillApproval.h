@@ -15,21 +15,22 @@ class Tdm;
 // to try again. Every failure rolls everything back and
 // throws BillError whose message is the whole text to show: "插入审核失败", "更新审核失败",
 // "更新订单错误，审核失败", "单据审核失败。" + the database's message, or a refusal (the document
-// is no longer in the expected state, has no lines, or is settled); the 去审 forms for
-// un-approval.
+// is no longer in the expected state, has no lines, is settled, or is an order that a document
+// made from it names); the 去审 forms for un-approval.
 class BillApproval {
 public:
     // Works on the data module's connection, or on db.
     BillApproval(Tdm &dm, const BillKind &kind);
     BillApproval(const BillKind &kind, QSqlDatabase db);
 
-    // fromList: the list window's approval, which for some kinds also sets the settled flag.
+    // fromList: the list window's approval, which for some kinds also sets the settled flag and
+    // for orders needs no stored lines.
     void approve(const QString &billCode, const QString &operatorName, bool fromList);
     // Un-approval (the list's); refused while a settlement names the document.
     void unapprove(const QString &billCode, const QString &operatorName);
 
 private:
-    void run(const QString &billCode, const QString &operatorName, bool approve, bool setOver);
+    void run(const QString &billCode, const QString &operatorName, bool approve, bool fromList);
     QSqlDatabase database() const;
 
     Tdm *m_dm = nullptr;

@@ -99,8 +99,106 @@ const BillKind &BillKind::customerOrder()
                                .orderLinesTable = QString(),
                                .listApprovalSetsOver = false,
                                .settlementRefusal = QString(),
-                               .priceButton = true};
+                               .listColumns = QString(),
+                               .listOrder = QStringLiteral("BILLCODE DESC"),
+                               .hasSettledFlag = true,
+                               .gridEnterPath = {}, // the base's Enter path is not the order's
+                               .priceButton = true,
+                               .lineColumns = LineColumns::order(),
+                               .lineCounterColumns = {QStringLiteral("SPDHQTY")},
+                               .listApprovalWithoutLines = true,
+                               .madeIntoTable = QStringLiteral("BUSBILL"),
+                               .madeIntoType = QStringLiteral("XS"),
+                               .namedRefusal = QStringLiteral("该订单已经被销售送货单引用，不能去审。\r\n\r\n"
+                                                              "请去审并删除与该订单相关的销售送货单后再进行去审订单操作。"),
+                               .namedApprovalRefusal = QStringLiteral("已审核的销售送货单引用了该订单，不能审核。\r\n\r\n"
+                                                                      "请先去审引用该订单的销售送货单，审核订单后再审核送货单。"),
+                               .repeatedGoodsRefusal = QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：")};
     return kind;
+}
+
+namespace {
+
+// A kind that other documents take lines from, before its own forms describe the rest.
+BillKind sourceKind(const char *code, const char *billType, const char *headerTable, const char *linesTable,
+                    const char *numberHeader, const char *moduleKey, const char *title)
+{
+    BillKind kind;
+    kind.code = QLatin1String(code);
+    kind.billType = QLatin1String(billType);
+    kind.headerTable = QLatin1String(headerTable);
+    kind.linesTable = QLatin1String(linesTable);
+    kind.numberHeader = QLatin1String(numberHeader);
+    kind.moduleKey = QLatin1String(moduleKey);
+    kind.title = QString::fromUtf8(title);
+    return kind;
+}
+
+} // namespace
+
+const BillKind &BillKind::purchaseOrder()
+{
+    static const BillKind kind = [] {
+        BillKind k = sourceKind("CKJHD", "JH", "DBILL", "DBILL_2", "JD.", "mmCKJHD", "采购订货单");
+        k.madeIntoTable = QStringLiteral("BUSBILL");
+        k.madeIntoType = QStringLiteral("JH");
+        k.lineCounterColumns = {QStringLiteral("SPDHQTY")};
+        k.counterColumns = {QStringLiteral("BILLDHQTY")};
+        return k;
+    }();
+    return kind;
+}
+
+const BillKind &BillKind::purchaseReceipt()
+{
+    static const BillKind kind = sourceKind("CKJH", "JH", "BUSBILL", "BUSBILL_2", "JH.", "mmCKJH", "采购进货单");
+    return kind;
+}
+
+const BillKind &BillKind::purchaseReturn()
+{
+    static const BillKind kind = sourceKind("CKTH", "TH", "BUSBILL", "BUSBILL_2", "TH.", "mmCKTH", "采购退货单");
+    return kind;
+}
+
+const BillKind &BillKind::otherReceipt()
+{
+    static const BillKind kind = sourceKind("SPRK", "RK", "RKBILL", "RKBILL_2", "RK.", "mmSPRK", "其它入库单");
+    return kind;
+}
+
+const BillKind &BillKind::otherIssue()
+{
+    static const BillKind kind = sourceKind("SPCK", "CK", "RKBILL", "RKBILL_2", "CK.", "mmSPCK", "其它出库单");
+    return kind;
+}
+
+const BillKind &BillKind::materialIssue()
+{
+    static const BillKind kind = sourceKind("LRCH", "LR", "LRBILL", "LRBILL_2", "LR.", "mmLRCH", "领料出库单");
+    return kind;
+}
+
+const BillKind &BillKind::productionReceipt()
+{
+    static const BillKind kind = sourceKind("SCRK", "SC", "LRBILL", "LRBILL_2", "SC.", "mmSCRK", "生产入库单");
+    return kind;
+}
+
+const BillKind &BillKind::billOfMaterials()
+{
+    static const BillKind kind = sourceKind("BOM", "", "BOM", "BOM_2", "PL.", "mmBOM", "BOM物料表");
+    return kind;
+}
+
+const BillKind *BillKind::ofCopySource(const QString &billType)
+{
+    const BillKind *kinds[] = {&salesDelivery(), &salesReturn(),  &purchaseReceipt(),   &purchaseReturn(),
+                               &otherReceipt(),  &otherIssue(),   &materialIssue(),     &productionReceipt()};
+    for (const BillKind *kind : kinds)
+        if (kind->billType.compare(billType.trimmed(), Qt::CaseInsensitive) == 0)
+            return kind;
+    return nullptr;
 }
 
 ListSource BillKind::listSource() const

@@ -74,6 +74,22 @@ struct BillKind {
     bool priceButton = false;
     // The columns of its line grid (the goods columns first); none: a grid of text columns.
     QList<LineColumn> lineColumns = {};
+    // Line columns every save writes as 0 (an order's delivered quantity SPDHQTY).
+    QStringList lineCounterColumns = {};
+    // The list's approval needs no stored lines (orders); the form's always does.
+    bool listApprovalWithoutLines = false;
+    // Order kinds: the documents made from an order name it in DBILLCODE (their header table and
+    // BILLTYPE). While any of them names an order, the order keeps its approval (namedRefusal);
+    // while an approved one names an unapproved order, the order cannot be approved
+    // (namedApprovalRefusal): that document advanced nothing, and its un-approval would take
+    // quantities off the order.
+    QString madeIntoTable = QString();
+    QString madeIntoType = QString();
+    QString namedRefusal = QString();
+    QString namedApprovalRefusal = QString();
+    // Each goods item may stand on one line only (orders): the text of the refusal, followed by
+    // the goods code.
+    QString repeatedGoodsRefusal = QString();
 
     // The list's statement on the header table, restricted to the kind's BILLTYPE.
     ListSource listSource() const;
@@ -81,4 +97,16 @@ struct BillKind {
     static const BillKind &salesDelivery();   // SXCH: BUSBILL "XS"
     static const BillKind &salesReturn();     // SXTH: BUSBILL "XT"
     static const BillKind &customerOrder();   // SXCHD: DBILL "XS"
+    // Kinds other documents take lines from; their own forms complete them.
+    static const BillKind &purchaseOrder();     // CKJHD: DBILL "JH"
+    static const BillKind &purchaseReceipt();   // CKJH: BUSBILL "JH"
+    static const BillKind &purchaseReturn();    // CKTH: BUSBILL "TH"
+    static const BillKind &otherReceipt();      // SPRK: RKBILL "RK"
+    static const BillKind &otherIssue();        // SPCK: RKBILL "CK"
+    static const BillKind &materialIssue();     // LRCH: LRBILL "LR"
+    static const BillKind &productionReceipt(); // SCRK: LRBILL "SC"
+    static const BillKind &billOfMaterials();   // BOM: BOM, no type
+    // The kind of a BILLTYPE among the documents the copy picker offers ("XS", "XT", "JH", "TH",
+    // "RK", "CK", "LR", "SC", without regard to case); nullptr for another.
+    static const BillKind *ofCopySource(const QString &billType);
 };

@@ -77,12 +77,17 @@ void BillStore::checkLines(const QList<BillRow> &lines) const
     if (lines.isEmpty())
         throw BillError(QStringLiteral("单据没有商品明细，不能保存。"), BillError::Kind::Refusal);
     QSet<qlonglong> numbers;
+    QSet<QString> goods;
     for (const BillRow &line : lines) {
         bool ok = false;
         const qlonglong sh = line.value(kSh).toLongLong(&ok);
         if (!ok || numbers.contains(sh))
             throw BillError(QStringLiteral("单据明细的序号缺失或重复，不能保存。"), BillError::Kind::Refusal);
         numbers.insert(sh);
+        const QString code = line.text(QStringLiteral("SPCODE")).trimmed();
+        if (!m_kind.repeatedGoodsRefusal.isEmpty() && goods.contains(code))
+            throw BillError(m_kind.repeatedGoodsRefusal + code, BillError::Kind::Refusal);
+        goods.insert(code);
     }
 }
 
@@ -126,10 +131,16 @@ void BillStore::insertLines(const QSqlDatabase &db, const QString &billCode, con
         QStringList columns{kBillCode};
         QVariantList values{billCode};
         for (const auto &[column, value] : line.values()) {
-            if (column.compare(kBillCode, Qt::CaseInsensitive) == 0)
+            if (column.compare(kBillCode, Qt::CaseInsensitive) == 0
+                || m_kind.lineCounterColumns.contains(column, Qt::CaseInsensitive))
                 continue;
             columns << Sql::identifier(column).toUpper();
             values << value;
+        }
+        // Counters start at 0 with every save; only the documents made later move them.
+        for (const QString &counter : m_kind.lineCounterColumns) {
+            columns << Sql::identifier(counter).toUpper();
+            values << QVariant::fromValue(Decimal());
         }
         const QString key = columns.join(QLatin1Char(','));
         auto it = statements.find(key);

@@ -29,7 +29,9 @@ public:
     // due) are computed from the lines, so they always agree with what is stored; the header
     // gets the record's other columns plus the kind's
     // type, unapproved, unsettled and unprinted flags, zero counters, an empty approver, the
-    // operator and now as the input and last date; every line is inserted with its SH.
+    // operator and now as the input and last date; every line is inserted with its SH and zero
+    // line counters. Refused: no lines, a line number missing or repeated, and on kinds that hold
+    // each goods once a goods code on two lines.
     QString saveNew(const Bill &record, const QString &operatorName);
     // Rewrites the unapproved document record.billCode: its header columns, the operator, the
     // last date and the cleared flags, keeping the counters, the printed flag, the approver and

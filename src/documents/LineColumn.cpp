@@ -41,6 +41,13 @@ QList<LineColumn> withDiscount()
     return columns;
 }
 
+QList<LineColumn> order()
+{
+    QList<LineColumn> columns = withDiscount();
+    columns.insert(13, LineColumn{QStringLiteral("SPDHQTY"), LineValue::Quantity, QStringLiteral("出货数量"), false, false});
+    return columns;
+}
+
 QList<LineColumn> plain()
 {
     QList<LineColumn> columns = goods();

@@ -54,6 +54,8 @@ QList<LineColumn> goods();
 QList<LineColumn> withDiscount();
 // Quantity, price, amount and note.
 QList<LineColumn> plain();
+// An order's: as withDiscount, with the delivered quantity (shown, never saved) before the note.
+QList<LineColumn> order();
 // The goods columns followed by text columns up to `count` columns, for a grid that no kind
 // describes.
 QList<LineColumn> untyped(int count);

@@ -19,12 +19,12 @@ void post(const QSqlDatabase &db, const BillKind &kind, const QString &orderCode
     const QString orderTable = Sql::identifier(kind.orderTable);
     const QString orderLines = Sql::identifier(kind.orderLinesTable);
 
-    // Locked, so the order cannot be un-approved or deleted while its progress moves.
+    // Locked whatever its state, so the order cannot be approved, un-approved or deleted while
+    // its progress moves or is judged.
     const DataSet order = Sql::fetch(
-        db, QStringLiteral("SELECT BILLCODE FROM %1 WHERE BILLCODE = ? AND BILLTYPE = ? AND ISSH = TRUE WITH LOCK")
-                .arg(orderTable),
+        db, QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = ? AND BILLTYPE = ? WITH LOCK").arg(orderTable),
         {code, kind.orderType});
-    if (order.isEmpty())
+    if (order.isEmpty() || !order.value(0, QStringLiteral("ISSH")).toBool())
         return;
 
     QStringList goods;
@@ -58,15 +58,17 @@ void post(const QSqlDatabase &db, const BillKind &kind, const QString &orderCode
                      {QVariant::fromValue(total), code, kind.orderType});
 }
 
-bool isNamedByBill(const QSqlDatabase &db, const BillKind &tradeKind, const QString &orderCode)
+bool isNamed(const QSqlDatabase &db, const BillKind &orderKind, const QString &orderCode, bool approvedOnly)
 {
     QString sql = QStringLiteral("SELECT FIRST 1 BILLCODE FROM %1 WHERE DBILLCODE = ?")
-                      .arg(Sql::identifier(tradeKind.headerTable));
+                      .arg(Sql::identifier(orderKind.madeIntoTable));
     QVariantList values{orderCode.trimmed()};
-    if (!tradeKind.billType.isEmpty()) {
+    if (!orderKind.madeIntoType.isEmpty()) {
         sql += QStringLiteral(" AND BILLTYPE = ?");
-        values << tradeKind.billType;
+        values << orderKind.madeIntoType;
     }
+    if (approvedOnly)
+        sql += QStringLiteral(" AND ISSH = TRUE");
     return !Sql::fetch(db, sql, values).isEmpty();
 }
 

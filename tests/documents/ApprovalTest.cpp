@@ -265,9 +265,9 @@ TEST_F(ApprovalTest, AnOrderIsNamedOnlyByDocumentsOfTheMatchingKind)
 {
     save(delivery(kCk, {{"A", "1"}}, QStringLiteral("XD.USED")));
     BillStore(dm(), BillKind::salesReturn()).saveNew(delivery(kCk, {{"A", "1"}}, QStringLiteral("XD.RET")), QStringLiteral("甲"));
-    EXPECT_TRUE(OrderProgress::isNamedByBill(dm().database(), kind, QStringLiteral("XD.USED")));
-    EXPECT_FALSE(OrderProgress::isNamedByBill(dm().database(), kind, QStringLiteral("XD.RET")));
-    EXPECT_FALSE(OrderProgress::isNamedByBill(dm().database(), kind, QStringLiteral("XD.FREE")));
+    EXPECT_TRUE(OrderProgress::isNamed(dm().database(), BillKind::customerOrder(), QStringLiteral("XD.USED"), false));
+    EXPECT_FALSE(OrderProgress::isNamed(dm().database(), BillKind::customerOrder(), QStringLiteral("XD.RET"), false));
+    EXPECT_FALSE(OrderProgress::isNamed(dm().database(), BillKind::customerOrder(), QStringLiteral("XD.FREE"), false));
 }
 
 // What one client does to a delivery while another client acts at the same moment.
