@@ -6,6 +6,8 @@
 #include "documents/BillCalculator.h"
 #include "documents/BillKind.h"
 
+#include <QSet>
+
 namespace {
 
 const QString kLineNumber = QStringLiteral("SH");
@@ -284,6 +286,20 @@ bool BillLines::complete() const
                 return false;
     }
     return anyLine;
+}
+
+QString BillLines::repeatedGoods() const
+{
+    QSet<QString> seen;
+    for (int row = 1; row <= slotCount(); ++row) {
+        if (!isLine(row))
+            continue;
+        const QString code = line(row).text(kCode).trimmed();
+        if (seen.contains(code))
+            return code;
+        seen.insert(code);
+    }
+    return QString();
 }
 
 QList<BillRow> BillLines::linesToStore() const

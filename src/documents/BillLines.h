@@ -86,6 +86,8 @@ public:
 
     // Every line has its required columns filled, and there is at least one line.
     bool complete() const;
+    // The first goods code (trimmed) that stands on two lines; empty when none does.
+    QString repeatedGoods() const;
     // The lines to store, in grid order: texts trimmed, SH from the line number, the numbers of
     // the stored columns and, on kinds with a line cost, its amount. Throws LineError naming
     // the row and cell of a blank or unusable number.

@@ -20,10 +20,10 @@ QList<LineColumn> goods()
 {
     return {number("SH", LineValue::LineNumber, "序号", false),
             text("SPCODE", "商品编码"),
-            text("SPNAME", "品名", true),
-            text("SPKG", "规格"),
+            text("SPNAME", "商品名称", true),
+            text("SPKG", "规格型号"),
             text("SPDW", "单位"),
-            text("SPSN", "条码"),
+            text("SPSN", "条形码"),
             text("SPPINPAI", "品牌"),
             text("SPCOLOR", "颜色")};
 }

@@ -1,0 +1,929 @@
+#include "documents/TradeBillForm.h"
+
+#include "core/Clock.h"
+#include "core/Common.h"
+#include "core/DbDecimal.h"
+#include "widgets/ModalSeam.h"
+#include "core/Settings.h"
+#include "core/SqlError.h"
+#include "widgets/TypingRefuser.h"
+#include "core/UnitDm.h"
+#include "documents/BillApproval.h"
+#include "documents/BillCalculator.h"
+#include "documents/BillKind.h"
+#include "documents/BillPrint.h"
+#include "documents/BillStore.h"
+#include "documents/StockCheck.h"
+#include "masterdata/PickerQuery.h"
+#include "masterdata/RecentPriceQuery.h"
+#include "masterdata/Unit_Group.h"
+#include "masterdata/Unit_QueryPrice.h"
+#include "masterdata/Unit_SelectCustom.h"
+#include "masterdata/Unit_SelectSp.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/OperatorRightsUi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+const QString kInfoTitle = QStringLiteral("友情提示");
+const QString kWarningTitle = QStringLiteral("系统警告");
+const QString kErrorTitle = QStringLiteral("错误提示");
+const QString kQuestionTitle = QStringLiteral("系统询问");
+
+const QString kChooseWarehouse = QStringLiteral("请选择仓库。");
+const QString kChooseCustomer = QStringLiteral("请选择客户。");
+// The goods picker lists goods with their sales prices.
+const QString kPickerKind = QStringLiteral("XS");
+
+constexpr int kGoodsTextColumns = 7; // 1 to 7 take the goods' dictionary captions
+
+QString goodsCaption(const QString &field, const QString &fallback)
+{
+    if (!dm())
+        return fallback;
+    const CaptionFilter filter = Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")).withField(field);
+    return dm()->GetFieldInfoOnlyOne(fallback, filter).trimmed();
+}
+
+// The warehouse drop-down: refilled each time it drops down, so it lists the warehouses in use
+// at that moment.
+class DropDownComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> beforePopup;
+
+    void showPopup() override
+    {
+        if (beforePopup)
+            beforePopup();
+        QComboBox::showPopup();
+    }
+};
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// The number fields take digits, "-" and "." and the editing and moving keys; every other
+// character is swallowed.
+bool isNumberKey(const QKeyEvent *key)
+{
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        break;
+    }
+    for (const QChar c : key->text())
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('.')))
+            return false;
+    return true;
+}
+
+// A header field read as a number for the store; a text that is no number ends the save.
+Decimal fieldNumber(const QLineEdit *edit, const QLabel *label)
+{
+    const std::optional<Decimal> value = Decimal::parse(edit->text());
+    if (!value)
+        throw std::runtime_error(
+            QStringLiteral("%1“%2”不是有效的数字。").arg(label->text().trimmed(), edit->text().trimmed()).toStdString());
+    return *value;
+}
+
+} // namespace
+
+TfrmTradeBillForm::TfrmTradeBillForm(const BillKind &kind, const QString &windowName, Texts texts, QWidget *parent)
+    : TfrmBaseBillForm(&kind, windowName, int(kind.lineColumns.size()), parent), m_tradeKind(kind),
+      m_texts(std::move(texts))
+{
+    setWindowTitle(kind.title);
+    lbTitle->setText(kind.title);
+    buildHeader();
+    buildFooter();
+
+    QSet<int> editable;
+    for (const char *column : {"SPCODE", "SPQTY", "SPPRICE", "JK", "JKPRICE", "SPMONEY", "SPNOTE"})
+        if (const int col = strGrid->lines().columnOf(QLatin1String(column)); col >= 0)
+            editable.insert(col);
+    strGrid->setEditableColumns(editable);
+
+    connect(btnSelectSP, &QToolButton::clicked, this, &TfrmTradeBillForm::btnSelectSPClick);
+    connect(btnSelectPrice, &QToolButton::clicked, this, &TfrmTradeBillForm::btnSelectPriceClick);
+    connect(strGrid, &QAbstractItemView::clicked, this, [this] { strGridClick(); });
+    connect(&strGrid->lines(), &BillLines::linesChanged, this, [this] { strGridClick(); });
+    connect(&strGrid->lines(), &BillLines::lineRefused, this, [](const QString &message) { ShowError(message, kErrorTitle); });
+}
+
+TfrmTradeBillForm::~TfrmTradeBillForm() = default;
+
+QLabel *TfrmTradeBillForm::headerLabel(const QString &text, const char *name, bool required)
+{
+    auto *l = new QLabel(text, Panel2);
+    l->setObjectName(QLatin1String(name));
+    if (required) {
+        QPalette red = l->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        l->setPalette(red);
+    }
+    return l;
+}
+
+QLineEdit *TfrmTradeBillForm::headerEdit(const char *name)
+{
+    auto *e = new QLineEdit(Panel2);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+void TfrmTradeBillForm::buildHeader()
+{
+    auto rightButton = [this](QLineEdit *e, const char *name) {
+        QAction *a = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+
+    lbCustom = headerLabel(QStringLiteral("客户名称"), "lbCustom", true);
+    edtCustom = headerEdit("edtCustom");
+    // Only the customer picker fills it.
+    edtCustom->setReadOnly(true);
+    edtCustomButton = rightButton(edtCustom, "edtCustomButton");
+    lbAddr = headerLabel(QStringLiteral("联系地址"), "lbAddr");
+    edtAddr = headerEdit("edtAddr");
+    lbPhone = headerLabel(QStringLiteral("联系电话"), "lbPhone");
+    edtPhone = headerEdit("edtPhone");
+    lbMan = headerLabel(QStringLiteral("联  系  人"), "lbMan");
+    edtMan = headerEdit("edtMan");
+
+    lbStock = headerLabel(QStringLiteral("发货仓库"), "lbStock", true);
+    auto *stock = new DropDownComboBox(Panel2);
+    stock->setObjectName(QStringLiteral("cbbStock"));
+    // Editable so that it can show the default warehouse before it was ever dropped down, but
+    // only a choice from the list changes it.
+    stock->setEditable(true);
+    stock->setInsertPolicy(QComboBox::NoInsert);
+    stock->setCompleter(nullptr);
+    stock->lineEdit()->setReadOnly(true);
+    stock->installEventFilter(new TypingRefuser(stock));
+    stock->beforePopup = [this] { cbbStockDropDown(); };
+    cbbStock = stock;
+
+    lbShType = headerLabel(QStringLiteral("送货方式"), "lbShType");
+    edtShType = headerEdit("edtShType");
+    edtShTypeButton = rightButton(edtShType, "edtShTypeButton");
+    lbMoneyType = headerLabel(QStringLiteral("结算方式"), "lbMoneyType");
+    edtMoneyType = headerEdit("edtMoneyType");
+    edtMoneyTypeButton = rightButton(edtMoneyType, "edtMoneyTypeButton");
+    lbCarNo = headerLabel(QStringLiteral("送货车号"), "lbCarNo");
+    edtCarNo = headerEdit("edtCarNo");
+    edtCarNoButton = rightButton(edtCarNo, "edtCarNoButton");
+
+    lbEmp->setText(QStringLiteral("经  手  人"));
+    QPalette red = lbEmp->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lbEmp->setPalette(red);
+    lbWLMoney = headerLabel(QStringLiteral("运输费用"), "lbWLMoney");
+    edtWLMoney = headerEdit("edtWLMoney");
+
+    lbJK = headerLabel(QStringLiteral("一键打折"), "lbJK");
+    edtJK = headerEdit("edtJK");
+    lbJKHint = headerLabel(QStringLiteral("（如：0.8即整单商品打8折）"), "lbJKHint");
+
+    connect(edtCustomButton, &QAction::triggered, this, &TfrmTradeBillForm::edtCustomRightButtonClick);
+    connect(edtShTypeButton, &QAction::triggered, this, &TfrmTradeBillForm::edtShTypeRightButtonClick);
+    connect(edtMoneyTypeButton, &QAction::triggered, this, &TfrmTradeBillForm::edtMoneyTypeRightButtonClick);
+    connect(edtCarNoButton, &QAction::triggered, this, &TfrmTradeBillForm::edtCarNoRightButtonClick);
+}
+
+void TfrmTradeBillForm::layOutHeader(const QList<std::pair<QWidget *, QWidget *>> &ownFields, int transportCostAt)
+{
+    QList<QWidget *> third{lbEmp, edtEmp};
+    for (int i = 0; i <= ownFields.size(); ++i) {
+        if (i == transportCostAt)
+            third << lbWLMoney << edtWLMoney;
+        if (i < ownFields.size())
+            third << ownFields[i].first << ownFields[i].second;
+    }
+    // The base placed the handler and the note; the form arranges the whole header.
+    for (QWidget *w : std::initializer_list<QWidget *>{lbEmp, edtEmp, Label4, edtNote})
+        Panel2Layout->removeWidget(w);
+    const QList<QList<QWidget *>> rows = {
+        {lbCustom, edtCustom, lbAddr, edtAddr, lbPhone, edtPhone, lbMan, edtMan},
+        {lbStock, cbbStock, lbShType, edtShType, lbMoneyType, edtMoneyType, lbCarNo, edtCarNo},
+        third,
+    };
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            Panel2Layout->addWidget(rows[r][c], r, c);
+    Panel2Layout->addWidget(Label4, 3, 0);
+    Panel2Layout->addWidget(edtNote, 3, 1, 1, 3);
+    Panel2Layout->addWidget(lbJK, 3, 4);
+    Panel2Layout->addWidget(edtJK, 3, 5);
+    Panel2Layout->addWidget(lbJKHint, 3, 6, 1, 2);
+    for (int c = 1; c < 8; c += 2)
+        Panel2Layout->setColumnStretch(c, 1);
+}
+
+void TfrmTradeBillForm::setColumnWidths(const QList<int> &widths)
+{
+    for (int col = 0; col < widths.size(); ++col)
+        strGrid->setColWidth(col, widths[col]);
+}
+
+void TfrmTradeBillForm::buildFooter()
+{
+    auto pair = [this](const QString &text, const char *labelName, const char *editName, bool computed) {
+        auto *l = new QLabel(text, Panel3);
+        l->setObjectName(QLatin1String(labelName));
+        auto *e = new QLineEdit(Panel3);
+        e->setObjectName(QLatin1String(editName));
+        e->setFixedWidth(120);
+        e->setReadOnly(computed);
+        Panel3Layout->addWidget(l);
+        Panel3Layout->addWidget(e);
+        Panel3Layout->addSpacing(12);
+        return std::pair{l, e};
+    };
+    Panel3Layout->addStretch(1);
+    std::tie(lbSumQty, edtSumQty) = pair(QStringLiteral("合计数量"), "lbSumQty", "edtSumQty", true);
+    std::tie(lbSumMoney, edtSumMoney) = pair(QStringLiteral("合计金额"), "lbSumMoney", "edtSumMoney", true);
+    std::tie(lbYhMoney, edtYhMoney) = pair(QStringLiteral("优惠金额"), "lbYhMoney", "edtYhMoney", false);
+    std::tie(lbYsMoney, edtYsMoney) = pair(QStringLiteral("应收金额"), "lbYsMoney", "edtYsMoney", true);
+}
+
+// ---- Steps of the base form.
+
+void TfrmTradeBillForm::InitGrid()
+{
+    TfrmBaseBillForm::InitGrid();
+    const QList<LineColumn> &columns = strGrid->lines().columns();
+    for (int col = 0; col < columns.size(); ++col) {
+        if (columns[col].name == QLatin1String("SPINPRICE"))
+            continue; // the hidden unit cost has no title, so the column dialog never offers it
+        const QString title = columns[col].caption;
+        strGrid->SetCells(col, 0, col >= 1 && col <= kGoodsTextColumns ? goodsCaption(columns[col].name, title) : title);
+    }
+    if (const int cost = strGrid->lines().columnOf(QStringLiteral("SPINPRICE")); cost >= 0)
+        strGrid->setColWidth(cost, BillGrid::kHiddenWidth);
+    strGrid->lines().clear();
+}
+
+bool TfrmTradeBillForm::NewBill()
+{
+    try {
+        TfrmBaseBillForm::NewBill();
+        dDate->setDate(Clock::today());
+        for (QLineEdit *e : {edtMyCode, edtCode, edtCustom, edtAddr, edtPhone, edtMan})
+            e->clear();
+
+        QString handler = globals().DefaultEmp;
+        if (globals().ManType == 1) {
+            // The operator handles his own deliveries when he is an employee.
+            const QString operatorName = globals().sUserName.trimmed();
+            const bool isEmployee = dm() && !operatorName.isEmpty() &&
+                                    dm()->HaveValue(QStringLiteral("ZLEMPLOYEE"), QStringLiteral("EMPNAME"), operatorName);
+            handler = isEmployee ? operatorName : QString();
+        }
+        edtEmp->setText(handler);
+
+        cbbStock->setEditText(globals().DefaultCK);
+        for (QLineEdit *e : {edtMoneyType, edtShType, edtCarNo, edtNote})
+            e->clear();
+        clearOwnHeader();
+        const QString zeroMoney = Decimal().format(globals().MoneySet);
+        for (QLineEdit *e : {edtWLMoney, edtYhMoney})
+            e->setText(zeroMoney);
+        showTotals(Decimal(), Decimal());
+        strGrid->lines().clear();
+        return true;
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+        return false;
+    }
+}
+
+void TfrmTradeBillForm::AddRecord()
+{
+    setWindowTitle(m_texts.newCaption);
+    TfrmBaseBillForm::AddRecord();
+    NewBill();
+    showModal();
+}
+
+void TfrmTradeBillForm::EditRecord(const QString &ABillCode)
+{
+    TfrmBaseBillForm::EditRecord(ABillCode);
+    setWindowTitle(m_texts.editCaption);
+    if (loadBill(ABillCode, false))
+        showModal();
+}
+
+void TfrmTradeBillForm::ViewRecord(const QString &ABillCode)
+{
+    TfrmBaseBillForm::ViewRecord(ABillCode);
+    setWindowTitle(m_texts.viewCaption);
+    // A viewed document shows what is stored: no field takes input and no picker opens.
+    for (QLineEdit *e : {edtMyCode, edtCustom, edtAddr, edtPhone, edtMan, edtShType, edtMoneyType, edtCarNo, edtWLMoney,
+                         edtNote, edtJK, edtYhMoney, edtSN})
+        e->setReadOnly(true);
+    for (QWidget *w : ownInputs()) {
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setReadOnly(true);
+        else
+            w->setEnabled(false);
+    }
+    for (QAction *a : {edtCustomButton, edtShTypeButton, edtMoneyTypeButton, edtCarNoButton, edtEmpButton})
+        a->setEnabled(false);
+    dDate->setReadOnly(true);
+    cbbStock->setEnabled(false);
+    if (loadBill(ABillCode, false))
+        showModal();
+}
+
+void TfrmTradeBillForm::CopyRecord(const QString &ABillCode)
+{
+    setWindowTitle(m_texts.newCaption);
+    TfrmBaseBillForm::AddRecord();
+    if (loadBill(ABillCode, true))
+        showModal();
+}
+
+void TfrmTradeBillForm::showModal()
+{
+    ModalSeam::exec(*this);
+}
+
+bool TfrmTradeBillForm::loadBill(const QString &ABillCode, bool asCopy)
+{
+    if (!dm())
+        return false;
+    DataSet header;
+    DataSet lines;
+    try {
+        BillStore store(*dm(), m_tradeKind);
+        header = store.header(ABillCode);
+        if (header.isEmpty())
+            return false;
+        lines = store.lines(ABillCode);
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+        return false;
+    }
+
+    const auto text = [&](const char *column) { return header.value(0, QLatin1String(column)).toString().trimmed(); };
+    const auto money = [&](const char *column) {
+        return DbDecimal::fromDb(header.value(0, QLatin1String(column))).format(globals().MoneySet);
+    };
+    if (asCopy) {
+        // A new document: its own date and numbers.
+        dDate->setDate(Clock::today());
+        edtCode->clear();
+        edtMyCode->clear();
+    } else {
+        dDate->setDate(header.value(0, QStringLiteral("DDATE")).toDate());
+        edtCode->setText(text("BILLCODE"));
+        edtMyCode->setText(text("MYBILLCODE"));
+    }
+    edtEmp->setText(text("BILLMAN"));
+    edtCustom->setText(text("CUSCODE") + QLatin1Char(')') + text("CUSNAME"));
+    edtAddr->setText(text("CUSADDR"));
+    edtPhone->setText(text("CUSPHONE"));
+    cbbStock->setEditText(text("CKNAME"));
+    edtMan->setText(text("CUSMAN"));
+    edtMoneyType->setText(text("MONEYTYPE"));
+    edtShType->setText(text("SHTYPE"));
+    edtCarNo->setText(text("CARNO"));
+    edtNote->setText(text("BILLNOTE"));
+    edtWLMoney->setText(money("WLMONEY"));
+    edtYhMoney->setText(money("YHMONEY"));
+    showTotals(DbDecimal::fromDb(header.value(0, QStringLiteral("BILLQTY"))),
+               DbDecimal::fromDb(header.value(0, QStringLiteral("BILLMONEY"))));
+    strGrid->lines().load(lines);
+    if (asCopy) {
+        // What documents made from the source moved (an order's delivered quantities) starts
+        // again at 0 on the copy.
+        for (int row = 1; row <= strGrid->lastRow(); ++row)
+            for (const QString &counter : m_tradeKind.lineCounterColumns)
+                if (strGrid->isLineRow(row))
+                    strGrid->lines().setNumber(row, counter, Decimal());
+    }
+    loadOwnHeader(header, asCopy);
+
+    if (FOpt == otView) {
+        const bool approved = header.value(0, QStringLiteral("ISSH")).toBool();
+        imgYes->setVisible(approved);
+        imgNo->setVisible(!approved);
+    }
+    return true;
+}
+
+void TfrmTradeBillForm::FormShow()
+{
+    TfrmBaseBillForm::FormShow();
+    ApplyListCaptions();
+    if (dm())
+        ModuleIfTrue(m_tradeKind.moduleKey, *this);
+}
+
+void TfrmTradeBillForm::ApplyListCaptions()
+{
+    if (!dm())
+        return;
+    // The list window titles its header grid from the entries of the header table for this kind.
+    QList<std::pair<QLabel *, const char *>> labels = {
+        {Label1, "BILLCODE"},      {Label3, "MYBILLCODE"},     {Label2, "DDATE"},       {lbCustom, "CUSNAME"},
+        {lbAddr, "CUSADDR"},       {lbMan, "CUSMAN"},          {lbPhone, "CUSPHONE"},   {lbEmp, "BILLMAN"},
+        {lbShType, "SHTYPE"},      {lbMoneyType, "MONEYTYPE"}, {lbCarNo, "CARNO"},      {lbStock, "CKNAME"},
+        {lbWLMoney, "WLMONEY"},    {Label4, "BILLNOTE"},       {lbSumMoney, "BILLMONEY"}, {lbSumQty, "BILLQTY"},
+        {lbYhMoney, "YHMONEY"},    {lbYsMoney, "YSMONEY"},
+    };
+    labels += ownCaptionLabels();
+    for (const auto &[label, field] : labels) {
+        const QString caption = dm()->GetFieldInfoOnlyOne(QString(), Tdm::FieldInfoFilter(m_tradeKind.headerTable,
+                                                                                           m_tradeKind.code,
+                                                                                           QLatin1String(field)))
+                                    .trimmed();
+        if (!caption.isEmpty())
+            label->setText(caption);
+    }
+    // and its lines grid from the goods entries.
+    const QList<LineColumn> &columns = strGrid->lines().columns();
+    for (int col = 1; col < columns.size(); ++col) {
+        if (!columns[col].stored && columns[col].name != QLatin1String("SPDHQTY"))
+            continue;
+        const QString caption = goodsCaption(columns[col].name, QString());
+        if (!caption.isEmpty())
+            strGrid->SetCells(col, 0, caption);
+    }
+}
+
+void TfrmTradeBillForm::loadOwnHeader(const DataSet &header, bool asCopy)
+{
+    Q_UNUSED(header);
+    Q_UNUSED(asCopy);
+}
+
+void TfrmTradeBillForm::collectOwnHeader(BillRow &header) const
+{
+    Q_UNUSED(header);
+}
+
+bool TfrmTradeBillForm::CheckBill()
+{
+    if (edtEmp->text().trimmed().isEmpty()) {
+        ShowWarning(QStringLiteral("请选择经手人。"), kWarningTitle);
+        edtEmpRightButtonClick();
+        return false;
+    }
+    if (edtCustom->text().trimmed().isEmpty()) {
+        ShowWarning(kChooseCustomer, kWarningTitle);
+        edtCustomRightButtonClick();
+        return false;
+    }
+    if (warehouse().isEmpty()) {
+        ShowWarning(QStringLiteral("请选择仓库"), kWarningTitle);
+        dropDownWarehouses();
+        return false;
+    }
+    if (edtWLMoney->text().trimmed().isEmpty())
+        edtWLMoney->setText(QStringLiteral("0"));
+    if (edtYhMoney->text().trimmed().isEmpty())
+        edtYhMoney->setText(QStringLiteral("0"));
+    if (!strGrid->lines().complete()) {
+        ShowWarning(QStringLiteral("表格中的商品资料填写不完整。如：数量、单价等商品信息"), kWarningTitle);
+        return false;
+    }
+    if (!m_tradeKind.repeatedGoodsRefusal.isEmpty()) {
+        // A code typed into the grid may name goods another line holds.
+        if (const QString repeated = strGrid->lines().repeatedGoods(); !repeated.isEmpty()) {
+            ShowWarning(m_tradeKind.repeatedGoodsRefusal + repeated, kWarningTitle);
+            return false;
+        }
+    }
+    try {
+        // A search text left in the code column names no goods and must not be stored.
+        QStringList unknown;
+        if (unknownGoodsCodes(&unknown)) {
+            ShowWarning(QStringLiteral("表格中的商品编码在商品资料中不存在：%1。请从商品选择窗口中选择商品。")
+                            .arg(unknown.join(QStringLiteral("、"))),
+                        kWarningTitle);
+            return false;
+        }
+        if (globals().iStockTip == 1) {
+            for (int row = 1; row <= strGrid->lastRow(); ++row) {
+                if (!strGrid->isLineRow(row))
+                    continue;
+                const BillRow &line = strGrid->lines().line(row);
+                const QString code = line.text(QStringLiteral("SPCODE"));
+                if (CheckStock(dm()->database(), code, warehouse(), line.decimal(QStringLiteral("SPQTY"))) &&
+                    !ShowQuestion(m_texts.stockQuestion.arg(code),
+                                  kQuestionTitle))
+                    return false;
+            }
+        }
+    } catch (const std::exception &e) {
+        ShowFailureWarning(e);
+        return false;
+    }
+    return true;
+}
+
+Bill TfrmTradeBillForm::collectRecord() const
+{
+    Bill record;
+    record.billCode = edtCode->text().trimmed();
+    BillRow &h = record.header;
+    const QString customer = edtCustom->text().trimmed();
+    h.setDate(QStringLiteral("DDATE"), dDate->date());
+    h.setText(QStringLiteral("CUSCODE"), GetLeftStr(customer, QStringLiteral(")")).trimmed());
+    h.setText(QStringLiteral("CUSNAME"), GetRightStr(customer, QStringLiteral(")")).trimmed());
+    h.setText(QStringLiteral("CUSADDR"), edtAddr->text().trimmed());
+    h.setText(QStringLiteral("CUSPHONE"), edtPhone->text().trimmed());
+    h.setText(QStringLiteral("CUSMAN"), edtMan->text().trimmed());
+    h.setText(QStringLiteral("BILLMAN"), edtEmp->text().trimmed());
+    h.setText(QStringLiteral("CKNAME"), warehouse());
+    // The store computes the totals and the amount due from the lines; only the typed amounts
+    // are read.
+    h.setDecimal(QStringLiteral("YHMONEY"), fieldNumber(edtYhMoney, lbYhMoney));
+    h.setDecimal(QStringLiteral("WLMONEY"), fieldNumber(edtWLMoney, lbWLMoney));
+    h.setText(QStringLiteral("BILLNOTE"), edtNote->text().trimmed());
+    h.setText(QStringLiteral("MONEYTYPE"), edtMoneyType->text().trimmed());
+    h.setText(QStringLiteral("SHTYPE"), edtShType->text().trimmed());
+    h.setText(QStringLiteral("CARNO"), edtCarNo->text().trimmed());
+    h.setText(QStringLiteral("MYBILLCODE"), edtMyCode->text().trimmed());
+    collectOwnHeader(h);
+    record.lines = strGrid->lines().linesToStore();
+    return record;
+}
+
+bool TfrmTradeBillForm::saveBill(bool isNew)
+{
+    try {
+        if (!dm())
+            throw std::runtime_error("no database");
+        const Bill record = collectRecord();
+        BillStore store(*dm(), m_tradeKind);
+        if (isNew)
+            edtCode->setText(store.saveNew(record, globals().sUserName).trimmed());
+        else
+            store.saveEdit(record, globals().sUserName);
+        return true;
+    } catch (const std::exception &e) {
+        ShowFailureWarning(e);
+        return false;
+    }
+}
+
+bool TfrmTradeBillForm::SaveNewBill()
+{
+    return saveBill(true);
+}
+
+bool TfrmTradeBillForm::SaveEditBill()
+{
+    return saveBill(false);
+}
+
+void TfrmTradeBillForm::PrintBill()
+{
+    const QString code = edtCode->text().trimmed();
+    try {
+        if (!dm() || BillStore(*dm(), m_tradeKind).header(code).isEmpty()) {
+            ShowError(QStringLiteral("单据不存在，原因：没保存或已被删除。"), kErrorTitle);
+            return;
+        }
+        PrintBillReport(m_texts.printType, code);
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("打印出错，错误信息：") + errorText(e), kErrorTitle);
+    }
+}
+
+bool TfrmTradeBillForm::AuditBill()
+{
+    const QString code = edtCode->text().trimmed();
+    try {
+        if (!dm())
+            throw std::runtime_error("no database");
+        if (!dm()->HaveValue(m_tradeKind.linesTable, QStringLiteral("BILLCODE"), code)) {
+            ShowWarning(QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入"), kWarningTitle);
+            return false;
+        }
+        // Posts the stored delivery: its stored lines, warehouse and order.
+        BillApproval(*dm(), m_tradeKind).approve(code, globals().sUserName, false);
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+        return false;
+    }
+    TfrmBaseBillForm::AuditBill();
+    btnSH->setEnabled(false);
+    btnSave->setEnabled(false);
+    ShowInfo(QStringLiteral("审核成功"), kInfoTitle);
+    return true;
+}
+
+// ---- Header handlers.
+
+QString TfrmTradeBillForm::warehouse() const
+{
+    return cbbStock->currentText().trimmed();
+}
+
+QString TfrmTradeBillForm::customerCode() const
+{
+    return GetLeftStr(edtCustom->text().trimmed(), QStringLiteral(")")).trimmed();
+}
+
+void TfrmTradeBillForm::dropDownWarehouses()
+{
+    cbbStock->setFocus();
+    cbbStock->showPopup();
+}
+
+bool TfrmTradeBillForm::warehouseAndCustomerChosen()
+{
+    if (warehouse().isEmpty()) {
+        ShowInfo(kChooseWarehouse, kInfoTitle);
+        dropDownWarehouses();
+        return false;
+    }
+    if (edtCustom->text().trimmed().isEmpty()) {
+        ShowInfo(kChooseCustomer, kInfoTitle);
+        edtCustom->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TfrmTradeBillForm::cbbStockDropDown()
+{
+    FillCkInfo(cbbStock);
+}
+
+void TfrmTradeBillForm::edtCustomRightButtonClick()
+{
+    if (FOpt == otView)
+        return;
+    TfrmSelectCustom picker(this);
+    picker.ShowModal();
+    if (!picker.FIsSelect || picker.selectedRows().isEmpty())
+        return;
+    const DataSet &rows = picker.selectedRows();
+    const auto text = [&](const char *column) { return rows.value(0, QLatin1String(column)).toString().trimmed(); };
+    edtCustom->setText(text("CUSCODE") + QLatin1Char(')') + text("CUSNAME"));
+    edtAddr->setText(text("CUSADDR"));
+    edtPhone->setText(text("CUSPHONE"));
+    edtMan->setText(text("CUSMAN"));
+    FstrCusCode = text("CUSCODE");
+}
+
+void TfrmTradeBillForm::pickLookup(int listNumber, QLineEdit *target)
+{
+    TfrmGroup picker(this);
+    picker.ShowME(listNumber);
+    if (!picker.FClassName.isEmpty())
+        target->setText(picker.FClassName);
+}
+
+void TfrmTradeBillForm::edtShTypeRightButtonClick()
+{
+    pickLookup(8, edtShType);
+}
+
+void TfrmTradeBillForm::edtMoneyTypeRightButtonClick()
+{
+    pickLookup(7, edtMoneyType);
+}
+
+void TfrmTradeBillForm::edtCarNoRightButtonClick()
+{
+    pickLookup(9, edtCarNo);
+}
+
+void TfrmTradeBillForm::edtSNKeyPress()
+{
+    if (FOpt == otView)
+        return;
+    if (!warehouseAndCustomerChosen())
+        return;
+    const QString scan = edtSN->text().trimmed();
+    if (scan.isEmpty())
+        return;
+    FillSpToGrid_SN(scan, m_tradeKind.fillType, warehouse());
+    strGridClick();
+    edtSN->setFocus();
+    edtSN->selectAll();
+}
+
+void TfrmTradeBillForm::edtYhMoneyKeyUp()
+{
+    try {
+        const Decimal billDiscount = Decimal::parse(edtYhMoney->text()).value_or(Decimal());
+        edtYsMoney->setText(
+            BillCalculator(m_tradeKind).amountDue(m_linesMoney, billDiscount).format(globals().MoneySet));
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+    }
+}
+
+void TfrmTradeBillForm::edtJKKeyUp()
+{
+    // Key releases reach the field also when it is read-only.
+    if (FOpt == otView)
+        return;
+    strGrid->lines().setEveryLine(QStringLiteral("JK"), edtJK->text());
+}
+
+// ---- Lines.
+
+void TfrmTradeBillForm::pickGoods(bool prepared, const QString &searchText)
+{
+    TfrmSelectSp picker(this);
+    picker.FCKName = warehouse();
+    if (prepared)
+        picker.openPrepared(PickerFilter::lineSearch(searchText));
+    picker.ShowSpInfo(kPickerKind);
+    if (picker.FIsSelect && !picker.selectedRows().isEmpty()) {
+        FillSpToGrid(QString(), m_tradeKind.fillType, QStringLiteral("1"), picker.selectedRows(), warehouse(), false);
+        strGrid->setFocus();
+        strGrid->SelectCell(strGrid->lines().columnOf(QStringLiteral("SPQTY")), qMax(strGrid->Row(), 1));
+    }
+    strGridClick();
+}
+
+void TfrmTradeBillForm::btnSelectSPClick()
+{
+    if (FOpt == otView)
+        return;
+    if (!warehouseAndCustomerChosen())
+        return;
+    pickGoods(false, QString());
+}
+
+void TfrmTradeBillForm::strGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
+{
+    TfrmBaseBillForm::strGridKeyDown(Key, Shift);
+    if ((Key != Qt::Key_Return && Key != Qt::Key_Enter) || FOpt == otView || strGrid->Col() != BillGrid::kCodeColumn)
+        return;
+    const QString text = strGrid->lines().line(strGrid->Row()).text(QStringLiteral("SPCODE")).trimmed();
+    if (text.isEmpty())
+        return;
+    Key = 0;
+    if (warehouse().isEmpty()) {
+        ShowInfo(kChooseWarehouse, kInfoTitle);
+        dropDownWarehouses();
+        return;
+    }
+    pickGoods(true, text);
+}
+
+void TfrmTradeBillForm::btnSelectPriceClick()
+{
+    if (edtCustom->text().trimmed().isEmpty()) {
+        ShowInfo(kChooseCustomer, kInfoTitle);
+        return;
+    }
+    const int row = strGrid->Row();
+    const QString spCode = strGrid->lines().line(row).text(QStringLiteral("SPCODE")).trimmed();
+    if (row < 1 || spCode.isEmpty()) {
+        ShowInfo(QStringLiteral("请选择该行的商品信息。"), kInfoTitle);
+        return;
+    }
+    TfrmQueryPrice window(this);
+    window.sWhere = RecentPriceWhere{m_tradeKind.headerTable == QLatin1String("DBILL") ? RecentPriceSource::OrderBills
+                                                                                   : RecentPriceSource::TradeBills,
+                                     m_tradeKind.billType, spCode,
+                                     customerCode()};
+    try {
+        window.OpenQuery();
+        ModalSeam::exec(window);
+    } catch (const std::exception &e) {
+        ShowInfo(QStringLiteral("查询近期价格失败：") + errorText(e), kInfoTitle);
+        return;
+    }
+    if (!window.FstrPrice.isEmpty()) {
+        strGrid->SetCells(strGrid->lines().columnOf(QStringLiteral("SPPRICE")), row, window.FstrPrice);
+        strGridClick();
+    }
+}
+
+void TfrmTradeBillForm::strGridClick()
+{
+    // A viewed delivery shows what is stored.
+    if (FOpt == otView)
+        return;
+    Bill shown;
+    shown.lines = strGrid->lines().pricedLines();
+    BillCalculator(m_tradeKind).totals(shown);
+    showTotals(shown.header.decimal(QStringLiteral("BILLQTY")), shown.header.decimal(QStringLiteral("BILLMONEY")));
+}
+
+void TfrmTradeBillForm::showTotals(Decimal qty, Decimal money)
+{
+    m_linesMoney = money;
+    // A quantity keeps its decimals whatever "CountSet" says: 2.5 units never show as 3.
+    edtSumQty->setText(qty.formatAtLeast(globals().CountSet));
+    edtSumMoney->setText(money.format(globals().MoneySet));
+    edtYhMoneyKeyUp();
+}
+
+void TfrmTradeBillForm::mmDelClick()
+{
+    if (!ShowQuestion(QStringLiteral("是否要删除选中的信息行？删除后不能恢复。"), kQuestionTitle))
+        return;
+    const int row = strGrid->Row();
+    if (row == 0)
+        return;
+    DeleteDetailInfo(m_tradeKind.linesTable, edtCode->text().trimmed(),
+                     strGrid->lines().line(row).value(QStringLiteral("SH")).toInt());
+    strGridClick();
+}
+
+// ---- Keys.
+
+bool TfrmTradeBillForm::isGridKeyTarget(QWidget *widget) const
+{
+    if (widget == strGrid)
+        return !strGrid->isEditing();
+    // The open cell editor (a key it leaves goes on to the grid, which is not asked again).
+    return widget != strGrid->viewport() && strGrid->viewport()->isAncestorOf(widget);
+}
+
+void TfrmTradeBillForm::commitCellEditor(QWidget *editor)
+{
+    if (editor == strGrid || !strGrid->isEditing())
+        return;
+    while (editor->parentWidget() && editor->parentWidget() != strGrid->viewport())
+        editor = editor->parentWidget();
+    // The cell written is the current one: a key that reaches an editor the grid has already
+    // moved away from (it is closing) must not land in the next cell.
+    const QModelIndex index = strGrid->currentIndex();
+    if (strGrid->indexWidget(index) != editor)
+        return;
+    QAbstractItemDelegate *delegate = strGrid->itemDelegateForIndex(index);
+    if (!delegate)
+        return;
+    // Writing the cell refreshes the editor from it; the caret stays where the user typed.
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    const int caret = line ? line->cursorPosition() : 0;
+    delegate->setModelData(editor, strGrid->model(), index);
+    if (line)
+        line->setCursorPosition(caret);
+}
+
+bool TfrmTradeBillForm::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (type == QEvent::KeyPress) {
+            if (widget == edtCustom && isEnter(key)) {
+                edtCustomRightButtonClick();
+                return true;
+            }
+            if (widget == edtSN && isEnter(key)) {
+                edtSNKeyPress();
+                return true;
+            }
+            if ((widget == edtYhMoney || widget == edtWLMoney || widget == edtJK) && !isNumberKey(key))
+                return true;
+            if (isGridKeyTarget(widget) && strGrid->lines().columns().value(strGrid->Col()).isNumber() &&
+                !isNumberKey(key))
+                return true;
+        } else if (widget == edtYhMoney) {
+            edtYhMoneyKeyUp();
+        } else if (widget == edtJK) {
+            edtJKKeyUp();
+        } else if (isGridKeyTarget(widget) && strGrid->isEnabled()) {
+            commitCellEditor(widget);
+            strGridClick();
+        }
+    }
+    return TfrmBaseBillForm::eventFilter(watched, event);
+}
