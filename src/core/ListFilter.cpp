@@ -19,6 +19,8 @@ SqlWhere ListWhere(const ListSource &source, const ListFilter &filter)
         where.add(*filter.approved ? QStringLiteral("ISSH = TRUE") : QStringLiteral("ISSH = FALSE"));
     if (filter.settled)
         where.add(*filter.settled ? QStringLiteral("ISOVER = TRUE") : QStringLiteral("ISOVER = FALSE"));
+    if (filter.fullyDelivered)
+        where.add(*filter.fullyDelivered ? QStringLiteral("BILLQTY = BILLDHQTY") : QStringLiteral("BILLQTY <> BILLDHQTY"));
     if (filter.classIds) {
         QVariantList ids;
         for (int id : *filter.classIds)

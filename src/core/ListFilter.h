@@ -49,6 +49,7 @@ struct ListFilter {
     std::optional<DayMatch> day;
     std::optional<bool> approved;        // ISSH
     std::optional<bool> settled;         // ISOVER
+    std::optional<bool> fullyDelivered;  // an order's BILLDHQTY equals its BILLQTY
     std::optional<QList<int>> classIds;  // CLASSID among them (none: no row)
     bool activeOnly = false;             // the source's state column is true
 };

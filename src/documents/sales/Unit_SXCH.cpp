@@ -29,22 +29,16 @@ namespace {
 const QString kInfoTitle = QStringLiteral("友情提示");
 const QString kWarningTitle = QStringLiteral("系统警告");
 const QString kErrorTitle = QStringLiteral("错误提示");
-const QString kQuestionTitle = QStringLiteral("系统询问");
 
-const QString kNoRecord = QStringLiteral("当前没有记录。");
 const QString kNoBill = QStringLiteral("当前没有单据。");
 const QString kNoDeliveries = QStringLiteral("没有销售送货单据。");
 
-const BillKind &kind()
-{
-    return BillKind::salesDelivery();
-}
-
-const QString kBillCode = QStringLiteral("BILLCODE");
-
 } // namespace
 
-TfrmSXCH::TfrmSXCH(QWidget *parent) : TfrmBaseDataLeftManager(QStringLiteral("mmSXCH"), parent)
+TfrmSXCH::TfrmSXCH(QWidget *parent)
+    : TfrmTradeList(BillKind::salesDelivery(), QStringLiteral("mmSXCH"),
+                    Texts{QStringLiteral("请选择一张销售送货单后点查看。"), QStringLiteral("btSXCH")},
+                    [](QWidget *owner) { return std::make_unique<TfrmSXCHBill>(owner); }, parent)
 {
     setObjectName(QStringLiteral("frmSXCH"));
     setWindowTitle(QStringLiteral("销售送货单管理"));
@@ -84,9 +78,7 @@ TfrmSXCH::TfrmSXCH(QWidget *parent) : TfrmBaseDataLeftManager(QStringLiteral("mm
         {QStringLiteral("CKNAME"), QStringLiteral("发货仓库"), 100},
         {QStringLiteral("NOGET"), QStringLiteral("未收金额"), 80, sum},
     });
-    DBGridMain->model()->setTableName(kind().headerTable);
     DBGridMain->model()->addCalcField(QStringLiteral("NOGET"), &Tdm::CalcFields);
-    setListSource(kind().listSource());
 
     DBGridDetail->setColumns({
         {QStringLiteral("SH"), QStringLiteral("SH"), 40},
@@ -116,25 +108,10 @@ TfrmSXCH::TfrmSXCH(QWidget *parent) : TfrmBaseDataLeftManager(QStringLiteral("mm
     btnOvered = radio("btnOvered", QStringLiteral("已结算单据"));
     btnNoOver = radio("btnNoOver", QStringLiteral("未结算单据"));
 
-    // The delivery's own commands, in front of closing the window.
-    auto item = [this](const char *name, const QString &caption) {
-        auto *a = new QAction(caption, PopupMenu);
-        a->setObjectName(QLatin1String(name));
-        PopupMenu->insertAction(N18, a);
-        return a;
-    };
-    N11 = item("N11", QStringLiteral("复制新增"));
-    N12 = item("N12", QStringLiteral("更新发票号码"));
-    g1 = item("g1", QStringLiteral("更新送货车号"));
-    PopupMenu->insertSeparator(N18);
-
-    connect(N11, &QAction::triggered, this, &TfrmSXCH::N11Click);
+    N12 = addListCommand("N12", QStringLiteral("更新发票号码"));
+    g1 = addListCommand("g1", QStringLiteral("更新送货车号"));
     connect(N12, &QAction::triggered, this, &TfrmSXCH::N12Click);
     connect(g1, &QAction::triggered, this, &TfrmSXCH::g1Click);
-    connect(DBGridMain->view(), &QAbstractItemView::clicked, this, &TfrmSXCH::DBGridMainCellClick);
-    // A loaded page stands on its first delivery.
-    connect(DBGridMain->model(), &QAbstractItemModel::modelReset, this,
-            [this] { toFirstRow(QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows); });
 }
 
 TfrmSXCH::~TfrmSXCH()
@@ -143,20 +120,9 @@ TfrmSXCH::~TfrmSXCH()
         frmSXCH = nullptr;
 }
 
-void TfrmSXCH::FormShow()
-{
-    DmGrid::GetDBGridCol(formName(), DBGridMain);
-    if (dm()) {
-        DmGrid::GetFieldInfo(DBGridMain, Tdm::FieldInfoFilter(kind().headerTable).withFlag(kind().code));
-        DmGrid::GetFieldInfo(DBGridDetail, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
-    }
-    TfrmBaseDataLeftManager::FormShow();
-    DBGridMainCellClick();
-}
-
 void TfrmSXCH::closeEvent(QCloseEvent *event)
 {
-    TfrmBaseDataLeftManager::closeEvent(event);
+    TfrmTradeList::closeEvent(event);
     if (event->isAccepted() && frmSXCH == this)
         frmSXCH = nullptr;
 }
@@ -193,191 +159,6 @@ void TfrmSXCH::SearchRecord(const QString &ABeginDate, const QString &AEndDate, 
         model->setDisplayFormat(QLatin1String(field), globals().MoneySet);
     model->setDisplayFormat(QStringLiteral("BILLQTY"), globals().CountSet, DataSetModel::Decimals::KeptBeyondPattern);
     LoadList(*filter);
-}
-
-int TfrmSXCH::currentDataRow() const
-{
-    const DataSetModel *model = DBGridMain->model();
-    if (!DBGridMain->isOpen() || model->rowCount() == 0)
-        return -1;
-    const int row = DBGridMain->currentRow();
-    return row >= 0 ? row : model->dataRow(0);
-}
-
-QVariant TfrmSXCH::currentValue(const QString &field) const
-{
-    const int row = currentDataRow();
-    return row < 0 ? QVariant() : DBGridMain->model()->fieldValue(row, field);
-}
-
-QString TfrmSXCH::currentBillCode() const
-{
-    return currentValue(kBillCode).toString().trimmed();
-}
-
-bool TfrmSXCH::currentIsApproved() const
-{
-    return currentValue(QStringLiteral("ISSH")).toBool();
-}
-
-QString TfrmSXCH::shownLinesBillCode() const
-{
-    const DataSetModel *model = DBGridDetail->model();
-    if (!DBGridDetail->isOpen() || model->rowCount() == 0)
-        return QString();
-    int row = DBGridDetail->currentRow();
-    if (row < 0)
-        row = model->dataRow(0);
-    return model->fieldValue(row, kBillCode).toString().trimmed();
-}
-
-void TfrmSXCH::DBGridMainCellClick()
-{
-    if (!DBGridMain->isOpen() || !dm())
-        return;
-    try {
-        DataSetModel *model = DBGridDetail->model();
-        const Settings &g = globals();
-        // The discount JK keeps no format: it is shown as stored, where the quantity format
-        // could round 0.8 to 1.
-        model->setDisplayFormat(QStringLiteral("SPQTY"), g.CountSet, DataSetModel::Decimals::KeptBeyondPattern);
-        model->setDisplayFormat(QStringLiteral("SPPRICE"), g.PriceSet);
-        model->setDisplayFormat(QStringLiteral("JKPRICE"), g.PriceSet);
-        model->setDisplayFormat(QStringLiteral("SPMONEY"), g.MoneySet);
-        DBGridDetail->setDataSet(BillStore(*dm(), kind()).lines(currentBillCode()));
-        AutoFitGridColumns(*DBGridDetail->view());
-    } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
-    }
-}
-
-void TfrmSXCH::reloadAt(const QString &billCode)
-{
-    QTableView *view = DBGridMain->view();
-    const int previous = view->currentIndex().row();
-    LoadPage(iPageIndex());
-    DataSetModel *model = DBGridMain->model();
-    if (!DBGridMain->isOpen()) {
-        DBGridDetail->model()->close();
-        return;
-    }
-    int target = -1;
-    for (int row = 0; row < model->rowCount() && target < 0; ++row)
-        if (model->fieldValue(model->dataRow(row), kBillCode).toString().trimmed() == billCode)
-            target = row;
-    // A delivery that left the page leaves its neighbour current.
-    if (target < 0 && model->rowCount() > 0)
-        target = qBound(0, previous, model->rowCount() - 1);
-    if (target >= 0) {
-        const QModelIndex index = model->index(target, 0);
-        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        view->scrollTo(index);
-    }
-    DBGridMainCellClick();
-}
-
-QString TfrmSXCH::runBillForm(const std::function<void(TfrmSXCHBill &)> &command)
-{
-    try {
-        TfrmSXCHBill form(this);
-        command(form);
-        return form.edtCode->text().trimmed();
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
-    }
-    return QString();
-}
-
-void TfrmSXCH::AddRecord()
-{
-    const QString before = currentBillCode();
-    const QString saved = runBillForm([](TfrmSXCHBill &form) { form.AddRecord(); });
-    reloadAt(saved.isEmpty() ? before : saved);
-}
-
-void TfrmSXCH::EditRecord()
-{
-    if (currentDataRow() < 0) {
-        ShowWarning(kNoRecord, kWarningTitle);
-        return;
-    }
-    if (currentIsApproved()) {
-        ShowWarning(QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"), kWarningTitle);
-        return;
-    }
-    const QString code = currentBillCode();
-    if (code.isEmpty()) {
-        ShowWarning(QStringLiteral("请选择一张单据后点修改。"), kWarningTitle);
-        return;
-    }
-    runBillForm([&code](TfrmSXCHBill &form) { form.EditRecord(code); });
-    reloadAt(code);
-}
-
-void TfrmSXCH::ViewRecord()
-{
-    if (currentDataRow() < 0) {
-        ShowWarning(kNoRecord, kWarningTitle);
-        return;
-    }
-    const QString code = currentBillCode();
-    if (code.isEmpty()) {
-        ShowWarning(QStringLiteral("请选择一张销售送货单后点查看。"), kWarningTitle);
-        return;
-    }
-    runBillForm([&code](TfrmSXCHBill &form) { form.ViewRecord(code); });
-}
-
-void TfrmSXCH::N11Click()
-{
-    // A copy is a new delivery: whoever may not create one may not copy one either.
-    if (!btnAdd->isEnabled())
-        return;
-    if (currentDataRow() < 0) {
-        ShowWarning(kNoRecord, kWarningTitle);
-        return;
-    }
-    const QString code = currentBillCode();
-    if (code.isEmpty()) {
-        ShowWarning(QStringLiteral("请选择一张单据后再操作。"), kWarningTitle);
-        return;
-    }
-    const QString saved = runBillForm([&code](TfrmSXCHBill &form) { form.CopyRecord(code); });
-    reloadAt(saved.isEmpty() ? code : saved);
-}
-
-void TfrmSXCH::DelRecord()
-{
-    if (currentDataRow() < 0) {
-        ShowWarning(kNoRecord, kWarningTitle);
-        return;
-    }
-    if (currentIsApproved()) {
-        ShowWarning(QStringLiteral("单据已审核不能删除，请点击去审后再删除。"), kWarningTitle);
-        return;
-    }
-    if (!ShowQuestion(QStringLiteral("是否真的要删除当前选中的单据？"), kQuestionTitle))
-        return;
-    const QString code = currentBillCode();
-    try {
-        // Deletes only a delivery still unapproved, lines and header in one transaction.
-        BillStore(*dm(), kind()).remove(code);
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("单据删除失败。错误信息：") + errorText(e), kErrorTitle);
-    }
-    reloadAt(code);
-}
-
-void TfrmSXCH::PrintRecord()
-{
-    if (currentDataRow() < 0) {
-        ShowWarning(QStringLiteral("没有数据可打印。"), kWarningTitle);
-        return;
-    }
-    const QString code = currentBillCode();
-    if (code.isEmpty())
-        return;
-    PrintBillReport(QStringLiteral("btSXCH"), code);
 }
 
 void TfrmSXCH::N12Click()

@@ -1,0 +1,260 @@
+#include "documents/TradeListForm.h"
+
+#include "core/Settings.h"
+#include "core/SqlError.h"
+#include "core/UnitDm.h"
+#include "documents/BillKind.h"
+#include "documents/BillPrint.h"
+#include "documents/BillStore.h"
+#include "documents/TradeBillForm.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DmGrid.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+const QString kWarningTitle = QStringLiteral("系统警告");
+const QString kErrorTitle = QStringLiteral("错误提示");
+const QString kQuestionTitle = QStringLiteral("系统询问");
+const QString kNoRecord = QStringLiteral("当前没有记录。");
+const QString kBillCode = QStringLiteral("BILLCODE");
+
+} // namespace
+
+TfrmTradeList::TfrmTradeList(const BillKind &kind, const QString &moduleKey, Texts texts, FormFactory createForm,
+                             QWidget *parent)
+    : TfrmBaseDataLeftManager(moduleKey, parent), m_kind(kind), m_texts(std::move(texts)),
+      m_createForm(std::move(createForm))
+{
+    DBGridMain->model()->setTableName(kind.headerTable);
+    setListSource(kind.listSource());
+
+    // The list's own commands, in front of closing the window.
+    N11 = new QAction(QStringLiteral("复制新增"), PopupMenu);
+    N11->setObjectName(QStringLiteral("N11"));
+    PopupMenu->insertAction(N18, N11);
+    m_commandsEnd = PopupMenu->insertSeparator(N18);
+
+    connect(N11, &QAction::triggered, this, &TfrmTradeList::N11Click);
+    connect(DBGridMain->view(), &QAbstractItemView::clicked, this, &TfrmTradeList::DBGridMainCellClick);
+    // A loaded page stands on its first document.
+    connect(DBGridMain->model(), &QAbstractItemModel::modelReset, this,
+            [this] { toFirstRow(QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows); });
+}
+
+TfrmTradeList::~TfrmTradeList() = default;
+
+QAction *TfrmTradeList::addListCommand(const char *name, const QString &caption)
+{
+    auto *a = new QAction(caption, PopupMenu);
+    a->setObjectName(QLatin1String(name));
+    PopupMenu->insertAction(m_commandsEnd, a);
+    return a;
+}
+
+void TfrmTradeList::FormShow()
+{
+    DmGrid::GetDBGridCol(formName(), DBGridMain);
+    if (dm()) {
+        DmGrid::GetFieldInfo(DBGridMain, Tdm::FieldInfoFilter(m_kind.headerTable).withFlag(m_kind.code));
+        DmGrid::GetFieldInfo(DBGridDetail, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
+    }
+    TfrmBaseDataLeftManager::FormShow();
+    DBGridMainCellClick();
+}
+
+int TfrmTradeList::currentDataRow() const
+{
+    const DataSetModel *model = DBGridMain->model();
+    if (!DBGridMain->isOpen() || model->rowCount() == 0)
+        return -1;
+    const int row = DBGridMain->currentRow();
+    return row >= 0 ? row : model->dataRow(0);
+}
+
+QVariant TfrmTradeList::currentValue(const QString &field) const
+{
+    const int row = currentDataRow();
+    return row < 0 ? QVariant() : DBGridMain->model()->fieldValue(row, field);
+}
+
+QString TfrmTradeList::currentBillCode() const
+{
+    return currentValue(kBillCode).toString().trimmed();
+}
+
+bool TfrmTradeList::currentIsApproved() const
+{
+    return currentValue(QStringLiteral("ISSH")).toBool();
+}
+
+QString TfrmTradeList::shownLinesBillCode() const
+{
+    const DataSetModel *model = DBGridDetail->model();
+    if (!DBGridDetail->isOpen() || model->rowCount() == 0)
+        return QString();
+    int row = DBGridDetail->currentRow();
+    if (row < 0)
+        row = model->dataRow(0);
+    return model->fieldValue(row, kBillCode).toString().trimmed();
+}
+
+void TfrmTradeList::DBGridMainCellClick()
+{
+    if (!DBGridMain->isOpen() || !dm())
+        return;
+    try {
+        DataSetModel *model = DBGridDetail->model();
+        const Settings &g = globals();
+        // The numbers as the entry grid shows them; the discount keeps no format, where the
+        // quantity format could round 0.8 to 1.
+        for (const LineColumn &column : m_kind.lineColumns) {
+            if (column.value == LineValue::Quantity)
+                model->setDisplayFormat(column.name, g.CountSet, DataSetModel::Decimals::KeptBeyondPattern);
+            else if (column.value == LineValue::Price)
+                model->setDisplayFormat(column.name, g.PriceSet);
+            else if (column.value == LineValue::Money)
+                model->setDisplayFormat(column.name, g.MoneySet);
+        }
+        DBGridDetail->setDataSet(BillStore(*dm(), m_kind).lines(currentBillCode()));
+        AutoFitGridColumns(*DBGridDetail->view());
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+    }
+}
+
+void TfrmTradeList::reloadAt(const QString &billCode)
+{
+    QTableView *view = DBGridMain->view();
+    const int previous = view->currentIndex().row();
+    LoadPage(iPageIndex());
+    DataSetModel *model = DBGridMain->model();
+    if (!DBGridMain->isOpen()) {
+        DBGridDetail->model()->close();
+        return;
+    }
+    int target = -1;
+    for (int row = 0; row < model->rowCount() && target < 0; ++row)
+        if (model->fieldValue(model->dataRow(row), kBillCode).toString().trimmed() == billCode)
+            target = row;
+    // A document that left the page leaves its neighbour current.
+    if (target < 0 && model->rowCount() > 0)
+        target = qBound(0, previous, model->rowCount() - 1);
+    if (target >= 0) {
+        const QModelIndex index = model->index(target, 0);
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->scrollTo(index);
+    }
+    DBGridMainCellClick();
+}
+
+QString TfrmTradeList::runBillForm(const std::function<void(TfrmTradeBillForm &)> &command)
+{
+    try {
+        const std::unique_ptr<TfrmTradeBillForm> form = m_createForm(this);
+        command(*form);
+        return form->edtCode->text().trimmed();
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
+    }
+    return QString();
+}
+
+void TfrmTradeList::AddRecord()
+{
+    const QString before = currentBillCode();
+    const QString saved = runBillForm([](TfrmTradeBillForm &form) { form.AddRecord(); });
+    reloadAt(saved.isEmpty() ? before : saved);
+}
+
+void TfrmTradeList::EditRecord()
+{
+    if (currentDataRow() < 0) {
+        ShowWarning(kNoRecord, kWarningTitle);
+        return;
+    }
+    if (currentIsApproved()) {
+        ShowWarning(QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"), kWarningTitle);
+        return;
+    }
+    const QString code = currentBillCode();
+    if (code.isEmpty()) {
+        ShowWarning(QStringLiteral("请选择一张单据后点修改。"), kWarningTitle);
+        return;
+    }
+    runBillForm([&code](TfrmTradeBillForm &form) { form.EditRecord(code); });
+    reloadAt(code);
+}
+
+void TfrmTradeList::ViewRecord()
+{
+    if (currentDataRow() < 0) {
+        ShowWarning(kNoRecord, kWarningTitle);
+        return;
+    }
+    const QString code = currentBillCode();
+    if (code.isEmpty()) {
+        ShowWarning(m_texts.viewNeedsBill, kWarningTitle);
+        return;
+    }
+    runBillForm([&code](TfrmTradeBillForm &form) { form.ViewRecord(code); });
+}
+
+void TfrmTradeList::N11Click()
+{
+    // A copy is a new document: whoever may not create one may not copy one either.
+    if (!btnAdd->isEnabled())
+        return;
+    if (currentDataRow() < 0) {
+        ShowWarning(kNoRecord, kWarningTitle);
+        return;
+    }
+    const QString code = currentBillCode();
+    if (code.isEmpty()) {
+        ShowWarning(QStringLiteral("请选择一张单据后再操作。"), kWarningTitle);
+        return;
+    }
+    const QString saved = runBillForm([&code](TfrmTradeBillForm &form) { form.CopyRecord(code); });
+    reloadAt(saved.isEmpty() ? code : saved);
+}
+
+void TfrmTradeList::DelRecord()
+{
+    if (currentDataRow() < 0) {
+        ShowWarning(kNoRecord, kWarningTitle);
+        return;
+    }
+    if (currentIsApproved()) {
+        ShowWarning(QStringLiteral("单据已审核不能删除，请点击去审后再删除。"), kWarningTitle);
+        return;
+    }
+    if (!ShowQuestion(QStringLiteral("是否真的要删除当前选中的单据？"), kQuestionTitle))
+        return;
+    const QString code = currentBillCode();
+    try {
+        // Deletes only a document still unapproved, lines and header in one transaction.
+        BillStore(*dm(), m_kind).remove(code);
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("单据删除失败。错误信息：") + errorText(e), kErrorTitle);
+    }
+    reloadAt(code);
+}
+
+void TfrmTradeList::PrintRecord()
+{
+    if (currentDataRow() < 0) {
+        ShowWarning(QStringLiteral("没有数据可打印。"), kWarningTitle);
+        return;
+    }
+    const QString code = currentBillCode();
+    if (code.isEmpty())
+        return;
+    PrintBillReport(m_texts.printType, code);
+}

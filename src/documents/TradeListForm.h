@@ -1,0 +1,69 @@
+#pragma once
+
+#include "widgets/UnitBaseDataLeftManagerForm.h"
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class TfrmTradeBillForm;
+struct BillKind;
+
+// The list of a trade document kind (deliveries, orders): its documents of a period page by
+// page, the lines of the current document underneath, and the commands every such list has
+// (new, edit, view, copy as new, delete, print), each through the kind's entry form, which is
+// created for the command and freed after it. Every change goes through the document store,
+// which acts only on a document in the state it expects, so a row shown before another client
+// changed the document never deletes it.
+class TfrmTradeList : public TfrmBaseDataLeftManager {
+    Q_OBJECT
+public:
+    using FormFactory = std::function<std::unique_ptr<TfrmTradeBillForm>(QWidget *parent)>;
+    struct Texts {
+        QString viewNeedsBill; // the warning when the current row has no number
+        QString printType;     // "btSXCH"
+    };
+
+    TfrmTradeList(const BillKind &kind, const QString &moduleKey, Texts texts, FormFactory createForm,
+                  QWidget *parent = nullptr);
+    ~TfrmTradeList() override;
+
+    QAction *N11; // "复制新增"
+
+    void AddRecord() override;
+    void EditRecord() override;
+    void DelRecord() override;
+    void ViewRecord() override;
+    void PrintRecord() override;
+
+    // Loads the lines of the current document (a click in the header grid does this).
+    void DBGridMainCellClick();
+    void N11Click();
+
+    // The number of the current document (trimmed), empty without one.
+    QString currentBillCode() const;
+    // The number the shown lines belong to, empty when no line is shown.
+    QString shownLinesBillCode() const;
+
+protected:
+    void FormShow() override;
+
+    const BillKind &kind() const { return m_kind; }
+    // A command of the list's pop-up menu, placed after "复制新增".
+    QAction *addListCommand(const char *name, const QString &caption);
+    // Dataset row of the current document, -1 when the list is empty or closed.
+    int currentDataRow() const;
+    QVariant currentValue(const QString &field) const;
+    bool currentIsApproved() const;
+    // Reloads the page, stays on the document billCode where it still is, and loads its lines.
+    void reloadAt(const QString &billCode);
+    // Runs one of the entry form's commands on a new form; a failure to open it is shown.
+    // Returns the number of the document the form holds at its end (the one it saved), if any.
+    QString runBillForm(const std::function<void(TfrmTradeBillForm &)> &command);
+
+private:
+    const BillKind &m_kind;
+    Texts m_texts;
+    FormFactory m_createForm;
+    QAction *m_commandsEnd = nullptr;
+};
