@@ -5,6 +5,7 @@
 #include "widgets/Unit_ModPWD.h"
 #include "widgets/Unit_ModWenTi.h"
 #include "documents/sales/Unit_SXCH.h"
+#include "documents/sales/Unit_SXCHD.h"
 #include "reports/Unit_ShowStockWarning.h"
 #include "masterdata/Unit_CustomPrice.h"
 #include "masterdata/Unit_Group.h"
@@ -38,6 +39,7 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmZlEmployee"), [] { return new TfrmZlEmployee; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmUserManager"), [] { return new TfrmUserManager; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSXCH"), [] { return new TfrmSXCH; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSXCHD"), [] { return new TfrmSXCHD; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());
