@@ -643,7 +643,8 @@ bool TfrmTradeBillForm::AuditBill()
     TfrmBaseBillForm::AuditBill();
     btnSH->setEnabled(false);
     btnSave->setEnabled(false);
-    ShowInfo(QStringLiteral("审核成功"), kInfoTitle);
+    if (!m_texts.approvedMessage.isEmpty())
+        ShowInfo(m_texts.approvedMessage, kInfoTitle);
     return true;
 }
 

@@ -29,6 +29,7 @@ public:
         QString viewCaption;   // "查看销售送货单"
         QString printType;     // "btSXCH"
         QString stockQuestion; // with %1 for the goods code
+        QString approvedMessage = QString(); // said after the form's own approval, if any
     };
 
     TfrmTradeBillForm(const BillKind &kind, const QString &windowName, Texts texts, QWidget *parent = nullptr);
