@@ -7,6 +7,7 @@
 #include "masterdata/Unit_SelectCustom.h"
 #include "masterdata/Unit_SelectSp.h"
 #include "support/DmTest.h"
+#include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
 #include "support/DocumentTestData.h"
 #include "widgets/OperatorRightsUi.h"
@@ -32,12 +33,11 @@
 
 using namespace DocumentTestData;
 
+using FormTesting::activate;
+using FormTesting::q;
+
 namespace {
 
-QString q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 const QString kCk = QStringLiteral("总仓");
 const char *const kSaved = "单据保存成功，审核后单据正式生效，是否审核？";
@@ -114,15 +114,6 @@ void putLine(TfrmSXCHBill &form, int row, const QString &code, const char *qty, 
     form.strGridClick();
 }
 
-// Keys and focus need the window active again after a dialog was shown over it.
-void activate(QWidget *widget)
-{
-    QWidget *window = widget->window();
-    if (window->isActiveWindow())
-        return;
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-}
 
 // Types into a cell's editor as the user does; every key release recalculates.
 void typeInto(TfrmSXCHBill &form, int col, int row, const QString &text)

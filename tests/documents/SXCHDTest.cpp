@@ -4,6 +4,7 @@
 #include "documents/sales/Unit_SXCHD.h"
 #include "documents/sales/Unit_SXCHDBill.h"
 #include "support/DmTest.h"
+#include "support/FormTesting.h"
 #include "support/DocumentTestData.h"
 #include "support/ScriptedResponder.h"
 #include "widgets/DataGrid.h"
@@ -26,23 +27,14 @@
 
 using namespace DocumentTestData;
 
+using FormTesting::activate;
+using FormTesting::q;
+
 namespace {
 
-QString q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 const QString kCk = QStringLiteral("总仓");
 
-void activate(QWidget *widget)
-{
-    QWidget *window = widget->window();
-    if (window->isActiveWindow())
-        return;
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-}
 
 // Customer orders through their windows.
 class SXCHDTest : public DmTest {

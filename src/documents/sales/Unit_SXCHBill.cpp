@@ -1,9 +1,18 @@
 #include "documents/sales/Unit_SXCHBill.h"
 
+#include "core/Settings.h"
 #include "documents/BillKind.h"
+#include "documents/TakenLines.h"
+#include "documents/Unit_SelectDBill.h"
+#include "documents/Unit_SelectOtherBill.h"
+#include "widgets/CommonDialogs.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QStyle>
 
 TfrmSXCHBill::TfrmSXCHBill(QWidget *parent)
     : TfrmTradeBillForm(BillKind::salesDelivery(), QStringLiteral("frmSXCHBill"),
@@ -17,6 +26,21 @@ TfrmSXCHBill::TfrmSXCHBill(QWidget *parent)
     edtFPCode = headerEdit("edtFPCode");
     lbDBillCode = headerLabel(QStringLiteral("订单号"), "lbDBillCode");
     edtDBillCode = headerEdit("edtDBillCode");
+    edtDBillCodeButton =
+        edtDBillCode->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    edtDBillCodeButton->setObjectName(QStringLiteral("edtDBillCodeButton"));
+    connect(edtDBillCodeButton, &QAction::triggered, this, &TfrmSXCHBill::edtDBillCodeRightButtonClick);
+
+    N4->setText(QStringLiteral("从采购进货单中选择"));
+    N4->setVisible(true);
+    N5 = mMenu->addAction(QStringLiteral("从其它入库单中选择"));
+    N5->setObjectName(QStringLiteral("N5"));
+    N6 = mMenu->addAction(QStringLiteral("从生产入库单中选择"));
+    N6->setObjectName(QStringLiteral("N6"));
+    connect(N4, &QAction::triggered, this, &TfrmSXCHBill::N4Click);
+    connect(N5, &QAction::triggered, this, &TfrmSXCHBill::N5Click);
+    connect(N6, &QAction::triggered, this, &TfrmSXCHBill::N6Click);
+
     layOutHeader({{lbFPCode, edtFPCode}, {lbDBillCode, edtDBillCode}}, 1);
     setColumnWidths({40, 66, 107, 76, 42, 105, 57, 47, 60, 57, 40, 65, 68, 54, 40});
     FormCreate();
@@ -51,4 +75,72 @@ QList<QWidget *> TfrmSXCHBill::ownInputs() const
 QList<std::pair<QLabel *, const char *>> TfrmSXCHBill::ownCaptionLabels() const
 {
     return {{lbDBillCode, "DBILLCODE"}, {lbFPCode, "FPCODE"}};
+}
+
+void TfrmSXCHBill::replaceLines(const QList<BillRow> &lines)
+{
+    BillLines &grid = strGrid->lines();
+    grid.clear();
+    for (int i = 0; i < lines.size() && i < grid.slotCount(); ++i)
+        grid.setLine(i + 1, lines[i]);
+    strGridClick();
+}
+
+void TfrmSXCHBill::edtDBillCodeRightButtonClick()
+{
+    if (FOpt == otView)
+        return;
+    if (edtCustom->text().trimmed().isEmpty()) {
+        ShowInfo(QStringLiteral("请选择客户。"), QStringLiteral("友情提示"));
+        edtCustom->setFocus();
+        return;
+    }
+    TfrmSelectDBill picker(this);
+    picker.FstrCusCode = customerCode();
+    picker.FstrBillType = QStringLiteral("DH");
+    picker.FDBillType = tradeKind().billType;
+    picker.ShowModal();
+    if (!picker.FIsSelect)
+        return;
+    const BillRow order = TakenLines::orderHeader(picker.chosenHeader());
+    const auto text = [&](const char *column) { return order.text(QLatin1String(column)); };
+    edtCustom->setText(text("CUSCODE") + QLatin1Char(')') + text("CUSNAME"));
+    cbbStock->setEditText(text("CKNAME"));
+    edtAddr->setText(text("CUSADDR"));
+    edtPhone->setText(text("CUSPHONE"));
+    edtMan->setText(text("CUSMAN"));
+    edtShType->setText(text("SHTYPE"));
+    edtMoneyType->setText(text("MONEYTYPE"));
+    edtCarNo->setText(text("CARNO"));
+    edtWLMoney->setText(order.decimal(QStringLiteral("WLMONEY")).format(globals().MoneySet));
+    edtYhMoney->setText(order.decimal(QStringLiteral("YHMONEY")).format(globals().MoneySet));
+    edtDBillCode->setText(text("DBILLCODE"));
+    edtNote->setText(text("BILLNOTE"));
+    replaceLines(TakenLines::openOrderLines(picker.chosenLines()));
+}
+
+void TfrmSXCHBill::copyLinesFrom(const QString &sourceType)
+{
+    if (FOpt == otView)
+        return;
+    TfrmSelectOtherBill picker(this);
+    picker.FstrBillType = sourceType;
+    picker.ShowModal();
+    if (picker.FIsSelect)
+        replaceLines(TakenLines::copiedLines(picker.chosenLines(), sourceType));
+}
+
+void TfrmSXCHBill::N4Click()
+{
+    copyLinesFrom(QStringLiteral("JH"));
+}
+
+void TfrmSXCHBill::N5Click()
+{
+    copyLinesFrom(QStringLiteral("RK"));
+}
+
+void TfrmSXCHBill::N6Click()
+{
+    copyLinesFrom(QStringLiteral("SC"));
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/DataSet.h"
+#include "documents/Bill.h"
+
+#include <QList>
+#include <QString>
+
+// What a delivery takes from documents the user picked (the order picker's and the copy
+// picker's rows, read by their field names): header values and lines, as plain values the entry
+// form puts into its header and lines. Numbers keep every stored decimal.
+namespace TakenLines {
+
+// The header a delivery takes from the chosen order: customer code and name, warehouse,
+// contacts, methods, car number, transport cost, bill discount, note and the order's number in
+// DBILLCODE. The handler and the date stay the delivery's own.
+BillRow orderHeader(const DataSet &order);
+
+// The chosen order lines, each with the quantity still open: ordered less delivered (0 or less
+// for a line delivered in full or beyond), its price, discount, discounted price, amount, note
+// and unit cost.
+QList<BillRow> openOrderLines(const DataSet &lines);
+
+// Lines copied from a purchase receipt ("JH"), an other receipt ("RK") or a production receipt
+// ("SC"): the receipts without a line discount give discount 1 and their unit price as the
+// discounted price and as the cost.
+QList<BillRow> copiedLines(const DataSet &lines, const QString &sourceType);
+
+} // namespace TakenLines

@@ -1,0 +1,188 @@
+#include "core/Clock.h"
+#include "documents/BillApproval.h"
+#include "documents/BillStore.h"
+#include "documents/Unit_SelectDBill.h"
+#include "documents/Unit_SelectOtherBill.h"
+#include "documents/sales/Unit_SXCHBill.h"
+#include "support/DmTest.h"
+#include "support/FormTesting.h"
+#include "support/DocumentTestData.h"
+#include "support/ScriptedResponder.h"
+#include "widgets/OperatorRightsUi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace DocumentTestData;
+
+using FormTesting::activate;
+using FormTesting::q;
+
+namespace {
+
+
+const QString kCk = QStringLiteral("总仓");
+
+
+// A delivery made from an order, or from the lines of a receipt.
+class DeliveryFromDocumentsTest : public DmTest {
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        Clock::setNowForTesting([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
+        Settings &g = globals();
+        g.MoneySet = QStringLiteral("0.00");
+        g.CountSet = QStringLiteral("0.");
+        g.PriceSet = QStringLiteral("0.00");
+        g.sUserName = q("录入员");
+        g.sUserCode = QStringLiteral("admin");
+        g.DefaultEmp = q("张三");
+        g.DefaultCK = QStringLiteral("分仓");
+        QMenuBar menuBar;
+        MenuPop(menuBar);
+        for (const QString &ck : {kCk, QStringLiteral("分仓")})
+            execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {ck});
+        for (const char *code : {"G1", "G2"})
+            execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"), {q(code), q("商品") + q(code)});
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 100, 2)"), {kCk});
+    }
+
+    // An approved customer order of C001: G1 10 at 5 less 20 %, 4 delivered.
+    QString seedOrder()
+    {
+        Bill bill = delivery(kCk, {{QStringLiteral("G1"), "10", "5"}});
+        bill.header.remove(QStringLiteral("DBILLCODE"));
+        bill.header.setDate(QStringLiteral("DDATE"), QDate(2024, 3, 10));
+        bill.header.setText(QStringLiteral("CUSADDR"), q("上海路1号"));
+        bill.header.setText(QStringLiteral("SHTYPE"), q("自提"));
+        bill.header.setText(QStringLiteral("BILLNOTE"), q("加急"));
+        bill.header.setDecimal(QStringLiteral("WLMONEY"), dec("8"));
+        bill.header.setDecimal(QStringLiteral("YHMONEY"), dec("3"));
+        bill.lines[0].setDecimal(QStringLiteral("JK"), dec("0.8"));
+        bill.lines[0].setDecimal(QStringLiteral("JKPRICE"), dec("4"));
+        const QString code = BillStore(dm(), BillKind::customerOrder()).saveNew(bill, q("甲"));
+        BillApproval(dm(), BillKind::customerOrder()).approve(code, q("甲"), true);
+        execSql(QStringLiteral("UPDATE DBILL_2 SET SPDHQTY = 4 WHERE BILLCODE = ?"), {code});
+        execSql(QStringLiteral("UPDATE DBILL SET BILLDHQTY = 4 WHERE BILLCODE = ?"), {code});
+        return code;
+    }
+
+    void onNew(const std::function<void(TfrmSXCHBill &)> &body)
+    {
+        TfrmSXCHBill form;
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &) {
+            activate(&form);
+            body(form);
+            form.close();
+        });
+        form.AddRecord();
+    }
+
+    // Confirms a picker as it comes up, all lines ticked.
+    static ScriptedResponder::Driver confirmAll()
+    {
+        return [](QDialog &dialog) {
+            auto *picker = dynamic_cast<DocumentPickerWindow *>(&dialog);
+            ASSERT_NE(picker, nullptr);
+            picker->BitBtn1->click();
+            picker->btnSelect->click();
+        };
+    }
+
+    QStringList lines(TfrmSXCHBill &form)
+    {
+        QStringList out;
+        for (int row = 1; row <= form.strGrid->lastRow(); ++row) {
+            if (!form.strGrid->isLineRow(row))
+                continue;
+            const BillRow &l = form.strGrid->lines().line(row);
+            QStringList parts{l.text(QStringLiteral("SPCODE"))};
+            for (const char *c : {"SPQTY", "SPPRICE", "JK", "JKPRICE", "SPMONEY", "SPINPRICE"})
+                parts << l.decimal(QLatin1String(c)).toString();
+            out << parts.join(QLatin1Char(':'));
+        }
+        return out;
+    }
+};
+
+TEST_F(DeliveryFromDocumentsTest, TheOrderButtonTakesTheOrdersHeaderAndOpenLinesAndTheApprovalCompletesIt)
+{
+    const QString order = seedOrder();
+    QString made;
+    onNew([&](TfrmSXCHBill &form) {
+        // The customer comes first.
+        {
+            ScriptedResponder responder;
+            responder.answerYes();
+            form.edtDBillCodeButton->trigger();
+            ASSERT_EQ(responder.shown().size(), 1u);
+            EXPECT_EQ(responder.shown()[0].text, q("请选择客户。"));
+        }
+        form.edtCustom->setText(q("C001)华东客户"));
+        form.edtEmp->setText(q("李四"));
+        form.strGrid->lines().setText(1, 3, QStringLiteral("G2")); // replaced by the order's lines
+        {
+            ScriptedResponder responder;
+            responder.answerBy(confirmAll());
+            form.edtDBillCodeButton->trigger();
+        }
+        EXPECT_EQ(form.edtDBillCode->text(), order);
+        EXPECT_EQ(form.cbbStock->currentText(), kCk);
+        EXPECT_EQ(form.edtAddr->text(), q("上海路1号"));
+        EXPECT_EQ(form.edtShType->text(), q("自提"));
+        EXPECT_EQ(form.edtNote->text(), q("加急"));
+        EXPECT_EQ(form.edtWLMoney->text(), QStringLiteral("8.00"));
+        EXPECT_EQ(form.edtYhMoney->text(), QStringLiteral("3.00"));
+        EXPECT_EQ(form.edtEmp->text(), q("李四"));            // the handler and
+        EXPECT_EQ(form.dDate->date(), QDate(2024, 3, 15));   // the date stay
+        // The 6 still open at the discounted price 4; the cost of the order line.
+        EXPECT_EQ(lines(form), QStringList{QStringLiteral("G1:6:5:0.8:4:24:1.3333")});
+        EXPECT_EQ(form.edtYsMoney->text(), QStringLiteral("21.00"));
+
+        ScriptedResponder responder;
+        responder.answerYes(); // approve at once
+        responder.answerYes(); // "审核成功"
+        responder.answerYes(); // the flow's own word
+        form.btnSave->click();
+        made = form.edtCode->text();
+    });
+    ASSERT_FALSE(made.isEmpty());
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT ISSH FROM BUSBILL WHERE BILLCODE = ?"), {made}).toBool());
+    EXPECT_EQ(dec(scalar(QStringLiteral("SELECT BILLDHQTY FROM DBILL WHERE BILLCODE = ?"), {order})), dec("10"));
+    EXPECT_EQ(Tdm::fdSXCHDCalcFields(dm().query(QStringLiteral("SELECT * FROM DBILL WHERE BILLCODE = ?"), {order}), 0)
+                  .toString(),
+              q("已完成"));
+}
+
+TEST_F(DeliveryFromDocumentsTest, TheCopyCommandsTakeTheLinesOfAReceiptAndKeepTheHeader)
+{
+    execSql(QStringLiteral("INSERT INTO RKBILL (BILLCODE, BILLTYPE, DDATE, ISSH) VALUES ('RK.1', 'RK', '2024-03-02', FALSE)"));
+    execSql(QStringLiteral("INSERT INTO RKBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPQTY, SPPRICE, SPMONEY) "
+                           "VALUES ('RK.1', 1, 'G2', 'x', 3, 2.5, 7.5)"));
+    onNew([&](TfrmSXCHBill &form) {
+        form.edtCustom->setText(q("C001)华东客户"));
+        ScriptedResponder responder;
+        responder.answerBy(confirmAll());
+        form.N5->trigger();
+        // Discount 1; the unit price is the discounted price and the cost.
+        EXPECT_EQ(lines(form), QStringList{QStringLiteral("G2:3:2.5:1:2.5:7.5:2.5")});
+        EXPECT_EQ(form.edtCustom->text(), q("C001)华东客户"));
+        EXPECT_EQ(form.cbbStock->currentText(), QStringLiteral("分仓"));
+        EXPECT_TRUE(form.edtDBillCode->text().isEmpty());
+    });
+}
+
+} // namespace
