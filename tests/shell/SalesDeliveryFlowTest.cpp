@@ -4,6 +4,9 @@
 #include "documents/LineColumn.h"
 #include "documents/sales/Unit_SXCH.h"
 #include "documents/sales/Unit_SXCHBill.h"
+#include "documents/sales/Unit_SXCHD.h"
+#include "documents/sales/Unit_SXCHDBill.h"
+#include "documents/Unit_SelectDBill.h"
 #include "masterdata/Unit_SelectCustom.h"
 #include "masterdata/Unit_SelectSp.h"
 #include "shell/ShellWindows.h"
@@ -18,6 +21,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -62,7 +66,7 @@ void activate(QWidget &window)
 }
 
 // Drops the warehouse list down and takes the warehouse with the keyboard.
-void chooseWarehouse(TfrmSXCHBill &form, const QString &name)
+void chooseWarehouse(TfrmTradeBillForm &form, const QString &name)
 {
     QComboBox *box = form.cbbStock;
     box->showPopup();
@@ -75,7 +79,7 @@ void chooseWarehouse(TfrmSXCHBill &form, const QString &name)
 }
 
 // Opens the customer picker from the customer field and chooses the customer.
-void pickCustomer(TfrmSXCHBill &form, const QString &code)
+void pickCustomer(TfrmTradeBillForm &form, const QString &code)
 {
     ScriptedResponder picker;
     picker.answerBy([&](QDialog &dialog) {
@@ -88,7 +92,7 @@ void pickCustomer(TfrmSXCHBill &form, const QString &code)
 
 // Opens the goods picker from the first line's code cell and chooses the goods. Returns the
 // stock the picker showed for them.
-QString pickGoods(TfrmSXCHBill &form, const QString &code)
+QString pickGoods(TfrmTradeBillForm &form, const QString &code)
 {
     form.strGrid->SelectCell(TradeCol::SPCODE, 1);
     EXPECT_TRUE(form.btnSelectSP->isVisible());
@@ -107,7 +111,7 @@ QString pickGoods(TfrmSXCHBill &form, const QString &code)
 }
 
 // Types the quantity into the open quantity cell of the current line and confirms it with Enter.
-void typeQuantity(TfrmSXCHBill &form, const QString &qty)
+void typeQuantity(TfrmTradeBillForm &form, const QString &qty)
 {
     activate(form); // the pickers took the activation
     ASSERT_EQ(form.strGrid->Col(), TradeCol::SPQTY);
@@ -253,6 +257,84 @@ TEST_F(SalesDeliveryFlowTest, ADeliveryEnteredFromTheMenuLeavesStockOnApprovalAn
     EXPECT_EQ(shown("ISSH"), QStringLiteral("False"));
     EXPECT_EQ(colour(), QColor(Qt::red));
     EXPECT_EQ(stock("S002"), QStringLiteral("10.00"));
+}
+
+TEST_F(SalesDeliveryFlowTest, AnOrderEnteredInItsListIsCompletedByADeliveryMadeFromIt)
+{
+    TfrmMain main;
+    main.show();
+    activate(main);
+    main.menuItem(QStringLiteral("mmSXCHD"))->trigger();
+    QPointer<TfrmSXCHD> orders = qobject_cast<TfrmSXCHD *>(main.mainPage()->currentWidget());
+    ASSERT_TRUE(orders);
+    EXPECT_EQ(main.mainPage()->tabText(main.mainPage()->currentIndex()), q("客户订货单管理"));
+
+    // 新建: 4 pens for 华东商贸, saved and approved at once.
+    QString order;
+    {
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &dialog) {
+            auto &form = dynamic_cast<TfrmSXCHDBill &>(dialog);
+            activate(form);
+            chooseWarehouse(form, kWarehouse);
+            pickCustomer(form, QStringLiteral("K00002"));
+            pickGoods(form, QStringLiteral("S002"));
+            typeQuantity(form, QStringLiteral("4"));
+            ScriptedResponder questions;
+            questions.answerYes().answerYes();
+            QTest::mouseClick(form.btnSave, Qt::LeftButton);
+            EXPECT_EQ(questions.shown().size(), 2u);
+            order = form.edtCode->text();
+            QTest::mouseClick(form.btnClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(orders->btnAdd, Qt::LeftButton);
+        EXPECT_EQ(responder.shown().front().title, q("新建客户订单"));
+    }
+    ASSERT_TRUE(order.startsWith(QStringLiteral("XD.")));
+    const DataSetModel *rows = orders->DBGridMain->model();
+    ASSERT_EQ(viewRowOf(*orders->DBGridMain, QStringLiteral("BILLCODE"), order), 0);
+    EXPECT_EQ(rows->displayText(rows->dataRow(0), QStringLiteral("DHSTATE")), q("未到货"));
+    EXPECT_EQ(rows->displayText(rows->dataRow(0), QStringLiteral("ISSH")), QStringLiteral("True"));
+
+    // A delivery made from it with the order number's button, saved and approved.
+    main.menuItem(QStringLiteral("mmSXCH"))->trigger();
+    QPointer<TfrmSXCH> deliveries = qobject_cast<TfrmSXCH *>(main.mainPage()->currentWidget());
+    ASSERT_TRUE(deliveries);
+    {
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &dialog) {
+            auto &form = dynamic_cast<TfrmSXCHBill &>(dialog);
+            activate(form);
+            pickCustomer(form, QStringLiteral("K00002"));
+            {
+                ScriptedResponder picker;
+                picker.answerBy([&](QDialog &shown) {
+                    auto &orderPicker = dynamic_cast<TfrmSelectDBill &>(shown);
+                    EXPECT_EQ(viewRowOf(*orderPicker.DBGrid, q("单据编号"), order), 0);
+                    QTest::mouseClick(orderPicker.btnSelect, Qt::LeftButton);
+                });
+                form.edtDBillCodeButton->trigger();
+            }
+            EXPECT_EQ(form.edtDBillCode->text(), order);
+            EXPECT_EQ(form.cbbStock->currentText(), kWarehouse);
+            EXPECT_EQ(form.edtSumQty->text(), QStringLiteral("4.00"));
+            ScriptedResponder questions;
+            questions.answerYes().answerYes().answerYes();
+            QTest::mouseClick(form.btnSave, Qt::LeftButton);
+            QTest::mouseClick(form.btnClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(deliveries->btnAdd, Qt::LeftButton);
+    }
+    EXPECT_EQ(stock("S002"), QStringLiteral("6.00"));
+
+    // The order list, refreshed, shows the order complete.
+    main.mainPage()->setCurrentWidget(orders);
+    QTest::mouseClick(orders->btnRefresh, Qt::LeftButton);
+    rows = orders->DBGridMain->model();
+    const int row = viewRowOf(*orders->DBGridMain, QStringLiteral("BILLCODE"), order);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(rows->displayText(rows->dataRow(row), QStringLiteral("DHSTATE")), q("已完成"));
+    EXPECT_EQ(rows->displayText(rows->dataRow(row), QStringLiteral("BILLDHQTY")), QStringLiteral("4.00"));
 }
 
 } // namespace
