@@ -142,6 +142,10 @@ const BillKind &BillKind::purchaseOrder()
         BillKind k = sourceKind("CKJHD", "JH", "DBILL", "DBILL_2", "JD.", "mmCKJHD", "采购订货单");
         k.madeIntoTable = QStringLiteral("BUSBILL");
         k.madeIntoType = QStringLiteral("JH");
+        k.namedRefusal = QStringLiteral("该订单已经被采购进货单引用，不能去审。\r\n\r\n"
+                                        "请去审并删除与该订单相关的采购进货单后再进行去审订单操作。");
+        k.namedApprovalRefusal = QStringLiteral("已审核的采购进货单引用了该订单，不能审核。\r\n\r\n"
+                                                "请先去审引用该订单的采购进货单，审核订单后再审核进货单。");
         k.lineCounterColumns = {QStringLiteral("SPDHQTY")};
         k.counterColumns = {QStringLiteral("BILLDHQTY")};
         return k;
