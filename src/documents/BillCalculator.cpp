@@ -64,6 +64,16 @@ void BillCalculator::costAmount(BillRow &line) const
         line.setDecimal(kCostAmount, line.decimal(kQty) * line.decimal(kCost));
 }
 
+void BillCalculator::storedLine(BillRow &line) const
+{
+    if (!m_kind.storesPlainTradeLines)
+        return;
+    line.setDecimal(kDiscount, Decimal::fromInt(1));
+    line.setDecimal(kDiscounted, line.decimal(kPrice));
+    line.setDecimal(kCost, Decimal());
+    line.setDecimal(kCostAmount, Decimal());
+}
+
 void BillCalculator::setDiscount(Bill &bill, Decimal discount) const
 {
     for (BillRow &line : bill.lines) {
@@ -82,8 +92,11 @@ void BillCalculator::totals(Bill &bill) const
     }
     bill.header.setDecimal(QStringLiteral("BILLQTY"), qty);
     bill.header.setDecimal(QStringLiteral("BILLMONEY"), money);
-    if (!m_kind.amountDueColumn.isEmpty())
+    if (!m_kind.amountDueColumn.isEmpty()) {
+        if (!m_kind.billDiscount)
+            bill.header.setDecimal(QStringLiteral("YHMONEY"), Decimal());
         bill.header.setDecimal(m_kind.amountDueColumn, amountDue(money, bill.header.decimal(QStringLiteral("YHMONEY"))));
+    }
 }
 
 Decimal BillCalculator::amountDue(Decimal total, Decimal billDiscount) const

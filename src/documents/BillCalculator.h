@@ -36,12 +36,15 @@ public:
     void priceFromAmount(BillRow &line) const;
     // SPINMONEY = SPQTY x SPINPRICE, exact to four decimals; nothing on kinds without a line cost.
     void costAmount(BillRow &line) const;
+    // The columns a kind stores beyond what its lines show (returns: JK 1, JKPRICE = SPPRICE, no
+    // cost); nothing on other kinds.
+    void storedLine(BillRow &line) const;
     // The one-key discount: every line gets the discount and is priced again.
     void setDiscount(Bill &bill, Decimal discount) const;
 
     // The header totals from the lines: BILLQTY = the sum of SPQTY, BILLMONEY = the sum of
     // SPMONEY, both exact, and the amount due = BILLMONEY - YHMONEY (kinds with a discount on the
-    // whole document) or BILLMONEY.
+    // whole document) or BILLMONEY, with YHMONEY 0.
     void totals(Bill &bill) const;
     Decimal amountDue(Decimal total, Decimal billDiscount) const;
 

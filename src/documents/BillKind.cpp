@@ -70,7 +70,8 @@ const BillKind &BillKind::salesReturn()
                                .settlementRefusal = kSalesSettledRefusal,
                                .gridEnterPath = GridEnterPath::plain(),
                                .priceButton = true,
-                               .lineColumns = LineColumns::plain()};
+                               .lineColumns = LineColumns::plain(),
+                               .storesPlainTradeLines = true};
     return kind;
 }
 

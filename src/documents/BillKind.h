@@ -90,6 +90,9 @@ struct BillKind {
     // Each goods item may stand on one line only (orders): the text of the refusal, followed by
     // the goods code.
     QString repeatedGoodsRefusal = QString();
+    // Kinds without a line discount or line cost that still store those columns (returns):
+    // each line is stored with JK 1, JKPRICE = SPPRICE, and SPINPRICE and SPINMONEY 0.
+    bool storesPlainTradeLines = false;
 
     // The list's statement on the header table, restricted to the kind's BILLTYPE.
     ListSource listSource() const;

@@ -56,7 +56,10 @@ QSqlDatabase BillStore::database() const
 
 Bill BillStore::withTotals(Bill bill) const
 {
-    BillCalculator(m_kind).totals(bill);
+    const BillCalculator calculator(m_kind);
+    for (BillRow &line : bill.lines)
+        calculator.storedLine(line);
+    calculator.totals(bill);
     return bill;
 }
 

@@ -54,7 +54,8 @@ private:
                       const QString &operatorName, const QString &now);
     void insertLines(const QSqlDatabase &db, const QString &billCode, const QList<BillRow> &lines);
     void checkLines(const QList<BillRow> &lines) const;
-    // The bill with its header totals computed from its lines, whatever the caller gave.
+    // The bill with its header totals computed from its lines, whatever the caller gave, and its
+    // lines with the columns the kind stores for them.
     Bill withTotals(Bill bill) const;
     QString typeCondition() const; // " AND BILLTYPE = ?" for kinds sharing their tables
     QVariantList withType(QVariantList values) const;

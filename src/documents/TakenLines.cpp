@@ -86,4 +86,18 @@ QList<BillRow> copiedLines(const DataSet &lines, const QString &sourceType)
     return taken;
 }
 
+QList<BillRow> returnedLines(const DataSet &deliveryLines)
+{
+    QList<BillRow> taken;
+    for (int row = 0; row < deliveryLines.rowCount(); ++row) {
+        BillRow line = goodsLine(deliveryLines, row, "计量单位");
+        line.setDecimal(QStringLiteral("SPQTY"), number(deliveryLines, row, "数量"));
+        line.setDecimal(QStringLiteral("SPPRICE"), number(deliveryLines, row, "折后价"));
+        line.setDecimal(QStringLiteral("SPMONEY"), number(deliveryLines, row, "金额"));
+        line.setText(QStringLiteral("SPNOTE"), text(deliveryLines, row, "备注"));
+        taken << line;
+    }
+    return taken;
+}
+
 } // namespace TakenLines

@@ -26,4 +26,8 @@ QList<BillRow> openOrderLines(const DataSet &lines);
 // discounted price and as the cost.
 QList<BillRow> copiedLines(const DataSet &lines, const QString &sourceType);
 
+// Lines a sales return takes from a sales delivery: each at the delivery's discounted price,
+// with its quantity, amount and note; repeated goods stay repeated.
+QList<BillRow> returnedLines(const DataSet &deliveryLines);
+
 } // namespace TakenLines

@@ -374,6 +374,15 @@ void TfrmTradeBillForm::CopyRecord(const QString &ABillCode)
         showModal();
 }
 
+void TfrmTradeBillForm::replaceLines(const QList<BillRow> &lines)
+{
+    BillLines &grid = strGrid->lines();
+    grid.clear();
+    for (int i = 0; i < lines.size() && i < grid.slotCount(); ++i)
+        grid.setLine(i + 1, lines[i]);
+    strGridClick();
+}
+
 void TfrmTradeBillForm::showModal()
 {
     ModalSeam::exec(*this);
@@ -535,7 +544,8 @@ bool TfrmTradeBillForm::CheckBill()
                         kWarningTitle);
             return false;
         }
-        if (globals().iStockTip == 1) {
+        // Kinds that take goods out ask when the stock would not cover a line.
+        if (globals().iStockTip == 1 && !m_texts.stockQuestion.isEmpty()) {
             for (int row = 1; row <= strGrid->lastRow(); ++row) {
                 if (!strGrid->isLineRow(row))
                     continue;
@@ -806,7 +816,7 @@ void TfrmTradeBillForm::strGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 void TfrmTradeBillForm::btnSelectPriceClick()
 {
     if (edtCustom->text().trimmed().isEmpty()) {
-        ShowInfo(kChooseCustomer, kInfoTitle);
+        ShowInfo(m_texts.priceNeedsCustomer, kInfoTitle);
         return;
     }
     const int row = strGrid->Row();

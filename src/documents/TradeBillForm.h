@@ -28,8 +28,9 @@ public:
         QString editCaption;   // "编辑销售送货单"
         QString viewCaption;   // "查看销售送货单"
         QString printType;     // "btSXCH"
-        QString stockQuestion; // with %1 for the goods code
+        QString stockQuestion; // with %1 for the goods code; empty: no stock question
         QString approvedMessage = QString(); // said after the form's own approval, if any
+        QString priceNeedsCustomer = QStringLiteral("请选择客户。"); // the recent prices without a customer
     };
 
     TfrmTradeBillForm(const BillKind &kind, const QString &windowName, Texts texts, QWidget *parent = nullptr);
@@ -137,6 +138,8 @@ protected:
     // The goods button and the scan field need both; a missing one is said and focused.
     bool warehouseAndCustomerChosen();
     void showModal();
+    // Every line replaced by lines taken from another document, then the totals.
+    void replaceLines(const QList<BillRow> &lines);
 
 private:
     // The exact sum of the line amounts shown; the amount due is computed from it, not from the

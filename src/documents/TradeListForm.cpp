@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
+#include "documents/BillApproval.h"
 #include "documents/BillKind.h"
 #include "documents/BillPrint.h"
 #include "documents/BillStore.h"
@@ -20,10 +21,12 @@
 
 namespace {
 
+const QString kInfoTitle = QStringLiteral("友情提示");
 const QString kWarningTitle = QStringLiteral("系统警告");
 const QString kErrorTitle = QStringLiteral("错误提示");
 const QString kQuestionTitle = QStringLiteral("系统询问");
 const QString kNoRecord = QStringLiteral("当前没有记录。");
+const QString kNoBill = QStringLiteral("当前没有单据。");
 const QString kBillCode = QStringLiteral("BILLCODE");
 
 } // namespace
@@ -257,4 +260,53 @@ void TfrmTradeList::PrintRecord()
     if (code.isEmpty())
         return;
     PrintBillReport(m_texts.printType, code);
+}
+
+void TfrmTradeList::ConfirRecord()
+{
+    changeApproval(true);
+}
+
+void TfrmTradeList::CancelRecord()
+{
+    changeApproval(false);
+}
+
+void TfrmTradeList::changeApproval(bool approve)
+{
+    if (currentDataRow() < 0) {
+        ShowInfo(kNoBill, kInfoTitle);
+        return;
+    }
+    if (currentIsApproved() == approve) {
+        ShowWarning(approve ? QStringLiteral("单据已经处于审核状态，不需执行此操作。")
+                            : QStringLiteral("单据已经处于去审核状态，不需执行此操作。"),
+                    kWarningTitle);
+        return;
+    }
+    // The lines shown must be this document's: moving with the keys does not reload them.
+    const QString code = currentBillCode();
+    const QString shown = shownLinesBillCode();
+    if (shown.isEmpty() || shown != code) {
+        ShowInfo(QStringLiteral("请点击需要操作的数据行。"), kInfoTitle);
+        return;
+    }
+    try {
+        if (!approve && CheckSKFKBill(code)) {
+            ShowInfo(m_kind.settlementRefusal, kInfoTitle);
+            return;
+        }
+        // The approval acts only on a document still in the state shown, whatever the row says.
+        BillApproval approval(*dm(), m_kind);
+        if (approve)
+            approval.approve(code, globals().sUserName, true);
+        else
+            approval.unapprove(code, globals().sUserName);
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+        reloadAt(code);
+        return;
+    }
+    reloadAt(code);
+    ShowInfo(approve ? QStringLiteral("审核成功") : QStringLiteral("去审核成功"), kInfoTitle);
 }

@@ -35,6 +35,11 @@ public:
     void DelRecord() override;
     void ViewRecord() override;
     void PrintRecord() override;
+    // Approval and un-approval of the current document, after the list's checks: the lines shown
+    // must be its own, and a settled document keeps its approval. The approval acts only on a
+    // document still in the state shown.
+    void ConfirRecord() override;
+    void CancelRecord() override;
 
     // Loads the lines of the current document (a click in the header grid does this).
     void DBGridMainCellClick();
@@ -62,6 +67,8 @@ protected:
     QString runBillForm(const std::function<void(TfrmTradeBillForm &)> &command);
 
 private:
+    void changeApproval(bool approve);
+
     const BillKind &m_kind;
     Texts m_texts;
     FormFactory m_createForm;

@@ -6,6 +6,7 @@
 #include "widgets/Unit_ModWenTi.h"
 #include "documents/sales/Unit_SXCH.h"
 #include "documents/sales/Unit_SXCHD.h"
+#include "documents/sales/Unit_SXTH.h"
 #include "reports/Unit_ShowStockWarning.h"
 #include "masterdata/Unit_CustomPrice.h"
 #include "masterdata/Unit_Group.h"
@@ -40,6 +41,7 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmUserManager"), [] { return new TfrmUserManager; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSXCH"), [] { return new TfrmSXCH; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSXCHD"), [] { return new TfrmSXCHD; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSXTH"), [] { return new TfrmSXTH; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());

@@ -30,7 +30,6 @@ const QString kInfoTitle = QStringLiteral("友情提示");
 const QString kWarningTitle = QStringLiteral("系统警告");
 const QString kErrorTitle = QStringLiteral("错误提示");
 
-const QString kNoBill = QStringLiteral("当前没有单据。");
 const QString kNoDeliveries = QStringLiteral("没有销售送货单据。");
 
 } // namespace
@@ -203,51 +202,3 @@ void TfrmSXCH::updateHeaderText(const QString &column, const QString &caption, c
     ShowInfo(done, kInfoTitle);
 }
 
-void TfrmSXCH::ConfirRecord()
-{
-    changeApproval(true);
-}
-
-void TfrmSXCH::CancelRecord()
-{
-    changeApproval(false);
-}
-
-void TfrmSXCH::changeApproval(bool approve)
-{
-    if (currentDataRow() < 0) {
-        ShowInfo(kNoBill, kInfoTitle);
-        return;
-    }
-    if (currentIsApproved() == approve) {
-        ShowWarning(approve ? QStringLiteral("单据已经处于审核状态，不需执行此操作。")
-                            : QStringLiteral("单据已经处于去审核状态，不需执行此操作。"),
-                    kWarningTitle);
-        return;
-    }
-    // The lines shown must be this delivery's: moving with the keys does not reload them.
-    const QString code = currentBillCode();
-    const QString shown = shownLinesBillCode();
-    if (shown.isEmpty() || shown != code) {
-        ShowInfo(QStringLiteral("请点击需要操作的数据行。"), kInfoTitle);
-        return;
-    }
-    try {
-        if (!approve && CheckSKFKBill(code)) {
-            ShowInfo(kind().settlementRefusal, kInfoTitle);
-            return;
-        }
-        // The approval acts only on a delivery still in the state shown, whatever the row says.
-        BillApproval approval(*dm(), kind());
-        if (approve)
-            approval.approve(code, globals().sUserName, true);
-        else
-            approval.unapprove(code, globals().sUserName);
-    } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
-        reloadAt(code);
-        return;
-    }
-    reloadAt(code);
-    ShowInfo(approve ? QStringLiteral("审核成功") : QStringLiteral("去审核成功"), kInfoTitle);
-}

@@ -8,10 +8,8 @@ class QAction;
 class QCloseEvent;
 class QRadioButton;
 
-// The list of sales deliveries. Beyond the trade list: the settled-state filters, the invoice
-// and car number commands, and the approval and un-approval of the current delivery, which act
-// only on a delivery in the state they expect, so a row shown before another client changed the
-// delivery never posts it.
+// The list of sales deliveries. Beyond the trade list: the settled-state filters and the invoice
+// and car number commands.
 class TfrmSXCH : public TfrmTradeList {
     Q_OBJECT
 public:
@@ -25,8 +23,6 @@ public:
     QAction *N12; // "更新发票号码"
     QAction *g1;  // "更新送货车号"
 
-    void ConfirRecord() override;
-    void CancelRecord() override;
     void FillComboBoxField() override;
     void SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
                       const QString &AFieldValue, bool ALike, TBillState ABs) override;
@@ -41,8 +37,6 @@ private:
     // The invoice / car number dialog of the current delivery, written when answered.
     void updateHeaderText(const QString &column, const QString &caption, const QString &what,
                           const QString &done);
-    // Approval (true) or un-approval of the current delivery, after the list's checks.
-    void changeApproval(bool approve);
 };
 
 // The open delivery list, or null.

@@ -77,15 +77,6 @@ QList<std::pair<QLabel *, const char *>> TfrmSXCHBill::ownCaptionLabels() const
     return {{lbDBillCode, "DBILLCODE"}, {lbFPCode, "FPCODE"}};
 }
 
-void TfrmSXCHBill::replaceLines(const QList<BillRow> &lines)
-{
-    BillLines &grid = strGrid->lines();
-    grid.clear();
-    for (int i = 0; i < lines.size() && i < grid.slotCount(); ++i)
-        grid.setLine(i + 1, lines[i]);
-    strGridClick();
-}
-
 void TfrmSXCHBill::edtDBillCodeRightButtonClick()
 {
     if (FOpt == otView)

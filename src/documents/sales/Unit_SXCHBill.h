@@ -42,6 +42,4 @@ protected:
 
 private:
     void copyLinesFrom(const QString &sourceType);
-    // Every line replaced by the taken ones, then the totals.
-    void replaceLines(const QList<BillRow> &lines);
 };

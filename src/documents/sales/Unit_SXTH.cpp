@@ -1,0 +1,109 @@
+#include "documents/sales/Unit_SXTH.h"
+
+#include "core/Settings.h"
+#include "core/UnitDm.h"
+#include "documents/BillKind.h"
+#include "documents/sales/Unit_SXTHBill.h"
+#include "widgets/DataGrid.h"
+
+#include <QCloseEvent>
+
+TfrmSXTH::TfrmSXTH(QWidget *parent)
+    : TfrmTradeList(BillKind::salesReturn(), QStringLiteral("mmSXTH"),
+                    Texts{QStringLiteral("请选择一张退货单后点查看。"), QStringLiteral("btSXTH")},
+                    [](QWidget *owner) { return std::make_unique<TfrmSXTHBill>(owner); }, parent)
+{
+    setObjectName(QStringLiteral("frmSXTH"));
+    setWindowTitle(QStringLiteral("销售退货单管理"));
+    frmSXTH = this;
+
+    const auto sum = FooterValueType::Sum;
+    DBGridMain->setColumns({
+        {QStringLiteral("BILLCODE"), QStringLiteral("单据编号"), 150},
+        {QStringLiteral("DDATE"), QStringLiteral("业务日期"), 80},
+        {QStringLiteral("BILLMAN"), QStringLiteral("经手人"), 70},
+        {QStringLiteral("CUSCODE"), QStringLiteral("客户编码"), 80},
+        {QStringLiteral("CUSNAME"), QStringLiteral("客户名称"), 150},
+        {QStringLiteral("CUSADDR"), QStringLiteral("联系地址"), 150},
+        {QStringLiteral("CUSPHONE"), QStringLiteral("联系电话"), 100},
+        {QStringLiteral("CUSMAN"), QStringLiteral("联系人"), 70},
+        {QStringLiteral("DBILLCODE"), QStringLiteral("订单号"), 150},
+        {QStringLiteral("BILLMONEY"), QStringLiteral("单据金额"), 80, sum},
+        {QStringLiteral("BILLQTY"), QStringLiteral("单据数量"), 80, sum},
+        {QStringLiteral("BILLNOTE"), QStringLiteral("摘要说明"), 150},
+        {QStringLiteral("ISSH"), QStringLiteral("审核状态"), 60},
+        {QStringLiteral("ISPRINT"), QStringLiteral("打印状态"), 60},
+        {QStringLiteral("OPERMAN"), QStringLiteral("操作员"), 70},
+        {QStringLiteral("INPUTDATE"), QStringLiteral("录入时间"), 130},
+        {QStringLiteral("LASTDATE"), QStringLiteral("最后修改时间"), 130},
+        {QStringLiteral("FPCODE"), QStringLiteral("发票号码"), 100},
+        {QStringLiteral("SHMAN"), QStringLiteral("审核人"), 70},
+        {QStringLiteral("MONEYTYPE"), QStringLiteral("结算方式"), 80},
+        {QStringLiteral("SHTYPE"), QStringLiteral("送货方式"), 80},
+        {QStringLiteral("WLMONEY"), QStringLiteral("物流费用"), 80, sum},
+        {QStringLiteral("MYBILLCODE"), QStringLiteral("自定义单号"), 100},
+        {QStringLiteral("CARNO"), QStringLiteral("送货车号"), 80},
+        {QStringLiteral("CKNAME"), QStringLiteral("收货仓库"), 100},
+        {QStringLiteral("GETEDMONEY"), QStringLiteral("已退金额"), 80, sum},
+        {QStringLiteral("NOGET"), QStringLiteral("未退金额"), 80, sum},
+    });
+    DBGridMain->model()->addCalcField(QStringLiteral("NOGET"), &Tdm::CalcFields);
+
+    DBGridDetail->setColumns({
+        {QStringLiteral("SH"), QStringLiteral("序号"), 40},
+        {QStringLiteral("SPCODE"), QStringLiteral("商品编码"), 80},
+        {QStringLiteral("SPNAME"), QStringLiteral("商品名称"), 150},
+        {QStringLiteral("SPKG"), QStringLiteral("规格型号"), 100},
+        {QStringLiteral("SPSN"), QStringLiteral("条形码"), 100},
+        {QStringLiteral("SPDW"), QStringLiteral("计量单位"), 60},
+        {QStringLiteral("SPPINPAI"), QStringLiteral("品牌名称"), 80},
+        {QStringLiteral("SPCOLOR"), QStringLiteral("颜色"), 60},
+        {QStringLiteral("SPQTY"), QStringLiteral("数量"), 70, sum},
+        {QStringLiteral("SPPRICE"), QStringLiteral("单价"), 70},
+        {QStringLiteral("SPMONEY"), QStringLiteral("金额"), 80, sum},
+        {QStringLiteral("SPNOTE"), QStringLiteral("备注说明"), 150},
+    });
+}
+
+TfrmSXTH::~TfrmSXTH()
+{
+    if (frmSXTH == this)
+        frmSXTH = nullptr;
+}
+
+void TfrmSXTH::closeEvent(QCloseEvent *event)
+{
+    TfrmTradeList::closeEvent(event);
+    if (event->isAccepted() && frmSXTH == this)
+        frmSXTH = nullptr;
+}
+
+void TfrmSXTH::FillComboBoxField()
+{
+    const std::pair<const char *, const char *> fields[] = {
+        {"CKNAME", "仓库名称"},    {"BillCode", "单据编号"}, {"BILLMan", "经手人"},       {"CusName", "客户名称"},
+        {"CusCode", "客户编码"},   {"CusMan", "联系人"},     {"CusPhone", "联系电话"},     {"CusAddr", "联系地址"},
+        {"DBillCode", "订单号码"}, {"MyBillCode", "自定义单号"}, {"SHTYPE", "送货方式"}, {"CarNo", "送货车号"},
+        {"BillNote", "摘要说明"},  {"MoneyType", "结算方式"},
+    };
+    for (const auto &[column, caption] : fields) {
+        const QString name = QLatin1String(column);
+        const QString fallback = QString::fromUtf8(caption);
+        addSearchField(name, dm() ? dm()->GetFieldInfoOnlyOne(fallback, Tdm::FieldInfoFilter(kind().headerTable,
+                                                                                              kind().code, name.toUpper()))
+                                  : fallback);
+    }
+}
+
+void TfrmSXTH::SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
+                            const QString &AFieldValue, bool ALike, TBillState ABs)
+{
+    std::optional<ListFilter> filter = SearchFilter(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs);
+    if (!filter)
+        return;
+    DataSetModel *model = DBGridMain->model();
+    for (const char *field : {"BILLMONEY", "GETEDMONEY", "WLMONEY", "NOGET"})
+        model->setDisplayFormat(QLatin1String(field), globals().MoneySet);
+    model->setDisplayFormat(QStringLiteral("BILLQTY"), globals().CountSet, DataSetModel::Decimals::KeptBeyondPattern);
+    LoadList(*filter);
+}

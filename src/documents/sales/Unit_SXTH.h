@@ -1,0 +1,25 @@
+#pragma once
+
+#include "documents/TradeListForm.h"
+
+#include <QPointer>
+
+class QCloseEvent;
+
+// The list of sales returns: the trade list with the return's columns and search fields.
+class TfrmSXTH : public TfrmTradeList {
+    Q_OBJECT
+public:
+    explicit TfrmSXTH(QWidget *parent = nullptr);
+    ~TfrmSXTH() override;
+
+    void FillComboBoxField() override;
+    void SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
+                      const QString &AFieldValue, bool ALike, TBillState ABs) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};
+
+// The open return list, or null.
+inline QPointer<TfrmSXTH> frmSXTH;
