@@ -35,6 +35,8 @@ public:
     void DelRecord() override;
     void ViewRecord() override;
     void PrintRecord() override;
+    // The search fields of the trade documents' lists, captioned by the kind's dictionary.
+    void FillComboBoxField() override;
     // Approval and un-approval of the current document, after the list's checks: the lines shown
     // must be its own, and a settled document keeps its approval. The approval acts only on a
     // document still in the state shown.

@@ -126,23 +126,6 @@ void TfrmSXCH::closeEvent(QCloseEvent *event)
         frmSXCH = nullptr;
 }
 
-void TfrmSXCH::FillComboBoxField()
-{
-    const std::pair<const char *, const char *> fields[] = {
-        {"CKNAME", "仓库名称"},    {"BillCode", "单据编号"}, {"BILLMan", "经手人"},       {"CusName", "客户名称"},
-        {"CusCode", "客户编码"},   {"CusMan", "联系人"},     {"CusPhone", "联系电话"},     {"CusAddr", "联系地址"},
-        {"DBillCode", "订单号码"}, {"MyBillCode", "自定义单号"}, {"SHTYPE", "送货方式"}, {"CarNo", "送货车号"},
-        {"BillNote", "摘要说明"},  {"MoneyType", "结算方式"},
-    };
-    for (const auto &[column, caption] : fields) {
-        const QString name = QLatin1String(column);
-        const QString fallback = QString::fromUtf8(caption);
-        addSearchField(name, dm() ? dm()->GetFieldInfoOnlyOne(fallback, Tdm::FieldInfoFilter(kind().headerTable,
-                                                                                              kind().code, name.toUpper()))
-                                  : fallback);
-    }
-}
-
 void TfrmSXCH::SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
                             const QString &AFieldValue, bool ALike, TBillState ABs)
 {

@@ -23,7 +23,6 @@ public:
     QAction *N12; // "更新发票号码"
     QAction *g1;  // "更新送货车号"
 
-    void FillComboBoxField() override;
     void SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
                       const QString &AFieldValue, bool ALike, TBillState ABs) override;
 

@@ -28,7 +28,6 @@ public:
 
     void ConfirRecord() override;
     void CancelRecord() override;
-    void FillComboBoxField() override;
     void SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
                       const QString &AFieldValue, bool ALike, TBillState ABs) override;
 
