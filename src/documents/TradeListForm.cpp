@@ -3,8 +3,6 @@
 #include "core/Settings.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
-
-#include <utility>
 #include "documents/BillApproval.h"
 #include "documents/BillKind.h"
 #include "documents/BillPrint.h"
@@ -20,6 +18,8 @@
 #include <QMenu>
 #include <QTableView>
 #include <QToolButton>
+
+#include <utility>
 
 namespace {
 
