@@ -95,6 +95,31 @@ TEST_F(BillLinesTest, TypingPricesItsOwnLineOnly)
     }
 }
 
+TEST_F(BillLinesTest, AReturnsLinesArePricedWithoutADiscount)
+{
+    // Quantity 8, price 9, amount 10 of the twelve-column grid.
+    struct Case {
+        const char *name;
+        const char *qty, *price, *amount; // typed in this order; no amount: not typed
+        const char *expected;             // qty|price|amount shown
+    } cases[] = {
+        {"amount = price x quantity at the money decimals", "3", "3.333", nullptr, "3.00|3.333|10.00"},
+        {"a typed amount gives the price", "3", "5", "10", "3.00|3.33|10.00"},
+        {"a zero quantity becomes 1 first", "0", "5", "30", "1.00|30.00|30.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BillLines lines(LineColumns::plain(), &BillKind::salesReturn());
+        lines.setText(1, 1, QStringLiteral("A"));
+        lines.setText(8, 1, QString::fromLatin1(c.qty));
+        lines.setText(9, 1, QString::fromLatin1(c.price));
+        if (c.amount)
+            lines.setText(10, 1, QString::fromLatin1(c.amount));
+        EXPECT_EQ(QStringList({lines.text(8, 1), lines.text(9, 1), lines.text(10, 1)}).join(QLatin1Char('|')),
+                  QString::fromLatin1(c.expected));
+    }
+}
+
 TEST_F(BillLinesTest, TextThatIsNoValueOrCannotBePricedLeavesTheLineAsItWas)
 {
     struct Case {

@@ -6,6 +6,8 @@
 #include "documents/sales/Unit_SXCHBill.h"
 #include "documents/sales/Unit_SXCHD.h"
 #include "documents/sales/Unit_SXCHDBill.h"
+#include "documents/sales/Unit_SXTH.h"
+#include "documents/sales/Unit_SXTHBill.h"
 #include "documents/Unit_SelectDBill.h"
 #include "masterdata/Unit_SelectCustom.h"
 #include "masterdata/Unit_SelectSp.h"
@@ -335,6 +337,44 @@ TEST_F(SalesDeliveryFlowTest, AnOrderEnteredInItsListIsCompletedByADeliveryMadeF
     ASSERT_GE(row, 0);
     EXPECT_EQ(rows->displayText(rows->dataRow(row), QStringLiteral("DHSTATE")), q("已完成"));
     EXPECT_EQ(rows->displayText(rows->dataRow(row), QStringLiteral("BILLDHQTY")), QStringLiteral("4.00"));
+}
+
+TEST_F(SalesDeliveryFlowTest, AReturnEnteredFromTheMenuPutsTheGoodsBackOnApproval)
+{
+    TfrmMain main;
+    main.show();
+    activate(main);
+    main.menuItem(QStringLiteral("mmSXTH"))->trigger();
+    QPointer<TfrmSXTH> returns = qobject_cast<TfrmSXTH *>(main.mainPage()->currentWidget());
+    ASSERT_TRUE(returns);
+    EXPECT_EQ(main.mainPage()->tabText(main.mainPage()->currentIndex()), q("销售退货单管理"));
+
+    QString code;
+    ScriptedResponder responder;
+    responder.answerBy([&](QDialog &dialog) {
+        auto &form = dynamic_cast<TfrmSXTHBill &>(dialog);
+        activate(form);
+        chooseWarehouse(form, kWarehouse);
+        pickCustomer(form, QStringLiteral("K00001"));
+        pickGoods(form, QStringLiteral("S001"));
+        typeQuantity(form, QStringLiteral("2"));
+        EXPECT_EQ(form.edtSumMoney->text(), QStringLiteral("25.00"));
+        ScriptedResponder questions;
+        questions.answerYes().answerYes().answerYes(); // approve now, then the two reports
+        QTest::mouseClick(form.btnSave, Qt::LeftButton);
+        code = form.edtCode->text();
+        QTest::mouseClick(form.btnClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(returns->btnAdd, Qt::LeftButton);
+    EXPECT_EQ(responder.shown().front().title, q("新建销售退货单"));
+    ASSERT_TRUE(code.startsWith(QStringLiteral("XT.")));
+    EXPECT_EQ(stock("S001"), QStringLiteral("7.00"));
+    EXPECT_EQ(DbDecimal::fromDb(scalar(QStringLiteral("SELECT SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = 'S001'"),
+                                       {kWarehouse})),
+              Decimal::fromInt(8)); // the cost stays
+    const DataSetModel *rows = returns->DBGridMain->model();
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->displayText(rows->dataRow(0), QStringLiteral("ISSH")), QStringLiteral("True"));
 }
 
 } // namespace
