@@ -4,13 +4,10 @@
 #include "documents/BillStore.h"
 #include "support/DmTest.h"
 #include "support/DocumentTestData.h"
+#include "TwoClients.h"
 
 #include <gtest/gtest.h>
 
-#include <QUuid>
-
-#include <latch>
-#include <thread>
 
 using namespace DocumentTestData;
 
@@ -192,42 +189,20 @@ TEST_F(OrderTest, TheOrdersApprovalAndTheDeliverysApprovalAtOnceNeverLoseTheProg
         const QString code = saveOrder(order({{QStringLiteral("A"), "10"}}));
         const QString made = saveDelivery(code, {{QStringLiteral("A"), "4"}});
 
-        std::latch ready(2);
-        bool succeeded[2] = {false, false};
-        QString errors[2];
-        std::vector<std::thread> clients;
-        for (int i = 0; i < 2; ++i)
-            clients.emplace_back([&, i] {
-                const QString name = QStringLiteral("client-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-                try {
-                    DbParams params;
-                    params.database = dbFile();
-                    const QSqlDatabase db = DbConnection::open(name, params);
-                    ready.arrive_and_wait();
-                    try {
-                        if (i == 0)
-                            BillApproval(orders, db).approve(code, QStringLiteral("甲"), true);
-                        else
-                            BillApproval(deliveries, db).approve(made, QStringLiteral("乙"), true);
-                        succeeded[i] = true;
-                    } catch (const BillError &e) {
-                        errors[i] = e.message();
-                    }
-                } catch (const SqlError &e) {
-                    errors[i] = QStringLiteral("database: ") + e.message();
-                }
-                DbConnection::close(name);
-            });
-        for (std::thread &t : clients)
-            t.join();
+        const auto outcomes = runTwoClients(dbFile(), [&](int client, const QSqlDatabase &db) {
+            if (client == 0)
+                BillApproval(orders, db).approve(code, QStringLiteral("甲"), true);
+            else
+                BillApproval(deliveries, db).approve(made, QStringLiteral("乙"), true);
+        });
 
         // The delivery is approved either way; the order either advanced with it or stayed out
         // of approval.
-        EXPECT_TRUE(succeeded[1]) << errors[1].toStdString();
-        if (succeeded[0])
+        EXPECT_TRUE(outcomes[1].succeeded) << outcomes[1].error.toStdString();
+        if (outcomes[0].succeeded)
             EXPECT_EQ(delivered(code), dec("4"));
         else
-            EXPECT_FALSE(approved("DBILL", code)) << errors[0].toStdString();
+            EXPECT_FALSE(approved("DBILL", code)) << outcomes[0].error.toStdString();
         EXPECT_EQ(approved("DBILL", code), delivered(code) == dec("4"));
     }
 }

@@ -1,5 +1,4 @@
 #include "core/Clock.h"
-#include "core/DbConnection.h"
 #include "documents/BillApproval.h"
 #include "documents/BillError.h"
 #include "documents/BillStore.h"
@@ -10,6 +9,7 @@
 #include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
+#include "TwoClients.h"
 #include "widgets/DataGrid.h"
 #include "widgets/OperatorRightsUi.h"
 
@@ -22,15 +22,11 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
-#include <latch>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 using namespace DocumentTestData;
 using FormTesting::activate;
@@ -220,33 +216,13 @@ TEST_F(SalesReturnTest, TwoClientsApprovingOneReturnMoveTheStockOnce)
 {
     seedStock("G", "10", "4.5");
     const QString code = save({{QStringLiteral("G"), "3"}});
-    std::latch ready(2);
-    int succeeded = 0;
-    std::mutex guard;
-    std::vector<std::thread> clients;
-    for (int i = 0; i < 2; ++i)
-        clients.emplace_back([&, i] {
-            const QString name = QStringLiteral("client-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-            try {
-                DbParams params;
-                params.database = dbFile();
-                const QSqlDatabase db = DbConnection::open(name, params);
-                ready.arrive_and_wait();
-                try {
-                    BillApproval(kind(), db).approve(code, QStringLiteral("客户端%1").arg(i), true);
-                    const std::lock_guard lock(guard);
-                    ++succeeded;
-                } catch (const BillError &e) {
-                    EXPECT_TRUE(e.isRefusal()) << e.message().toStdString();
-                }
-            } catch (const SqlError &e) {
-                ADD_FAILURE() << e.message().toStdString();
-            }
-            DbConnection::close(name);
-        });
-    for (std::thread &t : clients)
-        t.join();
-    EXPECT_EQ(succeeded, 1);
+    const auto outcomes = runTwoClients(dbFile(), [&](int client, const QSqlDatabase &db) {
+        BillApproval(kind(), db).approve(code, QStringLiteral("客户端%1").arg(client), true);
+    });
+    // The second finds the return approved and is refused; the stock moves once.
+    EXPECT_NE(outcomes[0].succeeded, outcomes[1].succeeded);
+    for (const ClientOutcome &o : outcomes)
+        EXPECT_TRUE(o.succeeded || o.refused) << o.error.toStdString();
     EXPECT_EQ(stock("G"), QStringLiteral("13@4.5"));
 }
 
