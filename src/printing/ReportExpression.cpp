@@ -1,0 +1,1 @@
+#include "printing/ReportExpression.h"

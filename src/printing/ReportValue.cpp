@@ -1,0 +1,1 @@
+#include "printing/ReportValue.h"

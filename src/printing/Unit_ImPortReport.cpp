@@ -1,0 +1,1 @@
+#include "printing/Unit_ImPortReport.h"
