@@ -1,4 +1,4 @@
-# cmake -DISQL=... -DSQL=schema.sql -DOUT=path/Name.FDB -P CreateDatabase.cmake
+# cmake -DISQL=... -DSQL=schema.sql [-DEXTRA=data.sql] -DOUT=path/Name.FDB -P CreateDatabase.cmake
 # Creates the database beside OUT under a temporary name, runs the schema script in it and only
 # then moves it over OUT, so a failed script never leaves a half-built database behind.
 get_filename_component(out_dir ${OUT} DIRECTORY)
@@ -14,6 +14,9 @@ CREATE DATABASE '${tmp_db}' USER 'SYSDBA' PAGE_SIZE 16384 DEFAULT CHARACTER SET 
 INPUT '${SQL}';
 COMMIT;
 ")
+if(EXTRA)
+  file(APPEND ${tmp_sql} "INPUT '${EXTRA}';\nCOMMIT;\n")
+endif()
 execute_process(COMMAND ${ISQL} -q -b -ch UTF8 -i ${tmp_sql}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(REMOVE ${tmp_sql})

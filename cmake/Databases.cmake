@@ -9,18 +9,30 @@ set(VELMO_PRISTINE_DIR ${CMAKE_BINARY_DIR}/databases)
 set(VELMO_TEMPLATE_DB ${VELMO_PRISTINE_DIR}/Template.FDB)
 set(VELMO_REGISTRY_DB ${VELMO_PRISTINE_DIR}/MUTILDB.FDB)
 
-function(velmo_database output sql)
+# The default print templates (reports/*.fr3) become statements loading them into REPORTS.
+set(VELMO_REPORTS_SQL ${VELMO_PRISTINE_DIR}/reports.sql)
+file(GLOB VELMO_REPORT_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/reports/*.fr3)
+add_custom_command(
+  OUTPUT ${VELMO_REPORTS_SQL}
+  COMMAND ${CMAKE_COMMAND} -DDIR=${PROJECT_SOURCE_DIR}/reports -DOUT=${VELMO_REPORTS_SQL}
+          -P ${PROJECT_SOURCE_DIR}/cmake/ReportsSql.cmake
+  DEPENDS ${VELMO_REPORT_FILES} ${PROJECT_SOURCE_DIR}/reports/names.txt ${PROJECT_SOURCE_DIR}/cmake/ReportsSql.cmake
+  COMMENT "Collecting the default print templates"
+  VERBATIM)
+
+# extra: a second script run after the schema (empty for none).
+function(velmo_database output sql extra)
   add_custom_command(
     OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -DISQL=${ISQL_FB} -DSQL=${sql} -DOUT=${output}
+    COMMAND ${CMAKE_COMMAND} -DISQL=${ISQL_FB} -DSQL=${sql} -DEXTRA=${extra} -DOUT=${output}
             -P ${PROJECT_SOURCE_DIR}/cmake/CreateDatabase.cmake
-    DEPENDS ${sql} ${PROJECT_SOURCE_DIR}/cmake/CreateDatabase.cmake
+    DEPENDS ${sql} ${extra} ${PROJECT_SOURCE_DIR}/cmake/CreateDatabase.cmake
     COMMENT "Creating ${output}"
     VERBATIM)
 endfunction()
 
-velmo_database(${VELMO_TEMPLATE_DB} ${PROJECT_SOURCE_DIR}/schema/template.sql)
-velmo_database(${VELMO_REGISTRY_DB} ${PROJECT_SOURCE_DIR}/schema/registry.sql)
+velmo_database(${VELMO_TEMPLATE_DB} ${PROJECT_SOURCE_DIR}/schema/template.sql ${VELMO_REPORTS_SQL})
+velmo_database(${VELMO_REGISTRY_DB} ${PROJECT_SOURCE_DIR}/schema/registry.sql "")
 
 # Runs on every build (it only copies when needed), so a deleted data file comes back.
 add_custom_target(databases ALL

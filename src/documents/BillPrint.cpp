@@ -1,12 +1,16 @@
 #include "documents/BillPrint.h"
 
-#include "core/Common.h"
+#include "printing/PrintTypes.h"
+#include "printing/Unit_BillReport.h"
 #include "widgets/CommonDialogs.h"
 
 void PrintBillReport(const QString &printType, const QString &billCode)
 {
-    Q_UNUSED(printType);
-    Q_UNUSED(billCode);
-    // Report templates and their print manager are not part of the program yet.
-    ShowInfo(QStringLiteral("打印功能暂未提供。"), QStringLiteral("友情提示"));
+    const std::optional<TBillType> type = PrintTypes::fromName(printType);
+    if (!type) {
+        ShowError(QStringLiteral("未知的打印类型：") + printType, QStringLiteral("错误提示"));
+        return;
+    }
+    TfrmBillReport window;
+    window.ShowReport(*type, billCode.trimmed());
 }

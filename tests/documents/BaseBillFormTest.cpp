@@ -1,5 +1,5 @@
 #include "documents/BillFormLayout.h"
-#include "documents/BillPrint.h"
+#include "widgets/CommonDialogs.h"
 #include "documents/NumericKeypad.h"
 #include "documents/UnitBaseBillForm.h"
 
@@ -108,7 +108,7 @@ public:
     void PrintBill() override
     {
         step("print");
-        PrintBillReport(QStringLiteral("XS"), edtCode->text());
+        ShowInfo(QStringLiteral("打印单据"), QStringLiteral("友情提示"));
     }
     bool NewBill() override
     {
@@ -207,13 +207,13 @@ const SaveCase kSaveCases[] = {
     {"save and approve at once", otAdd, 1, 0, true, true, true, true, nullptr, {true},
      {"check", "saveNew", "audit"}, {"单据信息已保存并审核入账成功。"}, true, true},
     {"save and approve, then print", otAdd, 1, 1, true, true, true, true, nullptr, {true, true},
-     {"check", "saveNew", "audit", "print"}, {"单据信息已保存并审核入账成功。", "打印功能暂未提供。"}, true, true},
+     {"check", "saveNew", "audit", "print"}, {"单据信息已保存并审核入账成功。", "打印单据"}, true, true},
     {"approve denied: saved only", otAdd, 1, 1, false, true, true, true, nullptr, {true, true},
-     {"check", "saveNew", "print"}, {"单据保存成功。", "打印功能暂未提供。"}, true, false},
+     {"check", "saveNew", "print"}, {"单据保存成功。", "打印单据"}, true, false},
     {"approval fails after the save: no print", otAdd, 1, 1, true, true, true, false, nullptr, {true},
      {"check", "saveNew", "audit"}, {"单据审核失败，请关闭该窗口，刷新后重试。"}, true, true},
     {"asked, answered no: still prints", otAdd, 0, 1, true, true, true, true, nullptr, {false, true},
-     {"check", "saveNew", "print"}, {"单据保存成功，审核后单据正式生效，是否审核？", "打印功能暂未提供。"}, true, true},
+     {"check", "saveNew", "print"}, {"单据保存成功，审核后单据正式生效，是否审核？", "打印单据"}, true, true},
     {"asked, answered yes", otAdd, 0, 0, true, true, true, true, nullptr, {true, true},
      {"check", "saveNew", "audit"}, {"单据保存成功，审核后单据正式生效，是否审核？", "单据信息已审核入账成功。"}, true, true},
     {"asked, approval fails", otAdd, 0, 1, true, true, true, false, nullptr, {true, true},

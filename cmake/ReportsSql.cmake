@@ -1,0 +1,22 @@
+# cmake -DDIR=reports -DOUT=path/reports.sql -P ReportsSql.cmake
+# Writes the statements that load every template file of DIR into REPORTS: NN-btName.fr3 is
+# print type NN, named by the line "NN btName name" of DIR/names.txt.
+file(STRINGS ${DIR}/names.txt lines ENCODING UTF-8)
+set(sql "")
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^([0-9][0-9]) ([A-Za-z]+) (.+)$")
+    continue()
+  endif()
+  set(number ${CMAKE_MATCH_1})
+  set(type ${CMAKE_MATCH_2})
+  set(name ${CMAKE_MATCH_3})
+  math(EXPR ordinal "1${number} - 100")
+  set(path ${DIR}/${number}-${type}.fr3)
+  if(NOT EXISTS ${path})
+    message(FATAL_ERROR "missing template ${path}")
+  endif()
+  file(READ ${path} hex HEX)
+  string(REPLACE "'" "''" quoted "${name}")
+  string(APPEND sql "INSERT INTO REPORTS (REPORTNAME, ORDERNO, ISVISIBLE, TYPE, REPORTOBJ) VALUES ('${quoted}', 1, TRUE, ${ordinal}, x'${hex}');\n")
+endforeach()
+file(WRITE ${OUT} "${sql}")
