@@ -29,16 +29,6 @@ double mmToPx(double mm)
     return mm * kMeasureDpi / 25.4;
 }
 
-QFont fontOf(const TemplateFont &f)
-{
-    QFont font(f.family);
-    font.setPointSizeF(f.pointSize);
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    return font;
-}
-
 // The height a wrapped text needs in a width, millimetres.
 double textHeight(const QString &text, const TemplateFont &font, double widthMm, int alignment)
 {
@@ -48,7 +38,7 @@ double textHeight(const QString &text, const TemplateFont &font, double widthMm,
         image.setDotsPerMeterY(int(kMeasureDpi / 0.0254));
         return image;
     }();
-    const QFontMetricsF metrics(fontOf(font), &device);
+    const QFontMetricsF metrics(qFontOf(font), &device);
     const QRectF bounds = metrics.boundingRect(QRectF(0, 0, mmToPx(widthMm), 1e7), alignment | Qt::TextWordWrap, text);
     return pxToMm(bounds.height()) + 0.5;
 }
@@ -328,6 +318,16 @@ private:
 };
 
 } // namespace
+
+QFont qFontOf(const TemplateFont &f)
+{
+    QFont font(f.family);
+    font.setPointSizeF(f.pointSize);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    return font;
+}
 
 ReportEnvironment ReportEnvironment::standard()
 {

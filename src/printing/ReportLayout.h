@@ -3,11 +3,15 @@
 #include "printing/ReportJob.h"
 #include "printing/ReportTemplate.h"
 
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QString>
 
 class ReportValue;
+
+// The font of a template object.
+QFont qFontOf(const TemplateFont &font);
 
 // One thing to draw on a prepared page, at its place on the page (millimetres from the paper's
 // top left corner), with its text already evaluated.

@@ -19,16 +19,6 @@ namespace ReportRenderer {
 
 namespace {
 
-QFont fontOf(const TemplateFont &f)
-{
-    QFont font(f.family);
-    font.setPointSizeF(f.pointSize);
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    return font;
-}
-
 QRectF toDevice(const QRectF &mm, double dpi)
 {
     const double k = dpi / 25.4;
@@ -80,7 +70,7 @@ void paintPage(QPainter &painter, const PreparedPage &page, double dpi)
         painter.setBrush(Qt::NoBrush);
         switch (item.kind) {
         case TemplateObject::Kind::Text: {
-            painter.setFont(fontOf(item.font));
+            painter.setFont(qFontOf(item.font));
             const int flags = item.alignment | (item.wordWrap ? Qt::TextWordWrap : 0);
             const double pad = 0.5 * dpi / 25.4;
             painter.drawText(r.adjusted(pad, 0, -pad, 0), flags, item.text);
