@@ -265,16 +265,36 @@ private:
         }
     }
 
+    // How much each growing text object of the band grows for the current row (0 for the others).
+    QList<double> growthOf(const TemplateBand &band, bool empty) const
+    {
+        QList<double> growth(band.objects.size(), 0.0);
+        if (empty)
+            return growth;
+        for (int i = 0; i < band.objects.size(); ++i) {
+            const TemplateObject &o = band.objects[i];
+            if (o.kind == TemplateObject::Kind::Text && o.canGrow)
+                growth[i] = qMax(0.0, textHeight(expand(o), o.font, o.rect.width(), o.alignment) - o.rect.height());
+        }
+        return growth;
+    }
+    // Objects below a grown one move down by its growth.
+    static double shiftOf(const TemplateBand &band, const QList<double> &growth, const TemplateObject &object)
+    {
+        double shift = 0;
+        for (int i = 0; i < band.objects.size(); ++i)
+            if (growth[i] > 0 && band.objects[i].rect.bottom() <= object.rect.top() + 0.01)
+                shift = qMax(shift, growth[i]);
+        return shift;
+    }
+
     double heightOf(const TemplateBand &band, bool empty) const
     {
         double height = band.height;
-        if (empty)
-            return height;
-        for (const TemplateObject &o : band.objects) {
-            if (o.kind != TemplateObject::Kind::Text || !o.canGrow)
-                continue;
-            const double needed = textHeight(expand(o), o.font, o.rect.width(), o.alignment);
-            height = qMax(height, o.rect.y() + qMax(o.rect.height(), needed));
+        const QList<double> growth = growthOf(band, empty);
+        for (int i = 0; i < band.objects.size(); ++i) {
+            const TemplateObject &o = band.objects[i];
+            height = qMax(height, o.rect.bottom() + shiftOf(band, growth, o) + growth[i]);
         }
         return height;
     }
@@ -283,10 +303,13 @@ private:
     {
         PreparedPage &page = m_result.pages.last();
         const double height = heightOf(band, empty);
-        for (const TemplateObject &o : band.objects) {
+        const QList<double> growth = growthOf(band, empty);
+        for (int i = 0; i < band.objects.size(); ++i) {
+            const TemplateObject &o = band.objects[i];
             PageItem item;
             item.kind = o.kind;
-            item.rect = o.rect.translated(x, y);
+            item.rect = o.rect.translated(x, y + shiftOf(band, growth, o));
+            item.rect.setHeight(o.rect.height() + growth[i]);
             item.font = o.font;
             item.alignment = o.alignment;
             item.wordWrap = o.wordWrap;
@@ -298,8 +321,8 @@ private:
             if (o.kind == TemplateObject::Kind::Text) {
                 if (!empty)
                     item.text = expand(o);
-                // A grown band stretches the frames of the objects that reach its foot.
-                if (std::abs(o.rect.bottom() - band.height) < 0.01 || o.canGrow)
+                // Frames that reach the band's foot reach its grown foot too.
+                if (std::abs(o.rect.bottom() - band.height) < 0.01)
                     item.rect.setBottom(y + height);
             } else if (o.kind == TemplateObject::Kind::Barcode) {
                 if (empty)

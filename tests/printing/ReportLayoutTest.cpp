@@ -140,14 +140,18 @@ TEST(ReportLayout, LabelsGoSideBySideAndGrowingTextPushesItsBand)
     TemplateObject note = textObject(QStringLiteral("note"), q("[从表.NAME]"), {0, 0, 20, 5});
     note.wordWrap = true;
     note.canGrow = true;
-    growing.bands << band(TemplateBand::Kind::Detail, 5, {note}, q("从表"));
+    growing.bands << band(TemplateBand::Kind::Detail, 10,
+                          {note, textObject(QStringLiteral("below"), q("签收"), {0, 5, 20, 5})}, q("从表"));
     ReportData data = rows(0);
     data.detail.appendRow({QString(q("很长的备注文字")).repeated(6)});
     data.detail.appendRow({QStringLiteral("x")});
     const PreparedReport grown = layoutReport(growing, data, plainEnvironment());
-    const QRectF first = grown.pages[0].items[0].rect;
+    const QList<PageItem> &items = grown.pages[0].items;
+    const QRectF first = items[0].rect;
     EXPECT_GT(first.height(), 10);
-    EXPECT_DOUBLE_EQ(grown.pages[0].items[1].rect.top(), first.bottom()); // the next row starts below
+    EXPECT_DOUBLE_EQ(items[1].rect.top(), first.bottom());               // what lay below moves down
+    EXPECT_DOUBLE_EQ(items[2].rect.top(), items[1].rect.bottom());       // the next row starts below
+    EXPECT_DOUBLE_EQ(items[3].rect.top(), items[2].rect.top() + 5);      // an ungrown row keeps its shape
 }
 
 TEST(ReportLayout, VariablesAndFunctionsReachTheText)
