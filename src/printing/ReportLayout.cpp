@@ -306,18 +306,9 @@ private:
         const QList<double> growth = growthOf(band, empty);
         for (int i = 0; i < band.objects.size(); ++i) {
             const TemplateObject &o = band.objects[i];
-            PageItem item;
-            item.kind = o.kind;
-            item.rect = o.rect.translated(x, y + shiftOf(band, growth, o));
+            PageItem item = PageItem::of(o, QPointF(x, y + shiftOf(band, growth, o)));
             item.rect.setHeight(o.rect.height() + growth[i]);
-            item.font = o.font;
-            item.alignment = o.alignment;
-            item.wordWrap = o.wordWrap;
-            item.frame = o.frame;
-            item.lineWidth = o.lineWidth;
-            item.picture = o.picture;
-            item.barcodeType = o.barcodeType;
-            item.barcodeText = o.barcodeText;
+            item.text.clear();
             if (o.kind == TemplateObject::Kind::Text) {
                 if (!empty)
                     item.text = expand(o);
@@ -341,6 +332,23 @@ private:
 };
 
 } // namespace
+
+PageItem PageItem::of(const TemplateObject &o, QPointF origin)
+{
+    PageItem item;
+    item.kind = o.kind;
+    item.rect = o.rect.translated(origin);
+    item.text = o.text;
+    item.font = o.font;
+    item.alignment = o.alignment;
+    item.wordWrap = o.wordWrap;
+    item.frame = o.frame;
+    item.lineWidth = o.lineWidth;
+    item.picture = o.picture;
+    item.barcodeType = o.barcodeType;
+    item.barcodeText = o.barcodeText;
+    return item;
+}
 
 QFont qFontOf(const TemplateFont &f)
 {

@@ -20,13 +20,17 @@ struct PageItem {
     QRectF rect;
     QString text;           // text objects: what prints; barcodes: their data
     TemplateFont font;
-    int alignment = 0x21;
+    int alignment = 0x81;
     bool wordWrap = false;
     int frame = FrameNone;
     double lineWidth = 0.2;
     QByteArray picture;
     QString barcodeType;
     bool barcodeText = true;
+
+    // The object as drawn with its band's top left corner at origin (millimetres on the page),
+    // its text as written.
+    static PageItem of(const TemplateObject &object, QPointF origin);
 };
 
 struct PreparedPage {

@@ -1,11 +1,15 @@
 #include "printing/ReportRunner.h"
 
+#include "printing/ReportDesigner.h"
 #include "printing/ReportLayout.h"
 #include "printing/ReportPreview.h"
 #include "printing/ReportRenderer.h"
 #include "printing/ReportTemplate.h"
 #include "widgets/ModalSeam.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -47,8 +51,33 @@ RunOutcome runReport(const QByteArray &templateBytes, RunMode mode, const Report
         outcome.printed = true;
         break;
     }
-    case RunMode::Design:
-        throw std::runtime_error("格式设计器尚未提供。");
+    case RunMode::Design: {
+        // The designer works on a scratch file beside the program; its save writes that file.
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports");
+        const QString path = folder + QStringLiteral("/temp.fr3");
+        const auto fail = [&path] {
+            throw std::runtime_error(QStringLiteral("无法写入文件：%1").arg(path).toStdString());
+        };
+        if (!QDir().mkpath(folder))
+            fail();
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                || file.write(templateBytes) != templateBytes.size())
+                fail();
+        }
+        const auto readBack = [&path] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                throw std::runtime_error(QStringLiteral("无法读取文件：%1").arg(path).toStdString());
+            return file.readAll();
+        };
+        TfrmReportDesigner designer(TemplateXml::read(readBack()), data, path, parent);
+        ModalSeam::exec(designer);
+        if (designer.saved())
+            outcome.designed = readBack();
+        break;
+    }
     }
     return outcome;
 }

@@ -32,7 +32,7 @@ struct TemplateObject {
     // Text: its content with [expression] parts; a barcode: the expression of its data.
     QString text;
     TemplateFont font;
-    int alignment = 0x21;   // Qt::AlignLeft | Qt::AlignVCenter
+    int alignment = 0x81;   // Qt::AlignLeft | Qt::AlignVCenter
     bool wordWrap = false;
     bool canGrow = false;   // the object (and its band) grows to show all of a wrapped text
     int frame = FrameNone;
