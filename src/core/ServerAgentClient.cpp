@@ -21,9 +21,46 @@ QString ServerAgentClient::endpoint() const
 
 void ServerAgentClient::fail(const QString &message)
 {
-    close();
     throw ServerAgentError(message);
 }
+
+void ServerAgentClient::endExchange(bool sendEnd) noexcept
+{
+    if (sendEnd && isOpen()) {
+        try {
+            sendLine(QByteArrayLiteral("END"));
+        } catch (const ServerAgentError &) {
+            // The manager went away meanwhile; closing is all that is left.
+        }
+    }
+    close();
+}
+
+namespace {
+
+// Ends the exchange however the scope is left.
+class ExchangeEnd {
+public:
+    explicit ExchangeEnd(std::function<void()> end) : m_end(std::move(end)) {}
+    ~ExchangeEnd() { m_end(); }
+    ExchangeEnd(const ExchangeEnd &) = delete;
+    ExchangeEnd &operator=(const ExchangeEnd &) = delete;
+
+private:
+    std::function<void()> m_end;
+};
+
+bool isDecimal(const QByteArray &text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return false;
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+} // namespace
 
 bool ServerAgentClient::waitUntil(const std::function<bool()> &ready, int timeoutMs)
 {
@@ -60,10 +97,15 @@ void ServerAgentClient::open()
                    socket->state() == QAbstractSocket::UnconnectedState;
         },
         m_timeouts.connectMs);
-    if (!settled)
+    if (!settled) {
+        close();
         fail(QStringLiteral("连接服务器端的帐套管理程序超时（%1）。").arg(endpoint()));
-    if (socket->state() != QAbstractSocket::ConnectedState)
-        fail(socket->errorString());
+    }
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        const QString error = socket->errorString();
+        close();
+        fail(error);
+    }
 }
 
 void ServerAgentClient::close()
@@ -139,8 +181,41 @@ QByteArray ServerAgentClient::readBytes(qint64 count, int readMs)
 QString ServerAgentClient::dir()
 {
     open();
+    const ExchangeEnd end([this] { endExchange(false); });
     sendLine(QByteArrayLiteral("dir"));
-    const QString folder = QString::fromUtf8(readLine());
-    close();
-    return folder;
+    return QString::fromUtf8(readLine());
+}
+
+QString ServerAgentClient::bak(const QString &setName)
+{
+    open();
+    const ExchangeEnd end([this] { endExchange(true); });
+    sendLine(QByteArrayLiteral("bak") + setName.toUtf8());
+    return QString::fromUtf8(readLine(m_timeouts.backupMs));
+}
+
+qint64 ServerAgentClient::downloadBackup(const QString &setName, QIODevice &target, const Progress &progress)
+{
+    open();
+    const ExchangeEnd end([this] { endExchange(true); });
+    sendLine(QByteArrayLiteral("DBK") + setName.toUtf8());
+    const QByteArray lengthLine = readLine().trimmed();
+    if (!isDecimal(lengthLine))
+        fail(QStringLiteral("服务器端的帐套管理程序返回的数据长度无效：%1").arg(QString::fromLatin1(lengthLine.left(40))));
+    const qint64 total = lengthLine.toLongLong();
+    if (total == 0)
+        fail(QStringLiteral("服务器端的帐套管理程序没有可下载的备份数据（%1）。").arg(setName));
+    if (progress)
+        progress(0, total);
+    qint64 received = 0;
+    while (received < total) {
+        sendLine(QByteArray::number(received));
+        const QByteArray block = readBytes(std::min(total - received, kBlockSize));
+        if (target.write(block) != block.size())
+            fail(QStringLiteral("不能写入下载的备份文件：%1").arg(target.errorString()));
+        received += block.size();
+        if (progress)
+            progress(received, total);
+    }
+    return total;
 }

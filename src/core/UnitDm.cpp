@@ -46,17 +46,7 @@ bool Tdm::DataModuleCreate()
 {
     Settings &g = globals();
     try {
-        switch (g.DBType) {
-        case 929:
-            ConnToNetFireBird();
-            break;
-        case 912:
-            ConnToYunFireBird();
-            break;
-        default:
-            ConnToLocalFireBird();
-            break;
-        }
+        connectByMode();
     } catch (const SqlError &e) {
         if (onError)
             onError(e.message());
@@ -79,12 +69,47 @@ bool Tdm::DataModuleCreate()
     return true;
 }
 
+void Tdm::connectByMode()
+{
+    switch (globals().DBType) {
+    case 929:
+        ConnToNetFireBird();
+        break;
+    case 912:
+        ConnToYunFireBird();
+        break;
+    default:
+        ConnToLocalFireBird();
+        break;
+    }
+}
+
 void Tdm::DataModuleDestroy()
 {
     DbConnection::close(QLatin1String(kConnectionName));
     DbConnection::close(QLatin1String(kRegistryConnectionName));
     m_connected = false;
     m_offline = false;
+    m_fileHeld = false;
+}
+
+void Tdm::holdFile()
+{
+    if (DbTransaction::isOpenOn(QLatin1String(kConnectionName)))
+        throw SqlError(QStringLiteral("当前有未完成的数据库事务，不能释放账套文件。"));
+    // Closed and removed, not only closed: the driver detaches, so the engine lets the file go.
+    DbConnection::close(QLatin1String(kConnectionName));
+    m_connected = false;
+    m_offline = false;
+    m_fileHeld = true;
+}
+
+void Tdm::releaseFile()
+{
+    if (!m_fileHeld)
+        return;
+    m_fileHeld = false;
+    connectByMode();
 }
 
 void Tdm::connect(const DbParams &params, const QString &failurePrefix)
@@ -200,6 +225,9 @@ bool Tdm::isConnected() const
 
 QSqlDatabase Tdm::database()
 {
+    // Checked first: reopening here would attach to a file that is being copied or replaced.
+    if (m_fileHeld)
+        throw SqlError(QString::fromUtf8(kFileHeldText));
     if (!m_connected)
         throw SqlError(QStringLiteral("数据库未连接"));
     QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnectionName), false);

@@ -117,6 +117,17 @@ public:
     void loadRights();
     const OperatorRights &rights() const { return m_rights; }
 
+    // ---- Work on the local account-set file itself (backup, restore). holdFile() closes the
+    // connection (the embedded engine then releases the file) and keeps it closed: until
+    // releaseFile(), every statement fails with kFileHeldText instead of reopening the file, and
+    // the idle rule has nothing to do. Refused with SqlError while a transaction is open.
+    static constexpr const char *kFileHeldText = "账套文件正在备份或恢复，请稍后再试。";
+    void holdFile();
+    // Reconnects in the current mode; throws SqlError when that fails (statements then fail as
+    // on a connection that is not open).
+    void releaseFile();
+    bool isFileHeld() const { return m_fileHeld; }
+
     // Idle handling. One tick a second; user input resets the count.
     void conOfflineTimerTimer();
     int appNoOps() const { return m_appNoOps; }
@@ -135,6 +146,7 @@ protected:
 
 private:
     void connect(const DbParams &params, const QString &failurePrefix);
+    void connectByMode();
     void goOffline();
     void reopen(QSqlDatabase &db);
     template <typename Fn>
@@ -145,6 +157,7 @@ private:
     int m_appNoOps = 0;
     bool m_offline = false;
     bool m_connected = false;
+    bool m_fileHeld = false;
 };
 
 // The program's one data module, or nullptr before it exists.

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/UnitDm.h"
+#include "shell/BackupCommands.h"
 #include "shell/MainMenuItems.h"
 #include "shell/Unit_Close.h"
 #include "shell/Unit_UI.h"
@@ -49,7 +50,8 @@ std::function<void(int)> &lookupListEditor()
 // Commands of the main window itself, and whether each is available yet.
 bool isOwnCommand(const QString &name)
 {
-    static const QStringList commands = {QStringLiteral("mmClose"), QStringLiteral("N9"), QStringLiteral("mmOut")};
+    static const QStringList commands = {QStringLiteral("mmClose"), QStringLiteral("N9"), QStringLiteral("mmOut"),
+                                         QStringLiteral("mmBackup"), QStringLiteral("mmRest")};
     return commands.contains(name);
 }
 
@@ -257,6 +259,10 @@ void TfrmMain::runItem(const QString &name)
             N9Click();
         else if (name == QLatin1String("mmOut"))
             mmOutClick();
+        else if (name == QLatin1String("mmBackup"))
+            mmBackupClick();
+        else if (name == QLatin1String("mmRest"))
+            mmRestClick();
         break;
     default:
         break;
@@ -380,6 +386,16 @@ void TfrmMain::mmLockClick()
         run();
 }
 
+void TfrmMain::mmBackupClick()
+{
+    BackupCommands(this, m_endpoints).menuBackup();
+}
+
+void TfrmMain::mmRestClick()
+{
+    BackupCommands(this, m_endpoints).menuRestore();
+}
+
 void TfrmMain::closeWithoutAsking()
 {
     m_closeWithoutAsking = true;
@@ -390,7 +406,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 {
     bool leave = m_closeWithoutAsking;
     if (!leave) {
-        TfrmClose dialog(this);
+        TfrmClose dialog(this, m_endpoints);
         ModalSeam::exec(dialog);
         leave = dialog.FisClose;
     }

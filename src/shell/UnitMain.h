@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AccountSetRegistry.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -48,6 +50,12 @@ public:
     void mmOutClick();   // "退出系统"
     void N9Click();      // "重启软件"
     void mmLockClick();  // "锁定系统"
+    void mmBackupClick(); // "备份当前账套"
+    void mmRestClick();   // "恢复旧的账套"
+
+    // Where the backup commands and the exit dialog reach the server's account-set manager
+    // (tests point them at a fake one).
+    void setServerEndpoints(const ServerEndpoints &endpoints) { m_endpoints = endpoints; }
 
     // Set when the exit dialog left the program as part of "重启软件".
     bool restartRequested() const { return m_restart; }
@@ -76,6 +84,7 @@ private:
     bool m_restart = false;
     bool m_closeWithoutAsking = false;
     bool m_inFirstPaint = false;
+    ServerEndpoints m_endpoints;
 };
 
 // The program's main window while it exists.

@@ -1,11 +1,14 @@
 #include "shell/Unit_Close.h"
 
+#include "shell/BackupCommands.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmClose::TfrmClose(QWidget *parent) : QDialog(parent)
+TfrmClose::TfrmClose(QWidget *parent, ServerEndpoints endpoints) : QDialog(parent), m_endpoints(endpoints)
 {
     setObjectName(QStringLiteral("frmClose"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -33,7 +36,6 @@ TfrmClose::TfrmClose(QWidget *parent) : QDialog(parent)
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnBackup = new QPushButton(QStringLiteral("备份退出"), this);
     btnBackup->setObjectName(QStringLiteral("btnBackup"));
-    btnBackup->setEnabled(false);
     for (QPushButton *b : {btnClose, btnBackup}) {
         b->setFixedSize(103, 110);
         b->setFlat(true);
@@ -45,6 +47,18 @@ TfrmClose::TfrmClose(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     layout->addStretch(1);
 
+    Label1 = new QLabel(QStringLiteral("正在备份...请不要执行任何操作"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->hide();
+    layout->addWidget(Label1);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFixedHeight(12);
+    ProgressBar1->hide();
+    layout->addWidget(ProgressBar1);
+
     connect(btnX, &QPushButton::clicked, this, [this] {
         FisClose = false;
         reject();
@@ -53,4 +67,14 @@ TfrmClose::TfrmClose(QWidget *parent) : QDialog(parent)
         FisClose = true;
         accept();
     });
+    connect(btnBackup, &QPushButton::clicked, this, &TfrmClose::btnBackupClick);
+}
+
+void TfrmClose::btnBackupClick()
+{
+    FisClose = true;
+    for (QPushButton *b : {btnX, btnClose, btnBackup})
+        b->setEnabled(false);
+    BackupCommands(this, m_endpoints).exitBackup(Label1, ProgressBar1);
+    accept();
 }

@@ -6,12 +6,17 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 constexpr int kPanelInset = 3;
+constexpr int kBarHeight = 10;
+constexpr int kBarMargin = 12;
+constexpr int kBarSteps = 1000;
 
 std::function<void(const QString &)> &observer()
 {
@@ -41,6 +46,35 @@ TfrmProcess::TfrmProcess(QWidget *parent)
     palette.setColor(QPalette::WindowText, QColor(0x44, 0x44, 0x44));
     Label1->setPalette(palette);
     Label1->setGeometry(rect().adjusted(kPanelInset, kPanelInset, -kPanelInset, -kPanelInset));
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, kBarSteps);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setGeometry(kBarMargin, kHeight - kPanelInset - kBarHeight - 4, kWidth - 2 * kBarMargin, kBarHeight);
+    ProgressBar1->hide();
+}
+
+void TfrmProcess::setProgress(qint64 done, qint64 total, const QString &text)
+{
+    bool changed = false;
+    if (!text.trimmed().isEmpty() && text != Label1->text()) {
+        Label1->setText(text);
+        changed = true;
+    }
+    const int value = total > 0 ? int(std::clamp<qint64>(done, 0, total) * kBarSteps / total) : 0;
+    if (ProgressBar1->isHidden()) {
+        ProgressBar1->show();
+        ProgressBar1->raise();
+        changed = true;
+    }
+    if (value != ProgressBar1->value()) {
+        ProgressBar1->setValue(value);
+        changed = true;
+    }
+    // At most once per step of the bar: enough to move it without slowing the work.
+    if (changed)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfrmProcess::beginWait(const QString &waitText)

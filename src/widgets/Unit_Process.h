@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLabel;
+class QProgressBar;
 
 // The borderless wait window shown (not modally) around slow work. Its owner keeps it for the
 // length of the work, so leaving the scope by an exception closes it as well.
@@ -21,8 +22,12 @@ public:
     void beginWait(const QString &waitText = QString());
     // Closes the window; it is freed with its owning scope.
     void EndWait();
+    // Shows how far a long step is on a bar below the text (replaced by text unless it is blank)
+    // and lets the window repaint; clicks and keys wait until the work is done.
+    void setProgress(qint64 done, qint64 total, const QString &text = QString());
 
     QLabel *Label1;
+    QProgressBar *ProgressBar1; // hidden until a step tells its progress
 
     // Tells a test every text a wait window is shown with (nullptr: nobody listens).
     static void setObserver(std::function<void(const QString &text)> observer);

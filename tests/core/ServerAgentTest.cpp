@@ -12,6 +12,7 @@
 #include "support/ScriptedResponder.h"
 #include "support/TemplateDb.h"
 
+#include <QBuffer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -27,7 +28,7 @@
 namespace {
 
 // Short waits keep a test of a silent manager short; they are not what is tested.
-constexpr ServerAgentClient::Timeouts kTestTimeouts{3000, 500};
+constexpr ServerAgentClient::Timeouts kTestTimeouts{3000, 500, 500};
 
 // A loopback port that nothing listens on.
 quint16 closedPort()
@@ -95,6 +96,106 @@ TEST(ServerAgentClient, FailuresEndInAnErrorInsteadOfWaiting)
     client.open();
     rude.stop();
     EXPECT_THROW(client.readLine(), ServerAgentError);
+}
+
+// The agent reads lines on its own thread, and "END" gets no answer to wait for.
+bool receivedLines(const FakeServerAgent &agent, int count)
+{
+    return QTest::qWaitFor([&] { return agent.received().size() >= count; }, 5000);
+}
+
+QByteArray streamOf(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 7919) >> 3);
+    return bytes;
+}
+
+TEST(ServerAgentClient, BakReturnsTheManagersAnswerAndEndsTheExchange)
+{
+    FakeServerAgent agent;
+    QString error;
+    ASSERT_TRUE(agent.start(&error)) << error.toStdString();
+    agent.answerLine(QStringLiteral("bak门店").toUtf8(), QStringLiteral("已备份至 /srv/备份/门店.fbz").toUtf8());
+    ServerAgentClient client(FakeServerAgent::host(), agent.port(), kTestTimeouts);
+    EXPECT_EQ(client.bak(QStringLiteral("门店")), QStringLiteral("已备份至 /srv/备份/门店.fbz"));
+    EXPECT_FALSE(client.isOpen());
+    ASSERT_TRUE(receivedLines(agent, 2));
+    EXPECT_EQ(agent.received(), (QList<QByteArray>{QStringLiteral("bak门店").toUtf8(), "END"}));
+}
+
+TEST(ServerAgentClient, DownloadAsksForEachBlockAndKeepsTheStreamAsSent)
+{
+    const struct {
+        qint64 size;
+        QList<QByteArray> lines;
+    } cases[] = {
+        {100, {"DBKShop", "0", "END"}},
+        {2 * ServerAgentClient::kBlockSize + 1, {"DBKShop", "0", "32768", "65536", "END"}},
+    };
+    for (const auto &c : cases) {
+        FakeServerAgent agent;
+        QString error;
+        ASSERT_TRUE(agent.start(&error)) << error.toStdString();
+        const QByteArray stream = streamOf(c.size);
+        agent.serveBackup("Shop", stream);
+        QBuffer target;
+        target.open(QIODevice::WriteOnly);
+        QList<qint64> reported;
+        ServerAgentClient client(FakeServerAgent::host(), agent.port(), kTestTimeouts);
+        EXPECT_EQ(client.downloadBackup(QStringLiteral("Shop"), target,
+                                        [&](qint64 received, qint64 total) {
+                                            EXPECT_EQ(total, c.size);
+                                            reported << received;
+                                        }),
+                  c.size);
+        EXPECT_EQ(target.data(), stream) << c.size;
+        EXPECT_EQ(reported.first(), 0);
+        EXPECT_EQ(reported.last(), c.size);
+        EXPECT_FALSE(client.isOpen());
+        ASSERT_TRUE(receivedLines(agent, int(c.lines.size())));
+        EXPECT_EQ(agent.received(), c.lines) << c.size;
+    }
+}
+
+TEST(ServerAgentClient, AFailedDownloadIsAnErrorAndStillEndsTheExchange)
+{
+    const qint64 size = 2 * ServerAgentClient::kBlockSize + 1;
+    const struct {
+        const char *what;
+        std::function<void(FakeServerAgent &)> script;
+        const char *message; // found in the error
+        QList<QByteArray> lines;
+    } cases[] = {
+        {"nothing to send", [](FakeServerAgent &a) { a.serveBackup("Shop", QByteArray()); }, "没有可下载", {"DBKShop", "END"}},
+        {"a length that is no number",
+         [](FakeServerAgent &a) { a.setHandler([](const QByteArray &line) { return line == "DBKShop" ? QByteArray("12a\r\n") : QByteArray(); }); },
+         "长度无效", {"DBKShop", "END"}},
+        {"a silent manager", [](FakeServerAgent &a) { a.setSilent(true); }, "超时", {"DBKShop", "END"}},
+        // The manager is gone: there is nobody left to say "END" to.
+        {"hung up in the second block", [&](FakeServerAgent &a) { a.serveBackup("Shop", streamOf(size), 40000); },
+         "关闭了连接", {"DBKShop", "0", "32768"}},
+    };
+    for (const auto &c : cases) {
+        FakeServerAgent agent;
+        QString error;
+        ASSERT_TRUE(agent.start(&error)) << error.toStdString();
+        c.script(agent);
+        QBuffer target;
+        target.open(QIODevice::WriteOnly);
+        ServerAgentClient client(FakeServerAgent::host(), agent.port(), kTestTimeouts);
+        try {
+            client.downloadBackup(QStringLiteral("Shop"), target);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const ServerAgentError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << c.what << ": " << e.what();
+        }
+        EXPECT_FALSE(client.isOpen()) << c.what;
+        EXPECT_LT(target.size(), size) << c.what;
+        ASSERT_TRUE(receivedLines(agent, int(c.lines.size()))) << c.what;
+        EXPECT_EQ(agent.received(), c.lines) << c.what;
+    }
 }
 
 // ---- The account-set window in the server modes, against a private Firebird server whose

@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
+
 class FakeServerAgent::Worker : public QThread {
 public:
     void run() override
@@ -40,24 +42,51 @@ public:
         exec();
     }
 
+    struct Backup {
+        QByteArray stream;
+        qint64 hangUpAt = -1;
+    };
+    static constexpr qint64 kBlock = 32768;
+
     void serve(QTcpSocket &socket)
     {
-        while (socket.canReadLine()) {
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.canReadLine()) {
             QByteArray line = socket.readLine();
             line.chop(line.endsWith("\r\n") ? 2 : 1);
             QByteArray reply;
+            bool hangUp = false;
             {
                 QMutexLocker lock(&mutex);
                 received << line;
                 if (silent)
                     continue;
-                if (handler)
+                // The download a connection is serving, by the "DBK" line that started it.
+                const QByteArray serving = socket.property("serving").toByteArray();
+                bool isCount = false;
+                const qint64 offset = line.toLongLong(&isCount);
+                if (line.startsWith("DBK") && backups.contains(line.mid(3))) {
+                    socket.setProperty("serving", line.mid(3));
+                    reply = QByteArray::number(backups.value(line.mid(3)).stream.size()) + QByteArrayLiteral("\r\n");
+                } else if (!serving.isEmpty() && isCount) {
+                    const Backup &backup = backups[serving];
+                    reply = backup.stream.mid(offset, kBlock);
+                    if (backup.hangUpAt >= 0 && offset + reply.size() >= backup.hangUpAt) {
+                        reply.truncate(std::max<qint64>(0, backup.hangUpAt - offset));
+                        hangUp = true;
+                    }
+                } else if (handler) {
                     reply = handler(line);
-                else if (answers.contains(line))
+                } else if (answers.contains(line)) {
                     reply = answers.value(line) + QByteArrayLiteral("\r\n");
+                }
             }
             if (!reply.isEmpty())
                 socket.write(reply);
+            if (hangUp) {
+                socket.flush();
+                socket.disconnectFromHost();
+                return;
+            }
         }
     }
 
@@ -69,6 +98,7 @@ public:
     bool silent = false;
     Handler handler;
     QMap<QByteArray, QByteArray> answers;
+    QMap<QByteArray, Backup> backups;
     QList<QByteArray> received;
 };
 
@@ -95,6 +125,12 @@ void FakeServerAgent::setSilent(bool silent)
 {
     QMutexLocker lock(&m_worker->mutex);
     m_worker->silent = silent;
+}
+
+void FakeServerAgent::serveBackup(const QByteArray &setName, const QByteArray &stream, qint64 hangUpAt)
+{
+    QMutexLocker lock(&m_worker->mutex);
+    m_worker->backups.insert(setName, Worker::Backup{stream, hangUpAt});
 }
 
 bool FakeServerAgent::start(QString *error)

@@ -26,6 +26,10 @@ public:
     void setHandler(Handler handler);
     // Accepts connections and reads lines, never answers.
     void setSilent(bool silent);
+    // Serves "DBK" + setName as the manager does: the length line, then for each line with a count
+    // the next block of the stream from that offset (at most 32768 bytes). With hangUpAt >= 0 the
+    // connection is closed once that many bytes of the stream have been sent.
+    void serveBackup(const QByteArray &setName, const QByteArray &stream, qint64 hangUpAt = -1);
 
     bool start(QString *error);
     void stop();
