@@ -1,6 +1,12 @@
 #include "shell/ShellWindows.h"
 
 #include "widgets/ModalSeam.h"
+#include "widgets/Unit_About.h"
+#include "widgets/Unit_InitSys.h"
+#include "widgets/Unit_SQL.h"
+#include "widgets/Unit_Service.h"
+#include "widgets/Unit_StartTip.h"
+#include "widgets/Unit_SysSet.h"
 #include "widgets/Unit_LockSys.h"
 #include "widgets/Unit_ModPWD.h"
 #include "widgets/Unit_ModWenTi.h"
@@ -47,5 +53,22 @@ void registerShellWindows()
         TfrmLockSys lock(frmMain());
         if (ModalSeam::exec(lock) == TfrmLockSys::ExitProgram && frmMain())
             frmMain()->closeWithoutAsking();
+    });
+    TfrmMain::registerModalDialog(QStringLiteral("TfrmSysSet"), [] {
+        {
+            TfrmSysSet dialog;
+            ModalSeam::exec(dialog);
+        }
+        // A saved "iShowWarning" of 1 shows the warning list at the main window's next repaint.
+        if (frmMain())
+            frmMain()->update();
+    });
+    TfrmMain::registerModalDialog(QStringLiteral("TfrmInitSys"), &showModal<TfrmInitSys>);
+    TfrmMain::registerModalDialog(QStringLiteral("TfrmSQL"), &showModal<TfrmSQL>);
+    TfrmMain::registerModalDialog(QStringLiteral("TfrmAbout"), &showModal<TfrmAbout>);
+    TfrmMain::registerModalDialog(QStringLiteral("TfrmService"), &showModal<TfrmService>);
+    TfrmMain::registerModalDialog(QStringLiteral("TfrmStartTip"), [] {
+        TfrmStartTip tip(frmMain() ? frmMain()->menuItem(QStringLiteral("mmHelp")) : nullptr);
+        ModalSeam::exec(tip);
     });
 }
