@@ -4,6 +4,7 @@
 #include "printing/ReportLayout.h"
 #include "printing/ReportPreview.h"
 #include "printing/ReportRenderer.h"
+#include "widgets/FileChoice.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/ModalSeam.h"
 
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -984,15 +984,9 @@ void TfrmReportDesigner::addObject(TemplateObject::Kind kind)
 
 void TfrmReportDesigner::addPicture()
 {
-    QFileDialog dialog(this, QStringLiteral("选择图片"), QString(),
-                       QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif);;所有文件 (*)"));
-    dialog.setObjectName(QStringLiteral("pictureFileDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (ModalSeam::exec(dialog) != QDialog::Accepted)
-        return;
-    const QString file = dialog.selectedFiles().value(0);
+    const QString file = ChooseOpenFile(this, FileChoice{QStringLiteral("pictureFileDialog"), QStringLiteral("选择图片"),
+                                                         QString(),
+                                                         QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif);;所有文件 (*)")});
     if (file.isEmpty())
         return;
     QFile in(file);

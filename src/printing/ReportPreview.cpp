@@ -2,10 +2,10 @@
 
 #include "core/SqlError.h"
 #include "printing/ReportRenderer.h"
+#include "widgets/FileChoice.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/ModalSeam.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageSetupDialog>
@@ -18,18 +18,6 @@
 namespace {
 
 constexpr double kScreenDpi = 96;
-
-QString chooseSaveFile(QWidget *parent, const QString &title, const QString &filter, const QString &suffix)
-{
-    QFileDialog dialog(parent, title, QString(), filter);
-    dialog.setObjectName(QStringLiteral("exportFileDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix(suffix);
-    if (ModalSeam::exec(dialog) != QDialog::Accepted)
-        return QString();
-    return dialog.selectedFiles().value(0).trimmed();
-}
 
 } // namespace
 
@@ -167,7 +155,8 @@ void TfrmReportPreview::pageSetupClick()
 void TfrmReportPreview::exportClick(const QString &title, const QString &filter, const QString &suffix,
                                     const std::function<void(const QString &file)> &write)
 {
-    const QString file = chooseSaveFile(this, title, filter, suffix);
+    const QString file = ChooseSaveFile(
+        this, FileChoice{QStringLiteral("exportFileDialog"), title, QString(), filter, suffix});
     if (file.isEmpty())
         return;
     try {

@@ -6,6 +6,7 @@
 #include "core/UnitDm.h"
 #include "printing/ReportRunner.h"
 #include "printing/Unit_ImPortReport.h"
+#include "widgets/FileChoice.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ModalSeam.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -456,15 +456,10 @@ void TfrmBillReport::btnOutFRClick()
     QString name;
     if (!currentTemplate(name, false))
         return;
-    QFileDialog SaveDialog1(this, QStringLiteral("导出格式"));
-    SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1.setNameFilter(QStringLiteral("报表格式文件 (*.fr3)"));
     // An existing file is overwritten.
-    SaveDialog1.setOption(QFileDialog::DontConfirmOverwrite);
-    if (ModalSeam::exec(SaveDialog1) != QDialog::Accepted)
-        return;
-    const QString chosen = SaveDialog1.selectedFiles().value(0).trimmed();
+    const QString chosen =
+        ChooseSaveFile(this, FileChoice{QStringLiteral("SaveDialog1"), QStringLiteral("导出格式"), QString(),
+                                        QStringLiteral("报表格式文件 (*.fr3)"), QString(), false});
     if (chosen.isEmpty())
         return;
     const QString fileName = ReportCatalog::exportFileName(chosen);

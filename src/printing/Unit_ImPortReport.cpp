@@ -1,10 +1,9 @@
 #include "printing/Unit_ImPortReport.h"
 
 #include "core/SqlError.h"
+#include "widgets/FileChoice.h"
 #include "widgets/CommonDialogs.h"
-#include "widgets/ModalSeam.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -62,14 +61,10 @@ TfrmImPortReport::TfrmImPortReport(std::function<bool(const QString &name)> name
 
 void TfrmImPortReport::btnBrowseClick()
 {
-    QFileDialog OpenDialog1(this, QStringLiteral("选择格式文件"));
-    OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1.setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1.setNameFilter(QStringLiteral("报表格式文件 (*.fr3)"));
-    if (ModalSeam::exec(OpenDialog1) != QDialog::Accepted)
-        return;
-    edtFileName->setText(OpenDialog1.selectedFiles().value(0).trimmed());
+    const QString file = ChooseOpenFile(this, FileChoice{QStringLiteral("OpenDialog1"), QStringLiteral("选择格式文件"),
+                                                         QString(), QStringLiteral("报表格式文件 (*.fr3)")});
+    if (!file.isEmpty())
+        edtFileName->setText(file);
 }
 
 void TfrmImPortReport::BitBtn1Click()

@@ -7,13 +7,13 @@
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/UnitDm.h"
+#include "widgets/FileChoice.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/ModalSeam.h"
 #include "widgets/Unit_Process.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -140,15 +140,10 @@ void BackupCommands::menuBackup()
     }
     const QString folder = AccountSetBackup::defaultBackupFolder(g.sAppPath);
     QDir().mkpath(folder);
-    QFileDialog SaveDialog1(m_parent, QStringLiteral("备份当前帐套"), folder, kFileFilter + QStringLiteral(" (*.fbz *.FBZ)"));
-    SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1.setOption(QFileDialog::DontUseNativeDialog);
     // An existing ".fbz" of the chosen name is replaced, as the command has always done.
-    SaveDialog1.setOption(QFileDialog::DontConfirmOverwrite);
-    if (ModalSeam::exec(SaveDialog1) != QDialog::Accepted)
-        return;
-    const QString chosen = SaveDialog1.selectedFiles().value(0).trimmed();
+    const QString chosen =
+        ChooseSaveFile(m_parent, FileChoice{QStringLiteral("SaveDialog1"), QStringLiteral("备份当前帐套"), folder,
+                                            kFileFilter + QStringLiteral(" (*.fbz *.FBZ)"), QString(), false});
     if (chosen.isEmpty())
         return;
     const QString copyName = AccountSetBackup::menuCopyName(chosen);
@@ -188,15 +183,9 @@ void BackupCommands::menuRestore()
     const QString folder = AccountSetBackup::defaultBackupFolder(g.sAppPath);
     QDir().mkpath(folder);
     // Linux names are case-sensitive: both spellings of each extension are offered.
-    QFileDialog OpenDialog1(m_parent, QStringLiteral("恢复当前帐套文件"), folder,
-                            kFileFilter + QStringLiteral(" (*.fdb *.FDB *.fbz *.FBZ)"));
-    OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1.setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1.setOption(QFileDialog::DontUseNativeDialog);
-    if (ModalSeam::exec(OpenDialog1) != QDialog::Accepted)
-        return;
-    const QString chosen = OpenDialog1.selectedFiles().value(0).trimmed();
+    const QString chosen =
+        ChooseOpenFile(m_parent, FileChoice{QStringLiteral("OpenDialog1"), QStringLiteral("恢复当前帐套文件"), folder,
+                                            kFileFilter + QStringLiteral(" (*.fdb *.FDB *.fbz *.FBZ)")});
     if (chosen.isEmpty())
         return;
     if (!QFileInfo(chosen).isFile()) {

@@ -1,15 +1,14 @@
+#include "widgets/FileChoice.h"
 #include "widgets/UnitBaseManagerForm.h"
 
 #include "core/Common.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridExport.h"
-#include "widgets/ModalSeam.h"
 #include "core/UnitDm.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/OperatorRightsUi.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QUrl>
@@ -52,15 +51,10 @@ bool TfrmBaseManager::ToExcel(DataGrid *grid, const QString &sheetName)
         ShowWarning(QStringLiteral("没有数据可导出。"), title);
         return false;
     }
-    QFileDialog SaveDlg(this, QStringLiteral("导出EXCEL"));
-    SaveDlg.setObjectName(QStringLiteral("SaveDlg"));
-    SaveDlg.setAcceptMode(QFileDialog::AcceptSave);
-    SaveDlg.setNameFilter(QStringLiteral("Excel文件类型 (*.xls)"));
     // An existing file is refused below rather than confirmed.
-    SaveDlg.setOption(QFileDialog::DontConfirmOverwrite);
-    if (ModalSeam::exec(SaveDlg) != QDialog::Accepted)
-        return false;
-    const QString fileName = SaveDlg.selectedFiles().value(0).trimmed();
+    const QString fileName = ChooseSaveFile(this, FileChoice{QStringLiteral("SaveDlg"), QStringLiteral("导出EXCEL"),
+                                                             QString(), QStringLiteral("Excel文件类型 (*.xls)"),
+                                                             QString(), false});
     if (fileName.isEmpty())
         return false;
     // The file is written under XlsFileName: "a" becomes "a.xls", which must not exist either.

@@ -4,11 +4,10 @@
 #include "core/UnitDm.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/DataGrid.h"
-#include "widgets/ModalSeam.h"
+#include "widgets/FileChoice.h"
 #include "widgets/SqlToolStore.h"
 #include "widgets/WaitCursor.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -135,14 +134,12 @@ void TfrmSQL::BitBtn1Click()
 
 void TfrmSQL::BitBtn2Click()
 {
-    QFileDialog OpenDialog1(this, QStringLiteral("载入SQL文件"));
-    OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1.setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1.setNameFilters({QStringLiteral("*.txt (*.txt)"), QStringLiteral("*.sql (*.sql)")});
-    if (ModalSeam::exec(OpenDialog1) != QDialog::Accepted)
+    const QString path = ChooseOpenFile(
+        this, {.objectName = QStringLiteral("OpenDialog1"),
+               .title = QStringLiteral("载入SQL文件"),
+               .filter = QStringLiteral("*.txt (*.txt);;*.sql (*.sql)")});
+    if (path.isEmpty())
         return;
-    const QString path = OpenDialog1.selectedFiles().value(0);
     try {
         mmSQL->setPlainText(SqlToolStore::readScriptFile(path));
     } catch (const std::exception &e) {
