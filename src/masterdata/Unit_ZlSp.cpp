@@ -11,6 +11,7 @@
 #include "widgets/Unit_ClassSelect.h"
 #include "masterdata/GoodsStore.h"
 #include "masterdata/Unit_EditSp.h"
+#include "masterdata/Unit_PrintBarCode.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/DmGrid.h"
 
@@ -504,6 +505,6 @@ void TfrmZlSp::RadioButton2Click()
 
 void TfrmZlSp::btnPrintBarCodeClick()
 {
-    if (showPrintBarCode)
-        showPrintBarCode();
+    TfrmPrintBarCode labels(this);
+    ModalSeam::exec(labels);
 }

@@ -52,9 +52,7 @@ public:
     QAction *mmBatchLow;   // "批量设置当前表格的商品下限"
     QAction *mmBatchClass; // "批量设置当前表格的商品分类"
 
-    // The barcode-label window and the goods import window, shown modally; set where those
-    // windows are registered. Unset, their buttons do nothing.
-    static inline std::function<void()> showPrintBarCode;
+
     static inline std::function<void()> showImport;
 
     void btnClassClick();
