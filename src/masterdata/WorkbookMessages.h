@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// The user-facing texts of the workbook readers, in one place so that both formats say the
+// same thing for the same fault.
+namespace WorkbookMessages {
+
+inline QString missing() { return QStringLiteral("文件不存在或无法读取。"); }
+inline QString notWorkbook() { return QStringLiteral("文件不是Excel工作簿。"); }
+inline QString damaged() { return QStringLiteral("文件不完整或已损坏。"); }
+inline QString encrypted() { return QStringLiteral("工作簿已加密，请先在Excel中取消密码。"); }
+inline QString fileTooLarge() { return QStringLiteral("文件超过64MB，不能载入。"); }
+inline QString unpackedTooLarge() { return QStringLiteral("文件解压后超过256MB，不能载入。"); }
+inline QString suspiciousPacking() { return QStringLiteral("文件的压缩内容异常，可能是恶意文件，不能载入。"); }
+inline QString tooDeep() { return QStringLiteral("文件结构嵌套过深，可能已损坏。"); }
+inline QString binaryWorkbook() { return QStringLiteral("不支持二进制工作簿(.xlsb)，请在Excel中另存为.xlsx。"); }
+inline QString unknownCharset() { return QStringLiteral("文件的文字编码无法识别。"); }
+inline QString outOfMemory() { return QStringLiteral("内存不足，不能载入文件。"); }
+inline QString noSuchSheet(int index) { return QStringLiteral("没有第%1个工作表。").arg(index + 1); }
+inline QString sheetMissing(const QString &sheet)
+{
+    return QStringLiteral("工作表“%1”的数据缺失，文件不完整或已损坏。").arg(sheet);
+}
+inline QString sheetTooLarge(const QString &sheet)
+{
+    return QStringLiteral("工作表“%1”超过1048576行或16384列，不能载入。").arg(sheet);
+}
+inline QString tooManyCells(const QString &sheet)
+{
+    return QStringLiteral("工作表“%1”的单元格太多（行数×列数超过16777216），不能载入。").arg(sheet);
+}
+inline QString repeatedColumn(const QString &sheet, const QString &column)
+{
+    return QStringLiteral("工作表“%1”有重复的列名“%2”。").arg(sheet, column);
+}
+
+} // namespace WorkbookMessages
