@@ -1,0 +1,805 @@
+#include "masterdata/Workbook.h"
+
+#include "core/XlsWriter.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// A table as text, one line per row: the column names, then each record's cells joined by "|"
+// and marked with their type: s text, n number, b boolean, d date, dt date-time, t time,
+// "-" null. Compared as one string, a difference shows as a diff of lines.
+std::string render(const DataSet &table)
+{
+    QStringList lines{table.columns().join(u'|')};
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table.columnCount(); ++column) {
+            const QVariant value = table.value(row, column);
+            const char *kind = "?";
+            switch (value.typeId()) {
+            case QMetaType::UnknownType: cells.append(QStringLiteral("-")); continue;
+            case QMetaType::QString: kind = "s"; break;
+            case QMetaType::Double: kind = "n"; break;
+            case QMetaType::Bool: kind = "b"; break;
+            case QMetaType::QDate: kind = "d"; break;
+            case QMetaType::QDateTime: kind = "dt"; break;
+            case QMetaType::QTime: kind = "t"; break;
+            default: break;
+            }
+            cells.append(QString::fromLatin1(kind) + u':' + sheetCellText(value));
+        }
+        lines.append(cells.join(u'|'));
+    }
+    return lines.join(u'\n').toStdString();
+}
+
+std::string lines(std::initializer_list<const char *> rows)
+{
+    std::string out;
+    for (auto r = rows.begin(); r != rows.end(); ++r) {
+        if (r != rows.begin())
+            out += '\n';
+        out += *r;
+    }
+    return out;
+}
+
+DataSet readFirst(const QString &path, SheetValues values)
+{
+    return Workbook::open(path).readSheet(0, values);
+}
+
+// ---- hand-built .xlsx packages ----
+
+struct Entry {
+    std::string name;
+    QByteArray data;
+};
+
+void writeZip(const QString &path, const std::vector<Entry> &entries)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        throw std::runtime_error("zip_open failed");
+    for (const Entry &entry : entries) {
+        zip_source_t *source = zip_source_buffer(archive, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
+        if (!source || zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            throw std::runtime_error("zip_file_add failed");
+        }
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        throw std::runtime_error("zip_close failed");
+    }
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read fixture");
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write fixture");
+}
+
+const char *const kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char *const kRelTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// The dimension is stale on purpose: the cells, not the declared range, make the table.
+QByteArray worksheet(const QByteArray &rows)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kMain
+           + "\"><dimension ref=\"A1\"/><sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+QByteArray sharedStrings(const QByteArray &items)
+{
+    return QByteArray("<sst xmlns=\"") + kMain + "\">" + items + "</sst>";
+}
+
+// cellXfs with the given number formats, in order, and the custom formats they use.
+QByteArray styles(const std::vector<int> &cellFormats, const std::vector<std::pair<int, QByteArray>> &custom = {})
+{
+    QByteArray xml = QByteArray("<styleSheet xmlns=\"") + kMain + "\"><numFmts>";
+    for (const auto &[id, code] : custom)
+        xml += "<numFmt numFmtId=\"" + QByteArray::number(id) + "\" formatCode=\"" + code + "\"/>";
+    // A style's own xf must not count as a cell format.
+    xml += "</numFmts><cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs>";
+    for (const int id : cellFormats)
+        xml += "<xf numFmtId=\"" + QByteArray::number(id) + "\" applyNumberFormat=\"1\"/>";
+    return xml + "</cellXfs></styleSheet>";
+}
+
+struct SheetFixture {
+    QByteArray name;
+    QByteArray xml;
+    QByteArray target; // relationship target, "worksheets/sheetN.xml" when empty
+};
+
+// A package with no content types and no root relationships: the reader needs neither.
+std::vector<Entry> package(const std::vector<SheetFixture> &sheets, const QByteArray &strings = {},
+                          const QByteArray &styleSheet = {}, const QByteArray &workbookPr = {})
+{
+    std::vector<Entry> entries;
+    QByteArray workbook = QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelTypes + "\">"
+                          + workbookPr + "<sheets>";
+    QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const QByteArray n = QByteArray::number(qulonglong(i + 1));
+        const QByteArray target = sheets[i].target.isEmpty() ? "worksheets/sheet" + n + ".xml" : sheets[i].target;
+        workbook += "<sheet name=\"" + sheets[i].name + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + kRelTypes + "/worksheet\" Target=\"" + target + "\"/>";
+        if (!sheets[i].xml.isNull())
+            entries.push_back({QDir::cleanPath(target.startsWith('/') ? QString::fromUtf8(target.mid(1))
+                                                                    : QStringLiteral("xl/") + QString::fromUtf8(target))
+                                 .toStdString(),
+                             sheets[i].xml});
+    }
+    if (!strings.isEmpty()) {
+        rels += QByteArray("<Relationship Id=\"rIdS\" Type=\"") + kRelTypes + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+        entries.push_back({"xl/sharedStrings.xml", strings});
+    }
+    if (!styleSheet.isEmpty()) {
+        rels += QByteArray("<Relationship Id=\"rIdY\" Type=\"") + kRelTypes + "/styles\" Target=\"styles.xml\"/>";
+        entries.push_back({"xl/styles.xml", styleSheet});
+    }
+    entries.push_back({"xl/workbook.xml", workbook + "</sheets></workbook>"});
+    entries.push_back({"xl/_rels/workbook.xml.rels", rels + "</Relationships>"});
+    return entries;
+}
+
+QByteArray text(const char *ref, const char *value)
+{
+    return QByteArray("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + value + "</t></is></c>";
+}
+
+QByteArray number(const char *ref, const char *value, int style = 0)
+{
+    return QByteArray("<c r=\"") + ref + "\" s=\"" + QByteArray::number(style) + "\"><v>" + value + "</v></c>";
+}
+
+QByteArray row(int r, const QByteArray &cells)
+{
+    return "<row r=\"" + QByteArray::number(r) + "\">" + cells + "</row>";
+}
+
+// ---- ordinary workbooks from the two writers ----
+
+struct Cell {
+    int row;
+    int column;
+    QVariant value;
+};
+
+// Longer than any width a cell is ever cut to.
+QString longText() { return QString(1000, QChar(0x957F)); }
+
+// The same cells through each writer: a blank header, a 13-digit barcode, an empty row
+// between records, a decimal that is not exact in binary, a long text, and nothing after the
+// last record.
+const std::vector<Cell> &commonCells()
+{
+    static const std::vector<Cell> cells{
+        {0, 0, q("编码")}, {0, 1, q("名称")}, {0, 3, q("单价")}, {0, 4, q("条码")},
+        {1, 0, q("007")}, {1, 1, q("螺丝刀 十字")}, {1, 3, 12.5}, {1, 4, 6901234567892.0},
+        {3, 0, q("A-1")}, {3, 1, q("  两端空格  ")}, {3, 2, q("x")}, {3, 3, 0.1 + 0.2}, {3, 4, -3.0},
+        {4, 1, longText()},
+    };
+    return cells;
+}
+
+void writeCommonXls(const QString &path)
+{
+    XlsWriter writer(q("货品"));
+    for (const Cell &cell : commonCells()) {
+        if (cell.value.typeId() == QMetaType::QString)
+            writer.setText(cell.row, cell.column, cell.value.toString());
+        else
+            writer.setNumber(cell.row, cell.column, cell.value.toDouble());
+    }
+    writer.save(path);
+}
+
+void writeCommonXlsx(const QString &path)
+{
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "货品");
+    lxw_format *bordered = workbook_add_format(book);
+    format_set_border(bordered, LXW_BORDER_THIN);
+    for (const Cell &cell : commonCells()) {
+        if (cell.value.typeId() == QMetaType::QString)
+            worksheet_write_string(sheet, lxw_row_t(cell.row), lxw_col_t(cell.column),
+                                   cell.value.toString().toUtf8().constData(), nullptr);
+        else
+            worksheet_write_number(sheet, lxw_row_t(cell.row), lxw_col_t(cell.column), cell.value.toDouble(), nullptr);
+    }
+    // A formatted cell without a value below the records is no record.
+    worksheet_write_blank(sheet, 6, 0, bordered);
+    if (workbook_close(book) != LXW_NO_ERROR)
+        throw std::runtime_error("workbook_close failed");
+}
+
+class WorkbookReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const char *name) const { return dir.filePath(q(name)); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(WorkbookReaderTest, XlsAndXlsxWithTheSameCellsGiveTheSameTable)
+{
+    writeCommonXls(path("a.xls"));
+    writeCommonXlsx(path("a.xlsx"));
+    EXPECT_EQ(Workbook::open(path("a.xls")).sheetNames(), QStringList{q("货品")});
+    EXPECT_EQ(Workbook::open(path("a.xlsx")).sheetNames(), QStringList{q("货品")});
+
+    const std::string typed = lines({
+        "编码|名称|F3|单价|条码",
+        "s:007|s:螺丝刀 十字|-|n:12.5|n:6901234567892",
+        "-|-|-|-|-",
+        "s:A-1|s:  两端空格  |s:x|n:0.3|n:-3",
+    }) + "\n-|s:" + longText().toStdString() + "|-|-|-";
+    const std::string asText = lines({
+        "编码|名称|F3|单价|条码",
+        "s:007|s:螺丝刀 十字|-|s:12.5|s:6901234567892",
+        "-|-|-|-|-",
+        "s:A-1|s:  两端空格  |s:x|s:0.3|s:-3",
+    }) + "\n-|s:" + longText().toStdString() + "|-|-|-";
+    for (const char *file : {"a.xls", "a.xlsx"}) {
+        SCOPED_TRACE(file);
+        const DataSet table = readFirst(path(file), SheetValues::Typed);
+        EXPECT_EQ(render(table), typed);
+        // The barcode is the exact integer, not a rounded neighbour.
+        EXPECT_EQ(table.value(0, q("条码")).toDouble(), 6901234567892.0);
+        EXPECT_EQ(render(readFirst(path(file), SheetValues::Text)), asText);
+    }
+}
+
+TEST_F(WorkbookReaderTest, TheContentPicksTheReaderWhateverTheName)
+{
+    writeCommonXlsx(path("x"));
+    writeCommonXls(path("b"));
+    const struct {
+        const char *name;
+        const char *from;
+    } cases[] = {
+        {"saved-as.xls", "x"},
+        {"UPPER.XLSX", "x"},
+        {"old.xlsx", "b"},
+        {"no-extension", "b"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::copy(path(c.from), path(c.name)));
+        const DataSet table = readFirst(path(c.name), SheetValues::Typed);
+        EXPECT_EQ(table.value(0, q("编码")), QVariant(q("007")));
+        EXPECT_EQ(table.rowCount(), 4);
+    }
+}
+
+TEST_F(WorkbookReaderTest, DatesTimesAndNumberFormatsFromAnOrdinaryWorkbook)
+{
+    lxw_workbook *book = workbook_new(QFile::encodeName(path("d.xlsx")).constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    const auto format = [&](const char *code) {
+        lxw_format *f = workbook_add_format(book);
+        format_set_num_format(f, code);
+        return f;
+    };
+    const char *headers[] = {"日期", "时间戳", "时刻", "金额", "中文日期"};
+    for (int i = 0; i < 5; ++i)
+        worksheet_write_string(sheet, 0, lxw_col_t(i), headers[i], nullptr);
+    lxw_datetime day{2024, 1, 5, 0, 0, 0};
+    lxw_datetime stamp{2024, 2, 29, 8, 30, 15};
+    lxw_datetime cjk{2024, 3, 1, 0, 0, 0};
+    worksheet_write_datetime(sheet, 1, 0, &day, format("yyyy-mm-dd"));
+    worksheet_write_datetime(sheet, 1, 1, &stamp, format("yyyy-mm-dd hh:mm:ss"));
+    worksheet_write_number(sheet, 1, 2, 0.75, format("hh:mm"));
+    worksheet_write_number(sheet, 1, 3, 1234.5, format("#,##0.00"));
+    worksheet_write_datetime(sheet, 1, 4, &cjk, format("yyyy\"年\"m\"月\"d\"日\""));
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    EXPECT_EQ(render(readFirst(path("d.xlsx"), SheetValues::Typed)),
+              lines({"日期|时间戳|时刻|金额|中文日期",
+                                        "d:2024-01-05|dt:2024-02-29 08:30:15|t:18:00:00|n:1234.5|d:2024-03-01"}));
+    EXPECT_EQ(render(readFirst(path("d.xlsx"), SheetValues::Text)),
+              lines({"日期|时间戳|时刻|金额|中文日期",
+                                        "s:2024-01-05|s:2024-02-29 08:30:15|s:18:00:00|s:1234.5|s:2024-03-01"}));
+}
+
+// ---- the XML the writers above never produce ----
+
+struct XlsxCase {
+    const char *name;
+    QByteArray rows;
+    QByteArray strings;
+    QByteArray styleSheet;
+    QByteArray workbookPr;
+    std::string typed;
+};
+
+void PrintTo(const XlsxCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<XlsxCase> xlsxCases()
+{
+    const QByteArray header = row(1, text("A1", "A") + text("B1", "B") + text("C1", "C"));
+    return {
+        {"SharedInlineAndRichStrings",
+         row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c>" + text("B1", "名称")
+                    + "<c r=\"C1\" t=\"inlineStr\"><is><r><t>备</t></r><r><rPr><b/></rPr><t>注</t></r>"
+                      "<rPh sb=\"0\" eb=\"1\"><t>ビ</t></rPh></is></c>")
+             + row(2, "<c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\" t=\"s\"><v>2</v></c>"
+                      "<c r=\"C2\" t=\"str\"><f>A2&amp;B2</f><v>计算</v></c>")
+             + row(3, "<c r=\"A3\" t=\"s\"><v>3</v></c><c r=\"B3\" t=\"e\"><v>#N/A</v></c>"
+                      "<c r=\"C3\" t=\"b\"><v>1</v></c>"),
+         sharedStrings("<si><t>编码</t></si>"
+                       "<si><t xml:space=\"preserve\">  两端空格  </t></si>"
+                       "<si><r><t>东</t></r><r><rPr><b/></rPr><t>京</t></r>"
+                       "<rPh sb=\"0\" eb=\"1\"><t>トウ</t></rPh><rPh sb=\"1\" eb=\"2\"><t>キョウ</t></rPh>"
+                       "<phoneticPr fontId=\"1\"/></si>"
+                       "<si><t>甲_x000D_乙</t></si>"),
+         {}, {},
+         lines({"编码|名称|备注", "s:  两端空格  |s:东京|s:计算", "s:甲\r乙|s:#N/A|b:TRUE"})},
+        {"Numbers",
+         header + row(2, number("A2", "6901234567892") + "<c r=\"B2\" t=\"n\"><v>1.5E-3</v></c>"
+                             + number("C2", "0.30000000000000004")),
+         {}, {}, {},
+         lines({"A|B|C", "n:6901234567892|n:0.0015|n:0.3"})},
+        {"BuiltInDateFormatsWithTheEastAsianOnes",
+         header + row(2, number("A2", "45292", 1) + number("B2", "45292", 2) + number("C2", "45292", 0))
+             + row(3, number("A3", "45292.5", 3) + number("B3", "0.75", 4) + number("C3", "45292", 5)),
+         {}, styles({0, 31, 57, 22, 20, 14}), {},
+         lines({"A|B|C", "d:2024-01-01|d:2024-01-01|n:45292", "dt:2024-01-01 12:00:00|t:18:00:00|d:2024-01-01"})},
+        {"CustomFormats",
+         header + row(2, number("A2", "45292", 1) + number("B2", "45292", 2) + number("C2", "45292", 3))
+             + row(3, number("A3", "45292", 4) + number("B3", "45292.25", 5) + number("C3", "1.5", 6)),
+         {},
+         styles({0, 164, 165, 166, 167, 168, 169},
+                {{164, "yyyy/m/d"}, {165, "0.00"}, {166, "&quot;d&quot;0"}, {167, "[Red]#,##0;[Blue]\\-#,##0"},
+                 {168, "yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot; h:mm"}, {169, "[h]:mm:ss"}}),
+         {},
+         lines({"A|B|C", "d:2024-01-01|n:45292|n:45292", "n:45292|dt:2024-01-01 06:00:00|dt:1900-01-01 12:00:00"})},
+        {"The1904DateSystem",
+         header + row(2, number("A2", "1", 1) + number("B2", "43830", 1) + number("C2", "43830.5", 1)),
+         {}, styles({0, 14}), "<workbookPr date1904=\"1\"/>",
+         lines({"A|B|C", "d:1904-01-02|d:2024-01-01|dt:2024-01-01 12:00:00"})},
+        {"The1900SystemCountsAFebruary29th",
+         header + row(2, number("A2", "1", 1) + number("B2", "59", 1) + number("C2", "61", 1))
+             + row(3, number("A3", "45292.000001", 1) + number("B3", "0.9999999", 1) + number("C3", "0.5", 1)),
+         {}, styles({0, 14}), {},
+         lines({"A|B|C", "d:1900-01-01|d:1900-02-28|d:1900-03-01", "d:2024-01-01|d:1900-01-01|t:12:00:00"})},
+        {"IsoDateCells",
+         header + row(2, "<c r=\"A2\" t=\"d\"><v>2024-03-05</v></c><c r=\"B2\" t=\"d\"><v>2024-03-05T08:30:00Z</v></c>"
+                         "<c r=\"C2\" t=\"d\"><v>T12:00:00</v></c>"),
+         {}, {}, {},
+         lines({"A|B|C", "d:2024-03-05|dt:2024-03-05 08:30:00|t:12:00:00"})},
+        // Cells and rows without references follow the one before; a row given out of order
+        // still lands in its place; cells without values widen the columns but make no record.
+        {"SparseRowsAndCellsWithoutReferences",
+         "<row r=\"1\"><c t=\"inlineStr\"><is><t>A</t></is></c><c t=\"inlineStr\"><is><t>B</t></is></c></row>"
+         "<row><c><v>1</v></c><c><v>2</v></c></row>"
+         "<row r=\"4\"><c r=\"C4\"><v>3</v></c><c><v>4</v></c></row>"
+         "<row r=\"3\"><c r=\"E3\"><v>5</v></c></row>"
+         "<row r=\"6\"><c r=\"B6\" s=\"0\"/></row>"
+         "<row r=\"8\"><c r=\"F8\"/></row>",
+         {}, {}, {},
+         lines({"A|B|F3|F4|F5|F6", "n:1|n:2|-|-|-|-", "-|-|-|-|n:5|-", "-|-|n:3|n:4|-|-"})},
+        {"BlankAndPaddedHeaders",
+         row(1, text("A1", " 编码 ") + text("C1", "   ") + text("D1", "名称"))
+             + row(2, number("A2", "1") + number("B2", "2") + number("C2", "3") + number("D2", "4")),
+         {}, {}, {},
+         lines({"编码|F2|F3|名称", "n:1|n:2|n:3|n:4"})},
+    };
+}
+
+class WorkbookXlsxCellTest : public ::testing::TestWithParam<XlsxCase> {};
+
+TEST_P(WorkbookXlsxCellTest, ReadsAsExpected)
+{
+    const XlsxCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(q("case.xlsx"));
+    writeZip(file, package({{"S", worksheet(c.rows), {}}}, c.strings, c.styleSheet, c.workbookPr));
+    EXPECT_EQ(render(readFirst(file, SheetValues::Typed)), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkbookXlsxCellTest, ::testing::ValuesIn(xlsxCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(WorkbookReaderTest, SheetsComeInWorkbookOrderWhereverTheirFilesLie)
+{
+    writeZip(path("s.xlsx"), package({{"二月", worksheet(row(1, text("A1", "Feb") + text("B1", "x"))), "/xl/worksheets/b.xml"},
+                                      {"一月", worksheet(row(1, text("A1", "Jan") + text("B1", "y"))), "sheets/../worksheets/a.xml"},
+                                      {"丢失", QByteArray(), "worksheets/gone.xml"}}));
+    const Workbook book = Workbook::open(path("s.xlsx"));
+    EXPECT_EQ(book.sheetNames(), (QStringList{q("二月"), q("一月"), q("丢失")}));
+    EXPECT_EQ(book.readSheet(0, SheetValues::Typed).columns(), (QStringList{q("Feb"), q("x")}));
+    EXPECT_EQ(book.readSheet(1, SheetValues::Typed).columns(), (QStringList{q("Jan"), q("y")}));
+    for (const int index : {2, 3, -1}) {
+        SCOPED_TRACE(index);
+        EXPECT_THROW(book.readSheet(index, SheetValues::Typed), WorkbookError);
+    }
+    try {
+        book.readSheet(2, SheetValues::Typed);
+    } catch (const WorkbookError &e) {
+        EXPECT_TRUE(e.message().contains(q("丢失"))) << e.what();
+    }
+}
+
+// What the two modes load from sheets of unusual shapes.
+TEST_F(WorkbookReaderTest, SheetShapesInBothModes)
+{
+    const struct {
+        const char *name;
+        QByteArray rows;
+        std::string typed;
+        std::string asText;
+    } cases[] = {
+        // The compatible mode loads nothing from a sheet of one column.
+        {"one column", row(1, text("A1", "编码")) + row(2, text("A2", "001")) + row(3, number("A3", "2")),
+         lines({"编码", "s:001", "n:2"}), ""},
+        {"header only", row(1, text("A1", "a") + text("B1", "b")), "a|b", "a|b"},
+        {"empty", {}, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeZip(path("shape.xlsx"), package({{"S", worksheet(c.rows), {}}}));
+        EXPECT_EQ(render(readFirst(path("shape.xlsx"), SheetValues::Typed)), c.typed);
+        EXPECT_EQ(render(readFirst(path("shape.xlsx"), SheetValues::Text)), c.asText);
+    }
+
+    XlsWriter oneColumn(q("单列"));
+    oneColumn.setText(0, 0, q("编码"));
+    oneColumn.setText(1, 0, q("001"));
+    oneColumn.save(path("one.xls"));
+    EXPECT_EQ(render(readFirst(path("one.xls"), SheetValues::Typed)), lines({"编码", "s:001"}));
+    EXPECT_EQ(readFirst(path("one.xls"), SheetValues::Text).columnCount(), 0);
+}
+
+TEST_F(WorkbookReaderTest, ARepeatedHeaderRefusesTheSheetNamingIt)
+{
+    writeZip(path("r.xlsx"), package({{"商品", worksheet(row(1, text("A1", "Code") + text("B1", "名称") + text("C1", "CODE "))
+                                                     + row(2, number("A2", "1"))), {}}}));
+    XlsWriter writer(q("商品"));
+    writer.setText(0, 0, q("Code"));
+    writer.setText(0, 1, q("CODE"));
+    writer.save(path("r.xls"));
+    for (const char *file : {"r.xlsx", "r.xls"}) {
+        SCOPED_TRACE(file);
+        try {
+            readFirst(path(file), SheetValues::Typed);
+            ADD_FAILURE() << "no error";
+        } catch (const WorkbookError &e) {
+            EXPECT_EQ(e.message(), q("工作表“商品”有重复的列名“CODE”。"));
+        }
+    }
+}
+
+// ---- files that must be refused with a clear message ----
+
+// Sets a zip entry's declared uncompressed size in its local header and in the central directory.
+void declareSize(QByteArray &zipBytes, const QByteArray &name, quint32 size)
+{
+    const auto u16 = [&](qsizetype at) { return int(quint8(zipBytes[at])) | int(quint8(zipBytes[at + 1])) << 8; };
+    const auto put32 = [&](qsizetype at) {
+        for (int i = 0; i < 4; ++i)
+            zipBytes[at + i] = char((size >> (8 * i)) & 0xFF);
+    };
+    int patched = 0;
+    for (qsizetype at = zipBytes.indexOf("PK\x03\x04"); at >= 0; at = zipBytes.indexOf("PK\x03\x04", at + 4)) {
+        if (zipBytes.mid(at + 30, u16(at + 26)) == name) {
+            put32(at + 22);
+            ++patched;
+        }
+    }
+    for (qsizetype at = zipBytes.indexOf("PK\x01\x02"); at >= 0; at = zipBytes.indexOf("PK\x01\x02", at + 4)) {
+        if (zipBytes.mid(at + 46, u16(at + 28)) == name) {
+            put32(at + 24);
+            ++patched;
+        }
+    }
+    if (patched != 2)
+        throw std::runtime_error("entry not found");
+}
+
+// A sheet entry of 2 MiB, nearly all blanks between two valid tags: it packs about a thousand to one.
+void writeBlankBomb(const QString &file, quint32 declared)
+{
+    const QByteArray sheet = worksheet(row(1, text("A1", "a")) + QByteArray(2 * 1024 * 1024, ' '));
+    writeZip(file, package({{"S", sheet, {}}}));
+    if (declared) {
+        QByteArray bytes = readBytes(file);
+        declareSize(bytes, "xl/worksheets/sheet1.xml", declared);
+        writeBytes(file, bytes);
+    }
+}
+
+QByteArray xlsBytes()
+{
+    XlsWriter writer(q("S"));
+    writer.setText(0, 0, q("编码"));
+    writer.setNumber(1, 0, 1.0);
+    return writer.toBytes();
+}
+
+void put16(QByteArray &out, unsigned value)
+{
+    out.append(char(value & 0xFF));
+    out.append(char((value >> 8) & 0xFF));
+}
+
+void put32(QByteArray &out, quint32 value)
+{
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+// A compound file (512-byte sectors) with one stream short enough to live in the mini stream:
+// header, allocation table, directory, mini allocation table, then the mini stream itself.
+QByteArray smallCompoundFile(const QString &streamName, const QByteArray &stream)
+{
+    constexpr quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
+    const quint32 miniSectors = quint32((stream.size() + 63) / 64);
+    const quint32 dataSectors = (miniSectors * 64 + 511) / 512;
+    QByteArray file("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    file.append(16, '\0');
+    for (const unsigned v : {0x3Eu, 3u, 0xFFFEu, 9u, 6u})
+        put16(file, v);
+    file.append(6, '\0');
+    for (const quint32 v : {0u, 1u, 1u, 0u, 4096u, 2u, 1u, kEnd, 0u})
+        put32(file, v); // directory sectors, FAT sectors, first directory sector, transactions,
+                        // mini cut-off, first mini FAT sector, mini FAT sectors, no DIFAT
+    put32(file, 0);     // the FAT is sector 0
+    while (file.size() < 512)
+        put32(file, kFree);
+
+    QByteArray fat;
+    put32(fat, kFatSector);
+    put32(fat, kEnd); // directory
+    put32(fat, kEnd); // mini FAT
+    for (quint32 i = 0; i < dataSectors; ++i)
+        put32(fat, i + 1 < dataSectors ? 4 + i : kEnd);
+    while (fat.size() < 512)
+        put32(fat, kFree);
+
+    const auto entry = [](const QString &name, quint8 type, quint32 child, quint32 start, quint32 size) {
+        QByteArray e(reinterpret_cast<const char *>(name.utf16()), 2 * name.size());
+        e.append(64 - e.size(), '\0');
+        put16(e, quint16(2 * (name.size() + 1)));
+        e.append(char(type));
+        e.append(char(1));
+        put32(e, kFree);
+        put32(e, kFree);
+        put32(e, child);
+        e.append(36, '\0');
+        put32(e, start);
+        put32(e, size);
+        put32(e, 0);
+        return e;
+    };
+    QByteArray directory = entry(q("Root Entry"), 5, 1, 3, miniSectors * 64)
+                           + entry(streamName, 2, kFree, 0, quint32(stream.size()));
+    directory.append(512 - directory.size(), '\0');
+
+    QByteArray miniFat;
+    for (quint32 i = 0; i < miniSectors; ++i)
+        put32(miniFat, i + 1 < miniSectors ? i + 1 : kEnd);
+    while (miniFat.size() < 512)
+        put32(miniFat, kFree);
+
+    QByteArray data = stream;
+    data.append(qsizetype(dataSectors) * 512 - data.size(), '\0');
+    return file + fat + directory + miniFat + data;
+}
+
+void putRecord(QByteArray &stream, quint16 type, const QByteArray &body)
+{
+    put16(stream, type);
+    put16(stream, quint16(body.size()));
+    stream.append(body);
+}
+
+// A BIFF8 workbook of one sheet whose DIMENSIONS record claims the given extent.
+QByteArray biffClaiming(quint32 rows, quint16 columns)
+{
+    const auto bof = [](quint16 kind) {
+        QByteArray b;
+        for (const unsigned v : {0x0600u, unsigned(kind), 0x0DBBu, 0x07CCu})
+            put16(b, v);
+        put32(b, 0);
+        put32(b, 6);
+        return b;
+    };
+    QByteArray boundSheet;
+    put32(boundSheet, 0); // patched below
+    boundSheet.append("\x00\x00\x01\x00S", 5);
+    QByteArray dimensions;
+    put32(dimensions, 0);
+    put32(dimensions, rows);
+    put16(dimensions, 0);
+    put16(dimensions, columns);
+    put16(dimensions, 0);
+
+    QByteArray stream;
+    putRecord(stream, 0x0809, bof(0x0005));
+    const qsizetype boundAt = stream.size() + 4;
+    putRecord(stream, 0x0085, boundSheet);
+    putRecord(stream, 0x000A, {});
+    const quint32 sheetAt = quint32(stream.size());
+    for (int i = 0; i < 4; ++i)
+        stream[boundAt + i] = char((sheetAt >> (8 * i)) & 0xFF);
+    putRecord(stream, 0x0809, bof(0x0010));
+    putRecord(stream, 0x0200, dimensions);
+    putRecord(stream, 0x000A, {});
+    return stream;
+}
+
+struct BrokenCase {
+    const char *name;
+    std::function<void(const QString &)> make;
+    const char *message; // what the message must contain
+};
+
+void PrintTo(const BrokenCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<BrokenCase> brokenCases()
+{
+    const auto sheetXml = [](QByteArray xml) {
+        return [xml](const QString &file) { writeZip(file, package({{"S", xml, {}}})); };
+    };
+    return {
+        {"Garbage", [](const QString &f) { writeBytes(f, QByteArray("not a workbook at all, just text\n").repeated(40)); },
+         "文件不是Excel工作簿"},
+        {"EmptyFile", [](const QString &f) { writeBytes(f, {}); }, "文件不是Excel工作簿"},
+        {"Missing", [](const QString &) {}, "文件不存在"},
+        {"OverTheFileSizeLimit",
+         [](const QString &f) {
+             writeBytes(f, xlsBytes());
+             QFile file(f);
+             if (!file.resize(Workbook::kMaxFileSize + 1))
+                 throw std::runtime_error("resize failed");
+         },
+         "超过64MB"},
+        {"TruncatedXlsx",
+         [](const QString &f) {
+             writeCommonXlsx(f);
+             const QByteArray whole = readBytes(f);
+             writeBytes(f, whole.left(whole.size() / 2));
+         },
+         "不完整或已损坏"},
+        {"TruncatedXls", [](const QString &f) { writeBytes(f, xlsBytes().left(2048)); }, "不完整或已损坏"},
+        {"ZipWithoutWorkbook", [](const QString &f) { writeZip(f, {{"word/document.xml", "<w/>"}}); },
+         "文件不是Excel工作簿"},
+        {"MalformedSheetXml", sheetXml(worksheet(row(1, "<c r=\"A1\"><v>1</v></c")) ), "不完整或已损坏"},
+        {"DocumentTypeDeclaration",
+         sheetXml("<!DOCTYPE w [<!ENTITY x \"y\">]>" + worksheet(row(1, text("A1", "&x;")))), "不完整或已损坏"},
+        {"SharedStringOutOfRange", sheetXml(worksheet(row(1, "<c r=\"A1\" t=\"s\"><v>7</v></c>"))), "不完整或已损坏"},
+        {"NestedTooDeep",
+         sheetXml(worksheet(row(1, text("A1", "a")) + QByteArray("<x>").repeated(100) + QByteArray("</x>").repeated(100))),
+         "嵌套过深"},
+        {"ReferencePastTheLastRow", sheetXml(worksheet(row(1, text("A1", "a")) + number("A1048577", "1"))), "超过1048576行"},
+        {"RowNumberPastTheLastRow", sheetXml(worksheet(row(1048577, number("A1", "1")))), "超过1048576行"},
+        {"ReferencePastTheLastColumn", sheetXml(worksheet(row(1, text("A1", "a") + number("XFE1", "1")))), "超过1048576行"},
+        // One value in the far corner would make a table of 17 billion cells.
+        {"OneValueInTheFarCorner", sheetXml(worksheet(row(1, text("A1", "a")) + row(1048576, number("XFD1048576", "1")))),
+         "单元格太多"},
+        {"EntryDeclaredOverTheSizeLimit", [](const QString &f) { writeBlankBomb(f, 300u * 1024 * 1024); }, "超过256MB"},
+        {"EntryPackedTooTightly", [](const QString &f) { writeBlankBomb(f, 0); }, "压缩内容异常"},
+        {"EntryLongerThanDeclared", [](const QString &f) { writeBlankBomb(f, 16 * 1024); }, "压缩内容异常"},
+        // A sheet claiming more rows than the format holds would have the library allocate them.
+        {"XlsClaimingMoreRowsThanTheFormat",
+         [](const QString &f) {
+             QByteArray bytes = xlsBytes();
+             const qsizetype at = bytes.indexOf(QByteArray("\x00\x02\x0E\x00", 4));
+             if (at < 0)
+                 throw std::runtime_error("no DIMENSIONS");
+             bytes.replace(at + 8, 4, QByteArray("\xFF\xFF\xFF\x00", 4));
+             writeBytes(f, bytes);
+         },
+         "不完整或已损坏"},
+        {"SmallXlsClaimingMoreRowsThanTheFormat",
+         [](const QString &f) { writeBytes(f, smallCompoundFile(q("Workbook"), biffClaiming(70000, 1))); },
+         "不完整或已损坏"},
+        {"EncryptedXlsxPackage",
+         [](const QString &f) { writeBytes(f, smallCompoundFile(q("EncryptedPackage"), QByteArray(300, '\x5A'))); },
+         "已加密"},
+        {"EncryptedXls",
+         [](const QString &f) {
+             // The record after the workbook's BOF becomes FILEPASS, as in a password-protected file.
+             QByteArray bytes = xlsBytes();
+             const qsizetype bof = bytes.indexOf(QByteArray("\x09\x08\x10\x00\x00\x06\x05\x00", 8));
+             if (bof < 0)
+                 throw std::runtime_error("no BOF");
+             bytes[bof + 20] = 0x2F;
+             bytes[bof + 21] = 0x00;
+             writeBytes(f, bytes);
+         },
+         "已加密"},
+    };
+}
+
+class WorkbookBrokenFileTest : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(WorkbookBrokenFileTest, IsRefusedWithAClearMessage)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(q("broken.xlsx"));
+    GetParam().make(file);
+    try {
+        readFirst(file, SheetValues::Typed);
+        FAIL() << "no error";
+    } catch (const WorkbookError &e) {
+        EXPECT_TRUE(e.message().contains(q(GetParam().message))) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkbookBrokenFileTest, ::testing::ValuesIn(brokenCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- cell text ----
+
+struct TextCase {
+    QVariant value;
+    const char *expected;
+};
+
+void PrintTo(const TextCase &c, std::ostream *os) { *os << c.expected; }
+
+class WorkbookCellTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(WorkbookCellTextTest, IsWhatTheImportExpects)
+{
+    EXPECT_EQ(sheetCellText(GetParam().value), q(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, WorkbookCellTextTest, ::testing::Values(
+    TextCase{6901234567892.0, "6901234567892"},
+    TextCase{-42.0, "-42"},
+    TextCase{-0.0, "0"},
+    TextCase{999999999999999.0, "999999999999999"},
+    TextCase{1e15, "1000000000000000"},
+    TextCase{12.5, "12.5"},
+    TextCase{0.1 + 0.2, "0.3"},
+    TextCase{1.0 / 3, "0.333333333333333"},
+    TextCase{123456789.123456789, "123456789.123457"},
+    TextCase{0.0000001, "0.0000001"},
+    TextCase{-0.00125, "-0.00125"},
+    TextCase{2.5e25, "2.5E+25"},
+    TextCase{q(" 原样 "), " 原样 "},
+    TextCase{QDate(2024, 2, 29), "2024-02-29"},
+    TextCase{QDateTime(QDate(2024, 2, 29), QTime(0, 0)), "2024-02-29 00:00:00"},
+    TextCase{QDateTime(QDate(2024, 2, 29), QTime(8, 5, 9)), "2024-02-29 08:05:09"},
+    TextCase{QTime(18, 0), "18:00:00"},
+    TextCase{true, "TRUE"},
+    TextCase{false, "FALSE"},
+    TextCase{QVariant(), ""}));
+
+} // namespace
