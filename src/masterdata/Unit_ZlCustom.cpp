@@ -1,5 +1,8 @@
 #include "masterdata/Unit_ZlCustom.h"
 
+#include "masterdata/Unit_ExcelToCustom2.h"
+#include "widgets/ModalSeam.h"
+
 #include "widgets/ClassTree.h"
 #include "core/Common.h"
 #include "widgets/DataGrid.h"
@@ -294,7 +297,9 @@ void TfrmZlCustom::N16Click()
 void TfrmZlCustom::btnPrintClick()
 {
     PrintRecord();
-    if (showImport)
-        showImport();
+    {
+        TfrmExcelToCustom2 import(this);
+        ModalSeam::exec(import);
+    }
     RefreshRecord(ListFilter());
 }

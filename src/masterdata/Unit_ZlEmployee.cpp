@@ -1,5 +1,8 @@
 #include "masterdata/Unit_ZlEmployee.h"
 
+#include "masterdata/Unit_ExcelToEmp2.h"
+#include "widgets/ModalSeam.h"
+
 #include "widgets/ClassTree.h"
 #include "core/Common.h"
 #include "widgets/DataGrid.h"
@@ -229,8 +232,10 @@ void TfrmZlEmployee::PrintRecord()
 void TfrmZlEmployee::btnPrintClick()
 {
     PrintRecord();
-    if (showImport)
-        showImport();
+    {
+        TfrmExcelToEmp2 import(this);
+        ModalSeam::exec(import);
+    }
     RefreshRecord(ListFilter());
 }
 

@@ -4,8 +4,6 @@
 
 #include <QPointer>
 
-#include <functional>
-
 class DataGrid;
 class QMenu;
 class QTreeWidget;
@@ -32,10 +30,6 @@ public:
     QMenu *ClassMenu; // the tree's pop-up menu
     QAction *N16;     // "刷新类别"
     QAction *N9;      // "生成拼音简码"
-
-    // The employee import window, shown modally; set where that window is registered. Unset,
-    // "导入" only reloads the list.
-    static inline std::function<void()> showImport;
 
     void tvClassChange();
     void btnClassClick();

@@ -11,6 +11,7 @@
 #include "widgets/Unit_ClassSelect.h"
 #include "masterdata/GoodsStore.h"
 #include "masterdata/Unit_EditSp.h"
+#include "masterdata/Unit_ExcelToSp2.h"
 #include "masterdata/Unit_PrintBarCode.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/DmGrid.h"
@@ -73,9 +74,10 @@ TfrmZlSp::TfrmZlSp(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QStringLiteral
     btnPrint->show();
     disconnect(btnPrint, &QToolButton::clicked, this, nullptr);
     connect(btnPrint, &QToolButton::clicked, this, [this] {
-        if (!showImport)
-            return;
-        showImport();
+        {
+            TfrmExcelToSp2 import(this);
+            ModalSeam::exec(import);
+        }
         RefreshRecord(ListFilter());
     });
 

@@ -53,8 +53,6 @@ public:
     QAction *mmBatchClass; // "批量设置当前表格的商品分类"
 
 
-    static inline std::function<void()> showImport;
-
     void btnClassClick();
     void tvClassChange();
     void btnStateClick();
