@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "BenchAccountSet.h"
+
 #include <iostream>
 #include <memory>
 
@@ -301,23 +303,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
 
     QTemporaryDir dir;
-    if (!dir.isValid() || !QDir(dir.path()).mkpath(QStringLiteral("data"))) {
-        std::cerr << "no temporary folder\n";
+    g_dm = openBenchAccountSet(dir);
+    if (!g_dm)
         return 1;
-    }
-    const QString file = dir.filePath(QStringLiteral("data/Bench.FDB"));
-    if (!QFile::copy(QStringLiteral(VELMO_TEMPLATE_DB), file)) {
-        std::cerr << "cannot copy " << VELMO_TEMPLATE_DB << "\n";
-        return 1;
-    }
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     Settings &g = globals();
-    g.sAppPath = dir.path() + QLatin1Char('/');
-    g.sDBName = QStringLiteral("Bench");
-    g_dm = std::make_unique<Tdm>();
-    g_dm->setIdleTimerRunning(false);
-    if (!g_dm->DataModuleCreate())
-        return 1;
     // Logged in as the administrator.
     g.sUserCode = kOperator;
     g.sUserName = kOperator;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Settings.h"
+#include "core/UnitDm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <iostream>
+#include <memory>
+
+// A copy of the template account set in the folder, opened by a data module as the program opens
+// it; null (after saying why) when that fails.
+inline std::unique_ptr<Tdm> openBenchAccountSet(const QTemporaryDir &dir)
+{
+    if (!dir.isValid() || !QDir(dir.path()).mkpath(QStringLiteral("data"))) {
+        std::cerr << "no temporary folder\n";
+        return nullptr;
+    }
+    const QString file = dir.filePath(QStringLiteral("data/Bench.FDB"));
+    if (!QFile::copy(QStringLiteral(VELMO_TEMPLATE_DB), file)) {
+        std::cerr << "cannot copy " << VELMO_TEMPLATE_DB << "\n";
+        return nullptr;
+    }
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Settings &g = globals();
+    g.sAppPath = dir.path() + QLatin1Char('/');
+    g.sDBName = QStringLiteral("Bench");
+    auto dm = std::make_unique<Tdm>();
+    dm->setIdleTimerRunning(false);
+    if (!dm->DataModuleCreate())
+        return nullptr;
+    return dm;
+}
