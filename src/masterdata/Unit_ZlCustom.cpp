@@ -301,5 +301,6 @@ void TfrmZlCustom::btnPrintClick()
         TfrmExcelToCustom2 import(this);
         ModalSeam::exec(import);
     }
+    N16Click(); // the import window's class picker may have added classes
     RefreshRecord(ListFilter());
 }

@@ -236,6 +236,7 @@ void TfrmZlEmployee::btnPrintClick()
         TfrmExcelToEmp2 import(this);
         ModalSeam::exec(import);
     }
+    N16Click(); // the import window's class picker may have added classes
     RefreshRecord(ListFilter());
 }
 

@@ -78,6 +78,7 @@ TfrmZlSp::TfrmZlSp(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QStringLiteral
             TfrmExcelToSp2 import(this);
             ModalSeam::exec(import);
         }
+        reloadClassTree(); // the import window's class picker may have added classes
         RefreshRecord(ListFilter());
     });
 

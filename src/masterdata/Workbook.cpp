@@ -67,22 +67,25 @@ QString numberText(double x)
     int exponent = 0;
     std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
 
-    std::string out = negative ? "-" : "";
+    // Built by appends: GCC 12's optimiser warns falsely on "literal" + std::string.
+    std::string out;
+    if (negative)
+        out.push_back('-');
     if (exponent >= 21 || exponent < -20) {
-        out += digits.substr(0, 1);
+        out.append(digits, 0, 1);
         if (digits.size() > 1)
-            out += "." + digits.substr(1);
-        out += exponent < 0 ? "E-" : "E+";
-        out += std::to_string(std::abs(exponent));
+            out.append(1, '.').append(digits, 1, std::string::npos);
+        out.append(exponent < 0 ? "E-" : "E+");
+        out.append(std::to_string(std::abs(exponent)));
     } else if (exponent >= 0) {
         const std::size_t whole = std::size_t(exponent) + 1;
         if (digits.size() <= whole) {
-            out += digits + std::string(whole - digits.size(), '0');
+            out.append(digits).append(whole - digits.size(), '0');
         } else {
-            out += digits.substr(0, whole) + "." + digits.substr(whole);
+            out.append(digits, 0, whole).append(1, '.').append(digits, whole, std::string::npos);
         }
     } else {
-        out += "0." + std::string(std::size_t(-exponent - 1), '0') + digits;
+        out.append("0.").append(std::size_t(-exponent - 1), '0').append(digits);
     }
     return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
