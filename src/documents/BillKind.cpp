@@ -4,6 +4,14 @@ namespace {
 
 const QString kSalesSettledRefusal =
     QStringLiteral("该单已经进行过销售收款单结算，不能去审。\r\n\r\n请在财务管理菜单-销售收款单中去审并删除与该单据相关的销售收款单后再去审");
+const QString kPurchaseSettledRefusal =
+    QStringLiteral("该单已经进行过采购付款单结算，不能去审。\r\n\r\n请在财务管理菜单-采购付款单中去审并删除与该单据相关的采购付款单后再去审");
+// The header columns the delivery and receipt lists show.
+const QString kTradeListColumns = QStringLiteral(
+    "BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, DBILLCODE, "
+    "BILLMONEY, BILLQTY, YHMONEY, YSMONEY, GETEDMONEY, BILLNOTE, ISSH, ISPRINT, OPERMAN, "
+    "INPUTDATE, LASTDATE, FPCODE, SHMAN, MONEYTYPE, SHTYPE, WLMONEY, BILLTYPE, ISOVER, "
+    "MYBILLCODE, CARNO, CKNAME");
 
 } // namespace
 
@@ -32,11 +40,7 @@ const BillKind &BillKind::salesDelivery()
                                .orderLinesTable = QStringLiteral("DBILL_2"),
                                .listApprovalSetsOver = true,
                                .settlementRefusal = kSalesSettledRefusal,
-                               .listColumns = QStringLiteral(
-                                   "BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, DBILLCODE, "
-                                   "BILLMONEY, BILLQTY, YHMONEY, YSMONEY, GETEDMONEY, BILLNOTE, ISSH, ISPRINT, OPERMAN, "
-                                   "INPUTDATE, LASTDATE, FPCODE, SHMAN, MONEYTYPE, SHTYPE, WLMONEY, BILLTYPE, ISOVER, "
-                                   "MYBILLCODE, CARNO, CKNAME"),
+                               .listColumns = kTradeListColumns,
                                .gridEnterPath = GridEnterPath::withDiscount(),
                                .priceButton = true,
                                .lineColumns = LineColumns::withDiscount()};
@@ -105,7 +109,7 @@ const BillKind &BillKind::customerOrder()
                                .hasSettledFlag = true,
                                .gridEnterPath = {}, // the base's Enter path is not the order's
                                .priceButton = true,
-                               .lineColumns = LineColumns::order(),
+                               .lineColumns = LineColumns::order(QStringLiteral("出货数量")),
                                .lineCounterColumns = {QStringLiteral("SPDHQTY")},
                                .listApprovalWithoutLines = true,
                                .madeIntoTable = QStringLiteral("BUSBILL"),
@@ -115,6 +119,94 @@ const BillKind &BillKind::customerOrder()
                                .namedApprovalRefusal = QStringLiteral("已审核的销售送货单引用了该订单，不能审核。\r\n\r\n"
                                                                       "请先去审引用该订单的销售送货单，审核订单后再审核送货单。"),
                                .repeatedGoodsRefusal = QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：")};
+    return kind;
+}
+
+const BillKind &BillKind::purchaseOrder()
+{
+    static const BillKind kind{.code = QStringLiteral("CKJHD"),
+                               .billType = QStringLiteral("JH"),
+                               .headerTable = QStringLiteral("DBILL"),
+                               .linesTable = QStringLiteral("DBILL_2"),
+                               .numberHeader = QStringLiteral("JD."),
+                               .moduleKey = QStringLiteral("mmCKJHD"),
+                               .title = QStringLiteral("采购订货单"),
+                               .fillType = QStringLiteral("JD"),
+                               .warehouseColumn = QStringLiteral("CKNAME"),
+                               .counterColumns = {QStringLiteral("BILLDHQTY")},
+                               .lineDiscount = true,
+                               .lineCost = true,
+                               .amountDueColumn = QStringLiteral("YSMONEY"),
+                               .billDiscount = true,
+                               .gridEnterPath = {}, // Enter has no path through an order's grid
+                               .priceButton = false,
+                               .lineColumns = LineColumns::order(QStringLiteral("收货数量")),
+                               .lineCounterColumns = {QStringLiteral("SPDHQTY")},
+                               .listApprovalWithoutLines = true,
+                               .madeIntoTable = QStringLiteral("BUSBILL"),
+                               .madeIntoType = QStringLiteral("JH"),
+                               .namedRefusal = QStringLiteral("该订单已经被采购进货单引用，不能去审。\r\n\r\n"
+                                                              "请去审并删除与该订单相关的采购进货单后再进行去审订单操作。"),
+                               .namedApprovalRefusal = QStringLiteral("已审核的采购进货单引用了该订单，不能审核。\r\n\r\n"
+                                                                      "请先去审引用该订单的采购进货单，审核订单后再审核进货单。"),
+                               .repeatedGoodsRefusal = QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：")};
+    return kind;
+}
+
+const BillKind &BillKind::purchaseReceipt()
+{
+    static const BillKind kind{.code = QStringLiteral("CKJH"),
+                               .billType = QStringLiteral("JH"),
+                               .headerTable = QStringLiteral("BUSBILL"),
+                               .linesTable = QStringLiteral("BUSBILL_2"),
+                               .numberHeader = QStringLiteral("JH."),
+                               .moduleKey = QStringLiteral("mmCKJH"),
+                               .title = QStringLiteral("采购进货单"),
+                               .fillType = QStringLiteral("JH"),
+                               .warehouseColumn = QStringLiteral("CKNAME"),
+                               .orderTable = QStringLiteral("DBILL"),
+                               .settledColumn = QStringLiteral("GETEDMONEY"),
+                               .counterColumns = {QStringLiteral("GETEDMONEY")},
+                               .stockSign = 1,
+                               .stockCost = CostRule::Receipt,
+                               .costPriceColumn = QStringLiteral("JKPRICE"),
+                               .lineDiscount = true,
+                               .lineCost = true,
+                               .amountDueColumn = QStringLiteral("YSMONEY"),
+                               .billDiscount = true,
+                               .orderType = QStringLiteral("JH"),
+                               .orderLinesTable = QStringLiteral("DBILL_2"),
+                               .listApprovalSetsOver = true,
+                               .settlementRefusal = kPurchaseSettledRefusal,
+                               .listColumns = kTradeListColumns,
+                               .gridEnterPath = GridEnterPath::withDiscount(),
+                               .priceButton = true,
+                               .lineColumns = LineColumns::withDiscount()};
+    return kind;
+}
+
+const BillKind &BillKind::purchaseReturn()
+{
+    static const BillKind kind{.code = QStringLiteral("CKTH"),
+                               .billType = QStringLiteral("TH"),
+                               .headerTable = QStringLiteral("BUSBILL"),
+                               .linesTable = QStringLiteral("BUSBILL_2"),
+                               .numberHeader = QStringLiteral("TH."),
+                               .moduleKey = QStringLiteral("mmCKTH"),
+                               .title = QStringLiteral("采购退货单"),
+                               .fillType = QStringLiteral("TH"),
+                               .warehouseColumn = QStringLiteral("CKNAME"),
+                               .settledColumn = QStringLiteral("GETEDMONEY"),
+                               .counterColumns = {QStringLiteral("GETEDMONEY")},
+                               .stockSign = -1,
+                               .stockCost = CostRule::Reverse,
+                               .costPriceColumn = QStringLiteral("SPPRICE"),
+                               .amountDueColumn = QStringLiteral("YSMONEY"),
+                               .settlementRefusal = kPurchaseSettledRefusal,
+                               .gridEnterPath = GridEnterPath::plain(),
+                               .priceButton = true,
+                               .lineColumns = LineColumns::plain(),
+                               .storesPlainTradeLines = true};
     return kind;
 }
 
@@ -136,35 +228,6 @@ BillKind sourceKind(const char *code, const char *billType, const char *headerTa
 }
 
 } // namespace
-
-const BillKind &BillKind::purchaseOrder()
-{
-    static const BillKind kind = [] {
-        BillKind k = sourceKind("CKJHD", "JH", "DBILL", "DBILL_2", "JD.", "mmCKJHD", "采购订货单");
-        k.madeIntoTable = QStringLiteral("BUSBILL");
-        k.madeIntoType = QStringLiteral("JH");
-        k.namedRefusal = QStringLiteral("该订单已经被采购进货单引用，不能去审。\r\n\r\n"
-                                        "请去审并删除与该订单相关的采购进货单后再进行去审订单操作。");
-        k.namedApprovalRefusal = QStringLiteral("已审核的采购进货单引用了该订单，不能审核。\r\n\r\n"
-                                                "请先去审引用该订单的采购进货单，审核订单后再审核进货单。");
-        k.lineCounterColumns = {QStringLiteral("SPDHQTY")};
-        k.counterColumns = {QStringLiteral("BILLDHQTY")};
-        return k;
-    }();
-    return kind;
-}
-
-const BillKind &BillKind::purchaseReceipt()
-{
-    static const BillKind kind = sourceKind("CKJH", "JH", "BUSBILL", "BUSBILL_2", "JH.", "mmCKJH", "采购进货单");
-    return kind;
-}
-
-const BillKind &BillKind::purchaseReturn()
-{
-    static const BillKind kind = sourceKind("CKTH", "TH", "BUSBILL", "BUSBILL_2", "TH.", "mmCKTH", "采购退货单");
-    return kind;
-}
 
 const BillKind &BillKind::otherReceipt()
 {

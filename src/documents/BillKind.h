@@ -26,42 +26,42 @@ struct GridEnterPath {
 // module and titles. The document store, the stock posting and the forms and lists of a kind are
 // driven by this description; every name in it is one of the program's own constants.
 struct BillKind {
-    QString code;         // short name of the kind: "SXCH"; also the caption dictionary's FLAG
-    QString billType;     // BILLTYPE in the shared tables: "XS"; empty for tables of one kind
-    QString headerTable;  // "BUSBILL"
-    QString linesTable;   // "BUSBILL_2"
-    QString numberHeader; // "XS."
-    QString moduleKey;    // rights module of its list and form: "mmSXCH"
-    QString title;        // "销售送货单"
-    QString fillType;     // line-filling kind of the goods picker: "XS"
-    QString warehouseColumn; // header column of the warehouse the stock moves in: "CKNAME"
-    QString orderTable;   // "DBILL" when the kind can be made from an order, else empty
-    QString settledColumn; // header column of the settled amount ("GETEDMONEY"), empty for none
+    QString code = {};         // short name of the kind: "SXCH"; also the caption dictionary's FLAG
+    QString billType = {};     // BILLTYPE in the shared tables: "XS"; empty for tables of one kind
+    QString headerTable = {};  // "BUSBILL"
+    QString linesTable = {};   // "BUSBILL_2"
+    QString numberHeader = {}; // "XS."
+    QString moduleKey = {};    // rights module of its list and form: "mmSXCH"
+    QString title = {};        // "销售送货单"
+    QString fillType = {};     // line-filling kind of the goods picker: "XS"
+    QString warehouseColumn = {}; // header column of the warehouse the stock moves in: "CKNAME"
+    QString orderTable = {};   // "DBILL" when the kind can be made from an order, else empty
+    QString settledColumn = {}; // header column of the settled amount ("GETEDMONEY"), empty for none
 
     // Header columns a first save sets to 0 and an edit save keeps ("GETEDMONEY").
-    QStringList counterColumns;
+    QStringList counterColumns = {};
     // Stock effect of an approval in the warehouse of warehouseColumn (un-approval takes it
     // back): +1 receives, -1 issues, 0 moves no stock; the cost rule of that side, and the line
     // column holding the unit price a receipt values the goods at.
     int stockSign = 0;
     CostRule stockCost = CostRule::None;
-    QString costPriceColumn;
+    QString costPriceColumn = {};
     // The line arithmetic (BillCalculator): lines with a discount JK and a discounted price
     // JKPRICE (else the amount is quantity x SPPRICE); lines with a hidden unit cost SPINPRICE
     // whose amount SPINMONEY is kept; the header column of the amount due (YSMONEY), which a
     // kind with a discount on the whole document (YHMONEY) computes as BILLMONEY - YHMONEY.
     bool lineDiscount = false;
     bool lineCost = false;
-    QString amountDueColumn;
+    QString amountDueColumn = {};
     bool billDiscount = false;
     // Orders the kind advances: BILLTYPE of the order kind in orderTable, and its lines table.
-    QString orderType;
-    QString orderLinesTable;
+    QString orderType = {};
+    QString orderLinesTable = {};
     // The list's approval and un-approval also set ISOVER := (YSMONEY = GETEDMONEY).
     bool listApprovalSetsOver = false;
     // Un-approval is refused with this text while a receipt or payment line names the document;
     // empty when no settlement can name the kind.
-    QString settlementRefusal;
+    QString settlementRefusal = {};
     // The list window's statement: the header columns it selects (all when empty) and its order,
     // which ends with the key.
     QString listColumns = QString();

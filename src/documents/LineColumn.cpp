@@ -41,10 +41,10 @@ QList<LineColumn> withDiscount()
     return columns;
 }
 
-QList<LineColumn> order()
+QList<LineColumn> order(const QString &deliveredCaption)
 {
     QList<LineColumn> columns = withDiscount();
-    columns.insert(13, LineColumn{QStringLiteral("SPDHQTY"), LineValue::Quantity, QStringLiteral("出货数量"), false, false});
+    columns.insert(13, LineColumn{QStringLiteral("SPDHQTY"), LineValue::Quantity, deliveredCaption, false, false});
     return columns;
 }
 

@@ -54,8 +54,9 @@ QList<LineColumn> goods();
 QList<LineColumn> withDiscount();
 // Quantity, price, amount and note.
 QList<LineColumn> plain();
-// An order's: as withDiscount, with the delivered quantity (shown, never saved) before the note.
-QList<LineColumn> order();
+// An order's: as withDiscount, with the delivered quantity (shown, never saved) before the note,
+// under its caption ("出货数量", "收货数量").
+QList<LineColumn> order(const QString &deliveredCaption);
 // The goods columns followed by text columns up to `count` columns, for a grid that no kind
 // describes.
 QList<LineColumn> untyped(int count);

@@ -50,9 +50,6 @@ const QString kErrorTitle = QStringLiteral("错误提示");
 const QString kQuestionTitle = QStringLiteral("系统询问");
 
 const QString kChooseWarehouse = QStringLiteral("请选择仓库。");
-const QString kChooseCustomer = QStringLiteral("请选择客户。");
-// The goods picker lists goods with their sales prices.
-const QString kPickerKind = QStringLiteral("XS");
 
 constexpr int kGoodsTextColumns = 7; // 1 to 7 take the goods' dictionary captions
 
@@ -118,6 +115,20 @@ Decimal fieldNumber(const QLineEdit *edit, const QLabel *label)
 
 } // namespace
 
+TfrmTradeBillForm::Party TfrmTradeBillForm::Party::customer()
+{
+    return Party{QStringLiteral("客户名称"), QStringLiteral("请选择客户。"), QStringLiteral("发货仓库"),
+                 QStringLiteral("应收金额"), QStringLiteral("XS"), true};
+}
+
+TfrmTradeBillForm::Party TfrmTradeBillForm::Party::supplier(const QString &warehouseCaption)
+{
+    // Goods come from a supplier into the firm's warehouse: only the warehouse must be known
+    // before goods are entered; the supplier is asked for at saving.
+    return Party{QStringLiteral("供应商"), QStringLiteral("请选择供应商。"), warehouseCaption, QStringLiteral("应付金额"),
+                 QStringLiteral("JH"), false};
+}
+
 TfrmTradeBillForm::TfrmTradeBillForm(const BillKind &kind, const QString &windowName, Texts texts, QWidget *parent)
     : TfrmBaseBillForm(&kind, windowName, int(kind.lineColumns.size()), parent), m_tradeKind(kind),
       m_texts(std::move(texts))
@@ -169,7 +180,7 @@ void TfrmTradeBillForm::buildHeader()
         return a;
     };
 
-    lbCustom = headerLabel(QStringLiteral("客户名称"), "lbCustom", true);
+    lbCustom = headerLabel(m_texts.party.caption, "lbCustom", true);
     edtCustom = headerEdit("edtCustom");
     // Only the customer picker fills it.
     edtCustom->setReadOnly(true);
@@ -181,7 +192,7 @@ void TfrmTradeBillForm::buildHeader()
     lbMan = headerLabel(QStringLiteral("联  系  人"), "lbMan");
     edtMan = headerEdit("edtMan");
 
-    lbStock = headerLabel(QStringLiteral("发货仓库"), "lbStock", true);
+    lbStock = headerLabel(m_texts.party.warehouse, "lbStock", true);
     auto *stock = new DropDownComboBox(Panel2);
     stock->setObjectName(QStringLiteral("cbbStock"));
     // Editable so that it can show the default warehouse before it was ever dropped down, but
@@ -274,7 +285,7 @@ void TfrmTradeBillForm::buildFooter()
     std::tie(lbSumQty, edtSumQty) = pair(QStringLiteral("合计数量"), "lbSumQty", "edtSumQty", true);
     std::tie(lbSumMoney, edtSumMoney) = pair(QStringLiteral("合计金额"), "lbSumMoney", "edtSumMoney", true);
     std::tie(lbYhMoney, edtYhMoney) = pair(QStringLiteral("优惠金额"), "lbYhMoney", "edtYhMoney", false);
-    std::tie(lbYsMoney, edtYsMoney) = pair(QStringLiteral("应收金额"), "lbYsMoney", "edtYsMoney", true);
+    std::tie(lbYsMoney, edtYsMoney) = pair(m_texts.party.amountDue, "lbYsMoney", "edtYsMoney", true);
 }
 
 // ---- Steps of the base form.
@@ -511,7 +522,7 @@ bool TfrmTradeBillForm::CheckBill()
         return false;
     }
     if (edtCustom->text().trimmed().isEmpty()) {
-        ShowWarning(kChooseCustomer, kWarningTitle);
+        ShowWarning(m_texts.party.choose, kWarningTitle);
         edtCustomRightButtonClick();
         return false;
     }
@@ -683,8 +694,8 @@ bool TfrmTradeBillForm::warehouseAndCustomerChosen()
         dropDownWarehouses();
         return false;
     }
-    if (edtCustom->text().trimmed().isEmpty()) {
-        ShowInfo(kChooseCustomer, kInfoTitle);
+    if (m_texts.party.neededForGoods && edtCustom->text().trimmed().isEmpty()) {
+        ShowInfo(m_texts.party.choose, kInfoTitle);
         edtCustom->setFocus();
         return false;
     }
@@ -778,7 +789,7 @@ void TfrmTradeBillForm::pickGoods(bool prepared, const QString &searchText)
     picker.FCKName = warehouse();
     if (prepared)
         picker.openPrepared(PickerFilter::lineSearch(searchText));
-    picker.ShowSpInfo(kPickerKind);
+    picker.ShowSpInfo(m_texts.party.pickerKind);
     if (picker.FIsSelect && !picker.selectedRows().isEmpty()) {
         FillSpToGrid(QString(), m_tradeKind.fillType, QStringLiteral("1"), picker.selectedRows(), warehouse(), false);
         strGrid->setFocus();

@@ -22,6 +22,20 @@ class QLineEdit;
 class TfrmTradeBillForm : public TfrmBaseBillForm {
     Q_OBJECT
 public:
+    // The partner on the other side of the kind's documents, as the form names it.
+    struct Party {
+        QString caption;   // "客户名称"
+        QString choose;    // "请选择客户。"
+        QString warehouse; // the warehouse's caption: "发货仓库"
+        QString amountDue; // "应收金额"
+        QString pickerKind; // price columns of the goods picker: "XS"
+        bool neededForGoods = true; // the goods entry asks for the partner first
+
+        static Party customer();
+        // warehouseCaption: "收货仓库", "退货仓库"
+        static Party supplier(const QString &warehouseCaption);
+    };
+
     // What the form of a kind says.
     struct Texts {
         QString newCaption;    // "新建销售送货单"
@@ -31,6 +45,7 @@ public:
         QString stockQuestion; // with %1 for the goods code; empty: no stock question
         QString approvedMessage = QString(); // said after the form's own approval, if any
         QString priceNeedsCustomer = QStringLiteral("请选择客户。"); // the recent prices without a customer
+        Party party = Party::customer();
     };
 
     TfrmTradeBillForm(const BillKind &kind, const QString &windowName, Texts texts, QWidget *parent = nullptr);
@@ -132,6 +147,7 @@ protected:
     virtual QList<QWidget *> ownInputs() const { return {}; }
     virtual QList<std::pair<QLabel *, const char *>> ownCaptionLabels() const { return {}; }
 
+    const Texts &texts() const { return m_texts; }
     QString warehouse() const;
     QString customerCode() const;
     void dropDownWarehouses();
