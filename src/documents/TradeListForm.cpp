@@ -42,12 +42,13 @@ TfrmTradeList::TfrmTradeList(const BillKind &kind, const QString &moduleKey, Tex
     setListSource(kind.listSource());
 
     // The list's own commands, in front of closing the window.
-    N11 = new QAction(QStringLiteral("复制新增"), PopupMenu);
-    N11->setObjectName(QStringLiteral("N11"));
-    PopupMenu->insertAction(N18, N11);
     m_commandsEnd = PopupMenu->insertSeparator(N18);
-
-    connect(N11, &QAction::triggered, this, &TfrmTradeList::N11Click);
+    if (m_texts.copyCommand) {
+        N11 = new QAction(QStringLiteral("复制新增"), PopupMenu);
+        N11->setObjectName(QStringLiteral("N11"));
+        PopupMenu->insertAction(m_commandsEnd, N11);
+        connect(N11, &QAction::triggered, this, &TfrmTradeList::N11Click);
+    }
     connect(DBGridMain->view(), &QAbstractItemView::clicked, this, &TfrmTradeList::DBGridMainCellClick);
     // A loaded page stands on its first document.
     connect(DBGridMain->model(), &QAbstractItemModel::modelReset, this,
@@ -77,19 +78,38 @@ void TfrmTradeList::FormShow()
 
 void TfrmTradeList::FillComboBoxField()
 {
-    const std::pair<const char *, const char *> fields[] = {
-        {"CKNAME", "仓库名称"},    {"BillCode", "单据编号"}, {"BILLMan", "经手人"},       {"CusName", "客户名称"},
-        {"CusCode", "客户编码"},   {"CusMan", "联系人"},     {"CusPhone", "联系电话"},     {"CusAddr", "联系地址"},
-        {"DBillCode", "订单号码"}, {"MyBillCode", "自定义单号"}, {"SHTYPE", "送货方式"}, {"CarNo", "送货车号"},
-        {"BillNote", "摘要说明"},  {"MoneyType", "结算方式"},
+    const std::pair<const char *, QString> fields[] = {
+        {"CKNAME", QStringLiteral("仓库名称")},    {"BillCode", QStringLiteral("单据编号")},
+        {"BILLMan", QStringLiteral("经手人")},     {"CusName", m_texts.partyName},
+        {"CusCode", m_texts.partyCode},           {"CusMan", QStringLiteral("联系人")},
+        {"CusPhone", QStringLiteral("联系电话")},  {"CusAddr", QStringLiteral("联系地址")},
+        {"DBillCode", QStringLiteral("订单号码")}, {"MyBillCode", QStringLiteral("自定义单号")},
+        {"SHTYPE", QStringLiteral("送货方式")},    {"CarNo", QStringLiteral("送货车号")},
+        {"BillNote", QStringLiteral("摘要说明")},  {"MoneyType", QStringLiteral("结算方式")},
     };
-    for (const auto &[column, caption] : fields) {
+    for (const auto &[column, fallback] : fields) {
         const QString name = QLatin1String(column);
-        const QString fallback = QString::fromUtf8(caption);
+        if (!m_texts.orderSearch && name == QLatin1String("DBillCode"))
+            continue;
         addSearchField(name, dm() ? dm()->GetFieldInfoOnlyOne(fallback, Tdm::FieldInfoFilter(m_kind.headerTable,
                                                                                               m_kind.code, name.toUpper()))
                                   : fallback);
     }
+}
+
+void TfrmTradeList::SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
+                                 const QString &AFieldValue, bool ALike, TBillState ABs)
+{
+    std::optional<ListFilter> filter = SearchFilter(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs);
+    if (!filter)
+        return;
+    narrowFilter(*filter);
+    DataSetModel *model = DBGridMain->model();
+    for (const QString &field : m_texts.moneyFields)
+        model->setDisplayFormat(field, globals().MoneySet);
+    for (const QString &field : m_texts.countFields)
+        model->setDisplayFormat(field, globals().CountSet, DataSetModel::Decimals::KeptBeyondPattern);
+    LoadList(*filter);
 }
 
 int TfrmTradeList::currentDataRow() const

@@ -22,13 +22,22 @@ public:
     struct Texts {
         QString viewNeedsBill; // the warning when the current row has no number
         QString printType;     // "btSXCH"
+        // The partner's search fields, and whether the order number is one.
+        QString partyName = QStringLiteral("客户名称");
+        QString partyCode = QStringLiteral("客户编码");
+        bool orderSearch = true;
+        // The list has "复制新增".
+        bool copyCommand = true;
+        // Header fields shown with "MoneySet", and with "CountSet" (their decimals kept).
+        QStringList moneyFields = {};
+        QStringList countFields = {QStringLiteral("BILLQTY")};
     };
 
     TfrmTradeList(const BillKind &kind, const QString &moduleKey, Texts texts, FormFactory createForm,
                   QWidget *parent = nullptr);
     ~TfrmTradeList() override;
 
-    QAction *N11; // "复制新增"
+    QAction *N11 = nullptr; // "复制新增", when the list has it
 
     void AddRecord() override;
     void EditRecord() override;
@@ -37,6 +46,9 @@ public:
     void PrintRecord() override;
     // The search fields of the trade documents' lists, captioned by the kind's dictionary.
     void FillComboBoxField() override;
+    // Loads page 1 of the search, narrowed by the list's own filters, with its display formats.
+    void SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
+                      const QString &AFieldValue, bool ALike, TBillState ABs) override;
     // Approval and un-approval of the current document, after the list's checks: the lines shown
     // must be its own, and a settled document keeps its approval. The approval acts only on a
     // document still in the state shown.
@@ -54,6 +66,8 @@ public:
 
 protected:
     void FormShow() override;
+    // A list's own filters (settled state, delivery progress) narrow the search.
+    virtual void narrowFilter(ListFilter &filter) const { Q_UNUSED(filter); }
 
     const BillKind &kind() const { return m_kind; }
     // A command of the list's pop-up menu, placed after "复制新增".

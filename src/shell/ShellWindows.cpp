@@ -13,6 +13,9 @@
 #include "documents/sales/Unit_SXCH.h"
 #include "documents/sales/Unit_SXCHD.h"
 #include "documents/sales/Unit_SXTH.h"
+#include "documents/purchase/Unit_CKJH.h"
+#include "documents/purchase/Unit_CKJHD.h"
+#include "documents/purchase/Unit_CKTH.h"
 #include "reports/Unit_ShowStockWarning.h"
 #include "masterdata/Unit_CustomPrice.h"
 #include "masterdata/Unit_Group.h"
@@ -48,6 +51,9 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmSXCH"), [] { return new TfrmSXCH; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSXCHD"), [] { return new TfrmSXCHD; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSXTH"), [] { return new TfrmSXTH; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmCKJH"), [] { return new TfrmCKJH; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmCKTH"), [] { return new TfrmCKTH; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmCKJHD"), [] { return new TfrmCKJHD; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());

@@ -355,7 +355,7 @@ TEST_F(SXCHList, CommandsOnAnEmptyListOnlyTellSo)
         {[](TfrmSXCH &l) { l.N11->trigger(); }, MsgKind::Warning, "当前没有记录。"},
         {[](TfrmSXCH &l) { l.btnPrint->click(); }, MsgKind::Warning, "没有数据可打印。"},
         {[](TfrmSXCH &l) { l.N12->trigger(); }, MsgKind::Info, "没有销售送货单据。"},
-        {[](TfrmSXCH &l) { l.g1->trigger(); }, MsgKind::Info, "没有销售送货单据。"},
+        {[](TfrmSXCH &l) { l.carNoCommand->trigger(); }, MsgKind::Info, "没有销售送货单据。"},
         {[](TfrmSXCH &l) { l.btnSh->click(); }, MsgKind::Info, "当前没有单据。"},
         {[](TfrmSXCH &l) { l.btnNoSh->click(); }, MsgKind::Info, "当前没有单据。"},
     };
@@ -554,7 +554,7 @@ TEST_F(SXCHList, InvoiceAndCarNumberAreWrittenOnAnApprovedDeliveryAndACancelKeep
         const char *column, *old, *title, *what, *done;
     } cases[] = {
         {&TfrmSXCH::N12, "FPCODE", "F-OLD", "请输入发票号码", "的发票号码", "更新发票号码成功。"},
-        {&TfrmSXCH::g1, "CARNO", "C-OLD", "请输入送货车号", "的送货车号", "更新送货车号成功。"},
+        {&TfrmSXCH::carNoCommand, "CARNO", "C-OLD", "请输入送货车号", "的送货车号", "更新送货车号成功。"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.column);

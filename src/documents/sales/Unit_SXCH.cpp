@@ -24,20 +24,15 @@
 #include <QTableView>
 #include <QToolButton>
 
-namespace {
-
-const QString kInfoTitle = QStringLiteral("友情提示");
-const QString kWarningTitle = QStringLiteral("系统警告");
-const QString kErrorTitle = QStringLiteral("错误提示");
-
-const QString kNoDeliveries = QStringLiteral("没有销售送货单据。");
-
-} // namespace
-
 TfrmSXCH::TfrmSXCH(QWidget *parent)
-    : TfrmTradeList(BillKind::salesDelivery(), QStringLiteral("mmSXCH"),
-                    Texts{QStringLiteral("请选择一张销售送货单后点查看。"), QStringLiteral("btSXCH")},
-                    [](QWidget *owner) { return std::make_unique<TfrmSXCHBill>(owner); }, parent)
+    : TfrmSettledTradeList(
+          BillKind::salesDelivery(), QStringLiteral("mmSXCH"),
+          Texts{.viewNeedsBill = QStringLiteral("请选择一张销售送货单后点查看。"),
+                .printType = QStringLiteral("btSXCH"),
+                .moneyFields = {QStringLiteral("BILLMONEY"), QStringLiteral("GETEDMONEY"), QStringLiteral("YHMONEY"),
+                                QStringLiteral("YSMONEY"), QStringLiteral("WLMONEY"), QStringLiteral("NOGET")}},
+          [](QWidget *owner) { return std::make_unique<TfrmSXCHBill>(owner); },
+          SettledTexts{QStringLiteral("没有销售送货单据。"), QStringLiteral("g1")}, parent)
 {
     setObjectName(QStringLiteral("frmSXCH"));
     setWindowTitle(QStringLiteral("销售送货单管理"));
@@ -96,21 +91,6 @@ TfrmSXCH::TfrmSXCH(QWidget *parent)
         {QStringLiteral("SPNOTE"), QStringLiteral("备注说明"), 150},
     });
     DBGridDetail->setColumnVisible(0, false);
-
-    auto radio = [this](const char *name, const QString &caption) {
-        auto *r = new QRadioButton(caption, gbOption);
-        r->setObjectName(QLatin1String(name));
-        gbOption->layout()->addWidget(r);
-        connect(r, &QRadioButton::clicked, this, &TfrmSXCH::btnShedClick);
-        return r;
-    };
-    btnOvered = radio("btnOvered", QStringLiteral("已结算单据"));
-    btnNoOver = radio("btnNoOver", QStringLiteral("未结算单据"));
-
-    N12 = addListCommand("N12", QStringLiteral("更新发票号码"));
-    g1 = addListCommand("g1", QStringLiteral("更新送货车号"));
-    connect(N12, &QAction::triggered, this, &TfrmSXCH::N12Click);
-    connect(g1, &QAction::triggered, this, &TfrmSXCH::g1Click);
 }
 
 TfrmSXCH::~TfrmSXCH()
@@ -125,63 +105,3 @@ void TfrmSXCH::closeEvent(QCloseEvent *event)
     if (event->isAccepted() && frmSXCH == this)
         frmSXCH = nullptr;
 }
-
-void TfrmSXCH::SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
-                            const QString &AFieldValue, bool ALike, TBillState ABs)
-{
-    std::optional<ListFilter> filter = SearchFilter(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs);
-    if (!filter)
-        return;
-    if (btnOvered->isChecked())
-        filter->settled = true;
-    else if (btnNoOver->isChecked())
-        filter->settled = false;
-    DataSetModel *model = DBGridMain->model();
-    for (const char *field : {"BILLMONEY", "GETEDMONEY", "YHMONEY", "YSMONEY", "WLMONEY", "NOGET"})
-        model->setDisplayFormat(QLatin1String(field), globals().MoneySet);
-    model->setDisplayFormat(QStringLiteral("BILLQTY"), globals().CountSet, DataSetModel::Decimals::KeptBeyondPattern);
-    LoadList(*filter);
-}
-
-void TfrmSXCH::N12Click()
-{
-    updateHeaderText(QStringLiteral("FPCODE"), QStringLiteral("请输入发票号码"), QStringLiteral("的发票号码"),
-                     QStringLiteral("更新发票号码成功。"));
-}
-
-void TfrmSXCH::g1Click()
-{
-    updateHeaderText(QStringLiteral("CARNO"), QStringLiteral("请输入送货车号"), QStringLiteral("的送货车号"),
-                     QStringLiteral("更新送货车号成功。"));
-}
-
-void TfrmSXCH::updateHeaderText(const QString &column, const QString &caption, const QString &what,
-                                const QString &done)
-{
-    if (currentDataRow() < 0) {
-        ShowInfo(kNoDeliveries, kInfoTitle);
-        return;
-    }
-    const QString code = currentBillCode();
-    if (code.isEmpty()) {
-        ShowInfo(QStringLiteral("请选择单据。"), kInfoTitle);
-        return;
-    }
-    QString value = currentValue(column).toString();
-    // A cancelled dialog keeps the number as it is and is reported like an answer; only the
-    // write is left out, so that a number another client wrote meanwhile is not overwritten.
-    if (!InputQuery(this, caption, QStringLiteral("请输入单据编号：") + code + what, value)) {
-        ShowInfo(done, kInfoTitle);
-        return;
-    }
-    try {
-        BillStore(*dm(), kind()).setHeaderText(code, column, value);
-    } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
-        reloadAt(code);
-        return;
-    }
-    reloadAt(code);
-    ShowInfo(done, kInfoTitle);
-}
-

@@ -18,24 +18,13 @@
 #include <QLayout>
 #include <QRadioButton>
 
-namespace {
-
-const QString kInfoTitle = QStringLiteral("友情提示");
-const QString kWarningTitle = QStringLiteral("系统警告");
-const QString kErrorTitle = QStringLiteral("错误提示");
-
-QLabel *legend(QWidget *parent, const QString &text, const QString &background)
-{
-    auto *l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: %1; padding: 2px 6px; }").arg(background));
-    return l;
-}
-
-} // namespace
-
 TfrmSXCHD::TfrmSXCHD(QWidget *parent)
-    : TfrmTradeList(BillKind::customerOrder(), QStringLiteral("mmSXCHD"),
-                    Texts{QStringLiteral("请选择一张订单后点查看。"), QStringLiteral("btSXCHD")},
+    : TfrmOrderList(BillKind::customerOrder(), QStringLiteral("mmSXCHD"),
+                    Texts{.viewNeedsBill = QStringLiteral("请选择一张订单后点查看。"),
+                          .printType = QStringLiteral("btSXCHD"),
+                          .moneyFields = {QStringLiteral("BILLMONEY"), QStringLiteral("YHMONEY"),
+                                          QStringLiteral("YSMONEY"), QStringLiteral("WLMONEY")},
+                          .countFields = {QStringLiteral("BILLQTY"), QStringLiteral("BILLDHQTY")}},
                     [](QWidget *owner) { return std::make_unique<TfrmSXCHDBill>(owner); }, parent)
 {
     setObjectName(QStringLiteral("frmSXCHD"));
@@ -74,7 +63,6 @@ TfrmSXCHD::TfrmSXCHD(QWidget *parent)
         {QStringLiteral("DHSTATE"), QStringLiteral("到货状态"), 70},
     });
     DBGridMain->model()->addCalcField(QStringLiteral("DHSTATE"), &Tdm::fdSXCHDCalcFields);
-    DBGridMain->model()->setRowColorHook(&TfrmSXCHD::DBGridMainGetCellParams);
 
     DBGridDetail->setColumns({
         {QStringLiteral("SH"), QStringLiteral("序号"), 40},
@@ -93,23 +81,6 @@ TfrmSXCHD::TfrmSXCHD(QWidget *parent)
         {QStringLiteral("SPDHQTY"), QStringLiteral("出货数量"), 70, sum},
         {QStringLiteral("SPNOTE"), QStringLiteral("备注说明"), 150},
     });
-
-    // The progress filters start the list again at the current month, every approval state.
-    auto radio = [this](const char *name, const QString &caption) {
-        auto *r = new QRadioButton(caption, gbOption);
-        r->setObjectName(QLatin1String(name));
-        gbOption->layout()->addWidget(r);
-        connect(r, &QRadioButton::clicked, this, &TfrmSXCHD::RefreshRecord);
-        return r;
-    };
-    btnOver = radio("btnOver", QStringLiteral("已完成订单"));
-    btnNoOver = radio("btnNoOver", QStringLiteral("未完成订单"));
-
-    lbDone = legend(pnlPage, QStringLiteral("已完成"), kCompleteColor.name());
-    lbOpen = legend(pnlPage, QStringLiteral("未完成"), QStringLiteral("#3A6EA5"));
-    lbUnapproved = legend(pnlPage, QStringLiteral("未审核"), QStringLiteral("red"));
-    for (QLabel *l : {lbDone, lbOpen, lbUnapproved})
-        pnlPage->layout()->addWidget(l);
 }
 
 TfrmSXCHD::~TfrmSXCHD()
@@ -123,85 +94,4 @@ void TfrmSXCHD::closeEvent(QCloseEvent *event)
     TfrmTradeList::closeEvent(event);
     if (event->isAccepted() && frmSXCHD == this)
         frmSXCHD = nullptr;
-}
-
-QColor TfrmSXCHD::DBGridMainGetCellParams(const DataSet &rows, int row)
-{
-    const QVariant ordered = rows.value(row, QStringLiteral("BILLQTY"));
-    const QVariant delivered = rows.value(row, QStringLiteral("BILLDHQTY"));
-    // Rows missing either quantity keep the base colours, as their state column stays empty.
-    if (!ordered.isNull() && !delivered.isNull()) {
-        try {
-            if (DbDecimal::fromDb(delivered) >= DbDecimal::fromDb(ordered))
-                return kCompleteColor;
-        } catch (const std::exception &) {
-        }
-    }
-    return TfrmTradeList::DBGridMainGetCellParams(rows, row);
-}
-
-void TfrmSXCHD::SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
-                             const QString &AFieldValue, bool ALike, TBillState ABs)
-{
-    std::optional<ListFilter> filter = SearchFilter(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs);
-    if (!filter)
-        return;
-    if (btnOver->isChecked())
-        filter->fullyDelivered = true;
-    else if (btnNoOver->isChecked())
-        filter->fullyDelivered = false;
-    DataSetModel *model = DBGridMain->model();
-    for (const char *field : {"BILLMONEY", "YHMONEY", "YSMONEY", "WLMONEY"})
-        model->setDisplayFormat(QLatin1String(field), globals().MoneySet);
-    for (const char *field : {"BILLQTY", "BILLDHQTY"})
-        model->setDisplayFormat(QLatin1String(field), globals().CountSet, DataSetModel::Decimals::KeptBeyondPattern);
-    LoadList(*filter);
-}
-
-void TfrmSXCHD::ConfirRecord()
-{
-    changeApproval(true);
-}
-
-void TfrmSXCHD::CancelRecord()
-{
-    changeApproval(false);
-}
-
-void TfrmSXCHD::changeApproval(bool approve)
-{
-    if (currentDataRow() < 0) {
-        ShowInfo(QStringLiteral("当前没有订单据。"), kInfoTitle);
-        return;
-    }
-    if (currentIsApproved() == approve) {
-        ShowWarning(approve ? QStringLiteral("单据已经处于审核状态，不需执行此操作。")
-                            : QStringLiteral("单据已经处于未审核状态，不需执行此操作。"),
-                    kWarningTitle);
-        return;
-    }
-    const QString code = currentBillCode();
-    try {
-        // Acts only on an order still in the state shown; an order a delivery names keeps its
-        // approval, and one under an approved delivery is not approved (checked in the same
-        // transaction).
-        BillApproval approval(*dm(), kind());
-        if (approve)
-            approval.approve(code, globals().sUserName, true);
-        else
-            approval.unapprove(code, globals().sUserName);
-    } catch (const BillError &e) {
-        if (e.isRefusal())
-            ShowWarning(e.message(), kWarningTitle);
-        else
-            ShowError(e.message(), kErrorTitle);
-        reloadAt(code);
-        return;
-    } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
-        reloadAt(code);
-        return;
-    }
-    reloadAt(code);
-    ShowInfo(approve ? QStringLiteral("审核成功") : QStringLiteral("去审成功。"), kInfoTitle);
 }

@@ -10,7 +10,10 @@
 
 TfrmSXTH::TfrmSXTH(QWidget *parent)
     : TfrmTradeList(BillKind::salesReturn(), QStringLiteral("mmSXTH"),
-                    Texts{QStringLiteral("请选择一张退货单后点查看。"), QStringLiteral("btSXTH")},
+                    Texts{.viewNeedsBill = QStringLiteral("请选择一张退货单后点查看。"),
+                          .printType = QStringLiteral("btSXTH"),
+                          .moneyFields = {QStringLiteral("BILLMONEY"), QStringLiteral("GETEDMONEY"),
+                                          QStringLiteral("WLMONEY"), QStringLiteral("NOGET")}},
                     [](QWidget *owner) { return std::make_unique<TfrmSXTHBill>(owner); }, parent)
 {
     setObjectName(QStringLiteral("frmSXTH"));
@@ -76,17 +79,4 @@ void TfrmSXTH::closeEvent(QCloseEvent *event)
     TfrmTradeList::closeEvent(event);
     if (event->isAccepted() && frmSXTH == this)
         frmSXTH = nullptr;
-}
-
-void TfrmSXTH::SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
-                            const QString &AFieldValue, bool ALike, TBillState ABs)
-{
-    std::optional<ListFilter> filter = SearchFilter(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs);
-    if (!filter)
-        return;
-    DataSetModel *model = DBGridMain->model();
-    for (const char *field : {"BILLMONEY", "GETEDMONEY", "WLMONEY", "NOGET"})
-        model->setDisplayFormat(QLatin1String(field), globals().MoneySet);
-    model->setDisplayFormat(QStringLiteral("BILLQTY"), globals().CountSet, DataSetModel::Decimals::KeptBeyondPattern);
-    LoadList(*filter);
 }

@@ -13,9 +13,6 @@ public:
     explicit TfrmSXTH(QWidget *parent = nullptr);
     ~TfrmSXTH() override;
 
-    void SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
-                      const QString &AFieldValue, bool ALike, TBillState ABs) override;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 };

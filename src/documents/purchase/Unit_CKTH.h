@@ -1,0 +1,21 @@
+#pragma once
+
+#include "documents/TradeListForm.h"
+
+#include <QPointer>
+
+class QCloseEvent;
+
+// The list of purchase returns: the trade list with the return's columns, without "复制新增".
+class TfrmCKTH : public TfrmTradeList {
+    Q_OBJECT
+public:
+    explicit TfrmCKTH(QWidget *parent = nullptr);
+    ~TfrmCKTH() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};
+
+// The open list, or null.
+inline QPointer<TfrmCKTH> frmCKTH;
