@@ -192,9 +192,8 @@ Bill benchDelivery()
 
 // What the entry form does on 保存 and then 审核 of a new delivery: it checks the goods codes,
 // stores the delivery, makes sure its lines are there and approves it.
-QString saveAndApprove(const Bill &record)
+QString saveAndApprove(const Bill &record, const BillKind &kind = BillKind::salesDelivery())
 {
-    const BillKind &kind = BillKind::salesDelivery();
     QStringList codes;
     for (const BillRow &line : record.lines)
         codes << line.value(QStringLiteral("SPCODE")).toString();
@@ -223,6 +222,40 @@ void Unapprove200Lines(benchmark::State &state)
         const QString code = saveAndApprove(record);
         state.ResumeTiming();
         BillApproval(*g_dm, BillKind::salesDelivery()).unapprove(code, kOperator);
+    }
+}
+
+// A 200-line purchase receipt naming an approved purchase order of the same goods: stock comes
+// in at the moving-average cost and the order advances.
+Bill benchReceipt()
+{
+    static QString order;
+    Bill record = benchDelivery();
+    if (order.isEmpty()) {
+        Bill orderRecord = record;
+        orderRecord.header.setDate(QStringLiteral("ODATE"), Clock::today());
+        order = BillStore(*g_dm, BillKind::purchaseOrder()).saveNew(orderRecord, kOperator);
+        BillApproval(*g_dm, BillKind::purchaseOrder()).approve(order, kOperator, true);
+    }
+    record.header.setText(QStringLiteral("DBILLCODE"), order);
+    return record;
+}
+
+void SaveAndApprove200LineReceipt(benchmark::State &state)
+{
+    const Bill record = benchReceipt();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(saveAndApprove(record, BillKind::purchaseReceipt()));
+}
+
+void Unapprove200LineReceipt(benchmark::State &state)
+{
+    const Bill record = benchReceipt();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString code = saveAndApprove(record, BillKind::purchaseReceipt());
+        state.ResumeTiming();
+        BillApproval(*g_dm, BillKind::purchaseReceipt()).unapprove(code, kOperator);
     }
 }
 
@@ -275,6 +308,8 @@ void DeliveryListPage1000(benchmark::State &state)
 
 BENCHMARK(SaveAndApprove200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
 BENCHMARK(Unapprove200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
+BENCHMARK(SaveAndApprove200LineReceipt)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
+BENCHMARK(Unapprove200LineReceipt)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
 BENCHMARK(DeliveryListPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 BENCHMARK(DeliveryListPage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 
