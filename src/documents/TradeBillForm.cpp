@@ -227,6 +227,9 @@ void TfrmTradeBillForm::buildHeader()
     lbJKHint = headerLabel(QStringLiteral("（如：0.8即整单商品打8折）"), "lbJKHint");
 
     connect(edtCustomButton, &QAction::triggered, this, &TfrmTradeBillForm::edtCustomRightButtonClick);
+    // The price policies price for the partner the header shows, however it got there (the
+    // picker, a stored document, a copy, an order pick-up, a new document).
+    connect(edtCustom, &QLineEdit::textChanged, this, [this] { FstrCusCode = customerCode(); });
     connect(edtShTypeButton, &QAction::triggered, this, &TfrmTradeBillForm::edtShTypeRightButtonClick);
     connect(edtMoneyTypeButton, &QAction::triggered, this, &TfrmTradeBillForm::edtMoneyTypeRightButtonClick);
     connect(edtCarNoButton, &QAction::triggered, this, &TfrmTradeBillForm::edtCarNoRightButtonClick);
@@ -721,7 +724,6 @@ void TfrmTradeBillForm::edtCustomRightButtonClick()
     edtAddr->setText(text("CUSADDR"));
     edtPhone->setText(text("CUSPHONE"));
     edtMan->setText(text("CUSMAN"));
-    FstrCusCode = text("CUSCODE");
 }
 
 void TfrmTradeBillForm::pickLookup(int listNumber, QLineEdit *target)

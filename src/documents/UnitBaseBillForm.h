@@ -198,7 +198,7 @@ protected:
     bool FIfsave = false;
     // The approve button was enabled at the last save; "新建" gives it back.
     bool FisSh = false;
-    // Customer or supplier chosen with the partner picker (customer price policies read it).
+    // Code of the customer or supplier the header shows (the price policies read it).
     QString FstrCusCode;
 
 private:

@@ -9,6 +9,7 @@
 #include "documents/purchase/Unit_CKJHDBill.h"
 #include "documents/purchase/Unit_CKTH.h"
 #include "documents/purchase/Unit_CKTHBill.h"
+#include "masterdata/Unit_SelectSp.h"
 #include "support/DmTest.h"
 #include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
@@ -233,6 +234,37 @@ TEST_F(PurchaseWindowsTest, AnOrderIsReceivedFromItsOpenLinesAndAReturnTakesTheR
     ASSERT_TRUE(returned.startsWith(QStringLiteral("TH."))) << returned.toStdString();
     EXPECT_EQ(stock("G1"), QStringLiteral("10@5"));
     EXPECT_EQ(stock("G2"), QStringLiteral("0@2"));
+}
+
+TEST_F(PurchaseWindowsTest, PricesFollowTheSupplierTheHeaderShowsAlsoInAStoredReceipt)
+{
+    // G001's last receipt of G2 was at 7.7; the receipts price goods at that supplier's last price.
+    Bill earlier = delivery(kCk, {{QStringLiteral("G2"), "1", "7.7"}});
+    earlier.header.setText(QStringLiteral("CUSCODE"), QStringLiteral("G001"));
+    const QString last = BillStore(dm(), BillKind::purchaseReceipt()).saveNew(earlier, q("甲"));
+    BillApproval(dm(), BillKind::purchaseReceipt()).approve(last, q("甲"), true);
+    Bill draft = delivery(kCk, {{QStringLiteral("G1"), "1", "5"}});
+    draft.header.setText(QStringLiteral("CUSCODE"), QStringLiteral("G001"));
+    draft.header.setText(QStringLiteral("CUSNAME"), q("东方供应商"));
+    const QString code = BillStore(dm(), BillKind::purchaseReceipt()).saveNew(draft, q("甲"));
+    globals().JHPrice = 3;
+
+    TfrmCKJHBill form;
+    whileShown(form, [&] { form.EditRecord(code); }, [&] {
+        ScriptedResponder responder;
+        responder.answerBy([](QDialog &dialog) {
+            auto &picker = dynamic_cast<TfrmSelectSp &>(dialog);
+            QTableView *view = picker.gdGrid->view();
+            const int g2 = 1; // listed after G1
+            view->selectionModel()->select(view->model()->index(g2, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            QTest::mouseClick(picker.btnSelect, Qt::LeftButton);
+        });
+        form.strGrid->SelectCell(1, 2);
+        form.btnSelectSP->click();
+        const BillRow &line = form.strGrid->lines().line(2);
+        EXPECT_EQ(line.text(QStringLiteral("SPCODE")), QStringLiteral("G2"));
+        EXPECT_EQ(line.decimal(QStringLiteral("SPPRICE")), dec("7.7"));
+    });
 }
 
 TEST_F(PurchaseWindowsTest, TheListsFilterAsTheirKindsSayAndSearchBySupplier)
