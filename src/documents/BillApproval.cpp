@@ -13,7 +13,8 @@ namespace {
 const QString kNoLines =
     QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入");
 
-QList<StockLine> stockLines(const DataSet &rows)
+// The lines with the unit price of the column priceColumn of the rows.
+QList<StockLine> stockLines(const DataSet &rows, const QString &priceColumn)
 {
     QList<StockLine> lines;
     for (int r = 0; r < rows.rowCount(); ++r) {
@@ -27,7 +28,7 @@ QList<StockLine> stockLines(const DataSet &rows)
         line.spPinpai = text("SPPINPAI");
         line.spColor = text("SPCOLOR");
         line.qty = DbDecimal::fromDb(rows.value(r, QStringLiteral("SPQTY")));
-        line.price = DbDecimal::fromDb(rows.value(r, QStringLiteral("COSTPRICE")));
+        line.price = DbDecimal::fromDb(rows.value(r, priceColumn));
         line.amount = DbDecimal::fromDb(rows.value(r, QStringLiteral("SPMONEY")));
         lines << line;
     }
@@ -92,11 +93,13 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
                     throw BillError(m_kind.namedApprovalRefusal, BillError::Kind::Refusal);
             }
 
-            // What is posted is what is stored, read inside this transaction.
+            // What is posted is what is stored, read inside this transaction: the warehouses of
+            // the header and the lines in their order.
             const bool withOrder = !m_kind.orderTable.isEmpty();
+            const QList<StockSideColumns> &sides = m_kind.stockSides;
             QStringList headerColumns;
-            if (!m_kind.warehouseColumn.isEmpty())
-                headerColumns << Sql::identifier(m_kind.warehouseColumn) + QStringLiteral(" AS WAREHOUSE");
+            for (int i = 0; i < sides.size(); ++i)
+                headerColumns << QStringLiteral("%1 AS WAREHOUSE%2").arg(Sql::identifier(sides[i].warehouseColumn)).arg(i);
             if (withOrder)
                 headerColumns << QStringLiteral("DBILLCODE");
             DataSet stored;
@@ -105,22 +108,30 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
                                 QStringLiteral("SELECT %1 FROM %2 WHERE BILLCODE = ?%3")
                                     .arg(headerColumns.join(QStringLiteral(", ")), header, typeCondition),
                                 QVariantList{code} + typeValue);
-            const QString priceColumn =
-                m_kind.costPriceColumn.isEmpty() ? QStringLiteral("SPPRICE") : Sql::identifier(m_kind.costPriceColumn);
-            const QList<StockLine> lines = stockLines(Sql::fetch(
+            QStringList priceColumns{QStringLiteral("SPPRICE AS COSTPRICE")};
+            for (int i = 0; i < sides.size(); ++i)
+                priceColumns << QStringLiteral("%1 AS COSTPRICE%2").arg(Sql::identifier(sides[i].priceColumn)).arg(i);
+            const DataSet lineRows = Sql::fetch(
                 db,
-                QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, SPMONEY, %1 AS COSTPRICE "
+                QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, SPMONEY, %1 "
                                "FROM %2 WHERE BILLCODE = ? ORDER BY SH")
-                    .arg(priceColumn, Sql::identifier(m_kind.linesTable)),
-                {code}));
+                    .arg(priceColumns.join(QStringLiteral(", ")), Sql::identifier(m_kind.linesTable)),
+                {code});
+            const QList<StockLine> lines = stockLines(lineRows, QStringLiteral("COSTPRICE"));
             if (approve && lines.isEmpty() && !(fromList && m_kind.listApprovalWithoutLines))
                 throw BillError(kNoLines, BillError::Kind::Refusal);
 
-            if (m_kind.stockSign != 0 && !stored.isEmpty()) {
-                const StockSide side{stored.value(0, QStringLiteral("WAREHOUSE")).toString().trimmed(),
-                                     m_kind.stockSign, m_kind.stockCost};
-                StockPosting(db).post({side}, lines,
-                                      approve ? StockPosting::Direction::Approve : StockPosting::Direction::Unapprove);
+            if (!sides.isEmpty() && !stored.isEmpty()) {
+                QStringList warehouses;
+                for (int i = 0; i < sides.size(); ++i)
+                    warehouses << stored.value(0, QStringLiteral("WAREHOUSE%1").arg(i)).toString().trimmed();
+                if (const QString problem = m_kind.warehousesProblem(warehouses); !problem.isEmpty())
+                    throw BillError(problem, BillError::Kind::Refusal);
+                StockPosting posting(db);
+                for (int i = 0; i < sides.size(); ++i)
+                    posting.post({StockSide{warehouses[i], sides[i].sign, sides[i].cost}},
+                                 stockLines(lineRows, QStringLiteral("COSTPRICE%1").arg(i)),
+                                 approve ? StockPosting::Direction::Approve : StockPosting::Direction::Unapprove);
             }
             if (withOrder && !stored.isEmpty())
                 OrderProgress::post(db, m_kind, stored.value(0, QStringLiteral("DBILLCODE")).toString(), lines,

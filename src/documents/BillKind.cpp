@@ -25,13 +25,10 @@ const BillKind &BillKind::salesDelivery()
                                .moduleKey = QStringLiteral("mmSXCH"),
                                .title = QStringLiteral("销售送货单"),
                                .fillType = QStringLiteral("XS"),
-                               .warehouseColumn = QStringLiteral("CKNAME"),
                                .orderTable = QStringLiteral("DBILL"),
                                .settledColumn = QStringLiteral("GETEDMONEY"),
                                .counterColumns = {QStringLiteral("GETEDMONEY")},
-                               .stockSign = -1,
-                               .stockCost = CostRule::None,
-                               .costPriceColumn = QStringLiteral("SPPRICE"),
+                               .stockSides = {{QStringLiteral("CKNAME"), -1, CostRule::None}},
                                .lineDiscount = true,
                                .lineCost = true,
                                .amountDueColumn = QStringLiteral("YSMONEY"),
@@ -57,13 +54,10 @@ const BillKind &BillKind::salesReturn()
                                .moduleKey = QStringLiteral("mmSXTH"),
                                .title = QStringLiteral("销售退货单"),
                                .fillType = QStringLiteral("XT"),
-                               .warehouseColumn = QStringLiteral("CKNAME"),
                                .orderTable = QString(),
                                .settledColumn = QStringLiteral("GETEDMONEY"),
                                .counterColumns = {QStringLiteral("GETEDMONEY")},
-                               .stockSign = 1,
-                               .stockCost = CostRule::None,
-                               .costPriceColumn = QStringLiteral("SPPRICE"),
+                               .stockSides = {{QStringLiteral("CKNAME"), 1, CostRule::None}},
                                .lineDiscount = false,
                                .lineCost = false,
                                .amountDueColumn = QStringLiteral("YSMONEY"),
@@ -89,13 +83,9 @@ const BillKind &BillKind::customerOrder()
                                .moduleKey = QStringLiteral("mmSXCHD"),
                                .title = QStringLiteral("客户订货单"),
                                .fillType = QStringLiteral("XD"),
-                               .warehouseColumn = QStringLiteral("CKNAME"),
                                .orderTable = QString(),
                                .settledColumn = QString(),
                                .counterColumns = {QStringLiteral("BILLDHQTY")},
-                               .stockSign = 0,
-                               .stockCost = CostRule::None,
-                               .costPriceColumn = QString(),
                                .lineDiscount = true,
                                .lineCost = true,
                                .amountDueColumn = QStringLiteral("YSMONEY"),
@@ -132,7 +122,6 @@ const BillKind &BillKind::purchaseOrder()
                                .moduleKey = QStringLiteral("mmCKJHD"),
                                .title = QStringLiteral("采购订货单"),
                                .fillType = QStringLiteral("JD"),
-                               .warehouseColumn = QStringLiteral("CKNAME"),
                                .counterColumns = {QStringLiteral("BILLDHQTY")},
                                .lineDiscount = true,
                                .lineCost = true,
@@ -163,13 +152,10 @@ const BillKind &BillKind::purchaseReceipt()
                                .moduleKey = QStringLiteral("mmCKJH"),
                                .title = QStringLiteral("采购进货单"),
                                .fillType = QStringLiteral("JH"),
-                               .warehouseColumn = QStringLiteral("CKNAME"),
                                .orderTable = QStringLiteral("DBILL"),
                                .settledColumn = QStringLiteral("GETEDMONEY"),
                                .counterColumns = {QStringLiteral("GETEDMONEY")},
-                               .stockSign = 1,
-                               .stockCost = CostRule::Receipt,
-                               .costPriceColumn = QStringLiteral("JKPRICE"),
+                               .stockSides = {{QStringLiteral("CKNAME"), 1, CostRule::Receipt, QStringLiteral("JKPRICE")}},
                                .lineDiscount = true,
                                .lineCost = true,
                                .amountDueColumn = QStringLiteral("YSMONEY"),
@@ -195,12 +181,9 @@ const BillKind &BillKind::purchaseReturn()
                                .moduleKey = QStringLiteral("mmCKTH"),
                                .title = QStringLiteral("采购退货单"),
                                .fillType = QStringLiteral("TH"),
-                               .warehouseColumn = QStringLiteral("CKNAME"),
                                .settledColumn = QStringLiteral("GETEDMONEY"),
                                .counterColumns = {QStringLiteral("GETEDMONEY")},
-                               .stockSign = -1,
-                               .stockCost = CostRule::Reverse,
-                               .costPriceColumn = QStringLiteral("SPPRICE"),
+                               .stockSides = {{QStringLiteral("CKNAME"), -1, CostRule::Reverse}},
                                .amountDueColumn = QStringLiteral("YSMONEY"),
                                .settlementRefusal = kPurchaseSettledRefusal,
                                .gridEnterPath = GridEnterPath::plain(),
@@ -231,13 +214,53 @@ BillKind sourceKind(const char *code, const char *billType, const char *headerTa
 
 const BillKind &BillKind::otherReceipt()
 {
-    static const BillKind kind = sourceKind("SPRK", "RK", "RKBILL", "RKBILL_2", "RK.", "mmSPRK", "其它入库单");
+    static const BillKind kind{.code = QStringLiteral("SPRK"),
+                               .billType = QStringLiteral("RK"),
+                               .headerTable = QStringLiteral("RKBILL"),
+                               .linesTable = QStringLiteral("RKBILL_2"),
+                               .numberHeader = QStringLiteral("RK."),
+                               .moduleKey = QStringLiteral("mmSPRK"),
+                               .title = QStringLiteral("其它入库单"),
+                               .fillType = QStringLiteral("RK"),
+                               .stockSides = {{QStringLiteral("CKNAME"), 1, CostRule::Receipt}},
+                               .hasSettledFlag = false,
+                               .gridEnterPath = GridEnterPath::plain(),
+                               .lineColumns = LineColumns::plain()};
     return kind;
 }
 
 const BillKind &BillKind::otherIssue()
 {
-    static const BillKind kind = sourceKind("SPCK", "CK", "RKBILL", "RKBILL_2", "CK.", "mmSPCK", "其它出库单");
+    static const BillKind kind{.code = QStringLiteral("SPCK"),
+                               .billType = QStringLiteral("CK"),
+                               .headerTable = QStringLiteral("RKBILL"),
+                               .linesTable = QStringLiteral("RKBILL_2"),
+                               .numberHeader = QStringLiteral("CK."),
+                               .moduleKey = QStringLiteral("mmSPCK"),
+                               .title = QStringLiteral("其它出库单"),
+                               .fillType = QStringLiteral("CK"),
+                               .stockSides = {{QStringLiteral("CKNAME"), -1, CostRule::None}},
+                               .hasSettledFlag = false,
+                               .gridEnterPath = GridEnterPath::plain(),
+                               .lineColumns = LineColumns::plain()};
+    return kind;
+}
+
+const BillKind &BillKind::warehouseTransfer()
+{
+    // The receiving side first: it averages in the line price; the issuing side moves quantity only.
+    static const BillKind kind{.code = QStringLiteral("CKDB"),
+                               .headerTable = QStringLiteral("DBBILL"),
+                               .linesTable = QStringLiteral("DBBILL_2"),
+                               .numberHeader = QStringLiteral("DB."),
+                               .moduleKey = QStringLiteral("mmCKDB"),
+                               .title = QStringLiteral("仓库调货单"),
+                               .fillType = QStringLiteral("DB"),
+                               .stockSides = {{QStringLiteral("INCK"), 1, CostRule::Receipt},
+                                              {QStringLiteral("OUTCK"), -1, CostRule::None}},
+                               .hasSettledFlag = false,
+                               .gridEnterPath = GridEnterPath::plain(),
+                               .lineColumns = LineColumns::plain()};
     return kind;
 }
 
@@ -280,4 +303,18 @@ ListSource BillKind::listSource() const
         source.typeValue = billType;
     }
     return source;
+}
+
+QString BillKind::warehousesProblem(const QStringList &warehouses) const
+{
+    if (stockSides.size() < 2)
+        return QString();
+    QStringList names;
+    for (const QString &w : warehouses)
+        names << w.trimmed();
+    if (names.contains(QString()))
+        return QStringLiteral("请选择调出仓库和调入仓库。");
+    if (names.removeDuplicates() > 0)
+        return QStringLiteral("调出与调入仓库不能相同");
+    return QString();
 }

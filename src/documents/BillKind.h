@@ -22,6 +22,16 @@ struct GridEnterPath {
     static GridEnterPath plain() { return {{{8, 9}, {9, 10}, {10, 11}}, 11}; }
 };
 
+// One warehouse a kind's approval moves stock in: the header column naming it, receiving (+1) or
+// issuing (-1), the cost rule of that side, and the line column holding the unit price a receipt
+// values the goods at.
+struct StockSideColumns {
+    QString warehouseColumn;
+    int sign = 1;
+    CostRule cost = CostRule::None;
+    QString priceColumn = QStringLiteral("SPPRICE");
+};
+
 // What tells one document kind from another: its tables, type code, number header, rights
 // module and titles. The document store, the stock posting and the forms and lists of a kind are
 // driven by this description; every name in it is one of the program's own constants.
@@ -34,18 +44,15 @@ struct BillKind {
     QString moduleKey = {};    // rights module of its list and form: "mmSXCH"
     QString title = {};        // "销售送货单"
     QString fillType = {};     // line-filling kind of the goods picker: "XS"
-    QString warehouseColumn = {}; // header column of the warehouse the stock moves in: "CKNAME"
     QString orderTable = {};   // "DBILL" when the kind can be made from an order, else empty
     QString settledColumn = {}; // header column of the settled amount ("GETEDMONEY"), empty for none
 
     // Header columns a first save sets to 0 and an edit save keeps ("GETEDMONEY").
     QStringList counterColumns = {};
-    // Stock effect of an approval in the warehouse of warehouseColumn (un-approval takes it
-    // back): +1 receives, -1 issues, 0 moves no stock; the cost rule of that side, and the line
-    // column holding the unit price a receipt values the goods at.
-    int stockSign = 0;
-    CostRule stockCost = CostRule::None;
-    QString costPriceColumn = {};
+    // The warehouses an approval moves stock in, posted in this order inside its transaction
+    // (un-approval takes each back); none: the kind moves no stock. Two sides must name two
+    // different warehouses.
+    QList<StockSideColumns> stockSides = {};
     // The line arithmetic (BillCalculator): lines with a discount JK and a discounted price
     // JKPRICE (else the amount is quantity x SPPRICE); lines with a hidden unit cost SPINPRICE
     // whose amount SPINMONEY is kept; the header column of the amount due (YSMONEY), which a
@@ -96,6 +103,10 @@ struct BillKind {
 
     // The list's statement on the header table, restricted to the kind's BILLTYPE.
     ListSource listSource() const;
+    // Why a document naming these warehouses (one per stock side, trimmed) cannot be stored or
+    // posted; empty when it can. Two sides post one after the other, which is right only for two
+    // different warehouses.
+    QString warehousesProblem(const QStringList &warehouses) const;
 
     static const BillKind &salesDelivery();   // SXCH: BUSBILL "XS"
     static const BillKind &salesReturn();     // SXTH: BUSBILL "XT"
@@ -106,6 +117,7 @@ struct BillKind {
     static const BillKind &purchaseReturn();    // CKTH: BUSBILL "TH"
     static const BillKind &otherReceipt();      // SPRK: RKBILL "RK"
     static const BillKind &otherIssue();        // SPCK: RKBILL "CK"
+    static const BillKind &warehouseTransfer(); // CKDB: DBBILL, two warehouses
     static const BillKind &materialIssue();     // LRCH: LRBILL "LR"
     static const BillKind &productionReceipt(); // SCRK: LRBILL "SC"
     static const BillKind &billOfMaterials();   // BOM: BOM, no type

@@ -75,6 +75,15 @@ QVariantList BillStore::withType(QVariantList values) const
     return values;
 }
 
+void BillStore::checkWarehouses(const BillRow &header) const
+{
+    QStringList warehouses;
+    for (const StockSideColumns &side : m_kind.stockSides)
+        warehouses << header.text(side.warehouseColumn);
+    if (const QString problem = m_kind.warehousesProblem(warehouses); !problem.isEmpty())
+        throw BillError(problem, BillError::Kind::Refusal);
+}
+
 void BillStore::checkLines(const QList<BillRow> &lines) const
 {
     if (lines.isEmpty())
@@ -162,6 +171,7 @@ void BillStore::insertLines(const QSqlDatabase &db, const QString &billCode, con
 
 QString BillStore::saveNew(const Bill &given, const QString &operatorName)
 {
+    checkWarehouses(given.header);
     checkLines(given.lines);
     const Bill record = withTotals(given);
     const QSqlDatabase db = database();
@@ -178,6 +188,7 @@ void BillStore::saveEdit(const Bill &given, const QString &operatorName)
     const QString billCode = given.billCode.trimmed();
     if (billCode.isEmpty())
         throw BillError(QStringLiteral("单据编号为空，不能保存。"), BillError::Kind::Refusal);
+    checkWarehouses(given.header);
     checkLines(given.lines);
     const Bill record = withTotals(given);
 

@@ -54,6 +54,8 @@ private:
                       const QString &operatorName, const QString &now);
     void insertLines(const QSqlDatabase &db, const QString &billCode, const QList<BillRow> &lines);
     void checkLines(const QList<BillRow> &lines) const;
+    // Two stock sides must name two different warehouses.
+    void checkWarehouses(const BillRow &header) const;
     // The bill with its header totals computed from its lines, whatever the caller gave, and its
     // lines with the columns the kind stores for them.
     Bill withTotals(Bill bill) const;

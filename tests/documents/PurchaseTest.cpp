@@ -71,31 +71,12 @@ protected:
     {
         BillApproval(dm(), kind).unapprove(code, q("去审员"));
     }
-    template <typename Fn>
-    QString refusal(Fn &&fn)
-    {
-        try {
-            fn();
-        } catch (const BillError &e) {
-            return e.message();
-        }
-        ADD_FAILURE() << "no BillError";
-        return QString();
-    }
     void seedStock(const char *goods, const char *qty, const char *cost)
     {
         execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, ?, ?, ?)"),
                 {kCk, QLatin1String(goods), DbDecimal::toDb(dec(qty)), DbDecimal::toDb(dec(cost))});
     }
-    // "qty@cost" of the goods in the warehouse; "none" without a row.
-    QString stock(const char *goods)
-    {
-        const DataSet rows = dm().query(QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"),
-                                        {kCk, QLatin1String(goods)});
-        if (rows.isEmpty())
-            return QStringLiteral("none");
-        return dec(rows.value(0, 0)).toString() + QLatin1Char('@') + dec(rows.value(0, 1)).toString();
-    }
+    QString stock(const char *goods) { return stockOf(dm(), kCk, QLatin1String(goods)); }
     void seedOrder(const QString &code, const QString &type, bool isApproved, const QList<std::pair<const char *, const char *>> &lines)
     {
         execSql(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, ISSH, BILLQTY, BILLDHQTY) VALUES (?, ?, ?, 0, 0)"),
@@ -194,7 +175,7 @@ TEST_F(PurchaseTest, AReceiptAdvancesOnlyTheApprovedPurchaseOrderItNames)
     const QString order = QStringLiteral("JD.%1").arg(n);
     const QString code = save(BillKind::purchaseReceipt(), purchase({{"A", "2", "1"}}, order));
     approve(BillKind::purchaseReceipt(), code);
-    EXPECT_TRUE(refusal([&] { approve(BillKind::purchaseOrder(), order); }).startsWith(q("已审核的采购进货单引用了该订单，不能审核。")));
+    EXPECT_TRUE(refusalOf([&] { approve(BillKind::purchaseOrder(), order); }).startsWith(q("已审核的采购进货单引用了该订单，不能审核。")));
     EXPECT_FALSE(approved("DBILL", order));
     unapprove(BillKind::purchaseReceipt(), code);
     approve(BillKind::purchaseOrder(), order);
@@ -203,7 +184,7 @@ TEST_F(PurchaseTest, AReceiptAdvancesOnlyTheApprovedPurchaseOrderItNames)
 
     // While any receipt names an order, approved or not, the order keeps its approval.
     unapprove(BillKind::purchaseReceipt(), code);
-    EXPECT_TRUE(refusal([&] { unapprove(BillKind::purchaseOrder(), order); }).startsWith(q("该订单已经被采购进货单引用，不能去审。")));
+    EXPECT_TRUE(refusalOf([&] { unapprove(BillKind::purchaseOrder(), order); }).startsWith(q("该订单已经被采购进货单引用，不能去审。")));
     EXPECT_TRUE(approved("DBILL", order));
     const DataSet naming = dm().query(QStringLiteral("SELECT BILLCODE FROM BUSBILL WHERE DBILLCODE = ?"), {order});
     for (int r = 0; r < naming.rowCount(); ++r)
@@ -216,7 +197,7 @@ TEST_F(PurchaseTest, AnOrderHoldsEachGoodsOnceAndSettledDocumentsKeepTheirApprov
 {
     Bill order = purchase({{"A", "1", "1"}, {"A ", "2", "1"}});
     order.header.setDate(QStringLiteral("ODATE"), QDate(2024, 3, 9));
-    EXPECT_EQ(refusal([&] { save(BillKind::purchaseOrder(), order); }), q("表格中已存在相同编码的货品信息，请重新选择。编码：A"));
+    EXPECT_EQ(refusalOf([&] { save(BillKind::purchaseOrder(), order); }), q("表格中已存在相同编码的货品信息，请重新选择。编码：A"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DBILL")).toInt(), 0);
 
     // A payment line naming a receipt or a return keeps it approved, its stock where it is.
@@ -228,7 +209,7 @@ TEST_F(PurchaseTest, AnOrderHoldsEachGoodsOnceAndSettledDocumentsKeepTheirApprov
         const QString after = stock("A");
         execSql(QStringLiteral("INSERT INTO SKFKBILL_2 (BILLCODE, BUSBILLCODE, SH) VALUES (?, ?, 1)"),
                 {QStringLiteral("FK.") + code, code});
-        EXPECT_TRUE(refusal([&] { unapprove(*kind, code); }).startsWith(q("该单已经进行过采购付款单结算，不能去审。")));
+        EXPECT_TRUE(refusalOf([&] { unapprove(*kind, code); }).startsWith(q("该单已经进行过采购付款单结算，不能去审。")));
         EXPECT_TRUE(approved("BUSBILL", code));
         EXPECT_EQ(stock("A"), after);
     }

@@ -113,14 +113,7 @@ protected:
         if (col("SPINPRICE") >= 0) // the goods' cost, which the picker brings
             lines.setText(col("SPINPRICE"), row, QStringLiteral("2.5"));
     }
-    QString stock(const char *goods)
-    {
-        const DataSet rows = dm().query(QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"),
-                                        {kCk, QLatin1String(goods)});
-        if (rows.isEmpty())
-            return QStringLiteral("none");
-        return dec(rows.value(0, 0)).toString() + QLatin1Char('@') + dec(rows.value(0, 1)).toString();
-    }
+    QString stock(const char *goods) { return stockOf(dm(), kCk, QLatin1String(goods)); }
     template <typename List>
     static QStringList listed(const List &list, const char *field)
     {

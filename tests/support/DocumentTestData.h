@@ -2,13 +2,17 @@
 
 #include "core/DbDecimal.h"
 #include "core/Decimal.h"
+#include "core/UnitDm.h"
 #include "documents/Bill.h"
+#include "documents/BillError.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 
 #include <ostream>
+
+#include <gtest/gtest.h>
 
 // Readable Decimals in failure messages.
 inline void PrintTo(const Decimal &value, std::ostream *os)
@@ -78,6 +82,29 @@ inline Bill delivery(const QString &warehouse, const QList<LineSpec> &lines, con
     if (amountDue)
         record.header.setDecimal(QStringLiteral("YHMONEY"), money - dec(amountDue));
     return record;
+}
+
+// "qty@cost" of the goods in the warehouse, as stored; "none" without a row.
+inline QString stockOf(Tdm &dm, const QString &warehouse, const QString &goods)
+{
+    const DataSet rows = dm.query(QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"),
+                                  {warehouse, goods});
+    if (rows.isEmpty())
+        return QStringLiteral("none");
+    return dec(rows.value(0, 0)).toString() + QLatin1Char('@') + dec(rows.value(0, 1)).toString();
+}
+
+// The message of the BillError fn throws; empty (and a failure) when it throws none.
+template <typename Fn>
+QString refusalOf(Fn &&fn)
+{
+    try {
+        fn();
+    } catch (const BillError &e) {
+        return e.message();
+    }
+    ADD_FAILURE() << "no BillError";
+    return QString();
 }
 
 } // namespace DocumentTestData

@@ -1,0 +1,157 @@
+#include "documents/BillApproval.h"
+#include "documents/BillError.h"
+#include "documents/BillStore.h"
+#include "support/DmTest.h"
+#include "support/DocumentTestData.h"
+#include "TwoClients.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Warehouse transfers and other receipts and issues: both sides of a transfer in one approval,
+// the receiving side averaging in the line price, and the guards of approval.
+
+using namespace DocumentTestData;
+
+namespace {
+
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QString kMain = q("总仓");
+const QString kBranch = q("分仓");
+
+struct Line {
+    const char *goods;
+    const char *qty;
+    const char *price;
+};
+
+Bill stockDocument(const QList<std::pair<const char *, QString>> &header, const QList<Line> &lines)
+{
+    Bill record;
+    record.header.setDate(QStringLiteral("DDATE"), QDate(2024, 3, 4));
+    record.header.setText(QStringLiteral("BILLMAN"), q("张三"));
+    for (const auto &[column, value] : header)
+        record.header.setText(QLatin1String(column), value);
+    int sh = 0;
+    for (const Line &l : lines) {
+        BillRow line;
+        line.set(QStringLiteral("SH"), ++sh);
+        line.setText(QStringLiteral("SPCODE"), QLatin1String(l.goods));
+        line.setText(QStringLiteral("SPNAME"), q("商品") + QLatin1String(l.goods));
+        line.setDecimal(QStringLiteral("SPQTY"), dec(l.qty));
+        line.setDecimal(QStringLiteral("SPPRICE"), dec(l.price));
+        line.setDecimal(QStringLiteral("SPMONEY"), dec(l.qty) * dec(l.price));
+        record.lines << line;
+    }
+    return record;
+}
+
+Bill transfer(const QString &from, const QString &to, const QList<Line> &lines)
+{
+    return stockDocument({{"OUTCK", from}, {"INCK", to}}, lines);
+}
+
+Bill inWarehouse(const QList<Line> &lines)
+{
+    return stockDocument({{"CKNAME", kMain}}, lines);
+}
+
+class StockDocumentsTest : public DmTest {
+protected:
+    QString save(const BillKind &kind, const Bill &record)
+    {
+        return BillStore(dm(), kind).saveNew(record, q("录入员"));
+    }
+    void approve(const BillKind &kind, const QString &code) { BillApproval(dm(), kind).approve(code, q("审核员"), true); }
+    void unapprove(const BillKind &kind, const QString &code) { BillApproval(dm(), kind).unapprove(code, q("去审员")); }
+    void seedStock(const QString &warehouse, const char *goods, const char *qty, const char *cost)
+    {
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, ?, ?, ?)"),
+                {warehouse, QLatin1String(goods), DbDecimal::toDb(dec(qty)), DbDecimal::toDb(dec(cost))});
+    }
+    QString stock(const QString &warehouse, const char *goods = "A") { return stockOf(dm(), warehouse, QLatin1String(goods)); }
+};
+
+TEST_F(StockDocumentsTest, ApprovalPostsEverySideOfTheStoredDocumentAndUnapprovalTakesItBack)
+{
+    struct Case {
+        const char *name;
+        const BillKind *kind;
+        std::function<void()> before;
+        Bill document;
+        QStringList approved;   // 总仓, 分仓
+        std::function<void()> between = nullptr;
+        QStringList unapproved; // 总仓, 分仓
+    } cases[] = {
+        {"a transfer into a warehouse holding the goods: it averages, the issuing cost stays",
+         &BillKind::warehouseTransfer(),
+         [this] { seedStock(kMain, "A", "10", "5"); seedStock(kBranch, "A", "4", "8"); },
+         transfer(kMain, kBranch, {{"A", "6", "5"}}), {"4@5", "10@6.2"}, nullptr, {"10@5", "4@8"}},
+        {"a transfer from a warehouse that never held the goods", &BillKind::warehouseTransfer(), nullptr,
+         transfer(kMain, kBranch, {{"A", "3", "2"}}), {"-3@0", "3@2"}, nullptr, {"0@0", "0@2"}},
+        {"un-approval after the receiving row was deleted brings it back below zero at the line price",
+         &BillKind::warehouseTransfer(), [this] { seedStock(kMain, "A", "10", "5"); },
+         transfer(kMain, kBranch, {{"A", "6", "5"}}), {"4@5", "6@5"},
+         [this] { execSql(QStringLiteral("DELETE FROM STOCKINFO WHERE CKNAME = ?"), {kBranch}); },
+         {"10@5", "-6@5"}},
+        {"an other receipt with two lines of one goods, the second averaging on the first", &BillKind::otherReceipt(),
+         nullptr, inWarehouse({{"A", "10", "5"}, {"A", "10", "6"}}), {"20@5.5", "none"}, nullptr, {"0@6", "none"}},
+        {"an other issue into negative stock keeps the cost", &BillKind::otherIssue(),
+         [this] { seedStock(kMain, "A", "2", "5"); }, inWarehouse({{"A", "5", "9"}}),
+         {"-3@5", "none"}, nullptr, {"2@5", "none"}},
+        {"an other receipt un-approved at zero stock leaves its quantity below zero at its price",
+         &BillKind::otherReceipt(), nullptr, inWarehouse({{"A", "4", "3"}}), {"4@3", "none"},
+         [this] { execSql(QStringLiteral("UPDATE STOCKINFO SET SPQTY = 0")); }, {"-4@3", "none"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(QStringLiteral("DELETE FROM STOCKINFO"));
+        if (c.before)
+            c.before();
+        const QString code = save(*c.kind, c.document);
+        approve(*c.kind, code);
+        EXPECT_EQ((QStringList{stock(kMain), stock(kBranch)}), c.approved);
+        if (c.between)
+            c.between();
+        unapprove(*c.kind, code);
+        EXPECT_EQ((QStringList{stock(kMain), stock(kBranch)}), c.unapproved);
+    }
+}
+
+TEST_F(StockDocumentsTest, ATransferBetweenOneWarehouseIsRefusedAtSaveAndAtApproval)
+{
+    seedStock(kMain, "A", "10", "5");
+    for (const auto &[from, to] : {std::pair{kMain, kMain}, std::pair{kMain, QString()}, std::pair{QStringLiteral(" "), kBranch}}) {
+        const QString text = refusalOf([&] { save(BillKind::warehouseTransfer(), transfer(from, to, {{"A", "1", "5"}})); });
+        EXPECT_TRUE(text == q("调出与调入仓库不能相同") || text == q("请选择调出仓库和调入仓库。")) << text.toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DBBILL")).toInt(), 0);
+
+    // A transfer stored otherwise (another program, an older version) is not posted.
+    const QString code = save(BillKind::warehouseTransfer(), transfer(kMain, kBranch, {{"A", "1", "5"}}));
+    execSql(QStringLiteral("UPDATE DBBILL SET INCK = OUTCK WHERE BILLCODE = ?"), {code});
+    EXPECT_EQ(refusalOf([&] { approve(BillKind::warehouseTransfer(), code); }), q("调出与调入仓库不能相同"));
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT ISSH FROM DBBILL WHERE BILLCODE = ?"), {code}).toBool());
+    EXPECT_EQ(stock(kMain), QStringLiteral("10@5"));
+}
+
+TEST_F(StockDocumentsTest, TwoClientsApprovingOneTransferMoveTheStockOnce)
+{
+    seedStock(kMain, "A", "10", "5");
+    const QString code = save(BillKind::warehouseTransfer(), transfer(kMain, kBranch, {{"A", "4", "5"}}));
+    const auto outcomes = runTwoClients(dbFile(), [&](int client, const QSqlDatabase &db) {
+        BillApproval(BillKind::warehouseTransfer(), db).approve(code, QStringLiteral("客户端%1").arg(client), true);
+    });
+    EXPECT_NE(outcomes[0].succeeded, outcomes[1].succeeded);
+    for (const ClientOutcome &o : outcomes)
+        EXPECT_TRUE(o.succeeded || o.refused) << o.error.toStdString();
+    EXPECT_EQ(stock(kMain), QStringLiteral("6@5"));
+    EXPECT_EQ(stock(kBranch), QStringLiteral("4@5"));
+}
+
+} // namespace
