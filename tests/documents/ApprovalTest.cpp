@@ -36,18 +36,6 @@ protected:
     {
         BillApproval(dm(), kind).unapprove(code, QStringLiteral("去审员"));
     }
-    // The message of the BillError fn throws; empty (and a failure) when it throws none.
-    template <typename Fn>
-    QString refusal(Fn &&fn)
-    {
-        try {
-            fn();
-        } catch (const BillError &e) {
-            return e.message();
-        }
-        ADD_FAILURE() << "no BillError";
-        return QString();
-    }
 
     void seedStock(const QString &code, const char *qty, const char *cost = "4.5")
     {
@@ -164,11 +152,11 @@ TEST_F(ApprovalTest, ApprovingTwiceOrUnapprovingAnUnapprovedDocumentChangesNothi
 {
     seedStock("A", "10");
     const QString code = save(delivery(kCk, {{"A", "4"}}));
-    EXPECT_FALSE(refusal([&] { unapprove(code); }).isEmpty());
+    EXPECT_FALSE(refusalOf([&] { unapprove(code); }).isEmpty());
     EXPECT_EQ(stock("A"), dec("10"));
 
     approve(code);
-    const QString again = refusal([&] { approve(code); });
+    const QString again = refusalOf([&] { approve(code); });
     EXPECT_TRUE(again.startsWith(QStringLiteral("单据审核失败。"))) << again.toStdString();
     EXPECT_EQ(stock("A"), dec("6"));
 
@@ -179,9 +167,9 @@ TEST_F(ApprovalTest, ApprovingTwiceOrUnapprovingAnUnapprovedDocumentChangesNothi
     EXPECT_TRUE(approved(code));
 
     // A document that is gone, and one without lines, are refused too.
-    EXPECT_FALSE(refusal([&] { approve(QStringLiteral("XS.20990101-00001")); }).isEmpty());
+    EXPECT_FALSE(refusalOf([&] { approve(QStringLiteral("XS.20990101-00001")); }).isEmpty());
     execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CKNAME) VALUES ('XS.EMPTY', 'XS', ?)"), {kCk});
-    EXPECT_EQ(refusal([&] { approve(QStringLiteral("XS.EMPTY")); }),
+    EXPECT_EQ(refusalOf([&] { approve(QStringLiteral("XS.EMPTY")); }),
               QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入"));
     EXPECT_FALSE(approved(QStringLiteral("XS.EMPTY")));
 }
@@ -231,7 +219,7 @@ TEST_F(ApprovalTest, AnOrderHoldingTheGoodsOnTwoLinesFailsTheApprovalWholly)
     seedStock("A", "10");
     seedOrder(QStringLiteral("XD.TWO"), QStringLiteral("XS"), true, {{"B", "1"}, {"A", "3"}, {"A", "4"}});
     const QString code = save(delivery(kCk, {{"B", "1"}, {"A", "2"}}, QStringLiteral("XD.TWO")));
-    EXPECT_EQ(refusal([&] { approve(code); }), QStringLiteral("更新订单错误，审核失败"));
+    EXPECT_EQ(refusalOf([&] { approve(code); }), QStringLiteral("更新订单错误，审核失败"));
     EXPECT_FALSE(approved(code));
     EXPECT_EQ(stock("A"), dec("10"));
     EXPECT_FALSE(stock("B").has_value());

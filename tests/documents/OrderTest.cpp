@@ -42,17 +42,6 @@ protected:
     {
         BillApproval(dm(), kind).unapprove(code, QStringLiteral("去审员"));
     }
-    template <typename Fn>
-    QString refusal(Fn &&fn)
-    {
-        try {
-            fn();
-        } catch (const BillError &e) {
-            EXPECT_TRUE(e.isRefusal()) << e.message().toStdString();
-            return e.message();
-        }
-        return QString();
-    }
     bool approved(const char *table, const QString &code)
     {
         return scalar(QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = ?").arg(QLatin1String(table)), {code}).toBool();
@@ -110,7 +99,7 @@ TEST_F(OrderTest, SavesStartDeliveredQuantitiesAtZeroAndAnEditKeepsTheOrdersOwnC
 
 TEST_F(OrderTest, AnOrderHoldsEachGoodsOnOneLine)
 {
-    const QString text = refusal([&] { saveOrder(order({{QStringLiteral("A"), "1"}, {QStringLiteral("A "), "2"}})); });
+    const QString text = refusalOf([&] { saveOrder(order({{QStringLiteral("A"), "1"}, {QStringLiteral("A "), "2"}})); });
     EXPECT_EQ(text, QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：A"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DBILL")).toInt(), 0);
     // Deliveries may repeat goods.
@@ -123,7 +112,7 @@ TEST_F(OrderTest, ApprovalNeedsStoredLinesOnlyInTheForm)
     const QString withoutLines = saveOrder(order({{QStringLiteral("A"), "1"}}));
     execSql(QStringLiteral("DELETE FROM DBILL_2 WHERE BILLCODE = ?"), {withoutLines});
 
-    EXPECT_EQ(refusal([&] { approve(orders, withoutLines, false); }), kNoLines);
+    EXPECT_EQ(refusalOf([&] { approve(orders, withoutLines, false); }), kNoLines);
     EXPECT_FALSE(approved("DBILL", withoutLines));
     approve(orders, withoutLines, true);
     EXPECT_TRUE(approved("DBILL", withoutLines));
@@ -138,7 +127,7 @@ TEST_F(OrderTest, ApprovalNeedsStoredLinesOnlyInTheForm)
         const QSqlDatabase other = DbConnection::open(name, params);
         const QString stale = saveOrder(order({{QStringLiteral("B"), "1"}}));
         BillApproval(orders, other).approve(stale, QStringLiteral("乙"), true);
-        EXPECT_TRUE(refusal([&] { approve(orders, stale); }).contains(QStringLiteral("单据已经处于审核状态")));
+        EXPECT_TRUE(refusalOf([&] { approve(orders, stale); }).contains(QStringLiteral("单据已经处于审核状态")));
         EXPECT_EQ(scalar(QStringLiteral("SELECT SHMAN FROM DBILL WHERE BILLCODE = ?"), {stale}).toString(),
                   QStringLiteral("乙"));
     }
@@ -150,7 +139,7 @@ TEST_F(OrderTest, AnOrderNamedByADeliveryKeepsItsApproval)
     const QString code = saveOrder(order({{QStringLiteral("A"), "10"}}));
     approve(orders, code);
     const QString made = saveDelivery(code, {{QStringLiteral("A"), "4"}}); // saved, not approved
-    EXPECT_EQ(refusal([&] { unapprove(orders, code); }),
+    EXPECT_EQ(refusalOf([&] { unapprove(orders, code); }),
               QStringLiteral("该订单已经被销售送货单引用，不能去审。\r\n\r\n"
                              "请去审并删除与该订单相关的销售送货单后再进行去审订单操作。"));
     EXPECT_TRUE(approved("DBILL", code));
@@ -169,7 +158,7 @@ TEST_F(OrderTest, AnApprovedDeliveryOfAnUnapprovedOrderKeepsTheOrderFromApproval
     EXPECT_EQ(delivered(code), Decimal()); // the unapproved order advanced nothing
 
     for (bool fromList : {true, false})
-        EXPECT_FALSE(refusal([&] { approve(orders, code, fromList); }).isEmpty());
+        EXPECT_FALSE(refusalOf([&] { approve(orders, code, fromList); }).isEmpty());
     EXPECT_FALSE(approved("DBILL", code));
 
     // Un-approving the delivery took nothing off; then the order approves, and the delivery
