@@ -331,7 +331,7 @@ void TfrmTradeList::changeApproval(bool approve)
         return;
     }
     try {
-        if (!approve && CheckSKFKBill(code)) {
+        if (!approve && !m_kind.settlementRefusal.isEmpty() && CheckSKFKBill(code)) {
             ShowInfo(m_kind.settlementRefusal, kInfoTitle);
             return;
         }
