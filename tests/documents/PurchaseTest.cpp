@@ -141,6 +141,18 @@ TEST_F(PurchaseTest, ReceiptsAverageInAtTheirDiscountedPriceAndReturnsTakeTheirA
     }
 }
 
+TEST_F(PurchaseTest, ACostTheStockColumnCannotHoldFailsTheApprovalWholly)
+{
+    // Half a unit short, a receipt of 1 at 90,000,000,000 averages to 180,000,000,000: more than
+    // the stock's cost column holds exactly.
+    seedStock("A", "-0.5", "1");
+    const QString code = save(BillKind::purchaseReceipt(), purchase({{"A", "1", "90000000000"}}));
+    const QString text = refusalOf([&] { approve(BillKind::purchaseReceipt(), code); });
+    EXPECT_TRUE(text.startsWith(q("单据审核失败。"))) << text.toStdString();
+    EXPECT_FALSE(approved("BUSBILL", code));
+    EXPECT_EQ(stock("A"), QStringLiteral("-0.5@1"));
+}
+
 TEST_F(PurchaseTest, AReceiptAdvancesOnlyTheApprovedPurchaseOrderItNames)
 {
     struct Case {
