@@ -49,7 +49,6 @@ const QString kWarningTitle = QStringLiteral("系统警告");
 const QString kErrorTitle = QStringLiteral("错误提示");
 const QString kQuestionTitle = QStringLiteral("系统询问");
 
-const QString kChooseWarehouse = QStringLiteral("请选择仓库。");
 
 constexpr int kGoodsTextColumns = 7; // 1 to 7 take the goods' dictionary captions
 
@@ -117,16 +116,27 @@ Decimal fieldNumber(const QLineEdit *edit, const QLabel *label)
 
 TfrmTradeBillForm::Party TfrmTradeBillForm::Party::customer()
 {
-    return Party{QStringLiteral("客户名称"), QStringLiteral("请选择客户。"), QStringLiteral("发货仓库"),
-                 QStringLiteral("应收金额"), QStringLiteral("XS"), true};
+    Party party;
+    party.caption = QStringLiteral("客户名称");
+    party.choose = QStringLiteral("请选择客户。");
+    party.warehouse = QStringLiteral("发货仓库");
+    party.amountDue = QStringLiteral("应收金额");
+    party.pickerKind = QStringLiteral("XS");
+    return party;
 }
 
 TfrmTradeBillForm::Party TfrmTradeBillForm::Party::supplier(const QString &warehouseCaption)
 {
     // Goods come from a supplier into the firm's warehouse: only the warehouse must be known
     // before goods are entered; the supplier is asked for at saving.
-    return Party{QStringLiteral("供应商"), QStringLiteral("请选择供应商。"), warehouseCaption, QStringLiteral("应付金额"),
-                 QStringLiteral("JH"), false};
+    Party party;
+    party.caption = QStringLiteral("供应商");
+    party.choose = QStringLiteral("请选择供应商。");
+    party.warehouse = warehouseCaption;
+    party.amountDue = QStringLiteral("应付金额");
+    party.pickerKind = QStringLiteral("JH");
+    party.neededForGoods = false;
+    return party;
 }
 
 TfrmTradeBillForm::TfrmTradeBillForm(const BillKind &kind, const QString &windowName, Texts texts, QWidget *parent)
@@ -180,7 +190,7 @@ void TfrmTradeBillForm::buildHeader()
         return a;
     };
 
-    lbCustom = headerLabel(m_texts.party.caption, "lbCustom", true);
+    lbCustom = headerLabel(m_texts.party.caption, "lbCustom", m_texts.party.presence == Party::Presence::Required);
     edtCustom = headerEdit("edtCustom");
     // Only the customer picker fills it.
     edtCustom->setReadOnly(true);
@@ -193,17 +203,7 @@ void TfrmTradeBillForm::buildHeader()
     edtMan = headerEdit("edtMan");
 
     lbStock = headerLabel(m_texts.party.warehouse, "lbStock", true);
-    auto *stock = new DropDownComboBox(Panel2);
-    stock->setObjectName(QStringLiteral("cbbStock"));
-    // Editable so that it can show the default warehouse before it was ever dropped down, but
-    // only a choice from the list changes it.
-    stock->setEditable(true);
-    stock->setInsertPolicy(QComboBox::NoInsert);
-    stock->setCompleter(nullptr);
-    stock->lineEdit()->setReadOnly(true);
-    stock->installEventFilter(new TypingRefuser(stock));
-    stock->beforePopup = [this] { cbbStockDropDown(); };
-    cbbStock = stock;
+    cbbStock = warehouseBox("cbbStock");
 
     lbShType = headerLabel(QStringLiteral("送货方式"), "lbShType");
     edtShType = headerEdit("edtShType");
@@ -233,6 +233,29 @@ void TfrmTradeBillForm::buildHeader()
     connect(edtShTypeButton, &QAction::triggered, this, &TfrmTradeBillForm::edtShTypeRightButtonClick);
     connect(edtMoneyTypeButton, &QAction::triggered, this, &TfrmTradeBillForm::edtMoneyTypeRightButtonClick);
     connect(edtCarNoButton, &QAction::triggered, this, &TfrmTradeBillForm::edtCarNoRightButtonClick);
+
+    if (m_texts.party.presence == Party::Presence::None)
+        for (QWidget *w : std::initializer_list<QWidget *>{lbCustom, edtCustom, lbAddr, edtAddr, lbPhone, edtPhone, lbMan, edtMan})
+            w->hide();
+    if (!m_texts.tradeTerms)
+        for (QWidget *w : std::initializer_list<QWidget *>{lbShType, edtShType, lbMoneyType, edtMoneyType, lbCarNo, edtCarNo,
+                                                           lbWLMoney, edtWLMoney, lbJK, edtJK, lbJKHint})
+            w->hide();
+}
+
+QComboBox *TfrmTradeBillForm::warehouseBox(const char *name)
+{
+    auto *box = new DropDownComboBox(Panel2);
+    box->setObjectName(QLatin1String(name));
+    // Editable so that it can show the default warehouse before it was ever dropped down, but
+    // only a choice from the list changes it.
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->lineEdit()->setReadOnly(true);
+    box->installEventFilter(new TypingRefuser(box));
+    box->beforePopup = [this, box] { FillCkInfo(box); };
+    return box;
 }
 
 void TfrmTradeBillForm::layOutHeader(const QList<std::pair<QWidget *, QWidget *>> &ownFields, int transportCostAt)
@@ -289,6 +312,9 @@ void TfrmTradeBillForm::buildFooter()
     std::tie(lbSumMoney, edtSumMoney) = pair(QStringLiteral("合计金额"), "lbSumMoney", "edtSumMoney", true);
     std::tie(lbYhMoney, edtYhMoney) = pair(QStringLiteral("优惠金额"), "lbYhMoney", "edtYhMoney", false);
     std::tie(lbYsMoney, edtYsMoney) = pair(m_texts.party.amountDue, "lbYsMoney", "edtYsMoney", true);
+    if (!m_texts.tradeTerms)
+        for (QWidget *w : std::initializer_list<QWidget *>{lbYhMoney, edtYhMoney, lbYsMoney, edtYsMoney})
+            w->hide();
 }
 
 // ---- Steps of the base form.
@@ -326,7 +352,7 @@ bool TfrmTradeBillForm::NewBill()
         }
         edtEmp->setText(handler);
 
-        cbbStock->setEditText(globals().DefaultCK);
+        cbbStock->setEditText(m_texts.party.defaultWarehouse ? globals().DefaultCK : QString());
         for (QLineEdit *e : {edtMoneyType, edtShType, edtCarNo, edtNote})
             e->clear();
         clearOwnHeader();
@@ -434,17 +460,24 @@ bool TfrmTradeBillForm::loadBill(const QString &ABillCode, bool asCopy)
         edtMyCode->setText(text("MYBILLCODE"));
     }
     edtEmp->setText(text("BILLMAN"));
-    edtCustom->setText(text("CUSCODE") + QLatin1Char(')') + text("CUSNAME"));
-    edtAddr->setText(text("CUSADDR"));
-    edtPhone->setText(text("CUSPHONE"));
-    cbbStock->setEditText(text("CKNAME"));
-    edtMan->setText(text("CUSMAN"));
-    edtMoneyType->setText(text("MONEYTYPE"));
-    edtShType->setText(text("SHTYPE"));
-    edtCarNo->setText(text("CARNO"));
+    if (m_texts.party.presence != Party::Presence::None) {
+        const QString code = text("CUSCODE");
+        const QString name = text("CUSNAME");
+        // A document without a partner shows an empty box, not a lone ")".
+        edtCustom->setText(code.isEmpty() && name.isEmpty() ? QString() : code + QLatin1Char(')') + name);
+        edtAddr->setText(text("CUSADDR"));
+        edtPhone->setText(text("CUSPHONE"));
+        edtMan->setText(text("CUSMAN"));
+    }
+    cbbStock->setEditText(header.value(0, m_texts.party.warehouseColumn).toString().trimmed());
     edtNote->setText(text("BILLNOTE"));
-    edtWLMoney->setText(money("WLMONEY"));
-    edtYhMoney->setText(money("YHMONEY"));
+    if (m_texts.tradeTerms) {
+        edtMoneyType->setText(text("MONEYTYPE"));
+        edtShType->setText(text("SHTYPE"));
+        edtCarNo->setText(text("CARNO"));
+        edtWLMoney->setText(money("WLMONEY"));
+        edtYhMoney->setText(money("YHMONEY"));
+    }
     showTotals(DbDecimal::fromDb(header.value(0, QStringLiteral("BILLQTY"))),
                DbDecimal::fromDb(header.value(0, QStringLiteral("BILLMONEY"))));
     strGrid->lines().load(lines);
@@ -482,16 +515,16 @@ void TfrmTradeBillForm::ApplyListCaptions()
     QList<std::pair<QLabel *, const char *>> labels = {
         {Label1, "BILLCODE"},      {Label3, "MYBILLCODE"},     {Label2, "DDATE"},       {lbCustom, "CUSNAME"},
         {lbAddr, "CUSADDR"},       {lbMan, "CUSMAN"},          {lbPhone, "CUSPHONE"},   {lbEmp, "BILLMAN"},
-        {lbShType, "SHTYPE"},      {lbMoneyType, "MONEYTYPE"}, {lbCarNo, "CARNO"},      {lbStock, "CKNAME"},
+        {lbShType, "SHTYPE"},      {lbMoneyType, "MONEYTYPE"}, {lbCarNo, "CARNO"},      {lbStock, nullptr},
         {lbWLMoney, "WLMONEY"},    {Label4, "BILLNOTE"},       {lbSumMoney, "BILLMONEY"}, {lbSumQty, "BILLQTY"},
         {lbYhMoney, "YHMONEY"},    {lbYsMoney, "YSMONEY"},
     };
     labels += ownCaptionLabels();
     for (const auto &[label, field] : labels) {
-        const QString caption = dm()->GetFieldInfoOnlyOne(QString(), Tdm::FieldInfoFilter(m_tradeKind.headerTable,
-                                                                                           m_tradeKind.code,
-                                                                                           QLatin1String(field)))
-                                    .trimmed();
+        const QString column = field ? QString::fromLatin1(field) : m_texts.party.warehouseColumn;
+        const QString caption =
+            dm()->GetFieldInfoOnlyOne(QString(), Tdm::FieldInfoFilter(m_tradeKind.headerTable, m_tradeKind.code, column))
+                .trimmed();
         if (!caption.isEmpty())
             label->setText(caption);
     }
@@ -524,13 +557,15 @@ bool TfrmTradeBillForm::CheckBill()
         edtEmpRightButtonClick();
         return false;
     }
-    if (edtCustom->text().trimmed().isEmpty()) {
+    if (!checkOwnHeader())
+        return false;
+    if (m_texts.party.presence == Party::Presence::Required && edtCustom->text().trimmed().isEmpty()) {
         ShowWarning(m_texts.party.choose, kWarningTitle);
         edtCustomRightButtonClick();
         return false;
     }
     if (warehouse().isEmpty()) {
-        ShowWarning(QStringLiteral("请选择仓库"), kWarningTitle);
+        ShowWarning(m_texts.party.warehouseMissing, kWarningTitle);
         dropDownWarehouses();
         return false;
     }
@@ -585,21 +620,26 @@ Bill TfrmTradeBillForm::collectRecord() const
     BillRow &h = record.header;
     const QString customer = edtCustom->text().trimmed();
     h.setDate(QStringLiteral("DDATE"), dDate->date());
-    h.setText(QStringLiteral("CUSCODE"), GetLeftStr(customer, QStringLiteral(")")).trimmed());
-    h.setText(QStringLiteral("CUSNAME"), GetRightStr(customer, QStringLiteral(")")).trimmed());
-    h.setText(QStringLiteral("CUSADDR"), edtAddr->text().trimmed());
-    h.setText(QStringLiteral("CUSPHONE"), edtPhone->text().trimmed());
-    h.setText(QStringLiteral("CUSMAN"), edtMan->text().trimmed());
+    if (m_texts.party.presence != Party::Presence::None) {
+        // Without a partner both stay empty.
+        h.setText(QStringLiteral("CUSCODE"), GetLeftStr(customer, QStringLiteral(")")).trimmed());
+        h.setText(QStringLiteral("CUSNAME"), GetRightStr(customer, QStringLiteral(")")).trimmed());
+        h.setText(QStringLiteral("CUSADDR"), edtAddr->text().trimmed());
+        h.setText(QStringLiteral("CUSPHONE"), edtPhone->text().trimmed());
+        h.setText(QStringLiteral("CUSMAN"), edtMan->text().trimmed());
+    }
     h.setText(QStringLiteral("BILLMAN"), edtEmp->text().trimmed());
-    h.setText(QStringLiteral("CKNAME"), warehouse());
-    // The store computes the totals and the amount due from the lines; only the typed amounts
-    // are read.
-    h.setDecimal(QStringLiteral("YHMONEY"), fieldNumber(edtYhMoney, lbYhMoney));
-    h.setDecimal(QStringLiteral("WLMONEY"), fieldNumber(edtWLMoney, lbWLMoney));
+    h.setText(m_texts.party.warehouseColumn, warehouse());
+    if (m_texts.tradeTerms) {
+        // The store computes the totals and the amount due from the lines; only the typed
+        // amounts are read.
+        h.setDecimal(QStringLiteral("YHMONEY"), fieldNumber(edtYhMoney, lbYhMoney));
+        h.setDecimal(QStringLiteral("WLMONEY"), fieldNumber(edtWLMoney, lbWLMoney));
+        h.setText(QStringLiteral("MONEYTYPE"), edtMoneyType->text().trimmed());
+        h.setText(QStringLiteral("SHTYPE"), edtShType->text().trimmed());
+        h.setText(QStringLiteral("CARNO"), edtCarNo->text().trimmed());
+    }
     h.setText(QStringLiteral("BILLNOTE"), edtNote->text().trimmed());
-    h.setText(QStringLiteral("MONEYTYPE"), edtMoneyType->text().trimmed());
-    h.setText(QStringLiteral("SHTYPE"), edtShType->text().trimmed());
-    h.setText(QStringLiteral("CARNO"), edtCarNo->text().trimmed());
     h.setText(QStringLiteral("MYBILLCODE"), edtMyCode->text().trimmed());
     collectOwnHeader(h);
     record.lines = strGrid->lines().linesToStore();
@@ -693,10 +733,12 @@ void TfrmTradeBillForm::dropDownWarehouses()
 bool TfrmTradeBillForm::warehouseAndCustomerChosen()
 {
     if (warehouse().isEmpty()) {
-        ShowInfo(kChooseWarehouse, kInfoTitle);
+        ShowInfo(m_texts.party.chooseWarehouse, kInfoTitle);
         dropDownWarehouses();
         return false;
     }
+    if (!ownGoodsPrecondition())
+        return false;
     if (m_texts.party.neededForGoods && edtCustom->text().trimmed().isEmpty()) {
         ShowInfo(m_texts.party.choose, kInfoTitle);
         edtCustom->setFocus();
@@ -819,7 +861,7 @@ void TfrmTradeBillForm::strGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
         return;
     Key = 0;
     if (warehouse().isEmpty()) {
-        ShowInfo(kChooseWarehouse, kInfoTitle);
+        ShowInfo(m_texts.party.chooseWarehouse, kInfoTitle);
         dropDownWarehouses();
         return;
     }

@@ -22,14 +22,21 @@ class QLineEdit;
 class TfrmTradeBillForm : public TfrmBaseBillForm {
     Q_OBJECT
 public:
-    // The partner on the other side of the kind's documents, as the form names it.
+    // The partner on the other side of the kind's documents and the warehouse the form names,
+    // as the form shows them.
     struct Party {
+        enum class Presence { Required, Optional, None };
         QString caption;   // "客户名称"
         QString choose;    // "请选择客户。"
         QString warehouse; // the warehouse's caption: "发货仓库"
         QString amountDue; // "应收金额"
         QString pickerKind; // price columns of the goods picker: "XS"
         bool neededForGoods = true; // the goods entry asks for the partner first
+        Presence presence = Presence::Required;
+        QString warehouseColumn = QStringLiteral("CKNAME"); // header column of the warehouse box
+        QString chooseWarehouse = QStringLiteral("请选择仓库。"); // before goods are entered
+        QString warehouseMissing = QStringLiteral("请选择仓库");  // at saving
+        bool defaultWarehouse = true; // a new document starts in "DefaultCK"
 
         static Party customer();
         // warehouseCaption: "收货仓库", "退货仓库"
@@ -46,6 +53,9 @@ public:
         QString approvedMessage = QString(); // said after the form's own approval, if any
         QString priceNeedsCustomer = QStringLiteral("请选择客户。"); // the recent prices without a customer
         Party party = Party::customer();
+        // Delivery and settlement methods, car number, transport cost, the discounts and the
+        // amount due: the trade documents have them, the stock documents do not.
+        bool tradeTerms = true;
     };
 
     TfrmTradeBillForm(const BillKind &kind, const QString &windowName, Texts texts, QWidget *parent = nullptr);
@@ -146,6 +156,13 @@ protected:
     virtual void collectOwnHeader(BillRow &header) const;
     virtual QList<QWidget *> ownInputs() const { return {}; }
     virtual QList<std::pair<QLabel *, const char *>> ownCaptionLabels() const { return {}; }
+    // The form's own checks at saving, after the handler's (false: the form said why).
+    virtual bool checkOwnHeader() { return true; }
+    // The form's own condition for entering goods, after the warehouse's (false: it said why).
+    virtual bool ownGoodsPrecondition() { return true; }
+    // A warehouse drop-down as the header's: refilled with the warehouses in use when it opens,
+    // only a choice changes it.
+    QComboBox *warehouseBox(const char *name);
 
     const Texts &texts() const { return m_texts; }
     QString warehouse() const;
