@@ -69,7 +69,8 @@ void TfrmTradeList::FormShow()
 {
     DmGrid::GetDBGridCol(formName(), DBGridMain);
     if (dm()) {
-        DmGrid::GetFieldInfo(DBGridMain, Tdm::FieldInfoFilter(m_kind.headerTable).withFlag(m_kind.code));
+        const CaptionFilter captions = Tdm::FieldInfoFilter(m_kind.headerTable);
+        DmGrid::GetFieldInfo(DBGridMain, m_texts.flaggedCaptions ? captions.withFlag(m_kind.code) : captions);
         DmGrid::GetFieldInfo(DBGridDetail, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
     }
     TfrmBaseDataLeftManager::FormShow();
@@ -78,22 +79,25 @@ void TfrmTradeList::FormShow()
 
 void TfrmTradeList::FillComboBoxField()
 {
-    const std::pair<const char *, QString> fields[] = {
-        {"CKNAME", QStringLiteral("仓库名称")},    {"BillCode", QStringLiteral("单据编号")},
-        {"BILLMan", QStringLiteral("经手人")},     {"CusName", m_texts.partyName},
-        {"CusCode", m_texts.partyCode},           {"CusMan", QStringLiteral("联系人")},
-        {"CusPhone", QStringLiteral("联系电话")},  {"CusAddr", QStringLiteral("联系地址")},
-        {"DBillCode", QStringLiteral("订单号码")}, {"MyBillCode", QStringLiteral("自定义单号")},
-        {"SHTYPE", QStringLiteral("送货方式")},    {"CarNo", QStringLiteral("送货车号")},
-        {"BillNote", QStringLiteral("摘要说明")},  {"MoneyType", QStringLiteral("结算方式")},
-    };
-    for (const auto &[column, fallback] : fields) {
-        const QString name = QLatin1String(column);
-        if (!m_texts.orderSearch && name == QLatin1String("DBillCode"))
-            continue;
-        addSearchField(name, dm() ? dm()->GetFieldInfoOnlyOne(fallback, Tdm::FieldInfoFilter(m_kind.headerTable,
-                                                                                              m_kind.code, name.toUpper()))
-                                  : fallback);
+    QList<std::pair<QString, QString>> fields = m_texts.searchFields;
+    if (fields.isEmpty()) {
+        fields = {
+            {QStringLiteral("CKNAME"), QStringLiteral("仓库名称")},    {QStringLiteral("BillCode"), QStringLiteral("单据编号")},
+            {QStringLiteral("BILLMan"), QStringLiteral("经手人")},     {QStringLiteral("CusName"), m_texts.partyName},
+            {QStringLiteral("CusCode"), m_texts.partyCode},           {QStringLiteral("CusMan"), QStringLiteral("联系人")},
+            {QStringLiteral("CusPhone"), QStringLiteral("联系电话")},  {QStringLiteral("CusAddr"), QStringLiteral("联系地址")},
+            {QStringLiteral("DBillCode"), QStringLiteral("订单号码")}, {QStringLiteral("MyBillCode"), QStringLiteral("自定义单号")},
+            {QStringLiteral("SHTYPE"), QStringLiteral("送货方式")},    {QStringLiteral("CarNo"), QStringLiteral("送货车号")},
+            {QStringLiteral("BillNote"), QStringLiteral("摘要说明")},  {QStringLiteral("MoneyType"), QStringLiteral("结算方式")},
+        };
+        if (!m_texts.orderSearch)
+            fields.removeIf([](const auto &field) { return field.first == QLatin1String("DBillCode"); });
+    }
+    for (const auto &[name, fallback] : fields) {
+        const CaptionFilter filter = m_texts.flaggedCaptions
+                                         ? Tdm::FieldInfoFilter(m_kind.headerTable, m_kind.code, name.toUpper())
+                                         : Tdm::FieldInfoFilter(m_kind.headerTable).withField(name.toUpper());
+        addSearchField(name, dm() ? dm()->GetFieldInfoOnlyOne(fallback, filter) : fallback);
     }
 }
 

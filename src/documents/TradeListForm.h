@@ -31,6 +31,11 @@ public:
         // Header fields shown with "MoneySet", and with "CountSet" (their decimals kept).
         QStringList moneyFields = {};
         QStringList countFields = {QStringLiteral("BILLQTY")};
+        // The search fields (column, caption when the dictionary has none); empty: the trade
+        // documents' fields.
+        QList<std::pair<QString, QString>> searchFields = {};
+        // The dictionary captions are the kind's own (FLAG = the kind's code), else the table's.
+        bool flaggedCaptions = true;
     };
 
     TfrmTradeList(const BillKind &kind, const QString &moduleKey, Texts texts, FormFactory createForm,

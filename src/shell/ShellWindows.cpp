@@ -16,6 +16,9 @@
 #include "documents/purchase/Unit_CKJH.h"
 #include "documents/purchase/Unit_CKJHD.h"
 #include "documents/purchase/Unit_CKTH.h"
+#include "documents/warehouse/Unit_CKDB.h"
+#include "documents/warehouse/Unit_SPCK.h"
+#include "documents/warehouse/Unit_SPRK.h"
 #include "reports/Unit_ShowStockWarning.h"
 #include "masterdata/Unit_CustomPrice.h"
 #include "masterdata/Unit_Group.h"
@@ -54,6 +57,9 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmCKJH"), [] { return new TfrmCKJH; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmCKTH"), [] { return new TfrmCKTH; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmCKJHD"), [] { return new TfrmCKJHD; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmCKDB"), [] { return new TfrmCKDB; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSPRK"), [] { return new TfrmSPRK; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSPCK"), [] { return new TfrmSPCK; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());

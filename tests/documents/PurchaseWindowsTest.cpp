@@ -12,6 +12,7 @@
 #include "masterdata/Unit_SelectSp.h"
 #include "support/DmTest.h"
 #include "support/DocumentTestData.h"
+#include "DocumentForms.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
 #include "widgets/DataGrid.h"
@@ -42,6 +43,8 @@ using namespace DocumentTestData;
 
 using FormTesting::activate;
 using FormTesting::q;
+using DocumentForms::putLine;
+using DocumentForms::whileShown;
 
 namespace {
 
@@ -75,22 +78,6 @@ protected:
         DmTest::TearDown();
     }
 
-    // Shows the form by `show` (which runs it modally) and runs `body` while it is up.
-    template <typename Form>
-    void whileShown(Form &form, const std::function<void()> &show, const std::function<void()> &body)
-    {
-        bool shown = false;
-        ScriptedResponder responder;
-        responder.answerBy([&](QDialog &dialog) {
-            EXPECT_EQ(&dialog, &form);
-            shown = true;
-            activate(&form);
-            body();
-            form.close();
-        });
-        show();
-        EXPECT_TRUE(shown);
-    }
     static ScriptedResponder::Driver confirmAll()
     {
         return [](QDialog &dialog) {
@@ -99,19 +86,6 @@ protected:
             picker->BitBtn1->click();
             picker->btnSelect->click();
         };
-    }
-    static void putLine(TfrmTradeBillForm &form, int row, const QString &code, const char *qty, const char *price)
-    {
-        BillLines &lines = form.strGrid->lines();
-        const auto col = [&](const char *name) { return lines.columnOf(QLatin1String(name)); };
-        lines.setText(col("SPCODE"), row, code);
-        lines.setText(col("SPNAME"), row, q("商品") + code);
-        lines.setText(col("SPQTY"), row, q(qty));
-        lines.setText(col("SPPRICE"), row, q(price));
-        if (col("JK") >= 0)
-            lines.setText(col("JK"), row, QStringLiteral("1"));
-        if (col("SPINPRICE") >= 0) // the goods' cost, which the picker brings
-            lines.setText(col("SPINPRICE"), row, QStringLiteral("2.5"));
     }
     QString stock(const char *goods) { return stockOf(dm(), kCk, QLatin1String(goods)); }
     template <typename List>

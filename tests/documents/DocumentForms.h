@@ -1,0 +1,49 @@
+#pragma once
+
+#include "documents/TradeBillForm.h"
+#include "support/FormTesting.h"
+#include "support/ScriptedResponder.h"
+
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Helpers of the tests that drive entry forms.
+namespace DocumentForms {
+
+// Shows the form by `show` (which runs it modally) and runs `body` while it is up; the form is
+// closed afterwards.
+inline void whileShown(QDialog &form, const std::function<void()> &show, const std::function<void()> &body)
+{
+    bool shown = false;
+    ScriptedResponder responder;
+    responder.answerBy([&](QDialog &dialog) {
+        EXPECT_EQ(&dialog, &form);
+        shown = true;
+        FormTesting::activate(&form);
+        body();
+        form.close();
+    });
+    show();
+    EXPECT_TRUE(shown);
+}
+
+// Types a line into the grid as the picker would leave it: code, name, quantity, price, and a
+// discount of 1 and the goods' cost where the lines have them.
+inline void putLine(TfrmTradeBillForm &form, int row, const QString &code, const char *qty, const char *price)
+{
+    BillLines &lines = form.strGrid->lines();
+    const auto col = [&](const char *name) { return lines.columnOf(QLatin1String(name)); };
+    lines.setText(col("SPCODE"), row, code);
+    lines.setText(col("SPNAME"), row, QString::fromUtf8("商品") + code);
+    lines.setText(col("SPQTY"), row, QString::fromUtf8(qty));
+    lines.setText(col("SPPRICE"), row, QString::fromUtf8(price));
+    if (col("JK") >= 0)
+        lines.setText(col("JK"), row, QStringLiteral("1"));
+    if (col("SPINPRICE") >= 0)
+        lines.setText(col("SPINPRICE"), row, QStringLiteral("2.5"));
+}
+
+} // namespace DocumentForms

@@ -1,0 +1,244 @@
+#include "core/Clock.h"
+#include "documents/BillApproval.h"
+#include "documents/BillStore.h"
+#include "documents/DocumentPickerWindow.h"
+#include "documents/warehouse/Unit_CKDB.h"
+#include "documents/warehouse/Unit_CKDBBill.h"
+#include "documents/warehouse/Unit_SPCKBill.h"
+#include "documents/warehouse/Unit_SPRK.h"
+#include "documents/warehouse/Unit_SPRKBill.h"
+#include "support/DmTest.h"
+#include "support/DocumentTestData.h"
+#include "DocumentForms.h"
+#include "support/FormTesting.h"
+#include "support/ScriptedResponder.h"
+#include "widgets/DataGrid.h"
+#include "widgets/OperatorRightsUi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Warehouse transfers and other receipts and issues through their windows.
+
+using namespace DocumentTestData;
+
+using FormTesting::activate;
+using FormTesting::q;
+using DocumentForms::putLine;
+using DocumentForms::whileShown;
+
+namespace {
+
+const QString kMain = q("总仓");
+const QString kBranch = q("分仓");
+
+class StockWindowsTest : public DmTest {
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        Clock::setNowForTesting([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
+        Settings &g = globals();
+        g.iPageSize = 50;
+        g.MoneySet = QStringLiteral("0.00");
+        g.CountSet = QStringLiteral("0.");
+        g.PriceSet = QStringLiteral("0.00");
+        g.sUserName = q("录入员");
+        g.sUserCode = QStringLiteral("admin");
+        g.DefaultEmp = q("张三");
+        g.DefaultCK = kMain;
+        g.iStockTip = 1;
+        QMenuBar menuBar;
+        MenuPop(menuBar);
+        for (const QString &ck : {kMain, kBranch})
+            execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {ck});
+        for (const char *code : {"G1", "G2"})
+            execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"), {q(code), q("商品") + q(code)});
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 10, 5)"), {kMain});
+    }
+    void TearDown() override
+    {
+        Clock::setNowForTesting({});
+        DmTest::TearDown();
+    }
+
+    QString stock(const QString &warehouse, const char *goods = "G1") { return stockOf(dm(), warehouse, QLatin1String(goods)); }
+};
+
+TEST_F(StockWindowsTest, ATransferIsEnteredBetweenTwoWarehousesAndApprovedOnBoth)
+{
+    QString code;
+    TfrmCKDBBill form;
+    whileShown(form, [&] { form.AddRecord(); }, [&] {
+        EXPECT_EQ(form.windowTitle(), q("新建调货单"));
+        EXPECT_EQ(form.lbStock->text(), q("调出仓库"));
+        EXPECT_FALSE(form.edtCustom->isVisibleTo(&form)); // no partner
+        EXPECT_EQ(form.cbbStock->currentText(), QString()); // no default warehouse
+        EXPECT_EQ(form.strGrid->ColCount(), 12);
+        {
+            // Goods need both warehouses, the issuing one first.
+            ScriptedResponder responder;
+            responder.answerYes().answerYes();
+            form.btnSelectSP->click();
+            form.cbbStock->hidePopup();
+            form.cbbStock->setEditText(kMain);
+            form.btnSelectSP->click();
+            form.cbbInStock->hidePopup();
+            ASSERT_EQ(responder.shown().size(), 2u);
+            EXPECT_EQ(responder.shown()[0].text, q("请选择调出仓库。"));
+            EXPECT_EQ(responder.shown()[1].text, q("请选择调入仓库。"));
+        }
+        form.cbbInStock->setEditText(kMain);
+        putLine(form, 1, QStringLiteral("G1"), "4", "5");
+        {
+            ScriptedResponder responder;
+            responder.answerYes();
+            form.btnSave->click();
+            form.cbbStock->hidePopup();
+            ASSERT_EQ(responder.shown().size(), 1u);
+            EXPECT_EQ(responder.shown()[0].text, q("调出与调入仓库不能相同"));
+            EXPECT_TRUE(form.edtCode->text().isEmpty());
+        }
+        form.cbbInStock->setEditText(kBranch);
+        ScriptedResponder responder;
+        responder.answerYes().answerYes().answerYes(); // approve at once, "审核成功", the flow's word
+        form.btnSave->click();
+        code = form.edtCode->text();
+    });
+    ASSERT_TRUE(code.startsWith(QStringLiteral("DB."))) << code.toStdString();
+    const DataSet header = BillStore(dm(), BillKind::warehouseTransfer()).header(code);
+    EXPECT_EQ(header.value(0, QStringLiteral("OUTCK")).toString(), kMain);
+    EXPECT_EQ(header.value(0, QStringLiteral("INCK")).toString(), kBranch);
+    EXPECT_EQ(stock(kMain), QStringLiteral("6@5"));
+    EXPECT_EQ(stock(kBranch), QStringLiteral("4@5"));
+}
+
+TEST_F(StockWindowsTest, AnOtherIssueTakesAnOtherReceiptsLinesAndGoesWithoutAPartner)
+{
+    // An other receipt of G2, not approved: the issue may take lines from receipts of any state.
+    Bill receipt;
+    receipt.header.setDate(QStringLiteral("DDATE"), QDate(2024, 3, 14));
+    receipt.header.setText(QStringLiteral("CKNAME"), kMain);
+    receipt.header.setText(QStringLiteral("BILLMAN"), q("张三"));
+    receipt.header.setText(QStringLiteral("INOUTTYPE"), q("赠品"));
+    BillRow line;
+    line.set(QStringLiteral("SH"), 1);
+    line.setText(QStringLiteral("SPCODE"), QStringLiteral("G1"));
+    line.setText(QStringLiteral("SPNAME"), q("商品G1"));
+    line.setDecimal(QStringLiteral("SPQTY"), dec("3"));
+    line.setDecimal(QStringLiteral("SPPRICE"), dec("7"));
+    line.setDecimal(QStringLiteral("SPMONEY"), dec("21"));
+    receipt.lines << line;
+    BillStore(dm(), BillKind::otherReceipt()).saveNew(receipt, q("甲"));
+
+    QString code;
+    TfrmSPCKBill form;
+    whileShown(form, [&] { form.AddRecord(); }, [&] {
+        EXPECT_EQ(form.windowTitle(), q("新建其它出库单"));
+        EXPECT_EQ(form.lbStock->text(), q("出货仓库"));
+        EXPECT_EQ(form.cbbStock->currentText(), kMain); // the default warehouse
+        {
+            ScriptedResponder responder;
+            responder.answerBy([](QDialog &dialog) {
+                auto *picker = dynamic_cast<DocumentPickerWindow *>(&dialog);
+                ASSERT_NE(picker, nullptr);
+                picker->BitBtn1->click();
+                picker->btnSelect->click();
+            });
+            form.N4->trigger();
+        }
+        EXPECT_EQ(form.edtSumMoney->text(), QStringLiteral("21.00"));
+        {
+            // The type comes first, from its list.
+            ScriptedResponder responder;
+            responder.answerYes().answerNo();
+            form.btnSave->click();
+            ASSERT_GE(responder.shown().size(), 1u);
+            EXPECT_EQ(responder.shown()[0].text, q("请选择出库类型。"));
+        }
+        form.edtInOutType->setText(q("领用"));
+        ScriptedResponder responder;
+        responder.answerYes().answerYes().answerYes();
+        form.btnSave->click();
+        code = form.edtCode->text();
+    });
+    ASSERT_TRUE(code.startsWith(QStringLiteral("CK."))) << code.toStdString();
+    const DataSet header = BillStore(dm(), BillKind::otherIssue()).header(code);
+    EXPECT_EQ(header.value(0, QStringLiteral("CUSCODE")).toString(), QString());
+    EXPECT_EQ(header.value(0, QStringLiteral("CUSNAME")).toString(), QString());
+    EXPECT_EQ(header.value(0, QStringLiteral("INOUTTYPE")).toString(), q("领用"));
+    EXPECT_EQ(stock(kMain), QStringLiteral("7@5")); // the issue moves no cost
+
+    // Reopened, a document without a partner shows an empty partner box.
+    TfrmSPCKBill view;
+    whileShown(view, [&] { view.ViewRecord(code); }, [&] { EXPECT_EQ(view.edtCustom->text(), QString()); });
+}
+
+TEST_F(StockWindowsTest, AnOtherReceiptKeepsItsLineNumbersAndPricesATypedAmount)
+{
+    QString code;
+    TfrmSPRKBill form;
+    whileShown(form, [&] { form.AddRecord(); }, [&] {
+        putLine(form, 1, QStringLiteral("G1"), "4", "1");
+        putLine(form, 3, QStringLiteral("G2"), "0", "1");
+        BillLines &lines = form.strGrid->lines();
+        // An amount typed on quantity 4 prices the line; on quantity 0 the quantity becomes 1.
+        lines.setText(lines.columnOf(QStringLiteral("SPMONEY")), 1, QStringLiteral("50"));
+        lines.setText(lines.columnOf(QStringLiteral("SPMONEY")), 3, QStringLiteral("50"));
+        EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPPRICE")), dec("12.5"));
+        EXPECT_EQ(lines.line(3).decimal(QStringLiteral("SPQTY")), dec("1"));
+        EXPECT_EQ(lines.line(3).decimal(QStringLiteral("SPPRICE")), dec("50"));
+        form.edtInOutType->setText(q("赠品"));
+        ScriptedResponder responder;
+        responder.answerNo(); // not approved at once
+        form.btnSave->click();
+        code = form.edtCode->text();
+    });
+    ASSERT_TRUE(code.startsWith(QStringLiteral("RK."))) << code.toStdString();
+    EXPECT_EQ(dm().query(QStringLiteral("SELECT SH FROM RKBILL_2 WHERE BILLCODE = ? ORDER BY SH"), {code}).rowCount(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(SH) FROM RKBILL_2 WHERE BILLCODE = ?"), {code}).toInt(), 3);
+
+    // An edit keeps the first stamp.
+    const QString stamped = scalar(QStringLiteral("SELECT INPUTDATE FROM RKBILL WHERE BILLCODE = ?"), {code}).toString();
+    Clock::setNowForTesting([] { return QDateTime(QDate(2024, 3, 16), QTime(8, 0)); });
+    TfrmSPRKBill edit;
+    whileShown(edit, [&] { edit.EditRecord(code); }, [&] {
+        edit.edtNote->setText(q("改过"));
+        ScriptedResponder responder;
+        responder.answerNo();
+        edit.btnSave->click();
+    });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT INPUTDATE FROM RKBILL WHERE BILLCODE = ?"), {code}).toString(), stamped);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT BILLNOTE FROM RKBILL WHERE BILLCODE = ?"), {code}).toString(), q("改过"));
+}
+
+TEST_F(StockWindowsTest, TheListsSearchTheirOwnFields)
+{
+    TfrmCKDB transfers;
+    transfers.show();
+    EXPECT_EQ(transfers.windowTitle(), q("仓库调货管理"));
+    EXPECT_EQ(transfers.N11, nullptr);
+    transfers.cbbField->refill();
+    QStringList searchable;
+    for (int i = 0; i < transfers.cbbField->count(); ++i)
+        searchable << transfers.cbbField->itemText(i);
+    EXPECT_EQ(searchable, (QStringList{q("调入仓库"), q("调出仓库"), q("单据编号"), q("经手人"), q("自定义单号"), q("摘要说明")}));
+
+    TfrmSPRK receipts;
+    receipts.show();
+    EXPECT_EQ(receipts.windowTitle(), q("其它入库管理"));
+    EXPECT_GE(receipts.DBGridMain->model()->columnOfField(QStringLiteral("INOUTTYPE")), 0);
+}
+
+} // namespace
