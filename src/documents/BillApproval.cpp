@@ -13,7 +13,7 @@ namespace {
 const QString kNoLines =
     QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入");
 
-// The lines with the unit price of the column priceColumn of the rows.
+// The lines with the unit price of the column priceColumn of the rows (none: 0).
 QList<StockLine> stockLines(const DataSet &rows, const QString &priceColumn)
 {
     QList<StockLine> lines;
@@ -28,7 +28,7 @@ QList<StockLine> stockLines(const DataSet &rows, const QString &priceColumn)
         line.spPinpai = text("SPPINPAI");
         line.spColor = text("SPCOLOR");
         line.qty = DbDecimal::fromDb(rows.value(r, QStringLiteral("SPQTY")));
-        line.price = DbDecimal::fromDb(rows.value(r, priceColumn));
+        line.price = priceColumn.isEmpty() ? Decimal() : DbDecimal::fromDb(rows.value(r, priceColumn));
         line.amount = DbDecimal::fromDb(rows.value(r, QStringLiteral("SPMONEY")));
         lines << line;
     }
@@ -108,16 +108,19 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
                                 QStringLiteral("SELECT %1 FROM %2 WHERE BILLCODE = ?%3")
                                     .arg(headerColumns.join(QStringLiteral(", ")), header, typeCondition),
                                 QVariantList{code} + typeValue);
-            QStringList priceColumns{QStringLiteral("SPPRICE AS COSTPRICE")};
+            // A kind's lines may carry no amount or price (a stock-take posts quantities only).
+            QStringList lineColumns{m_kind.linesHaveAmount ? QStringLiteral("SPMONEY")
+                                                           : QStringLiteral("CAST(0 AS NUMERIC(18,4)) AS SPMONEY")};
             for (int i = 0; i < sides.size(); ++i)
-                priceColumns << QStringLiteral("%1 AS COSTPRICE%2").arg(Sql::identifier(sides[i].priceColumn)).arg(i);
+                if (!sides[i].priceColumn.isEmpty())
+                    lineColumns << QStringLiteral("%1 AS COSTPRICE%2").arg(Sql::identifier(sides[i].priceColumn)).arg(i);
             const DataSet lineRows = Sql::fetch(
                 db,
-                QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, SPMONEY, %1 "
+                QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, %1 "
                                "FROM %2 WHERE BILLCODE = ? ORDER BY SH")
-                    .arg(priceColumns.join(QStringLiteral(", ")), Sql::identifier(m_kind.linesTable)),
+                    .arg(lineColumns.join(QStringLiteral(", ")), Sql::identifier(m_kind.linesTable)),
                 {code});
-            const QList<StockLine> lines = stockLines(lineRows, QStringLiteral("COSTPRICE"));
+            const QList<StockLine> lines = stockLines(lineRows, QString());
             if (approve && lines.isEmpty() && !(fromList && m_kind.listApprovalWithoutLines))
                 throw BillError(kNoLines, BillError::Kind::Refusal);
 
@@ -130,7 +133,9 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
                 StockPosting posting(db);
                 for (int i = 0; i < sides.size(); ++i)
                     posting.post({StockSide{warehouses[i], sides[i].sign, sides[i].cost}},
-                                 stockLines(lineRows, QStringLiteral("COSTPRICE%1").arg(i)),
+                                 stockLines(lineRows, sides[i].priceColumn.isEmpty()
+                                                          ? QString()
+                                                          : QStringLiteral("COSTPRICE%1").arg(i)),
                                  approve ? StockPosting::Direction::Approve : StockPosting::Direction::Unapprove);
             }
             if (withOrder && !stored.isEmpty())

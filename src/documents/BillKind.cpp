@@ -193,6 +193,26 @@ const BillKind &BillKind::purchaseReturn()
     return kind;
 }
 
+const BillKind &BillKind::stockTake()
+{
+    // The lines hold the book and the counted quantity; the approval posts their difference,
+    // quantity only. Counting one goods on two lines would post both differences.
+    static const BillKind kind{.code = QStringLiteral("KCPD"),
+                               .headerTable = QStringLiteral("PDBILL"),
+                               .linesTable = QStringLiteral("PDBILL_2"),
+                               .numberHeader = QStringLiteral("PD."),
+                               .moduleKey = QStringLiteral("mmCKPD"),
+                               .title = QStringLiteral("仓库盘点单"),
+                               .fillType = QStringLiteral("PD"),
+                               .stockSides = {{QStringLiteral("CKNAME"), 1, CostRule::None, QString()}},
+                               .hasSettledFlag = false,
+                               .lineColumns = LineColumns::stockTake(),
+                               .repeatedGoodsRefusal = QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码："),
+                               .headerTotals = false,
+                               .linesHaveAmount = false};
+    return kind;
+}
+
 namespace {
 
 // A kind that other documents take lines from, before its own forms describe the rest.

@@ -29,7 +29,7 @@ struct StockSideColumns {
     QString warehouseColumn;
     int sign = 1;
     CostRule cost = CostRule::None;
-    QString priceColumn = QStringLiteral("SPPRICE");
+    QString priceColumn = QStringLiteral("SPPRICE"); // empty: the lines carry no price
 };
 
 // What tells one document kind from another: its tables, type code, number header, rights
@@ -97,6 +97,10 @@ struct BillKind {
     // Each goods item may stand on one line only (orders): the text of the refusal, followed by
     // the goods code.
     QString repeatedGoodsRefusal = QString();
+    // The header holds the totals BILLQTY and BILLMONEY, and the lines their amounts SPMONEY (a
+    // stock-take has neither).
+    bool headerTotals = true;
+    bool linesHaveAmount = true;
     // Kinds without a line discount or line cost that still store those columns (returns):
     // each line is stored with JK 1, JKPRICE = SPPRICE, and SPINPRICE and SPINMONEY 0.
     bool storesPlainTradeLines = false;
@@ -118,6 +122,7 @@ struct BillKind {
     static const BillKind &otherReceipt();      // SPRK: RKBILL "RK"
     static const BillKind &otherIssue();        // SPCK: RKBILL "CK"
     static const BillKind &warehouseTransfer(); // CKDB: DBBILL, two warehouses
+    static const BillKind &stockTake();         // KCPD: PDBILL, posts the counted difference
     static const BillKind &materialIssue();     // LRCH: LRBILL "LR"
     static const BillKind &productionReceipt(); // SCRK: LRBILL "SC"
     static const BillKind &billOfMaterials();   // BOM: BOM, no type

@@ -59,7 +59,8 @@ Bill BillStore::withTotals(Bill bill) const
     const BillCalculator calculator(m_kind);
     for (BillRow &line : bill.lines)
         calculator.storedLine(line);
-    calculator.totals(bill);
+    if (m_kind.headerTotals)
+        calculator.totals(bill);
     return bill;
 }
 

@@ -58,6 +58,16 @@ QList<LineColumn> plain()
     return columns;
 }
 
+QList<LineColumn> stockTake()
+{
+    QList<LineColumn> columns = goods();
+    columns << number("SPSYSQTY", LineValue::Quantity, "系统库存", false)
+            << number("SPPDQTY", LineValue::Quantity, "实际库存", true)
+            << number("SPQTY", LineValue::Quantity, "损溢数量", false)
+            << text("SPNOTE", "备注");
+    return columns;
+}
+
 QList<LineColumn> untyped(int count)
 {
     QList<LineColumn> columns = goods().mid(0, count);

@@ -54,6 +54,9 @@ QList<LineColumn> goods();
 QList<LineColumn> withDiscount();
 // Quantity, price, amount and note.
 QList<LineColumn> plain();
+// A stock-take's: the system quantity, the counted quantity, their difference (the quantity the
+// approval posts) and the note.
+QList<LineColumn> stockTake();
 // An order's: as withDiscount, with the delivered quantity (shown, never saved) before the note,
 // under its caption ("出货数量", "收货数量").
 QList<LineColumn> order(const QString &deliveredCaption);

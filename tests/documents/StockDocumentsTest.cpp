@@ -154,4 +154,66 @@ TEST_F(StockDocumentsTest, TwoClientsApprovingOneTransferMoveTheStockOnce)
     EXPECT_EQ(stock(kBranch), QStringLiteral("4@5"));
 }
 
+// A stock-take line: goods, the book quantity when filled, the counted quantity.
+struct Count {
+    const char *goods;
+    const char *book;
+    const char *counted;
+};
+
+Bill stockTake(const QList<Count> &counts)
+{
+    Bill record;
+    record.header.setDate(QStringLiteral("DDATE"), QDate(2024, 3, 4));
+    record.header.setText(QStringLiteral("BILLMAN"), q("张三"));
+    record.header.setText(QStringLiteral("CKNAME"), kMain);
+    int sh = 0;
+    for (const Count &c : counts) {
+        BillRow line;
+        line.set(QStringLiteral("SH"), ++sh);
+        line.setText(QStringLiteral("SPCODE"), QLatin1String(c.goods));
+        line.setText(QStringLiteral("SPNAME"), q("商品") + QLatin1String(c.goods));
+        line.setDecimal(QStringLiteral("SPSYSQTY"), dec(c.book));
+        line.setDecimal(QStringLiteral("SPPDQTY"), dec(c.counted));
+        line.setDecimal(QStringLiteral("SPQTY"), dec(c.counted) - dec(c.book));
+        record.lines << line;
+    }
+    return record;
+}
+
+TEST_F(StockDocumentsTest, AStockTakePostsItsCountedDifferencesAndUnapprovalTakesThemBack)
+{
+    struct Case {
+        const char *name;
+        const char *before; // "qty@cost" of A in 总仓, or nullptr for no row
+        Count count;
+        const char *approved;
+        const char *unapproved;
+    } cases[] = {
+        {"more counted than booked", "10@5", {"A", "10", "12.5"}, "12.5@5", "10@5"},
+        {"less counted than booked", "10@5", {"A", "10", "7"}, "7@5", "10@5"},
+        {"as booked", "10@5", {"A", "10", "10"}, "10@5", "10@5"},
+        {"a fractional book quantity counted whole", "2.5@5", {"A", "2.5", "4"}, "4@5", "2.5@5"},
+        {"goods without a stock row get a row without cost", nullptr, {"A", "0", "3"}, "3@0", "0@0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(QStringLiteral("DELETE FROM STOCKINFO"));
+        if (c.before) {
+            const QStringList parts = QString::fromLatin1(c.before).split(QLatin1Char('@'));
+            seedStock(kMain, "A", parts[0].toLatin1().constData(), parts[1].toLatin1().constData());
+        }
+        const QString code = save(BillKind::stockTake(), stockTake({c.count}));
+        EXPECT_TRUE(code.startsWith(QStringLiteral("PD."))) << code.toStdString();
+        approve(BillKind::stockTake(), code);
+        EXPECT_EQ(stock(kMain, "A"), QLatin1String(c.approved));
+        unapprove(BillKind::stockTake(), code);
+        EXPECT_EQ(stock(kMain, "A"), QLatin1String(c.unapproved));
+    }
+
+    // One goods counts on one line only.
+    EXPECT_EQ(refusalOf([&] { save(BillKind::stockTake(), stockTake({{"A", "10", "1"}, {"A", "10", "1"}})); }),
+              q("表格中已存在相同编码的货品信息，请重新选择。编码：A"));
+}
+
 } // namespace
