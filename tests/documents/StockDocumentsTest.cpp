@@ -1,6 +1,7 @@
 #include "documents/BillApproval.h"
 #include "documents/BillError.h"
 #include "documents/BillStore.h"
+#include "documents/StockTakeImport.h"
 #include "support/DmTest.h"
 #include "support/DocumentTestData.h"
 #include "TwoClients.h"
@@ -214,6 +215,37 @@ TEST_F(StockDocumentsTest, AStockTakePostsItsCountedDifferencesAndUnapprovalTake
     // One goods counts on one line only.
     EXPECT_EQ(refusalOf([&] { save(BillKind::stockTake(), stockTake({{"A", "10", "1"}, {"A", "10", "1"}})); }),
               q("表格中已存在相同编码的货品信息，请重新选择。编码：A"));
+}
+
+TEST_F(StockDocumentsTest, ScannedCountsBecomeOneLinePerGoodsWithTheBookQuantityOfTheWarehouse)
+{
+    const auto goods = [&](const char *code, const char *barcode, bool active) {
+        execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPSTATE) VALUES (?, ?, ?, ?)"),
+                {QLatin1String(code), q("商品") + QLatin1String(code), QLatin1String(barcode), active});
+    };
+    goods("A", "6901", true);
+    goods("B", "6902", false); // a stopped goods item is still counted
+    goods("C1", "6903", true);
+    goods("C2", "6903", true); // one barcode on two goods
+    seedStock(kMain, "A", "10", "5");
+    seedStock(kBranch, "B", "4", "5"); // another warehouse's stock is not this one's
+
+    const StockTakeImportResult result = stockTakeLines(
+        dm(), kMain,
+        {{QStringLiteral("6902"), dec("2")}, {QStringLiteral("6901"), dec("3")}, {QStringLiteral("9999"), dec("1")},
+         {QStringLiteral("6901"), dec("4.5")}, {QStringLiteral("6903"), dec("1")}});
+    ASSERT_EQ(result.lines.size(), 2);
+    const auto describe = [](const BillRow &l) {
+        return l.text(QStringLiteral("SPCODE")) + QLatin1Char(':') + l.decimal(QStringLiteral("SPSYSQTY")).toString() +
+               QLatin1Char(':') + l.decimal(QStringLiteral("SPPDQTY")).toString() + QLatin1Char(':') +
+               l.decimal(QStringLiteral("SPQTY")).toString();
+    };
+    // In the order first scanned; the two scans of 6901 in one line; B has no row here.
+    EXPECT_EQ(describe(result.lines[0]), QStringLiteral("B:0:2:2"));
+    EXPECT_EQ(describe(result.lines[1]), QStringLiteral("A:10:7.5:-2.5"));
+    EXPECT_EQ(result.lines[1].text(QStringLiteral("SPNAME")), q("商品A"));
+    EXPECT_EQ(result.unknownBarcodes, QStringList{QStringLiteral("9999")});
+    EXPECT_EQ(result.sharedBarcodes, QStringList{QStringLiteral("6903")});
 }
 
 } // namespace
