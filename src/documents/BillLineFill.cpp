@@ -8,6 +8,8 @@
 
 namespace {
 
+const QString kCounted = QStringLiteral("SPPDQTY");
+
 const QString kQty = QStringLiteral("SPQTY");
 
 int priceDecimals()
@@ -94,7 +96,8 @@ LineFillResult BillLineFill::fromPicker(const QString &billType, const DataSet &
     if (chosen.isEmpty())
         return {};
     const LineFillKind kind = lineFillKindOf(billType);
-    if (kind.layout == LineLayout::Order) {
+    // An order and a stock-take hold each goods on one line.
+    if (kind.layout == LineLayout::Order || kind.layout == LineLayout::StockTake) {
         const QString duplicate = duplicateOf(chosen, currentRow);
         if (!duplicate.isEmpty())
             return LineFillResult{LineFillResult::Duplicate, duplicate};
@@ -127,8 +130,10 @@ LineFillResult BillLineFill::scanned(const QString &billType, const DataSet &fou
         return {};
     try {
         const PickedGoods goods = PickedGoods::fromRow(found, index);
+        // Each scan counts one item: the quantity, or a stock-take's counted quantity.
+        const QString counted = m_lines.columnOf(kCounted) >= 0 ? kCounted : kQty;
         if (const int held = m_lines.rowOfGoods(goods.spCode)) {
-            m_lines.setNumber(held, kQty, m_lines.line(held).decimal(kQty) + Decimal::fromInt(1));
+            m_lines.setNumber(held, counted, m_lines.line(held).decimal(counted) + Decimal::fromInt(1));
             return LineFillResult{LineFillResult::Filled};
         }
         // A full document takes no new goods: the scan never overwrites a line.
@@ -139,6 +144,8 @@ LineFillResult BillLineFill::scanned(const QString &billType, const DataSet &fou
         const LinePriceReader reader(m_dm);
         const LinePricePolicy policy(reader, globals().SXPrice, globals().JHPrice);
         m_lines.setLine(row, lineOf(kind.layout, goods, policy.barcodePrice(kind.family, goods, cusCode)));
+        if (counted == kCounted)
+            m_lines.setNumber(row, kCounted, Decimal::fromInt(1));
     } catch (const std::exception &e) {
         return failure(e);
     }

@@ -356,6 +356,13 @@ bool BillLines::priceable(const BillRow &line) const
 
 bool BillLines::price(BillRow &line, const QString &column, int row)
 {
+    if (columnOf(QStringLiteral("SPPDQTY")) >= 0) {
+        // A stock-take: the difference follows the counted and the book quantity.
+        if (!line.text(kCode).trimmed().isEmpty() && line.has(QStringLiteral("SPSYSQTY")) &&
+            line.has(QStringLiteral("SPPDQTY")))
+            line.setDecimal(kQty, line.decimal(QStringLiteral("SPPDQTY")) - line.decimal(QStringLiteral("SPSYSQTY")));
+        return true;
+    }
     if (!m_kind || !priceable(line))
         return true;
     const auto is = [&](const QString &name) { return column.compare(name, Qt::CaseInsensitive) == 0; };

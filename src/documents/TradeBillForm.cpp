@@ -149,8 +149,14 @@ TfrmTradeBillForm::TfrmTradeBillForm(const BillKind &kind, const QString &window
     buildFooter();
 
     QSet<int> editable;
-    for (const char *column : {"SPCODE", "SPQTY", "SPPRICE", "JK", "JKPRICE", "SPMONEY", "SPNOTE"})
-        if (const int col = strGrid->lines().columnOf(QLatin1String(column)); col >= 0)
+    // A stock-take's lines take the counted quantity; their difference is computed.
+    const bool counting = strGrid->lines().columnOf(QStringLiteral("SPPDQTY")) >= 0;
+    const QStringList typed = counting ? QStringList{QStringLiteral("SPCODE"), QStringLiteral("SPPDQTY"), QStringLiteral("SPNOTE")}
+                                       : QStringList{QStringLiteral("SPCODE"), QStringLiteral("SPQTY"), QStringLiteral("SPPRICE"),
+                                                     QStringLiteral("JK"), QStringLiteral("JKPRICE"), QStringLiteral("SPMONEY"),
+                                                     QStringLiteral("SPNOTE")};
+    for (const QString &column : typed)
+        if (const int col = strGrid->lines().columnOf(column); col >= 0)
             editable.insert(col);
     strGrid->setEditableColumns(editable);
 

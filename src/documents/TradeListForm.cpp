@@ -169,7 +169,9 @@ void TfrmTradeList::DBGridMainCellClick()
             else if (column.value == LineValue::Money)
                 model->setDisplayFormat(column.name, g.MoneySet);
         }
+        m_linesBillCode.clear();
         DBGridDetail->setDataSet(BillStore(*dm(), m_kind).lines(currentBillCode()));
+        m_linesBillCode = currentBillCode();
         AutoFitGridColumns(*DBGridDetail->view());
     } catch (const std::exception &e) {
         ShowError(errorText(e), kErrorTitle);
@@ -329,9 +331,13 @@ void TfrmTradeList::changeApproval(bool approve)
     }
     // The lines shown must be this document's: moving with the keys does not reload them.
     const QString code = currentBillCode();
-    const QString shown = shownLinesBillCode();
-    if (shown.isEmpty() || shown != code) {
+    if (m_linesBillCode.isEmpty() || m_linesBillCode != code) {
         ShowInfo(QStringLiteral("请点击需要操作的数据行。"), kInfoTitle);
+        return;
+    }
+    if (shownLinesBillCode().isEmpty()) {
+        ShowInfo(approve ? QStringLiteral("没有单据明细信息，审核失败。") : QStringLiteral("没有单据明细信息，去审核失败。"),
+                 kInfoTitle);
         return;
     }
     try {

@@ -94,4 +94,6 @@ private:
     Texts m_texts;
     FormFactory m_createForm;
     QAction *m_commandsEnd = nullptr;
+    // The document whose lines the pane holds (also when it has none); empty before any load.
+    QString m_linesBillCode;
 };

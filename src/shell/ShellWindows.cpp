@@ -17,6 +17,7 @@
 #include "documents/purchase/Unit_CKJHD.h"
 #include "documents/purchase/Unit_CKTH.h"
 #include "documents/warehouse/Unit_CKDB.h"
+#include "documents/warehouse/Unit_KCPD.h"
 #include "documents/warehouse/Unit_SPCK.h"
 #include "documents/warehouse/Unit_SPRK.h"
 #include "reports/Unit_ShowStockWarning.h"
@@ -58,6 +59,7 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmCKTH"), [] { return new TfrmCKTH; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmCKJHD"), [] { return new TfrmCKJHD; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmCKDB"), [] { return new TfrmCKDB; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmKCPD"), [] { return new TfrmKCPD; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSPRK"), [] { return new TfrmSPRK; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSPCK"), [] { return new TfrmSPCK; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });

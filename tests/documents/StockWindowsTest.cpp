@@ -4,6 +4,9 @@
 #include "documents/DocumentPickerWindow.h"
 #include "documents/warehouse/Unit_CKDB.h"
 #include "documents/warehouse/Unit_CKDBBill.h"
+#include "documents/warehouse/Unit_ExportInPD.h"
+#include "documents/warehouse/Unit_KCPD.h"
+#include "documents/warehouse/Unit_KCPDBill.h"
 #include "documents/warehouse/Unit_SPCKBill.h"
 #include "documents/warehouse/Unit_SPRK.h"
 #include "documents/warehouse/Unit_SPRKBill.h"
@@ -18,6 +21,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -221,6 +229,115 @@ TEST_F(StockWindowsTest, AnOtherReceiptKeepsItsLineNumbersAndPricesATypedAmount)
     });
     EXPECT_EQ(scalar(QStringLiteral("SELECT INPUTDATE FROM RKBILL WHERE BILLCODE = ?"), {code}).toString(), stamped);
     EXPECT_EQ(scalar(QStringLiteral("SELECT BILLNOTE FROM RKBILL WHERE BILLCODE = ?"), {code}).toString(), q("改过"));
+}
+
+TEST_F(StockWindowsTest, AStockTakeCountedFromAScannerFileSetsTheStockToTheCount)
+{
+    execSql(QStringLiteral("UPDATE ZLSPINFO SET SPSN = '6901' WHERE SPCODE = 'G1'"));
+    execSql(QStringLiteral("UPDATE ZLSPINFO SET SPSN = '6902' WHERE SPCODE = 'G2'"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scans.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("6901,4\n6902,2\n6901,1.5\n9999,1\n");
+    }
+
+    QString code;
+    TfrmKCPDBill form;
+    whileShown(form, [&] { form.AddRecord(); }, [&] {
+        EXPECT_EQ(form.windowTitle(), q("新建盘点单"));
+        EXPECT_EQ(form.lbStock->text(), q("盘点仓库"));
+        ScriptedResponder responder;
+        responder.answerYes() // "导入盘点机数据将会覆盖当前表格数据"
+            .answerBy([&](QDialog &dialog) {
+                auto &import = dynamic_cast<TfrmExportInPD &>(dialog);
+                import.ComboBox1->setCurrentIndex(0);
+                import.BitBtn1->click(); // the file dialog is answered next
+                EXPECT_EQ(import.edtQty->text(), QStringLiteral("4"));
+                import.BitBtn2->click();
+            })
+            .answerBy([&](QDialog &dialog) {
+                static_cast<QFileDialog &>(dialog).selectFile(path);
+                dialog.done(QDialog::Accepted);
+            })
+            .answerYes(); // take the rest without 9999
+        form.N5->trigger();
+        ASSERT_EQ(responder.shown().size(), 4u);
+        EXPECT_TRUE(responder.shown()[3].text.contains(QStringLiteral("9999"))) << responder.shown()[3].text.toStdString();
+        const BillLines &lines = form.strGrid->lines();
+        const auto describe = [&](int row) {
+            const BillRow &l = lines.line(row);
+            return l.text(QStringLiteral("SPCODE")) + QLatin1Char(':') + l.decimal(QStringLiteral("SPSYSQTY")).toString() +
+                   QLatin1Char(':') + l.decimal(QStringLiteral("SPPDQTY")).toString() + QLatin1Char(':') +
+                   l.decimal(QStringLiteral("SPQTY")).toString();
+        };
+        // One line per goods, the scans summed; G2 has no stock row here.
+        EXPECT_EQ(describe(1), QStringLiteral("G1:10:5.5:-4.5"));
+        EXPECT_EQ(describe(2), QStringLiteral("G2:0:2:2"));
+
+        ScriptedResponder saving;
+        saving.answerYes().answerYes().answerYes();
+        form.btnSave->click();
+        code = form.edtCode->text();
+    });
+    ASSERT_TRUE(code.startsWith(QStringLiteral("PD."))) << code.toStdString();
+    EXPECT_EQ(stock(kMain, "G1"), QStringLiteral("5.5@5"));
+    EXPECT_EQ(stock(kMain, "G2"), QStringLiteral("2@0"));
+}
+
+TEST_F(StockWindowsTest, EachScanCountsOneAndATypedCountGivesTheDifference)
+{
+    execSql(QStringLiteral("UPDATE ZLSPINFO SET SPSN = '6901' WHERE SPCODE = 'G1'"));
+    TfrmKCPDBill form;
+    whileShown(form, [&] { form.AddRecord(); }, [&] {
+        for (int scan = 0; scan < 2; ++scan) {
+            form.edtSN->setText(QStringLiteral("6901"));
+            form.edtSNKeyPress();
+        }
+        BillLines &lines = form.strGrid->lines();
+        ASSERT_EQ(lines.line(1).text(QStringLiteral("SPCODE")), QStringLiteral("G1"));
+        EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPSYSQTY")), dec("10"));
+        EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPPDQTY")), dec("2"));
+        EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPQTY")), dec("-8"));
+        EXPECT_FALSE(lines.isLine(2)); // the same goods counts on its one line
+        lines.setText(lines.columnOf(QStringLiteral("SPPDQTY")), 1, QStringLiteral("12.25"));
+        EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPQTY")), dec("2.25"));
+    });
+}
+
+TEST_F(StockWindowsTest, TheStockTakeListApprovesOnlyTheClickedDocumentWithItsLines)
+{
+    // One stock-take without lines (written by another program), one with a line.
+    execSql(QStringLiteral("INSERT INTO PDBILL (BILLCODE, DDATE, CKNAME, ISSH) VALUES ('PD.1', ?, ?, FALSE)"),
+            {QDate(2024, 3, 15), kMain});
+    execSql(QStringLiteral("INSERT INTO PDBILL (BILLCODE, DDATE, CKNAME, ISSH) VALUES ('PD.2', ?, ?, FALSE)"),
+            {QDate(2024, 3, 15), kMain});
+    execSql(QStringLiteral("INSERT INTO PDBILL_2 (BILLCODE, SH, SPCODE, SPSYSQTY, SPPDQTY, SPQTY) VALUES ('PD.2', 1, 'G1', 10, 12, 2)"));
+    TfrmKCPD list;
+    list.show();
+    QApplication::setActiveWindow(&list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    const auto select = [&](int row, bool click) {
+        QTableView *view = list.DBGridMain->view();
+        view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (click)
+            list.DBGridMainCellClick();
+    };
+    ScriptedResponder responder;
+    responder.answerYes().answerYes().answerYes();
+    select(1, true); // PD.1, newest first: PD.2 then PD.1
+    list.ConfirRecord();
+    select(0, false); // moved with the keys: the pane still holds PD.1
+    list.ConfirRecord();
+    select(0, true);
+    list.ConfirRecord();
+    ASSERT_EQ(responder.shown().size(), 3u);
+    EXPECT_EQ(responder.shown()[0].text, q("没有单据明细信息，审核失败。"));
+    EXPECT_EQ(responder.shown()[1].text, q("请点击需要操作的数据行。"));
+    EXPECT_EQ(responder.shown()[2].text, q("审核成功"));
+    EXPECT_EQ(stock(kMain), QStringLiteral("12@5"));
 }
 
 TEST_F(StockWindowsTest, TheListsSearchTheirOwnFields)
