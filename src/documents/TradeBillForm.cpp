@@ -321,6 +321,10 @@ void TfrmTradeBillForm::buildFooter()
     if (!m_texts.tradeTerms)
         for (QWidget *w : std::initializer_list<QWidget *>{lbYhMoney, edtYhMoney, lbYsMoney, edtYsMoney})
             w->hide();
+    // A kind without totals (a stock-take) shows none.
+    if (!m_tradeKind.headerTotals)
+        for (QWidget *w : std::initializer_list<QWidget *>{lbSumQty, edtSumQty, lbSumMoney, edtSumMoney})
+            w->hide();
 }
 
 // ---- Steps of the base form.
