@@ -15,7 +15,7 @@ struct LineFillResult {
         Filled,         // every chosen goods item is on a line
         Nothing,        // nothing was chosen or scanned
         GridFull,       // the lines before it were filled, then no slot was left
-        Duplicate,      // an order refused goods already on another line (text: its code)
+        Duplicate,      // an order or a stock-take refused goods already on another line (text: its code)
         UnknownBarcode, // no active goods carries the barcode
         Failed,         // a database failure or an unreadable price (text: why); lines before it stay
     };

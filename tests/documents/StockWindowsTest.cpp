@@ -303,6 +303,13 @@ TEST_F(StockWindowsTest, EachScanCountsOneAndATypedCountGivesTheDifference)
         EXPECT_FALSE(lines.isLine(2)); // the same goods counts on its one line
         lines.setText(lines.columnOf(QStringLiteral("SPPDQTY")), 1, QStringLiteral("12.25"));
         EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPQTY")), dec("2.25"));
+
+        // The picker cannot put the goods on a second line.
+        const DataSet chosen = dm().query(QStringLiteral("SELECT A.*, 10 AS SPQTY, 5 AS SPPRICE, '' AS CKNAME "
+                                                         "FROM ZLSPINFO A WHERE SPCODE = 'G1'"));
+        const LineFillResult filled = BillLineFill(dm(), lines).fromPicker(QStringLiteral("PD"), chosen, QString(), 2);
+        EXPECT_EQ(filled.outcome, LineFillResult::Duplicate);
+        EXPECT_FALSE(lines.isLine(2));
     });
 }
 
