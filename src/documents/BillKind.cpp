@@ -284,15 +284,44 @@ const BillKind &BillKind::warehouseTransfer()
     return kind;
 }
 
+namespace {
+
+// The production documents share LRBILL: one warehouse, a department and the person who takes,
+// returns or delivers the goods. An issue or a return moves quantity only; a production receipt
+// brings its goods in at the line's cost.
+BillKind productionKind(const char *code, const char *billType, const char *title, int sign, CostRule cost)
+{
+    return BillKind{.code = QLatin1String(code),
+                    .billType = QLatin1String(billType),
+                    .headerTable = QStringLiteral("LRBILL"),
+                    .linesTable = QStringLiteral("LRBILL_2"),
+                    .numberHeader = QLatin1String(billType) + QLatin1Char('.'),
+                    .moduleKey = QStringLiteral("mm") + QLatin1String(code),
+                    .title = QString::fromUtf8(title),
+                    .fillType = QLatin1String(billType),
+                    .stockSides = {{QStringLiteral("CKNAME"), sign, cost}},
+                    .hasSettledFlag = false,
+                    .gridEnterPath = GridEnterPath::plain(),
+                    .lineColumns = LineColumns::plain()};
+}
+
+} // namespace
+
 const BillKind &BillKind::materialIssue()
 {
-    static const BillKind kind = sourceKind("LRCH", "LR", "LRBILL", "LRBILL_2", "LR.", "mmLRCH", "领料出库单");
+    static const BillKind kind = productionKind("LRCH", "LR", "领料出库单", -1, CostRule::None);
+    return kind;
+}
+
+const BillKind &BillKind::materialReturn()
+{
+    static const BillKind kind = productionKind("LRTH", "LT", "领料退回单", 1, CostRule::None);
     return kind;
 }
 
 const BillKind &BillKind::productionReceipt()
 {
-    static const BillKind kind = sourceKind("SCRK", "SC", "LRBILL", "LRBILL_2", "SC.", "mmSCRK", "生产入库单");
+    static const BillKind kind = productionKind("SCRK", "SC", "生产入库单", 1, CostRule::Receipt);
     return kind;
 }
 

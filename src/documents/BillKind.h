@@ -124,6 +124,7 @@ struct BillKind {
     static const BillKind &warehouseTransfer(); // CKDB: DBBILL, two warehouses
     static const BillKind &stockTake();         // KCPD: PDBILL, posts the counted difference
     static const BillKind &materialIssue();     // LRCH: LRBILL "LR"
+    static const BillKind &materialReturn();    // LRTH: LRBILL "LT"
     static const BillKind &productionReceipt(); // SCRK: LRBILL "SC"
     static const BillKind &billOfMaterials();   // BOM: BOM, no type
     // The kind of a BILLTYPE among the documents the copy picker offers ("XS", "XT", "JH", "TH",
