@@ -11,8 +11,17 @@ SqlWhere ListWhere(const ListSource &source, const ListFilter &filter)
     if (filter.period)
         where.add(Sql::identifier(source.dateColumn) + QStringLiteral(" BETWEEN ? AND ?"),
                   {filter.period->begin, filter.period->end});
-    if (filter.match)
-        where.add(FieldMatchWhere(Sql::identifier(filter.match->column), filter.match->keyword, filter.match->exact));
+    if (filter.match) {
+        const FieldMatch &match = *filter.match;
+        if (match.exact && match.wholeNumbers) {
+            bool whole = false;
+            const qlonglong number = match.keyword.trimmed().toLongLong(&whole);
+            where.add(whole ? SqlWhere(Sql::identifier(match.column) + QStringLiteral(" = ?"), {number})
+                            : SqlWhere(QStringLiteral("1 = 0")));
+        } else {
+            where.add(FieldMatchWhere(Sql::identifier(match.column), match.keyword, match.exact));
+        }
+    }
     if (filter.day)
         where.add(Sql::identifier(filter.day->column) + QStringLiteral(" BETWEEN ? AND ?"), {filter.day->day, filter.day->day});
     if (filter.approved)

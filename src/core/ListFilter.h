@@ -34,6 +34,8 @@ struct FieldMatch {
     QString column;
     QString keyword;
     bool exact = false;
+    // The column holds whole numbers: an exact keyword that is not one equals no stored value.
+    bool wholeNumbers = false;
 };
 
 // A text date column holding the day ("yyyy-MM-dd").

@@ -16,12 +16,14 @@ Decimal number(const DataSet &rows, int row, const char *field)
     return DbDecimal::fromDb(rows.value(row, QString::fromUtf8(field)));
 }
 
-// The goods texts under the picker's field names ("单位" or "计量单位" for the unit).
-BillRow goodsLine(const DataSet &rows, int row, const char *unitField)
+// The goods texts under the picker's field names ("单位" or "计量单位" for the unit; "物料编码"
+// and "物料名称" for the materials of a bill of materials).
+BillRow goodsLine(const DataSet &rows, int row, const char *unitField, const char *codeField = "商品编码",
+                  const char *nameField = "商品名称")
 {
     BillRow line;
-    line.setText(QStringLiteral("SPCODE"), text(rows, row, "商品编码"));
-    line.setText(QStringLiteral("SPNAME"), text(rows, row, "商品名称"));
+    line.setText(QStringLiteral("SPCODE"), text(rows, row, codeField));
+    line.setText(QStringLiteral("SPNAME"), text(rows, row, nameField));
     line.setText(QStringLiteral("SPKG"), text(rows, row, "规格型号"));
     line.setText(QStringLiteral("SPDW"), text(rows, row, unitField));
     line.setText(QStringLiteral("SPSN"), text(rows, row, "条形码"));
@@ -95,6 +97,20 @@ QList<BillRow> returnedLines(const DataSet &deliveryLines)
         line.setDecimal(QStringLiteral("SPPRICE"), number(deliveryLines, row, "折后价"));
         line.setDecimal(QStringLiteral("SPMONEY"), number(deliveryLines, row, "金额"));
         line.setText(QStringLiteral("SPNOTE"), text(deliveryLines, row, "备注"));
+        taken << line;
+    }
+    return taken;
+}
+
+QList<BillRow> materialLines(const DataSet &materials)
+{
+    QList<BillRow> taken;
+    for (int row = 0; row < materials.rowCount(); ++row) {
+        BillRow line = goodsLine(materials, row, "单位", "物料编码", "物料名称");
+        line.setDecimal(QStringLiteral("SPQTY"), number(materials, row, "所需数量"));
+        line.setDecimal(QStringLiteral("SPPRICE"), number(materials, row, "单价"));
+        line.setDecimal(QStringLiteral("SPMONEY"), number(materials, row, "金额"));
+        line.setText(QStringLiteral("SPNOTE"), text(materials, row, "备注说明"));
         taken << line;
     }
     return taken;

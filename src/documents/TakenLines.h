@@ -30,4 +30,8 @@ QList<BillRow> copiedLines(const DataSet &lines, const QString &sourceType);
 // with its quantity, amount and note; repeated goods stay repeated.
 QList<BillRow> returnedLines(const DataSet &deliveryLines);
 
+// The materials of a bill of materials, at the quantity one product needs: a material issue
+// takes them as they stand, not multiplied by anything.
+QList<BillRow> materialLines(const DataSet &materials);
+
 } // namespace TakenLines

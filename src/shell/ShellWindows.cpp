@@ -19,6 +19,9 @@
 #include "documents/warehouse/Unit_CKDB.h"
 #include "documents/warehouse/Unit_KCPD.h"
 #include "documents/warehouse/Unit_SPCK.h"
+#include "documents/production/Unit_LRCH.h"
+#include "documents/production/Unit_LRTH.h"
+#include "documents/production/Unit_SCRK.h"
 #include "documents/warehouse/Unit_SPRK.h"
 #include "reports/Unit_ShowStockWarning.h"
 #include "masterdata/Unit_CustomPrice.h"
@@ -62,6 +65,9 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmKCPD"), [] { return new TfrmKCPD; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSPRK"), [] { return new TfrmSPRK; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSPCK"), [] { return new TfrmSPCK; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmLRCH"), [] { return new TfrmLRCH; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmLRTH"), [] { return new TfrmLRTH; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSCRK"), [] { return new TfrmSCRK; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());

@@ -1,0 +1,188 @@
+#include "core/Clock.h"
+#include "documents/BillStore.h"
+#include "documents/DocumentPickerWindow.h"
+#include "documents/production/Unit_LRCHBill.h"
+#include "documents/production/Unit_LRTHBill.h"
+#include "documents/production/Unit_SCRK.h"
+#include "documents/production/Unit_SCRKBill.h"
+#include "support/DmTest.h"
+#include "support/DocumentTestData.h"
+#include "DocumentForms.h"
+#include "support/FormTesting.h"
+#include "support/ScriptedResponder.h"
+#include "widgets/DataGrid.h"
+#include "widgets/OperatorRightsUi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+// Material issues and returns and production receipts through their windows.
+
+using namespace DocumentTestData;
+
+using FormTesting::q;
+using DocumentForms::putLine;
+using DocumentForms::whileShown;
+
+namespace {
+
+const QString kMain = q("总仓");
+
+class ProductionWindowsTest : public DmTest {
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        Clock::setNowForTesting([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
+        Settings &g = globals();
+        g.iPageSize = 50;
+        g.MoneySet = QStringLiteral("0.00");
+        g.CountSet = QStringLiteral("0.");
+        g.PriceSet = QStringLiteral("0.00");
+        g.sUserName = q("录入员");
+        g.sUserCode = QStringLiteral("admin");
+        g.DefaultEmp = q("张三");
+        g.DefaultCK = kMain;
+        g.iStockTip = 1;
+        QMenuBar menuBar;
+        MenuPop(menuBar);
+        execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {kMain});
+        for (const char *code : {"G1", "G2"})
+            execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"), {q(code), q("商品") + q(code)});
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 10, 5)"), {kMain});
+        execSql(QStringLiteral("INSERT INTO ZLEMPLOYEECLASS (ID, PARENTID, CLASSNAME) VALUES (7, 0, ?)"), {q("一车间")});
+    }
+    void TearDown() override
+    {
+        Clock::setNowForTesting({});
+        DmTest::TearDown();
+    }
+
+    QString stock(const char *goods = "G1") { return stockOf(dm(), kMain, QLatin1String(goods)); }
+};
+
+TEST_F(ProductionWindowsTest, AnIssueNeedsItsDepartmentAndPersonAndAReturnTakesItsLinesBack)
+{
+    QString issue;
+    TfrmLRCHBill form;
+    whileShown(form, [&] { form.AddRecord(); }, [&] {
+        EXPECT_EQ(form.windowTitle(), q("新建领料出库单"));
+        EXPECT_EQ(form.lbStock->text(), q("发料仓库"));
+        EXPECT_EQ(form.lbDept->text(), q("领料部门"));
+        EXPECT_EQ(form.lbLRMan->text(), q("领料人"));
+        EXPECT_FALSE(form.edtCustom->isVisibleTo(&form));
+        EXPECT_EQ(form.N4->text(), q("从BOM物料单中选择"));
+        putLine(form, 1, QStringLiteral("G1"), "4", "5");
+        for (const char *missing : {"请选择领料部门。", "请选择领料人。"}) {
+            ScriptedResponder responder;
+            responder.answerYes().answerNo(); // the warning, then the picker it opens is closed
+            form.btnSave->click();
+            ASSERT_GE(responder.shown().size(), 1u);
+            EXPECT_EQ(responder.shown()[0].text, q(missing));
+            EXPECT_TRUE(form.edtCode->text().isEmpty());
+            if (form.edtDept->text().isEmpty())
+                form.edtDept->setText(q("7)一车间"));
+        }
+        form.edtLRMan->setText(q("李四"));
+        ScriptedResponder responder;
+        responder.answerYes().answerYes().answerYes(); // approve at once, "审核成功", the flow's word
+        form.btnSave->click();
+        issue = form.edtCode->text();
+    });
+    ASSERT_TRUE(issue.startsWith(QStringLiteral("LR."))) << issue.toStdString();
+    const DataSet header = BillStore(dm(), BillKind::materialIssue()).header(issue);
+    EXPECT_EQ(header.value(0, QStringLiteral("DEPTID")).toInt(), 7);
+    EXPECT_EQ(header.value(0, QStringLiteral("LRMAN")).toString(), q("李四"));
+    EXPECT_EQ(stock(), QStringLiteral("6@5"));
+
+    // Reopened, the department shows its number and name.
+    TfrmLRCHBill view;
+    whileShown(view, [&] { view.ViewRecord(issue); }, [&] { EXPECT_EQ(view.edtDept->text(), q("7)一车间")); });
+
+    QString returned;
+    TfrmLRTHBill back;
+    whileShown(back, [&] { back.AddRecord(); }, [&] {
+        EXPECT_EQ(back.windowTitle(), q("新建领用退回单"));
+        EXPECT_EQ(back.lbStock->text(), q("收料仓库"));
+        EXPECT_EQ(back.N4->text(), q("从领用出库单中选择"));
+        {
+            ScriptedResponder responder;
+            responder.answerBy([](QDialog &dialog) {
+                auto *picker = dynamic_cast<DocumentPickerWindow *>(&dialog);
+                ASSERT_NE(picker, nullptr);
+                picker->BitBtn1->click();
+                picker->btnSelect->click();
+            });
+            back.N4->trigger();
+        }
+        EXPECT_EQ(back.edtSumMoney->text(), QStringLiteral("20.00"));
+        back.edtDept->setText(q("7)一车间"));
+        back.edtLRMan->setText(q("李四"));
+        ScriptedResponder responder;
+        responder.answerYes().answerYes().answerYes();
+        back.btnSave->click();
+        returned = back.edtCode->text();
+    });
+    ASSERT_TRUE(returned.startsWith(QStringLiteral("LT."))) << returned.toStdString();
+    EXPECT_EQ(stock(), QStringLiteral("10@5"));
+}
+
+TEST_F(ProductionWindowsTest, AProductionReceiptIsApprovedAndUnapprovedFromItsList)
+{
+    TfrmSCRKBill form;
+    whileShown(form, [&] { form.AddRecord(); }, [&] {
+        EXPECT_EQ(form.windowTitle(), q("新建生产入库单"));
+        EXPECT_EQ(form.lbDept->text(), q("生产部门"));
+        EXPECT_EQ(form.lbLRMan->text(), q("交货人"));
+        EXPECT_FALSE(form.N4->isVisible());
+        form.edtDept->setText(q("7)一车间"));
+        form.edtLRMan->setText(q("李四"));
+        putLine(form, 1, QStringLiteral("G1"), "5", "8");
+        ScriptedResponder responder;
+        responder.answerNo(); // not approved at once
+        form.btnSave->click();
+    });
+
+    TfrmSCRK list;
+    list.show();
+    QApplication::setActiveWindow(&list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    EXPECT_EQ(list.windowTitle(), q("生产入库管理"));
+    ASSERT_EQ(list.DBGridMain->model()->rowCount(), 1);
+    QTableView *view = list.DBGridMain->view();
+    view->selectionModel()->setCurrentIndex(view->model()->index(0, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list.DBGridMainCellClick();
+    {
+        ScriptedResponder responder;
+        responder.answerYes().answerYes();
+        list.ConfirRecord();
+        EXPECT_EQ(stock(), QStringLiteral("15@6"));
+        list.CancelRecord();
+        EXPECT_EQ(stock(), QStringLiteral("10@5"));
+    }
+
+    // The department is searched by its number; text that is not one finds nothing.
+    const auto found = [&](const char *keyword, bool like) {
+        list.SearchRecord(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), QStringLiteral("DeptID"),
+                          QLatin1String(keyword), like, bsAll);
+        return list.DBGridMain->model()->rowCount();
+    };
+    EXPECT_EQ(found("7", false), 1);
+    EXPECT_EQ(found("8", false), 0);
+    EXPECT_EQ(found("abc", false), 0);
+    EXPECT_EQ(found("7", true), 1);
+}
+
+} // namespace
