@@ -91,6 +91,13 @@ void BillCalculator::totals(Bill &bill) const
         money += line.decimal(kAmount);
     }
     bill.header.setDecimal(QStringLiteral("BILLQTY"), qty);
+    if (m_kind.productTotals) {
+        bill.header.setDecimal(QStringLiteral("SPQTY"), Decimal::fromInt(1));
+        bill.header.setDecimal(QStringLiteral("SPMONEY"), money);
+        if (bill.header.value(QStringLiteral("SPPRICE")).isNull())
+            bill.header.setDecimal(QStringLiteral("SPPRICE"), money);
+        return;
+    }
     bill.header.setDecimal(QStringLiteral("BILLMONEY"), money);
     if (!m_kind.amountDueColumn.isEmpty()) {
         if (!m_kind.billDiscount)

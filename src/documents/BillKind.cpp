@@ -213,25 +213,6 @@ const BillKind &BillKind::stockTake()
     return kind;
 }
 
-namespace {
-
-// A kind that other documents take lines from, before its own forms describe the rest.
-BillKind sourceKind(const char *code, const char *billType, const char *headerTable, const char *linesTable,
-                    const char *numberHeader, const char *moduleKey, const char *title)
-{
-    BillKind kind;
-    kind.code = QLatin1String(code);
-    kind.billType = QLatin1String(billType);
-    kind.headerTable = QLatin1String(headerTable);
-    kind.linesTable = QLatin1String(linesTable);
-    kind.numberHeader = QLatin1String(numberHeader);
-    kind.moduleKey = QLatin1String(moduleKey);
-    kind.title = QString::fromUtf8(title);
-    return kind;
-}
-
-} // namespace
-
 const BillKind &BillKind::otherReceipt()
 {
     static const BillKind kind{.code = QStringLiteral("SPRK"),
@@ -327,7 +308,18 @@ const BillKind &BillKind::productionReceipt()
 
 const BillKind &BillKind::billOfMaterials()
 {
-    static const BillKind kind = sourceKind("BOM", "", "BOM", "BOM_2", "PL.", "mmBOM", "BOM物料表");
+    static const BillKind kind{.code = QStringLiteral("BOM"),
+                               .headerTable = QStringLiteral("BOM"),
+                               .linesTable = QStringLiteral("BOM_2"),
+                               .numberHeader = QStringLiteral("PL."),
+                               .moduleKey = QStringLiteral("mmBOM"),
+                               .title = QStringLiteral("BOM物料单"),
+                               .fillType = QStringLiteral("BOM"),
+                               .hasSettledFlag = false,
+                               .gridEnterPath = GridEnterPath::plain(),
+                               .lineColumns = LineColumns::plain(),
+                               .productTotals = true,
+                               .hasPrintFlag = false};
     return kind;
 }
 

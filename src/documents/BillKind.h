@@ -101,6 +101,12 @@ struct BillKind {
     // stock-take has neither).
     bool headerTotals = true;
     bool linesHaveAmount = true;
+    // The header is one product made of the lines (a bill of materials): its totals are BILLQTY,
+    // the product's quantity SPQTY 1, its cost amount SPMONEY and its cost price SPPRICE, which
+    // is the cost amount unless the header brings a price of its own.
+    bool productTotals = false;
+    // The header has the printed flag ISPRINT.
+    bool hasPrintFlag = true;
     // Kinds without a line discount or line cost that still store those columns (returns):
     // each line is stored with JK 1, JKPRICE = SPPRICE, and SPINPRICE and SPINMONEY 0.
     bool storesPlainTradeLines = false;

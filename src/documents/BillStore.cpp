@@ -126,10 +126,14 @@ void BillStore::insertHeader(const QSqlDatabase &db, const QString &billCode, co
     columns << QStringLiteral("SHMAN") << QStringLiteral("OPERMAN") << QStringLiteral("INPUTDATE")
             << QStringLiteral("LASTDATE");
     values << QString() << operatorName.trimmed() << stamp << stamp;
-    const QString flags = m_kind.hasSettledFlag ? QStringLiteral("ISSH, ISOVER, ISPRINT") : QStringLiteral("ISSH, ISPRINT");
-    const QString falses = m_kind.hasSettledFlag ? QStringLiteral("FALSE, FALSE, FALSE") : QStringLiteral("FALSE, FALSE");
+    QStringList flags{QStringLiteral("ISSH")};
+    if (m_kind.hasSettledFlag)
+        flags << QStringLiteral("ISOVER");
+    if (m_kind.hasPrintFlag)
+        flags << QStringLiteral("ISPRINT");
+    const QString falses = QStringList(flags.size(), QStringLiteral("FALSE")).join(QStringLiteral(", "));
     const QString sql = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4, %5)")
-                            .arg(Sql::identifier(m_kind.headerTable), columns.join(QStringLiteral(", ")), flags,
+                            .arg(Sql::identifier(m_kind.headerTable), columns.join(QStringLiteral(", ")), flags.join(QStringLiteral(", ")),
                                  Sql::marks(int(values.size())), falses);
     if (Sql::change(db, sql, values) != 1)
         throw BillError(QStringLiteral("保存单据表头失败。"));

@@ -1,5 +1,6 @@
 #include "documents/BillApproval.h"
 #include "documents/BillStore.h"
+#include "documents/DocumentPickerStore.h"
 #include "support/DmTest.h"
 #include "support/DocumentTestData.h"
 #include "TwoClients.h"
@@ -153,6 +154,86 @@ TEST_F(ProductionDocumentsTest, ApproveUnapproveApproveEqualsOneApprovalAndTwoCl
     for (const ClientOutcome &o : outcomes)
         EXPECT_TRUE(o.succeeded || o.refused) << o.error.toStdString();
     EXPECT_EQ(stock(), QStringLiteral("20@6"));
+}
+
+} // namespace
+
+namespace {
+
+// A bill of materials for product P from the material lines.
+Bill billOfMaterials(const QList<Line> &materials, bool inUse = true)
+{
+    Bill record = productionDocument(materials);
+    record.header = BillRow();
+    record.header.setDate(QStringLiteral("DDATE"), QDate(2024, 3, 4));
+    record.header.setText(QStringLiteral("BILLMAN"), q("张三"));
+    record.header.setText(QStringLiteral("SPCODE"), QStringLiteral("P"));
+    record.header.setText(QStringLiteral("SPNAME"), q("产品"));
+    record.header.set(QStringLiteral("BILLSTATE"), inUse);
+    return record;
+}
+
+TEST_F(ProductionDocumentsTest, ABillOfMaterialsStoresItsProductTotalsAndIsApprovedWithoutMovingStock)
+{
+    const BillKind &kind = BillKind::billOfMaterials();
+    seedStock("A", "10", "5");
+    const QString code = save(kind, billOfMaterials({{"A", "2", "3"}, {"B", "1.5", "4"}}));
+    EXPECT_TRUE(code.startsWith(QStringLiteral("PL."))) << code.toStdString();
+    const auto header = [&](const char *column) {
+        return DbDecimal::fromDb(scalar(QStringLiteral("SELECT %1 FROM BOM WHERE BILLCODE = ?").arg(QLatin1String(column)),
+                                        {code}))
+            .toString();
+    };
+    EXPECT_EQ(header("SPQTY"), QStringLiteral("1"));
+    EXPECT_EQ(header("BILLQTY"), QStringLiteral("3.5"));
+    EXPECT_EQ(header("SPMONEY"), QStringLiteral("12"));
+    EXPECT_EQ(header("SPPRICE"), QStringLiteral("12"));
+
+    // A cost price typed over stays.
+    Bill typed = billOfMaterials({{"A", "2", "3"}});
+    typed.billCode = code;
+    typed.header.setDecimal(QStringLiteral("SPPRICE"), dec("7.5"));
+    BillStore(dm(), kind).saveEdit(typed, q("录入员"));
+    EXPECT_EQ(header("SPMONEY"), QStringLiteral("6"));
+    EXPECT_EQ(header("SPPRICE"), QStringLiteral("7.5"));
+
+    approve(kind, code);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT ISSH FROM BOM WHERE BILLCODE = ?"), {code}).toBool());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SHMAN FROM BOM WHERE BILLCODE = ?"), {code}).toString(), q("审核员"));
+    EXPECT_EQ(stock(), QStringLiteral("10@5"));
+    // An approved bill is not rewritten.
+    EXPECT_FALSE(refusalOf([&] { BillStore(dm(), kind).saveEdit(typed, q("录入员")); }).isEmpty());
+
+    // A bill stored without lines (by another program) is not approved.
+    execSql(QStringLiteral("INSERT INTO BOM (BILLCODE, SPCODE, ISSH) VALUES ('PL.X', 'P', FALSE)"));
+    EXPECT_FALSE(refusalOf([&] { approve(kind, QStringLiteral("PL.X")); }).isEmpty());
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT ISSH FROM BOM WHERE BILLCODE = 'PL.X'")).toBool());
+}
+
+TEST_F(ProductionDocumentsTest, OnlyApprovedBillsOfMaterialsInUseReachTheIssuePicker)
+{
+    const BillKind &kind = BillKind::billOfMaterials();
+    const QString approvedInUse = save(kind, billOfMaterials({{"A", "2", "3"}}));
+    const QString approvedStopped = save(kind, billOfMaterials({{"A", "2", "3"}}, false));
+    save(kind, billOfMaterials({{"A", "2", "3"}})); // in use, not approved
+    approve(kind, approvedInUse);
+    approve(kind, approvedStopped);
+    const DocumentPickerStore picker = DocumentPickerStore::forOrderPicker(dm(), QStringLiteral("BOM"), QString(), QString());
+    const DataSet offered = picker.documents({QDate(2024, 3, 1), QDate(2024, 3, 31)});
+    ASSERT_EQ(offered.rowCount(), 1);
+    EXPECT_EQ(offered.value(0, 0).toString(), approvedInUse);
+}
+
+TEST_F(ProductionDocumentsTest, TwoClientsApprovingOneBillOfMaterialsApproveItOnce)
+{
+    const BillKind &kind = BillKind::billOfMaterials();
+    const QString code = save(kind, billOfMaterials({{"A", "2", "3"}}));
+    const auto outcomes = runTwoClients(dbFile(), [&](int client, const QSqlDatabase &db) {
+        BillApproval(kind, db).approve(code, QStringLiteral("客户端%1").arg(client), true);
+    });
+    EXPECT_NE(outcomes[0].succeeded, outcomes[1].succeeded);
+    for (const ClientOutcome &o : outcomes)
+        EXPECT_TRUE(o.succeeded || o.refused) << o.error.toStdString();
 }
 
 } // namespace
