@@ -317,7 +317,7 @@ const BillKind &BillKind::billOfMaterials()
                                .fillType = QStringLiteral("BOM"),
                                .hasSettledFlag = false,
                                .gridEnterPath = GridEnterPath::plain(),
-                               .lineColumns = LineColumns::plain(),
+                               .lineColumns = LineColumns::materials(),
                                .productTotals = true,
                                .hasPrintFlag = false};
     return kind;

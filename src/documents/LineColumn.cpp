@@ -58,6 +58,15 @@ QList<LineColumn> plain()
     return columns;
 }
 
+QList<LineColumn> materials()
+{
+    QList<LineColumn> columns = plain();
+    columns[1].caption = QStringLiteral("物料编码");
+    columns[2].caption = QStringLiteral("物料名称");
+    columns[8].caption = QStringLiteral("所需数量");
+    return columns;
+}
+
 QList<LineColumn> stockTake()
 {
     QList<LineColumn> columns = goods();

@@ -54,6 +54,8 @@ QList<LineColumn> goods();
 QList<LineColumn> withDiscount();
 // Quantity, price, amount and note.
 QList<LineColumn> plain();
+// The materials of a bill of materials: the plain columns, the quantity one product needs.
+QList<LineColumn> materials();
 // A stock-take's: the system quantity, the counted quantity, their difference (the quantity the
 // approval posts) and the note.
 QList<LineColumn> stockTake();

@@ -243,6 +243,9 @@ void TfrmTradeBillForm::buildHeader()
     if (m_texts.party.presence == Party::Presence::None)
         for (QWidget *w : std::initializer_list<QWidget *>{lbCustom, edtCustom, lbAddr, edtAddr, lbPhone, edtPhone, lbMan, edtMan})
             w->hide();
+    if (!m_texts.party.hasWarehouse)
+        for (QWidget *w : std::initializer_list<QWidget *>{lbStock, cbbStock})
+            w->hide();
     if (!m_texts.tradeTerms)
         for (QWidget *w : std::initializer_list<QWidget *>{lbShType, edtShType, lbMoneyType, edtMoneyType, lbCarNo, edtCarNo,
                                                            lbWLMoney, edtWLMoney, lbJK, edtJK, lbJKHint})
@@ -489,7 +492,7 @@ bool TfrmTradeBillForm::loadBill(const QString &ABillCode, bool asCopy)
         edtYhMoney->setText(money("YHMONEY"));
     }
     showTotals(DbDecimal::fromDb(header.value(0, QStringLiteral("BILLQTY"))),
-               DbDecimal::fromDb(header.value(0, QStringLiteral("BILLMONEY"))));
+               DbDecimal::fromDb(header.value(0, moneyTotalColumn())));
     strGrid->lines().load(lines);
     if (asCopy) {
         // What documents made from the source moved (an order's delivered quantities) starts
@@ -574,7 +577,7 @@ bool TfrmTradeBillForm::CheckBill()
         edtCustomRightButtonClick();
         return false;
     }
-    if (warehouse().isEmpty()) {
+    if (m_texts.party.hasWarehouse && warehouse().isEmpty()) {
         ShowWarning(m_texts.party.warehouseMissing, kWarningTitle);
         dropDownWarehouses();
         return false;
@@ -584,7 +587,7 @@ bool TfrmTradeBillForm::CheckBill()
     if (edtYhMoney->text().trimmed().isEmpty())
         edtYhMoney->setText(QStringLiteral("0"));
     if (!strGrid->lines().complete()) {
-        ShowWarning(QStringLiteral("表格中的商品资料填写不完整。如：数量、单价等商品信息"), kWarningTitle);
+        ShowWarning(m_texts.incompleteLines, kWarningTitle);
         return false;
     }
     if (!m_tradeKind.repeatedGoodsRefusal.isEmpty()) {
@@ -639,7 +642,8 @@ Bill TfrmTradeBillForm::collectRecord() const
         h.setText(QStringLiteral("CUSMAN"), edtMan->text().trimmed());
     }
     h.setText(QStringLiteral("BILLMAN"), edtEmp->text().trimmed());
-    h.setText(m_texts.party.warehouseColumn, warehouse());
+    if (m_texts.party.hasWarehouse)
+        h.setText(m_texts.party.warehouseColumn, warehouse());
     if (m_texts.tradeTerms) {
         // The store computes the totals and the amount due from the lines; only the typed
         // amounts are read.
@@ -742,7 +746,7 @@ void TfrmTradeBillForm::dropDownWarehouses()
 
 bool TfrmTradeBillForm::warehouseAndCustomerChosen()
 {
-    if (warehouse().isEmpty()) {
+    if (m_texts.party.hasWarehouse && warehouse().isEmpty()) {
         ShowInfo(m_texts.party.chooseWarehouse, kInfoTitle);
         dropDownWarehouses();
         return false;
@@ -870,7 +874,7 @@ void TfrmTradeBillForm::strGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
     if (text.isEmpty())
         return;
     Key = 0;
-    if (warehouse().isEmpty()) {
+    if (m_texts.party.hasWarehouse && warehouse().isEmpty()) {
         ShowInfo(m_texts.party.chooseWarehouse, kInfoTitle);
         dropDownWarehouses();
         return;
@@ -916,7 +920,13 @@ void TfrmTradeBillForm::strGridClick()
     Bill shown;
     shown.lines = strGrid->lines().pricedLines();
     BillCalculator(m_tradeKind).totals(shown);
-    showTotals(shown.header.decimal(QStringLiteral("BILLQTY")), shown.header.decimal(QStringLiteral("BILLMONEY")));
+    showTotals(shown.header.decimal(QStringLiteral("BILLQTY")), shown.header.decimal(moneyTotalColumn()));
+    linesTotalled(shown);
+}
+
+QString TfrmTradeBillForm::moneyTotalColumn() const
+{
+    return m_tradeKind.productTotals ? QStringLiteral("SPMONEY") : QStringLiteral("BILLMONEY");
 }
 
 void TfrmTradeBillForm::showTotals(Decimal qty, Decimal money)

@@ -37,6 +37,7 @@ public:
         QString chooseWarehouse = QStringLiteral("请选择仓库。"); // before goods are entered
         QString warehouseMissing = QStringLiteral("请选择仓库");  // at saving
         bool defaultWarehouse = true; // a new document starts in "DefaultCK"
+        bool hasWarehouse = true;     // false: the kind names no warehouse (a bill of materials)
 
         static Party customer();
         // warehouseCaption: "收货仓库", "退货仓库"
@@ -56,6 +57,7 @@ public:
         // Delivery and settlement methods, car number, transport cost, the discounts and the
         // amount due: the trade documents have them, the stock documents do not.
         bool tradeTerms = true;
+        QString incompleteLines = QStringLiteral("表格中的商品资料填写不完整。如：数量、单价等商品信息");
     };
 
     TfrmTradeBillForm(const BillKind &kind, const QString &windowName, Texts texts, QWidget *parent = nullptr);
@@ -160,6 +162,8 @@ protected:
     virtual bool checkOwnHeader() { return true; }
     // The form's own condition for entering goods, after the warehouse's (false: it said why).
     virtual bool ownGoodsPrecondition() { return true; }
+    // The totals of the lines were recalculated (not when a stored document is shown).
+    virtual void linesTotalled(const Bill &shown) { Q_UNUSED(shown); }
     // A warehouse drop-down as the header's: refilled with the warehouses in use when it opens,
     // only a choice changes it.
     QComboBox *warehouseBox(const char *name);
@@ -189,6 +193,8 @@ private:
     // The document as shown, for the document store. Throws on a number that cannot be read.
     Bill collectRecord() const;
     bool saveBill(bool isNew);
+    // The header column of the lines' amount total: BILLMONEY, a product's cost amount SPMONEY.
+    QString moneyTotalColumn() const;
     // Shows the totals of the lines and the amount due after the bill discount.
     void showTotals(Decimal qty, Decimal money);
     // Goods chosen in a picker go into the grid, which then takes the quantity.

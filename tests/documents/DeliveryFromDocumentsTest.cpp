@@ -5,6 +5,7 @@
 #include "documents/Unit_SelectOtherBill.h"
 #include "documents/sales/Unit_SXCHBill.h"
 #include "support/DmTest.h"
+#include "DocumentForms.h"
 #include "support/FormTesting.h"
 #include "support/DocumentTestData.h"
 #include "support/ScriptedResponder.h"
@@ -92,15 +93,6 @@ protected:
     }
 
     // Confirms a picker as it comes up, all lines ticked.
-    static ScriptedResponder::Driver confirmAll()
-    {
-        return [](QDialog &dialog) {
-            auto *picker = dynamic_cast<DocumentPickerWindow *>(&dialog);
-            ASSERT_NE(picker, nullptr);
-            picker->BitBtn1->click();
-            picker->btnSelect->click();
-        };
-    }
 
     QStringList lines(TfrmSXCHBill &form)
     {
@@ -136,7 +128,7 @@ TEST_F(DeliveryFromDocumentsTest, TheOrderButtonTakesTheOrdersHeaderAndOpenLines
         form.strGrid->lines().setText(1, 3, QStringLiteral("G2")); // replaced by the order's lines
         {
             ScriptedResponder responder;
-            responder.answerBy(confirmAll());
+            responder.answerBy(DocumentForms::confirmAll());
             form.edtDBillCodeButton->trigger();
         }
         EXPECT_EQ(form.edtDBillCode->text(), order);
@@ -175,7 +167,7 @@ TEST_F(DeliveryFromDocumentsTest, TheCopyCommandsTakeTheLinesOfAReceiptAndKeepTh
     onNew([&](TfrmSXCHBill &form) {
         form.edtCustom->setText(q("C001)华东客户"));
         ScriptedResponder responder;
-        responder.answerBy(confirmAll());
+        responder.answerBy(DocumentForms::confirmAll());
         form.N5->trigger();
         // Discount 1; the unit price is the discounted price and the cost.
         EXPECT_EQ(lines(form), QStringList{QStringLiteral("G2:3:2.5:1:2.5:7.5:2.5")});

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "documents/DocumentPickerWindow.h"
 #include "documents/TradeBillForm.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
 
 #include <QDialog>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,17 @@ inline void putLine(TfrmTradeBillForm &form, int row, const QString &code, const
         lines.setText(col("JK"), row, QStringLiteral("1"));
     if (col("SPINPRICE") >= 0)
         lines.setText(col("SPINPRICE"), row, QStringLiteral("2.5"));
+}
+
+// Answers a document picker: searches its period and takes every ticked line.
+inline ScriptedResponder::Driver confirmAll()
+{
+    return [](QDialog &dialog) {
+        auto *picker = dynamic_cast<DocumentPickerWindow *>(&dialog);
+        ASSERT_NE(picker, nullptr);
+        picker->BitBtn1->click();
+        picker->btnSelect->click();
+    };
 }
 
 } // namespace DocumentForms

@@ -1,6 +1,7 @@
 #include "core/Clock.h"
 #include "documents/BillStore.h"
 #include "documents/DocumentPickerWindow.h"
+#include "documents/production/Unit_BOMBill.h"
 #include "documents/production/Unit_LRCHBill.h"
 #include "documents/production/Unit_LRTHBill.h"
 #include "documents/production/Unit_SCRK.h"
@@ -118,12 +119,7 @@ TEST_F(ProductionWindowsTest, AnIssueNeedsItsDepartmentAndPersonAndAReturnTakesI
         EXPECT_EQ(back.N4->text(), q("从领用出库单中选择"));
         {
             ScriptedResponder responder;
-            responder.answerBy([](QDialog &dialog) {
-                auto *picker = dynamic_cast<DocumentPickerWindow *>(&dialog);
-                ASSERT_NE(picker, nullptr);
-                picker->BitBtn1->click();
-                picker->btnSelect->click();
-            });
+            responder.answerBy(DocumentForms::confirmAll());
             back.N4->trigger();
         }
         EXPECT_EQ(back.edtSumMoney->text(), QStringLiteral("20.00"));
@@ -183,6 +179,66 @@ TEST_F(ProductionWindowsTest, AProductionReceiptIsApprovedAndUnapprovedFromItsLi
     EXPECT_EQ(found("8", false), 0);
     EXPECT_EQ(found("abc", false), 0);
     EXPECT_EQ(found("7", true), 1);
+}
+
+TEST_F(ProductionWindowsTest, ABillOfMaterialsIsKeptAndAnIssueTakesItsMaterialsUnmultiplied)
+{
+    QString bom;
+    TfrmBOMBill form;
+    whileShown(form, [&] { form.AddRecord(); }, [&] {
+        EXPECT_EQ(form.windowTitle(), q("新建BOM物料单"));
+        EXPECT_FALSE(form.cbbStock->isVisibleTo(&form)); // no warehouse
+        EXPECT_EQ(form.strGrid->Cells(1, 0), q("物料编码"));
+        EXPECT_EQ(form.strGrid->Cells(8, 0), q("所需数量"));
+        putLine(form, 1, QStringLiteral("G1"), "2", "3");
+        putLine(form, 3, QStringLiteral("G2"), "1.5", "4");
+        form.strGridClick();
+        EXPECT_EQ(form.edtSumQty->text(), QStringLiteral("3.5"));
+        EXPECT_EQ(form.edtSumMoney->text(), QStringLiteral("12.00"));
+        EXPECT_EQ(form.edtPrice->text(), QStringLiteral("12.00")); // the cost price follows the amount
+        {
+            ScriptedResponder responder;
+            responder.answerYes();
+            form.btnSave->click();
+            ASSERT_EQ(responder.shown().size(), 1u);
+            EXPECT_EQ(responder.shown()[0].text, q("请点击产品编码框后面的小按钮选择产品信息。"));
+        }
+        form.edtSpCode->setText(QStringLiteral("P1"));
+        form.edtSpName->setText(q("产品一"));
+        form.edtPrice->setText(QStringLiteral("15")); // typed over after the last recalculation
+        form.edtNote->setText(q("常用"));
+        form.cbbState->setCurrentText(q("使用"));
+        ScriptedResponder responder;
+        responder.answerYes().answerYes(); // approve at once, the flow's word
+        form.btnSave->click();
+        bom = form.edtCode->text();
+        // "新建" keeps the note and the state; the product and the lines go.
+        form.btnAdd->click();
+        EXPECT_EQ(form.edtNote->text(), q("常用"));
+        EXPECT_EQ(form.edtSpCode->text(), QString());
+        EXPECT_FALSE(form.strGrid->lines().isLine(1));
+    });
+    ASSERT_TRUE(bom.startsWith(QStringLiteral("PL."))) << bom.toStdString();
+    const DataSet header = dm().query(QStringLiteral("SELECT SPQTY, BILLQTY, SPMONEY, SPPRICE, ISSH, BILLSTATE FROM BOM WHERE BILLCODE = ?"), {bom});
+    EXPECT_EQ(dec(header.value(0, 0)).toString(), QStringLiteral("1"));
+    EXPECT_EQ(dec(header.value(0, 1)).toString(), QStringLiteral("3.5"));
+    EXPECT_EQ(dec(header.value(0, 2)).toString(), QStringLiteral("12"));
+    EXPECT_EQ(dec(header.value(0, 3)).toString(), QStringLiteral("15"));
+    EXPECT_TRUE(header.value(0, 4).toBool());
+    EXPECT_TRUE(header.value(0, 5).toBool());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(SH) FROM BOM_2 WHERE BILLCODE = ?"), {bom}).toInt(), 3);
+    EXPECT_EQ(stock(), QStringLiteral("10@5")); // a bill of materials moves no stock
+
+    TfrmLRCHBill issue;
+    whileShown(issue, [&] { issue.AddRecord(); }, [&] {
+        ScriptedResponder responder;
+        responder.answerBy(DocumentForms::confirmAll());
+        issue.N4->trigger();
+        const BillLines &lines = issue.strGrid->lines();
+        EXPECT_EQ(lines.line(1).text(QStringLiteral("SPCODE")), QStringLiteral("G1"));
+        EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPQTY")), dec("2"));
+        EXPECT_EQ(lines.line(2).decimal(QStringLiteral("SPQTY")), dec("1.5"));
+    });
 }
 
 } // namespace

@@ -78,15 +78,6 @@ protected:
         DmTest::TearDown();
     }
 
-    static ScriptedResponder::Driver confirmAll()
-    {
-        return [](QDialog &dialog) {
-            auto *picker = dynamic_cast<DocumentPickerWindow *>(&dialog);
-            ASSERT_NE(picker, nullptr);
-            picker->BitBtn1->click();
-            picker->btnSelect->click();
-        };
-    }
     QString stock(const char *goods) { return stockOf(dm(), kCk, QLatin1String(goods)); }
     template <typename List>
     static QStringList listed(const List &list, const char *field)
@@ -162,7 +153,7 @@ TEST_F(PurchaseWindowsTest, AnOrderIsReceivedFromItsOpenLinesAndAReturnTakesTheR
         receiptForm.edtCustom->setText(q("G001)东方供应商"));
         {
             ScriptedResponder responder;
-            responder.answerBy(confirmAll());
+            responder.answerBy(DocumentForms::confirmAll());
             receiptForm.edtDBillCodeButton->trigger();
         }
         EXPECT_EQ(receiptForm.edtDBillCode->text(), order);
@@ -188,7 +179,7 @@ TEST_F(PurchaseWindowsTest, AnOrderIsReceivedFromItsOpenLinesAndAReturnTakesTheR
         returnForm.edtCustom->setText(q("G001)东方供应商"));
         {
             ScriptedResponder responder;
-            responder.answerBy(confirmAll());
+            responder.answerBy(DocumentForms::confirmAll());
             returnForm.N4->trigger();
         }
         EXPECT_EQ(returnForm.strGrid->ColCount(), 12);

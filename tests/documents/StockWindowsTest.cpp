@@ -158,12 +158,7 @@ TEST_F(StockWindowsTest, AnOtherIssueTakesAnOtherReceiptsLinesAndGoesWithoutAPar
         EXPECT_EQ(form.cbbStock->currentText(), kMain); // the default warehouse
         {
             ScriptedResponder responder;
-            responder.answerBy([](QDialog &dialog) {
-                auto *picker = dynamic_cast<DocumentPickerWindow *>(&dialog);
-                ASSERT_NE(picker, nullptr);
-                picker->BitBtn1->click();
-                picker->btnSelect->click();
-            });
+            responder.answerBy(DocumentForms::confirmAll());
             form.N4->trigger();
         }
         EXPECT_EQ(form.edtSumMoney->text(), QStringLiteral("21.00"));
