@@ -38,5 +38,17 @@ SqlWhere ListWhere(const ListSource &source, const ListFilter &filter)
     }
     if (filter.activeOnly && !source.stateColumn.isEmpty())
         where.add(Sql::identifier(source.stateColumn) + QStringLiteral(" = TRUE"));
+    if (filter.inState && !source.stateColumn.isEmpty())
+        where.add(Sql::identifier(source.stateColumn) + (*filter.inState ? QStringLiteral(" = TRUE") : QStringLiteral(" = FALSE")));
+    if (filter.anyColumn && !filter.anyColumn->columns.isEmpty()) {
+        const QString pattern = QLatin1Char('%') + ClipSearchKeyword(filter.anyColumn->keyword) + QLatin1Char('%');
+        QStringList parts;
+        QVariantList params;
+        for (const QString &column : filter.anyColumn->columns) {
+            parts << Sql::identifier(column) + QStringLiteral(" LIKE ") + SearchKeywordParam();
+            params << pattern;
+        }
+        where.add(parts.join(QStringLiteral(" OR ")), params);
+    }
     return where;
 }

@@ -38,6 +38,12 @@ struct FieldMatch {
     bool wholeNumbers = false;
 };
 
+// A keyword the user typed, found as a substring of any of the list's columns.
+struct KeywordMatch {
+    QStringList columns;
+    QString keyword;
+};
+
 // A text date column holding the day ("yyyy-MM-dd").
 struct DayMatch {
     QString column;
@@ -54,6 +60,8 @@ struct ListFilter {
     std::optional<bool> fullyDelivered;  // an order's BILLDHQTY equals its BILLQTY
     std::optional<QList<int>> classIds;  // CLASSID among them (none: no row)
     bool activeOnly = false;             // the source's state column is true
+    std::optional<KeywordMatch> anyColumn;
+    std::optional<bool> inState;         // the source's state column is this
 };
 
 // The condition of the filter on the source: the one place where a list's WHERE is written.

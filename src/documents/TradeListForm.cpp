@@ -324,8 +324,7 @@ void TfrmTradeList::changeApproval(bool approve)
         return;
     }
     if (currentIsApproved() == approve) {
-        ShowWarning(approve ? QStringLiteral("单据已经处于审核状态，不需执行此操作。")
-                            : QStringLiteral("单据已经处于去审核状态，不需执行此操作。"),
+        ShowWarning(approve ? QStringLiteral("单据已经处于审核状态，不需执行此操作。") : m_texts.alreadyUnapproved,
                     kWarningTitle);
         return;
     }
@@ -357,5 +356,5 @@ void TfrmTradeList::changeApproval(bool approve)
         return;
     }
     reloadAt(code);
-    ShowInfo(approve ? QStringLiteral("审核成功") : QStringLiteral("去审核成功"), kInfoTitle);
+    ShowInfo(approve ? m_texts.approvedMessage : m_texts.unapprovedMessage, kInfoTitle);
 }

@@ -36,6 +36,10 @@ public:
         QList<std::pair<QString, QString>> searchFields = {};
         // The dictionary captions are the kind's own (FLAG = the kind's code), else the table's.
         bool flaggedCaptions = true;
+        // Said after an approval and an un-approval, and when un-approving an unapproved one.
+        QString approvedMessage = QStringLiteral("审核成功");
+        QString unapprovedMessage = QStringLiteral("去审核成功");
+        QString alreadyUnapproved = QStringLiteral("单据已经处于去审核状态，不需执行此操作。");
     };
 
     TfrmTradeList(const BillKind &kind, const QString &moduleKey, Texts texts, FormFactory createForm,

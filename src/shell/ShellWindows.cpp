@@ -19,6 +19,7 @@
 #include "documents/warehouse/Unit_CKDB.h"
 #include "documents/warehouse/Unit_KCPD.h"
 #include "documents/warehouse/Unit_SPCK.h"
+#include "documents/production/Unit_BOM.h"
 #include "documents/production/Unit_LRCH.h"
 #include "documents/production/Unit_LRTH.h"
 #include "documents/production/Unit_SCRK.h"
@@ -65,6 +66,7 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmKCPD"), [] { return new TfrmKCPD; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSPRK"), [] { return new TfrmSPRK; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSPCK"), [] { return new TfrmSPCK; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmBOM"), [] { return new TfrmBOM; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmLRCH"), [] { return new TfrmLRCH; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmLRTH"), [] { return new TfrmLRTH; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSCRK"), [] { return new TfrmSCRK; });

@@ -1,6 +1,7 @@
 #include "core/Clock.h"
 #include "documents/BillStore.h"
 #include "documents/DocumentPickerWindow.h"
+#include "documents/production/Unit_BOM.h"
 #include "documents/production/Unit_BOMBill.h"
 #include "documents/production/Unit_LRCHBill.h"
 #include "documents/production/Unit_LRTHBill.h"
@@ -27,6 +28,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 // Material issues and returns and production receipts through their windows.
 
@@ -239,6 +242,55 @@ TEST_F(ProductionWindowsTest, ABillOfMaterialsIsKeptAndAnIssueTakesItsMaterialsU
         EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPQTY")), dec("2"));
         EXPECT_EQ(lines.line(2).decimal(QStringLiteral("SPQTY")), dec("1.5"));
     });
+}
+
+TEST_F(ProductionWindowsTest, TheBillOfMaterialsListSearchesAndApprovesWithoutMovingStock)
+{
+    for (const auto &[code, product, inUse] : {std::tuple{"PL.1", "螺丝刀", true}, std::tuple{"PL.2", "扳手", false}}) {
+        execSql(QStringLiteral("INSERT INTO BOM (BILLCODE, DDATE, SPCODE, SPNAME, BILLSTATE, ISSH) VALUES (?, ?, 'P', ?, ?, FALSE)"),
+                {QLatin1String(code), QDate(2020, 1, 1), q(product), inUse});
+        execSql(QStringLiteral("INSERT INTO BOM_2 (BILLCODE, SH, SPCODE, SPQTY, SPPRICE, SPMONEY) VALUES (?, 1, 'G1', 2, 3, 6)"),
+                {QLatin1String(code)});
+    }
+    TfrmBOM list;
+    list.show();
+    QApplication::setActiveWindow(&list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    EXPECT_EQ(list.windowTitle(), q("BOM物料配置"));
+    EXPECT_EQ(list.DBGridMain->model()->rowCount(), 2); // every bill, whatever its date
+    const auto codes = [&] {
+        QStringList shown;
+        for (int row = 0; row < list.DBGridMain->model()->rowCount(); ++row)
+            shown << list.DBGridMain->model()->fieldValue(list.DBGridMain->model()->dataRow(row), QStringLiteral("BILLCODE")).toString();
+        return shown;
+    };
+    list.edtKey->setText(q("螺丝"));
+    list.btnSearch->click();
+    EXPECT_EQ(codes(), QStringList{QStringLiteral("PL.1")});
+    list.cbbState->setCurrentText(q("停用"));
+    list.cbbStateChange();
+    EXPECT_EQ(codes(), QStringList{QStringLiteral("PL.2")});
+    list.btnRefresh->click(); // every bill again, the state box as it was
+    EXPECT_EQ(codes(), (QStringList{QStringLiteral("PL.2"), QStringLiteral("PL.1")}));
+    EXPECT_EQ(list.cbbState->currentText(), q("停用"));
+
+    QTableView *view = list.DBGridMain->view();
+    view->selectionModel()->setCurrentIndex(view->model()->index(1, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list.DBGridMainCellClick();
+    ScriptedResponder responder;
+    responder.answerYes().answerYes().answerYes().answerYes();
+    list.ConfirRecord();
+    list.DelRecord();
+    list.CancelRecord();
+    list.CancelRecord();
+    ASSERT_EQ(responder.shown().size(), 4u);
+    EXPECT_EQ(responder.shown()[0].text, q("审核成功"));
+    EXPECT_EQ(responder.shown()[1].text, q("单据已审核不能删除，请点击去审后再删除。"));
+    EXPECT_EQ(responder.shown()[2].text, q("去审成功。"));
+    EXPECT_EQ(responder.shown()[3].text, q("单据已经处于未审核状态，不需执行此操作。"));
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT ISSH FROM BOM WHERE BILLCODE = 'PL.1'")).toBool());
+    EXPECT_EQ(stock(), QStringLiteral("10@5"));
 }
 
 } // namespace
