@@ -5,7 +5,6 @@
 #include "documents/production/Unit_BOMBill.h"
 #include "widgets/DataGrid.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +43,6 @@ TfrmBOM::TfrmBOM(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmBOM"));
     setWindowTitle(QStringLiteral("BOM物料配置"));
-    frmBOM = this;
 
     ListSource source = BillKind::billOfMaterials().listSource();
     source.stateColumn = QStringLiteral("BILLSTATE");
@@ -113,19 +111,6 @@ TfrmBOM::TfrmBOM(QWidget *parent)
         {QStringLiteral("SPMONEY"), QStringLiteral("金额"), 80},
         {QStringLiteral("SPNOTE"), QStringLiteral("备注"), 150},
     });
-}
-
-TfrmBOM::~TfrmBOM()
-{
-    if (frmBOM == this)
-        frmBOM = nullptr;
-}
-
-void TfrmBOM::closeEvent(QCloseEvent *event)
-{
-    TfrmTradeList::closeEvent(event);
-    if (event->isAccepted() && frmBOM == this)
-        frmBOM = nullptr;
 }
 
 void TfrmBOM::load(const ListFilter &filter)

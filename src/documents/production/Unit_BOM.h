@@ -2,9 +2,6 @@
 
 #include "documents/TradeListForm.h"
 
-#include <QPointer>
-
-class QCloseEvent;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -17,7 +14,6 @@ class TfrmBOM : public TfrmTradeList {
     Q_OBJECT
 public:
     explicit TfrmBOM(QWidget *parent = nullptr);
-    ~TfrmBOM() override;
 
     QLineEdit *edtKey;
     QPushButton *btnSearch;
@@ -33,12 +29,6 @@ public:
     void SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
                       const QString &AFieldValue, bool ALike, TBillState ABs) override;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void load(const ListFilter &filter);
 };
-
-// The open list, or null.
-inline QPointer<TfrmBOM> frmBOM;

@@ -3,8 +3,6 @@
 #include "documents/BillKind.h"
 #include "documents/production/Unit_LRCHBill.h"
 
-#include <QCloseEvent>
-
 TfrmLRCH::TfrmLRCH(QWidget *parent)
     : TfrmProductionList(BillKind::materialIssue(), QStringLiteral("btLRCH"),
                          Captions{QStringLiteral("单据编码"), QStringLiteral("领料人"), QStringLiteral("搞要说明"), QStringLiteral("发料仓库"), QStringLiteral("领用部门"), QStringLiteral("领用人")},
@@ -12,18 +10,4 @@ TfrmLRCH::TfrmLRCH(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmLRCH"));
     setWindowTitle(QStringLiteral("领料出库管理"));
-    frmLRCH = this;
-}
-
-TfrmLRCH::~TfrmLRCH()
-{
-    if (frmLRCH == this)
-        frmLRCH = nullptr;
-}
-
-void TfrmLRCH::closeEvent(QCloseEvent *event)
-{
-    TfrmTradeList::closeEvent(event);
-    if (event->isAccepted() && frmLRCH == this)
-        frmLRCH = nullptr;
 }

@@ -3,8 +3,6 @@
 #include "documents/BillKind.h"
 #include "documents/production/Unit_LRTHBill.h"
 
-#include <QCloseEvent>
-
 TfrmLRTH::TfrmLRTH(QWidget *parent)
     : TfrmProductionList(BillKind::materialReturn(), QStringLiteral("btLRTH"),
                          Captions{QStringLiteral("单据编号"), QStringLiteral("退料人"), QStringLiteral("摘要说明"), QStringLiteral("收料仓库"), QStringLiteral("退回部门"), QStringLiteral("退回人")},
@@ -12,18 +10,4 @@ TfrmLRTH::TfrmLRTH(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmLRTH"));
     setWindowTitle(QStringLiteral("领料退回管理"));
-    frmLRTH = this;
-}
-
-TfrmLRTH::~TfrmLRTH()
-{
-    if (frmLRTH == this)
-        frmLRTH = nullptr;
-}
-
-void TfrmLRTH::closeEvent(QCloseEvent *event)
-{
-    TfrmTradeList::closeEvent(event);
-    if (event->isAccepted() && frmLRTH == this)
-        frmLRTH = nullptr;
 }

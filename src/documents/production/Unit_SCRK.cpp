@@ -3,8 +3,6 @@
 #include "documents/BillKind.h"
 #include "documents/production/Unit_SCRKBill.h"
 
-#include <QCloseEvent>
-
 TfrmSCRK::TfrmSCRK(QWidget *parent)
     : TfrmProductionList(BillKind::productionReceipt(), QStringLiteral("btSCRK"),
                          Captions{QStringLiteral("单据编号"), QStringLiteral("交货人"), QStringLiteral("摘要说明"), QStringLiteral("收货仓库"), QStringLiteral("生产部门"), QStringLiteral("交货人")},
@@ -12,18 +10,4 @@ TfrmSCRK::TfrmSCRK(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSCRK"));
     setWindowTitle(QStringLiteral("生产入库管理"));
-    frmSCRK = this;
-}
-
-TfrmSCRK::~TfrmSCRK()
-{
-    if (frmSCRK == this)
-        frmSCRK = nullptr;
-}
-
-void TfrmSCRK::closeEvent(QCloseEvent *event)
-{
-    TfrmTradeList::closeEvent(event);
-    if (event->isAccepted() && frmSCRK == this)
-        frmSCRK = nullptr;
 }

@@ -5,8 +5,6 @@
 #include "documents/purchase/Unit_CKJHBill.h"
 #include "widgets/DataGrid.h"
 
-#include <QCloseEvent>
-
 TfrmCKJH::TfrmCKJH(QWidget *parent)
     : TfrmSettledTradeList(
           BillKind::purchaseReceipt(), QStringLiteral("mmCKJH"),
@@ -21,7 +19,6 @@ TfrmCKJH::TfrmCKJH(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmCKJH"));
     setWindowTitle(QStringLiteral("采购进货管理"));
-    frmCKJH = this;
 
     const auto sum = FooterValueType::Sum;
     DBGridMain->setColumns({
@@ -74,17 +71,4 @@ TfrmCKJH::TfrmCKJH(QWidget *parent)
         {QStringLiteral("SPMONEY"), QStringLiteral("金额"), 80, sum},
         {QStringLiteral("SPNOTE"), QStringLiteral("备注说明"), 150},
     });
-}
-
-TfrmCKJH::~TfrmCKJH()
-{
-    if (frmCKJH == this)
-        frmCKJH = nullptr;
-}
-
-void TfrmCKJH::closeEvent(QCloseEvent *event)
-{
-    TfrmTradeList::closeEvent(event);
-    if (event->isAccepted() && frmCKJH == this)
-        frmCKJH = nullptr;
 }

@@ -5,8 +5,6 @@
 #include "documents/purchase/Unit_CKJHDBill.h"
 #include "widgets/DataGrid.h"
 
-#include <QCloseEvent>
-
 TfrmCKJHD::TfrmCKJHD(QWidget *parent)
     : TfrmOrderList(BillKind::purchaseOrder(), QStringLiteral("mmCKJHD"),
                     Texts{.viewNeedsBill = QStringLiteral("请选择一张订单后点查看。"),
@@ -21,7 +19,6 @@ TfrmCKJHD::TfrmCKJHD(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmCKJHD"));
     setWindowTitle(QStringLiteral("采购订货单管理"));
-    frmCKJHD = this;
 
     const auto sum = FooterValueType::Sum;
     DBGridMain->setColumns({
@@ -73,17 +70,4 @@ TfrmCKJHD::TfrmCKJHD(QWidget *parent)
         {QStringLiteral("SPDHQTY"), QStringLiteral("收货数量"), 70, sum},
         {QStringLiteral("SPNOTE"), QStringLiteral("备注说明"), 150},
     });
-}
-
-TfrmCKJHD::~TfrmCKJHD()
-{
-    if (frmCKJHD == this)
-        frmCKJHD = nullptr;
-}
-
-void TfrmCKJHD::closeEvent(QCloseEvent *event)
-{
-    TfrmTradeList::closeEvent(event);
-    if (event->isAccepted() && frmCKJHD == this)
-        frmCKJHD = nullptr;
 }

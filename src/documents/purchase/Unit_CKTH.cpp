@@ -5,8 +5,6 @@
 #include "documents/purchase/Unit_CKTHBill.h"
 #include "widgets/DataGrid.h"
 
-#include <QCloseEvent>
-
 TfrmCKTH::TfrmCKTH(QWidget *parent)
     : TfrmTradeList(BillKind::purchaseReturn(), QStringLiteral("mmCKTH"),
                     Texts{.viewNeedsBill = QStringLiteral("请选择一张退货单后点查看。"),
@@ -20,7 +18,6 @@ TfrmCKTH::TfrmCKTH(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmCKTH"));
     setWindowTitle(QStringLiteral("采购退货管理"));
-    frmCKTH = this;
 
     const auto sum = FooterValueType::Sum;
     DBGridMain->setColumns({
@@ -68,17 +65,4 @@ TfrmCKTH::TfrmCKTH(QWidget *parent)
         {QStringLiteral("SPMONEY"), QStringLiteral("金额"), 80, sum},
         {QStringLiteral("SPNOTE"), QStringLiteral("备注"), 150},
     });
-}
-
-TfrmCKTH::~TfrmCKTH()
-{
-    if (frmCKTH == this)
-        frmCKTH = nullptr;
-}
-
-void TfrmCKTH::closeEvent(QCloseEvent *event)
-{
-    TfrmTradeList::closeEvent(event);
-    if (event->isAccepted() && frmCKTH == this)
-        frmCKTH = nullptr;
 }

@@ -2,20 +2,9 @@
 
 #include "documents/TradeListForm.h"
 
-#include <QPointer>
-
-class QCloseEvent;
-
 // The list of purchase returns: the trade list with the return's columns, without "复制新增".
 class TfrmCKTH : public TfrmTradeList {
     Q_OBJECT
 public:
     explicit TfrmCKTH(QWidget *parent = nullptr);
-    ~TfrmCKTH() override;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 };
-
-// The open list, or null.
-inline QPointer<TfrmCKTH> frmCKTH;

@@ -4,8 +4,6 @@
 #include "documents/warehouse/Unit_CKDBBill.h"
 #include "widgets/DataGrid.h"
 
-#include <QCloseEvent>
-
 TfrmCKDB::TfrmCKDB(QWidget *parent)
     : TfrmTradeList(BillKind::warehouseTransfer(), QStringLiteral("mmCKDB"),
                     Texts{.viewNeedsBill = QStringLiteral("请选择一张单后点查看。"),
@@ -24,7 +22,6 @@ TfrmCKDB::TfrmCKDB(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmCKDB"));
     setWindowTitle(QStringLiteral("仓库调货管理"));
-    frmCKDB = this;
 
     const auto sum = FooterValueType::Sum;
     DBGridMain->setColumns({
@@ -58,17 +55,4 @@ TfrmCKDB::TfrmCKDB(QWidget *parent)
         {QStringLiteral("SPMONEY"), QStringLiteral("金额"), 80, sum},
         {QStringLiteral("SPNOTE"), QStringLiteral("备注说明"), 150},
     });
-}
-
-TfrmCKDB::~TfrmCKDB()
-{
-    if (frmCKDB == this)
-        frmCKDB = nullptr;
-}
-
-void TfrmCKDB::closeEvent(QCloseEvent *event)
-{
-    TfrmTradeList::closeEvent(event);
-    if (event->isAccepted() && frmCKDB == this)
-        frmCKDB = nullptr;
 }

@@ -5,8 +5,6 @@
 #include "documents/warehouse/Unit_KCPDBill.h"
 #include "widgets/DataGrid.h"
 
-#include <QCloseEvent>
-
 TfrmKCPD::TfrmKCPD(QWidget *parent)
     : TfrmTradeList(BillKind::stockTake(), QStringLiteral("mmCKPD"),
                     Texts{.viewNeedsBill = QStringLiteral("请选择一张单后点查看。"),
@@ -23,7 +21,6 @@ TfrmKCPD::TfrmKCPD(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmKCPD"));
     setWindowTitle(QStringLiteral("仓库盘点管理"));
-    frmKCPD = this;
 
     DBGridMain->setColumns({
         {QStringLiteral("BILLCODE"), QStringLiteral("单据编码"), 150},
@@ -56,17 +53,4 @@ TfrmKCPD::TfrmKCPD(QWidget *parent)
     for (const char *field : {"SPSYSQTY", "SPPDQTY", "SPQTY"})
         DBGridDetail->model()->setDisplayFormat(QLatin1String(field), globals().CountSet,
                                                 DataSetModel::Decimals::KeptBeyondPattern);
-}
-
-TfrmKCPD::~TfrmKCPD()
-{
-    if (frmKCPD == this)
-        frmKCPD = nullptr;
-}
-
-void TfrmKCPD::closeEvent(QCloseEvent *event)
-{
-    TfrmTradeList::closeEvent(event);
-    if (event->isAccepted() && frmKCPD == this)
-        frmKCPD = nullptr;
 }

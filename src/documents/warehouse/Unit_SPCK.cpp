@@ -3,8 +3,6 @@
 #include "documents/BillKind.h"
 #include "documents/warehouse/Unit_SPCKBill.h"
 
-#include <QCloseEvent>
-
 TfrmSPCK::TfrmSPCK(QWidget *parent)
     : TfrmInOutList(BillKind::otherIssue(), QStringLiteral("btSPCK"),
                     Captions{QStringLiteral("单据编号"), QStringLiteral("出库类型"), QStringLiteral("出货仓库")},
@@ -12,18 +10,4 @@ TfrmSPCK::TfrmSPCK(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSPCK"));
     setWindowTitle(QStringLiteral("其它出库管理"));
-    frmSPCK = this;
-}
-
-TfrmSPCK::~TfrmSPCK()
-{
-    if (frmSPCK == this)
-        frmSPCK = nullptr;
-}
-
-void TfrmSPCK::closeEvent(QCloseEvent *event)
-{
-    TfrmTradeList::closeEvent(event);
-    if (event->isAccepted() && frmSPCK == this)
-        frmSPCK = nullptr;
 }

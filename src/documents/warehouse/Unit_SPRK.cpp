@@ -3,8 +3,6 @@
 #include "documents/BillKind.h"
 #include "documents/warehouse/Unit_SPRKBill.h"
 
-#include <QCloseEvent>
-
 TfrmSPRK::TfrmSPRK(QWidget *parent)
     : TfrmInOutList(BillKind::otherReceipt(), QStringLiteral("btSPRK"),
                     Captions{QStringLiteral("单据编码"), QStringLiteral("入库类型"), QStringLiteral("仓库名称")},
@@ -12,18 +10,4 @@ TfrmSPRK::TfrmSPRK(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSPRK"));
     setWindowTitle(QStringLiteral("其它入库管理"));
-    frmSPRK = this;
-}
-
-TfrmSPRK::~TfrmSPRK()
-{
-    if (frmSPRK == this)
-        frmSPRK = nullptr;
-}
-
-void TfrmSPRK::closeEvent(QCloseEvent *event)
-{
-    TfrmTradeList::closeEvent(event);
-    if (event->isAccepted() && frmSPRK == this)
-        frmSPRK = nullptr;
 }
