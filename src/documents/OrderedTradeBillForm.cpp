@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 
 TfrmOrderedTradeBill::TfrmOrderedTradeBill(const BillKind &kind, const QString &windowName, Texts texts,
                                            QWidget *parent)
@@ -20,9 +19,7 @@ TfrmOrderedTradeBill::TfrmOrderedTradeBill(const BillKind &kind, const QString &
     edtFPCode = headerEdit("edtFPCode");
     lbDBillCode = headerLabel(QStringLiteral("订单号"), "lbDBillCode");
     edtDBillCode = headerEdit("edtDBillCode");
-    edtDBillCodeButton =
-        edtDBillCode->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    edtDBillCodeButton->setObjectName(QStringLiteral("edtDBillCodeButton"));
+    edtDBillCodeButton = pickerButton(edtDBillCode, "edtDBillCodeButton");
     connect(edtDBillCodeButton, &QAction::triggered, this, &TfrmOrderedTradeBill::edtDBillCodeRightButtonClick);
     layOutHeader({{lbFPCode, edtFPCode}, {lbDBillCode, edtDBillCode}}, 1);
 }

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStyle>
 
 namespace {
 
@@ -35,17 +34,15 @@ TfrmProductionBill::TfrmProductionBill(const BillKind &kind, const QString &wind
                                        Production production, QWidget *parent)
     : TfrmTradeBillForm(kind, windowName, std::move(texts), parent), m_production(std::move(production))
 {
-    const auto pickerEdit = [this](const char *name, QAction *&button) {
-        QLineEdit *edit = headerEdit(name);
-        edit->setReadOnly(true); // only its picker fills it
-        button = edit->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-        button->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
-        return edit;
-    };
     lbDept = headerLabel(m_production.deptCaption, "lbDept", true);
-    edtDept = pickerEdit("edtDept", edtDeptButton);
+    edtDept = headerEdit("edtDept");
+    edtDeptButton = pickerButton(edtDept, "edtDeptButton");
     lbLRMan = headerLabel(m_production.personCaption, "lbLRMan", true);
-    edtLRMan = pickerEdit("edtLRMan", edtLRManButton);
+    edtLRMan = headerEdit("edtLRMan");
+    edtLRManButton = pickerButton(edtLRMan, "edtLRManButton");
+    // Only their pickers fill them.
+    edtDept->setReadOnly(true);
+    edtLRMan->setReadOnly(true);
     connect(edtDeptButton, &QAction::triggered, this, &TfrmProductionBill::edtDeptRightButtonClick);
     connect(edtDept, &QLineEdit::returnPressed, this, &TfrmProductionBill::edtDeptRightButtonClick);
     connect(edtLRManButton, &QAction::triggered, this, &TfrmProductionBill::edtLRManRightButtonClick);

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QStyle>
 
 namespace {
 
@@ -37,9 +36,7 @@ TfrmInOutBill::TfrmInOutBill(const BillKind &kind, const QString &windowName, Te
     lbInOutType = headerLabel(m_inOut.typeCaption, "lbInOutType", true);
     edtInOutType = headerEdit("edtInOutType");
     edtInOutType->setReadOnly(true); // only its list fills it
-    edtInOutTypeButton =
-        edtInOutType->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    edtInOutTypeButton->setObjectName(QStringLiteral("edtInOutTypeButton"));
+    edtInOutTypeButton = pickerButton(edtInOutType, "edtInOutTypeButton");
     connect(edtInOutTypeButton, &QAction::triggered, this, &TfrmInOutBill::edtInOutTypeRightButtonClick);
     layOutHeader({{lbInOutType, edtInOutType}}, -1);
     setColumnWidths(StockBillForms::columnWidths());

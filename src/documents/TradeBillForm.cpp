@@ -190,17 +190,11 @@ QLineEdit *TfrmTradeBillForm::headerEdit(const char *name)
 
 void TfrmTradeBillForm::buildHeader()
 {
-    auto rightButton = [this](QLineEdit *e, const char *name) {
-        QAction *a = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-
     lbCustom = headerLabel(m_texts.party.caption, "lbCustom", m_texts.party.presence == Party::Presence::Required);
     edtCustom = headerEdit("edtCustom");
     // Only the customer picker fills it.
     edtCustom->setReadOnly(true);
-    edtCustomButton = rightButton(edtCustom, "edtCustomButton");
+    edtCustomButton = pickerButton(edtCustom, "edtCustomButton");
     lbAddr = headerLabel(QStringLiteral("联系地址"), "lbAddr");
     edtAddr = headerEdit("edtAddr");
     lbPhone = headerLabel(QStringLiteral("联系电话"), "lbPhone");
@@ -213,13 +207,13 @@ void TfrmTradeBillForm::buildHeader()
 
     lbShType = headerLabel(QStringLiteral("送货方式"), "lbShType");
     edtShType = headerEdit("edtShType");
-    edtShTypeButton = rightButton(edtShType, "edtShTypeButton");
+    edtShTypeButton = pickerButton(edtShType, "edtShTypeButton");
     lbMoneyType = headerLabel(QStringLiteral("结算方式"), "lbMoneyType");
     edtMoneyType = headerEdit("edtMoneyType");
-    edtMoneyTypeButton = rightButton(edtMoneyType, "edtMoneyTypeButton");
+    edtMoneyTypeButton = pickerButton(edtMoneyType, "edtMoneyTypeButton");
     lbCarNo = headerLabel(QStringLiteral("送货车号"), "lbCarNo");
     edtCarNo = headerEdit("edtCarNo");
-    edtCarNoButton = rightButton(edtCarNo, "edtCarNoButton");
+    edtCarNoButton = pickerButton(edtCarNo, "edtCarNoButton");
 
     lbEmp->setText(QStringLiteral("经  手  人"));
     QPalette red = lbEmp->palette();
@@ -250,6 +244,13 @@ void TfrmTradeBillForm::buildHeader()
         for (QWidget *w : std::initializer_list<QWidget *>{lbShType, edtShType, lbMoneyType, edtMoneyType, lbCarNo, edtCarNo,
                                                            lbWLMoney, edtWLMoney, lbJK, edtJK, lbJKHint})
             w->hide();
+}
+
+QAction *TfrmTradeBillForm::pickerButton(QLineEdit *edit, const char *name)
+{
+    QAction *a = edit->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    a->setObjectName(QLatin1String(name));
+    return a;
 }
 
 QComboBox *TfrmTradeBillForm::warehouseBox(const char *name)

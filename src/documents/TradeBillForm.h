@@ -164,6 +164,8 @@ protected:
     virtual bool ownGoodsPrecondition() { return true; }
     // The totals of the lines were recalculated (not when a stored document is shown).
     virtual void linesTotalled(const Bill &shown) { Q_UNUSED(shown); }
+    // The button at the end of a header field that opens its picker.
+    QAction *pickerButton(QLineEdit *edit, const char *name);
     // A warehouse drop-down as the header's: refilled with the warehouses in use when it opens,
     // only a choice changes it.
     QComboBox *warehouseBox(const char *name);

@@ -13,7 +13,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 
 namespace {
 
@@ -60,9 +59,7 @@ TfrmBOMBill::TfrmBOMBill(QWidget *parent)
     lbSpCode = headerLabel(QStringLiteral("产品编码"), "lbSpCode", true);
     edtSpCode = headerEdit("edtSpCode");
     edtSpCode->setReadOnly(true); // only the picker fills it
-    edtSpCodeButton =
-        edtSpCode->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    edtSpCodeButton->setObjectName(QStringLiteral("edtSpCodeButton"));
+    edtSpCodeButton = pickerButton(edtSpCode, "edtSpCodeButton");
     connect(edtSpCodeButton, &QAction::triggered, this, &TfrmBOMBill::edtSpCodeRightButtonClick);
     for (const ProductText &t : kProductTexts) {
         QLineEdit *edit = headerEdit(t.name);
