@@ -104,16 +104,21 @@ void TfrmTradeList::FillComboBoxField()
 void TfrmTradeList::SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
                                  const QString &AFieldValue, bool ALike, TBillState ABs)
 {
-    std::optional<ListFilter> filter = SearchFilter(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs);
-    if (!filter)
-        return;
-    narrowFilter(*filter);
+    if (std::optional<ListFilter> filter = SearchFilter(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs))
+        loadFiltered(*filter);
+}
+
+void TfrmTradeList::loadFiltered(ListFilter filter)
+{
+    narrowFilter(filter);
     DataSetModel *model = DBGridMain->model();
     for (const QString &field : m_texts.moneyFields)
         model->setDisplayFormat(field, globals().MoneySet);
+    for (const QString &field : m_texts.priceFields)
+        model->setDisplayFormat(field, globals().PriceSet);
     for (const QString &field : m_texts.countFields)
         model->setDisplayFormat(field, globals().CountSet, DataSetModel::Decimals::KeptBeyondPattern);
-    LoadList(*filter);
+    LoadList(filter);
 }
 
 int TfrmTradeList::currentDataRow() const

@@ -31,6 +31,7 @@ public:
         // Header fields shown with "MoneySet", and with "CountSet" (their decimals kept).
         QStringList moneyFields = {};
         QStringList countFields = {QStringLiteral("BILLQTY")};
+        QStringList priceFields = {}; // with "PriceSet"
         // The search fields (column, caption when the dictionary has none); empty: the trade
         // documents' fields.
         QList<std::pair<QString, QString>> searchFields = {};
@@ -77,6 +78,8 @@ protected:
     void FormShow() override;
     // A list's own filters (settled state, delivery progress) narrow the search.
     virtual void narrowFilter(ListFilter &filter) const { Q_UNUSED(filter); }
+    // Loads page 1 of the filter, narrowed by the list's own filters, with its display formats.
+    void loadFiltered(ListFilter filter);
 
     const BillKind &kind() const { return m_kind; }
     // A command of the list's pop-up menu, placed after "复制新增".

@@ -1,6 +1,5 @@
 #include "documents/production/Unit_BOM.h"
 
-#include "core/Settings.h"
 #include "documents/BillKind.h"
 #include "documents/production/Unit_BOMBill.h"
 #include "widgets/DataGrid.h"
@@ -36,6 +35,7 @@ TfrmBOM::TfrmBOM(QWidget *parent)
                           .copyCommand = false,
                           .moneyFields = {QStringLiteral("SPMONEY")},
                           .countFields = {QStringLiteral("SPQTY"), QStringLiteral("BILLQTY")},
+                          .priceFields = {QStringLiteral("SPPRICE")},
                           .flaggedCaptions = false,
                           .unapprovedMessage = QStringLiteral("去审成功。"),
                           .alreadyUnapproved = QStringLiteral("单据已经处于未审核状态，不需执行此操作。")},
@@ -115,13 +115,8 @@ TfrmBOM::TfrmBOM(QWidget *parent)
 
 void TfrmBOM::load(const ListFilter &filter)
 {
-    DataSetModel *model = DBGridMain->model();
-    model->setDisplayFormat(QStringLiteral("SPMONEY"), globals().MoneySet);
-    model->setDisplayFormat(QStringLiteral("SPPRICE"), globals().PriceSet);
-    for (const char *field : {"SPQTY", "BILLQTY"})
-        model->setDisplayFormat(QLatin1String(field), globals().CountSet, DataSetModel::Decimals::KeptBeyondPattern);
-    LoadList(filter);
-    DBGridMainCellClick();
+    loadFiltered(filter);
+    DBGridMainCellClick(); // the lines follow every load of this list
 }
 
 void TfrmBOM::SearchRecord(const QString &, const QString &, const QString &, const QString &, bool, TBillState)
