@@ -8,6 +8,8 @@
 #include "documents/OrderProgress.h"
 #include "documents/StockPosting.h"
 
+#include <QHash>
+
 namespace {
 
 const QString kNoLines =
@@ -94,12 +96,37 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
             }
 
             // What is posted is what is stored, read inside this transaction: the warehouses of
-            // the header and the lines in their order.
+            // the header, its product and the lines in their order.
             const bool withOrder = !m_kind.orderTable.isEmpty();
             const QList<StockSideColumns> &sides = m_kind.stockSides;
             QStringList headerColumns;
-            for (int i = 0; i < sides.size(); ++i)
-                headerColumns << QStringLiteral("%1 AS WAREHOUSE%2").arg(Sql::identifier(sides[i].warehouseColumn)).arg(i);
+            QStringList lineColumns{m_kind.linesHaveAmount ? QStringLiteral("SPMONEY")
+                                                           : QStringLiteral("CAST(0 AS NUMERIC(18,4)) AS SPMONEY")};
+            for (int i = 0; i < sides.size(); ++i) {
+                const QString column = Sql::identifier(sides[i].warehouseColumn);
+                const QString price = sides[i].priceColumn.isEmpty()
+                                          ? QString()
+                                          : QStringLiteral("%1 AS COSTPRICE%2").arg(Sql::identifier(sides[i].priceColumn)).arg(i);
+                switch (sides[i].goods) {
+                case StockGoods::Lines:
+                    headerColumns << QStringLiteral("%1 AS WAREHOUSE%2").arg(column).arg(i);
+                    if (!price.isEmpty())
+                        lineColumns << price;
+                    break;
+                case StockGoods::Product:
+                    // The header's product reads as a line: its code, texts, quantity and cost.
+                    headerColumns << QStringLiteral("%1 AS WAREHOUSE%2").arg(column).arg(i)
+                                  << QStringLiteral("SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, SPMONEY");
+                    if (!price.isEmpty())
+                        headerColumns << price;
+                    break;
+                case StockGoods::LinesOwnWarehouse:
+                    lineColumns << QStringLiteral("%1 AS WAREHOUSE%2").arg(column).arg(i);
+                    if (!price.isEmpty())
+                        lineColumns << price;
+                    break;
+                }
+            }
             if (withOrder)
                 headerColumns << QStringLiteral("DBILLCODE");
             DataSet stored;
@@ -109,11 +136,6 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
                                     .arg(headerColumns.join(QStringLiteral(", ")), header, typeCondition),
                                 QVariantList{code} + typeValue);
             // A kind's lines may carry no amount or price (a stock-take posts quantities only).
-            QStringList lineColumns{m_kind.linesHaveAmount ? QStringLiteral("SPMONEY")
-                                                           : QStringLiteral("CAST(0 AS NUMERIC(18,4)) AS SPMONEY")};
-            for (int i = 0; i < sides.size(); ++i)
-                if (!sides[i].priceColumn.isEmpty())
-                    lineColumns << QStringLiteral("%1 AS COSTPRICE%2").arg(Sql::identifier(sides[i].priceColumn)).arg(i);
             const DataSet lineRows = Sql::fetch(
                 db,
                 QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, %1 "
@@ -124,20 +146,8 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
             if (approve && lines.isEmpty() && !(fromList && m_kind.listApprovalWithoutLines))
                 throw BillError(kNoLines, BillError::Kind::Refusal);
 
-            if (!sides.isEmpty() && !stored.isEmpty()) {
-                QStringList warehouses;
-                for (int i = 0; i < sides.size(); ++i)
-                    warehouses << stored.value(0, QStringLiteral("WAREHOUSE%1").arg(i)).toString().trimmed();
-                if (const QString problem = m_kind.warehousesProblem(warehouses); !problem.isEmpty())
-                    throw BillError(problem, BillError::Kind::Refusal);
-                StockPosting posting(db);
-                for (int i = 0; i < sides.size(); ++i)
-                    posting.post({StockSide{warehouses[i], sides[i].sign, sides[i].cost}},
-                                 stockLines(lineRows, sides[i].priceColumn.isEmpty()
-                                                          ? QString()
-                                                          : QStringLiteral("COSTPRICE%1").arg(i)),
-                                 approve ? StockPosting::Direction::Approve : StockPosting::Direction::Unapprove);
-            }
+            if (!sides.isEmpty() && !stored.isEmpty())
+                postStock(db, stored, lineRows, approve);
             if (withOrder && !stored.isEmpty())
                 OrderProgress::post(db, m_kind, stored.value(0, QStringLiteral("DBILLCODE")).toString(), lines,
                                     approve ? 1 : -1,
@@ -148,6 +158,48 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
         throw;
     } catch (const std::exception &e) {
         throw BillError(failed + errorText(e));
+    }
+}
+
+void BillApproval::postStock(const QSqlDatabase &db, const DataSet &stored, const DataSet &lineRows, bool approve) const
+{
+    const QList<StockSideColumns> &sides = m_kind.stockSides;
+    QStringList warehouses;
+    for (int i = 0; i < sides.size(); ++i)
+        warehouses << (sides[i].goods == StockGoods::LinesOwnWarehouse
+                           ? QString()
+                           : stored.value(0, QStringLiteral("WAREHOUSE%1").arg(i)).toString().trimmed());
+    if (const QString problem = m_kind.warehousesProblem(warehouses); !problem.isEmpty())
+        throw BillError(problem, BillError::Kind::Refusal);
+
+    StockPosting posting(db);
+    const auto direction = approve ? StockPosting::Direction::Approve : StockPosting::Direction::Unapprove;
+    for (int i = 0; i < sides.size(); ++i) {
+        const StockSideColumns &side = sides[i];
+        const QString price = side.priceColumn.isEmpty() ? QString() : QStringLiteral("COSTPRICE%1").arg(i);
+        if (side.goods != StockGoods::LinesOwnWarehouse) {
+            posting.post({StockSide{warehouses[i], side.sign, side.cost}},
+                         stockLines(side.goods == StockGoods::Product ? stored : lineRows, price), direction);
+            continue;
+        }
+        // Each warehouse the lines name, in the order they first name it, with its lines in
+        // their order: a later line of the same goods continues from the earlier one's result.
+        const QString column = QStringLiteral("WAREHOUSE%1").arg(i);
+        const QList<StockLine> lines = stockLines(lineRows, price);
+        QStringList named;
+        QHash<QString, QList<StockLine>> linesOf;
+        for (int r = 0; r < lineRows.rowCount(); ++r) {
+            const QString warehouse = lineRows.value(r, column).toString().trimmed();
+            if (warehouse.isEmpty())
+                throw BillError(approve ? QStringLiteral("单据明细的仓库不能为空，不能审核。")
+                                        : QStringLiteral("单据明细的仓库不能为空，不能去审核。"),
+                                BillError::Kind::Refusal);
+            if (!linesOf.contains(warehouse))
+                named << warehouse;
+            linesOf[warehouse] << lines[r];
+        }
+        for (const QString &warehouse : named)
+            posting.post({StockSide{warehouse, side.sign, side.cost}}, linesOf.value(warehouse), direction);
     }
 }
 

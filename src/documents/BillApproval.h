@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DataSet.h"
 #include "documents/BillKind.h"
 
 #include <QSqlDatabase>
@@ -32,6 +33,9 @@ public:
 private:
     void run(const QString &billCode, const QString &operatorName, bool approve, bool fromList);
     QSqlDatabase database() const;
+    // Posts the stored document's stock inside the running transaction: each side of the kind in
+    // its order, from the header's warehouses, product and the lines read in SH order.
+    void postStock(const QSqlDatabase &db, const DataSet &stored, const DataSet &lineRows, bool approve) const;
 
     Tdm *m_dm = nullptr;
     BillKind m_kind;

@@ -91,11 +91,12 @@ void BillCalculator::totals(Bill &bill) const
         money += line.decimal(kAmount);
     }
     bill.header.setDecimal(QStringLiteral("BILLQTY"), qty);
-    if (m_kind.productTotals) {
-        bill.header.setDecimal(QStringLiteral("SPQTY"), Decimal::fromInt(1));
-        bill.header.setDecimal(QStringLiteral("SPMONEY"), money);
-        if (bill.header.value(QStringLiteral("SPPRICE")).isNull())
-            bill.header.setDecimal(QStringLiteral("SPPRICE"), money);
+    if (m_kind.hasProduct()) {
+        if (m_kind.productCost == ProductCost::PerUnit)
+            bill.header.setDecimal(QStringLiteral("SPQTY"), Decimal::fromInt(1));
+        if (m_kind.productCost != ProductCost::Typed)
+            bill.header.setDecimal(QStringLiteral("SPMONEY"), money);
+        productCost(bill.header);
         return;
     }
     bill.header.setDecimal(QStringLiteral("BILLMONEY"), money);
@@ -104,6 +105,30 @@ void BillCalculator::totals(Bill &bill) const
             bill.header.setDecimal(QStringLiteral("YHMONEY"), Decimal());
         bill.header.setDecimal(m_kind.amountDueColumn, amountDue(money, bill.header.decimal(QStringLiteral("YHMONEY"))));
     }
+}
+
+bool BillCalculator::productCost(BillRow &header) const
+{
+    const QString price = QStringLiteral("SPPRICE");
+    const QString amount = QStringLiteral("SPMONEY");
+    const Decimal qty = header.decimal(QStringLiteral("SPQTY"));
+    switch (m_kind.productCost) {
+    case ProductCost::None:
+        return false;
+    case ProductCost::PerUnit:
+        if (header.value(price).isNull())
+            header.setDecimal(price, header.decimal(amount));
+        return true;
+    case ProductCost::FromMaterials:
+        if (qty.isZero())
+            return false;
+        header.setDecimal(price, header.decimal(amount).dividedBy(qty, m_precision.price));
+        return true;
+    case ProductCost::Typed:
+        header.setDecimal(amount, qty.multipliedBy(header.decimal(price), m_precision.money));
+        return true;
+    }
+    return false;
 }
 
 Decimal BillCalculator::amountDue(Decimal total, Decimal billDiscount) const

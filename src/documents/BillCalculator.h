@@ -44,9 +44,16 @@ public:
 
     // The header totals from the lines: BILLQTY = the sum of SPQTY, BILLMONEY = the sum of
     // SPMONEY, both exact, and the amount due = BILLMONEY - YHMONEY (kinds with a discount on the
-    // whole document) or BILLMONEY, with YHMONEY 0.
+    // whole document) or BILLMONEY, with YHMONEY 0. A header naming one product gets the sum of
+    // SPMONEY as the product's cost amount instead (not on a disassembly, whose amount follows
+    // its typed price) and the product's cost (productCost); a bill of materials' SPQTY is 1.
     void totals(Bill &bill) const;
     Decimal amountDue(Decimal total, Decimal billDiscount) const;
+    // The cost of a header's product from its quantity SPQTY: an assembly's unit cost SPPRICE =
+    // SPMONEY / SPQTY at the price decimals, a disassembly's SPMONEY = SPQTY x SPPRICE at the
+    // money decimals, a bill of materials' SPPRICE = SPMONEY unless it has one. False, with
+    // nothing changed, when there is no product or an assembly's quantity is 0.
+    bool productCost(BillRow &header) const;
 
     const BillPrecision &precision() const { return m_precision; }
 

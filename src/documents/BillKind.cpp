@@ -318,8 +318,54 @@ const BillKind &BillKind::billOfMaterials()
                                .hasSettledFlag = false,
                                .gridEnterPath = GridEnterPath::plain(),
                                .lineColumns = LineColumns::materials(),
-                               .productTotals = true,
+                               .productCost = ProductCost::PerUnit,
                                .hasPrintFlag = false};
+    return kind;
+}
+
+namespace {
+
+// Assembly and disassembly: one product in the header's warehouse, the materials each in the
+// warehouse of its own line. What is received comes in at its cost (the assembled product at
+// the document's unit cost and cost amount, the materials of a disassembly at their line price
+// and amount); what is issued moves quantity only.
+BillKind productKind(const char *code, const char *header, const char *title, bool assembles)
+{
+    const StockSideColumns product{QStringLiteral("CKNAME"), assembles ? 1 : -1,
+                                   assembles ? CostRule::Receipt : CostRule::None, QStringLiteral("SPPRICE"),
+                                   StockGoods::Product};
+    const StockSideColumns materials{QStringLiteral("CKNAME"), assembles ? -1 : 1,
+                                     assembles ? CostRule::None : CostRule::Receipt, QStringLiteral("SPPRICE"),
+                                     StockGoods::LinesOwnWarehouse};
+    return BillKind{.code = QLatin1String(code),
+                    .headerTable = QLatin1String(code),
+                    .linesTable = QLatin1String(code) + QStringLiteral("_2"),
+                    .numberHeader = QLatin1String(header),
+                    .moduleKey = assembles ? QStringLiteral("mmZZ") : QStringLiteral("mmCX"),
+                    .title = QString::fromUtf8(title),
+                    .fillType = QStringLiteral("ZZ"),
+                    .stockSides = {product, materials},
+                    .hasSettledFlag = false,
+                    .gridEnterPath = {}, // Enter moves nothing in these grids
+                    .lineColumns = assembles ? LineColumns::assembly(QStringLiteral("所需数量"), QStringLiteral("所在仓库"))
+                                             : LineColumns::assembly(QStringLiteral("拆卸数量"), QStringLiteral("收货仓库")),
+                    .productCost = assembles ? ProductCost::FromMaterials : ProductCost::Typed,
+                    .productQuantityMissing = assembles ? QStringLiteral("请输入本次组装的产品数量。")
+                                                        : QStringLiteral("请输入本次拆卸的产品数量。"),
+                    .hasPrintFlag = false};
+}
+
+} // namespace
+
+const BillKind &BillKind::assembly()
+{
+    static const BillKind kind = productKind("SPZZ", "ZZ.", "产品组装单", true);
+    return kind;
+}
+
+const BillKind &BillKind::disassembly()
+{
+    static const BillKind kind = productKind("SPCX", "CX.", "产品拆卸单", false);
     return kind;
 }
 
@@ -346,13 +392,22 @@ ListSource BillKind::listSource() const
     return source;
 }
 
+const StockSideColumns *BillKind::lineWarehouseSide() const
+{
+    for (const StockSideColumns &side : stockSides)
+        if (side.goods == StockGoods::LinesOwnWarehouse)
+            return &side;
+    return nullptr;
+}
+
 QString BillKind::warehousesProblem(const QStringList &warehouses) const
 {
-    if (stockSides.size() < 2)
-        return QString();
     QStringList names;
-    for (const QString &w : warehouses)
-        names << w.trimmed();
+    for (int i = 0; i < stockSides.size() && i < warehouses.size(); ++i)
+        if (stockSides[i].goods == StockGoods::Lines)
+            names << warehouses[i].trimmed();
+    if (names.size() < 2)
+        return QString();
     if (names.contains(QString()))
         return QStringLiteral("请选择调出仓库和调入仓库。");
     if (names.removeDuplicates() > 0)

@@ -22,14 +22,32 @@ struct GridEnterPath {
     static GridEnterPath plain() { return {{{8, 9}, {9, 10}, {10, 11}}, 11}; }
 };
 
-// One warehouse a kind's approval moves stock in: the header column naming it, receiving (+1) or
-// issuing (-1), the cost rule of that side, and the line column holding the unit price a receipt
-// values the goods at.
+// What one stock side of a kind posts.
+enum class StockGoods {
+    Lines,             // the lines, in the warehouse the header names
+    Product,           // the header's one product (SPCODE, its texts, SPQTY, SPPRICE, SPMONEY)
+    LinesOwnWarehouse, // each line in the warehouse its own line names
+};
+
+// One warehouse a kind's approval moves stock in: the column naming it (a header column, or a
+// line column for lines in their own warehouses), receiving (+1) or issuing (-1), the cost rule
+// of that side, the column holding the unit price a receipt values the goods at, and the goods
+// it posts.
 struct StockSideColumns {
     QString warehouseColumn;
     int sign = 1;
     CostRule cost = CostRule::None;
     QString priceColumn = QStringLiteral("SPPRICE"); // empty: the lines carry no price
+    StockGoods goods = StockGoods::Lines;
+};
+
+// How a header that names one product takes its quantity and cost.
+enum class ProductCost {
+    None,          // the header names no product
+    PerUnit,       // a bill of materials: one product, costing the line amounts unless its price
+                   // was given
+    FromMaterials, // an assembly: the cost amount is the line amounts, the unit cost that / SPQTY
+    Typed,         // a disassembly: the unit price is typed, the amount is SPQTY x SPPRICE
 };
 
 // What tells one document kind from another: its tables, type code, number header, rights
@@ -101,10 +119,12 @@ struct BillKind {
     // stock-take has neither).
     bool headerTotals = true;
     bool linesHaveAmount = true;
-    // The header is one product made of the lines (a bill of materials): its totals are BILLQTY,
-    // the product's quantity SPQTY 1, its cost amount SPMONEY and its cost price SPPRICE, which
-    // is the cost amount unless the header brings a price of its own.
-    bool productTotals = false;
+    // The header is one product made of (or taken apart into) the lines: its totals are BILLQTY
+    // and the product's SPMONEY and SPPRICE (see ProductCost), not BILLMONEY.
+    ProductCost productCost = ProductCost::None;
+    // A product header whose quantity is blank or 0 is refused with this text (the unit cost
+    // would divide by it).
+    QString productQuantityMissing = QString();
     // The header has the printed flag ISPRINT.
     bool hasPrintFlag = true;
     // Kinds without a line discount or line cost that still store those columns (returns):
@@ -114,9 +134,13 @@ struct BillKind {
     // The list's statement on the header table, restricted to the kind's BILLTYPE.
     ListSource listSource() const;
     // Why a document naming these warehouses (one per stock side, trimmed) cannot be stored or
-    // posted; empty when it can. Two sides post one after the other, which is right only for two
-    // different warehouses.
+    // posted; empty when it can. Two sides posting the lines post one after the other, which is
+    // right only for two different warehouses. A side of lines in their own warehouses has no
+    // header warehouse: its entry is ignored.
     QString warehousesProblem(const QStringList &warehouses) const;
+    // The side that posts the lines each in its own warehouse, or nullptr.
+    const StockSideColumns *lineWarehouseSide() const;
+    bool hasProduct() const { return productCost != ProductCost::None; }
 
     static const BillKind &salesDelivery();   // SXCH: BUSBILL "XS"
     static const BillKind &salesReturn();     // SXTH: BUSBILL "XT"
@@ -133,6 +157,8 @@ struct BillKind {
     static const BillKind &materialReturn();    // LRTH: LRBILL "LT"
     static const BillKind &productionReceipt(); // SCRK: LRBILL "SC"
     static const BillKind &billOfMaterials();   // BOM: BOM, no type
+    static const BillKind &assembly();          // SPZZ: a product made of materials
+    static const BillKind &disassembly();       // SPCX: a product taken apart into materials
     // The kind of a BILLTYPE among the documents the copy picker offers ("XS", "XT", "JH", "TH",
     // "RK", "CK", "LR", "SC", without regard to case); nullptr for another.
     static const BillKind *ofCopySource(const QString &billType);

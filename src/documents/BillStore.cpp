@@ -83,6 +83,21 @@ void BillStore::checkWarehouses(const BillRow &header) const
         warehouses << header.text(side.warehouseColumn);
     if (const QString problem = m_kind.warehousesProblem(warehouses); !problem.isEmpty())
         throw BillError(problem, BillError::Kind::Refusal);
+    // A product is received into or issued from the warehouse the header names.
+    for (const StockSideColumns &side : m_kind.stockSides)
+        if (side.goods == StockGoods::Product && header.text(side.warehouseColumn).trimmed().isEmpty())
+            throw BillError(QStringLiteral("请选择仓库。"), BillError::Kind::Refusal);
+}
+
+void BillStore::checkProduct(const BillRow &header) const
+{
+    // The unit cost is the cost amount divided by the quantity, and the lines are the materials
+    // of that quantity: a document of no product moves its materials for nothing.
+    if (m_kind.productCost == ProductCost::FromMaterials || m_kind.productCost == ProductCost::Typed) {
+        const QVariant qty = header.value(QStringLiteral("SPQTY"));
+        if (qty.isNull() || header.decimal(QStringLiteral("SPQTY")).isZero())
+            throw BillError(m_kind.productQuantityMissing, BillError::Kind::Refusal);
+    }
 }
 
 void BillStore::checkLines(const QList<BillRow> &lines) const
@@ -97,6 +112,9 @@ void BillStore::checkLines(const QList<BillRow> &lines) const
         if (!ok || numbers.contains(sh))
             throw BillError(QStringLiteral("单据明细的序号缺失或重复，不能保存。"), BillError::Kind::Refusal);
         numbers.insert(sh);
+        if (const StockSideColumns *side = m_kind.lineWarehouseSide();
+            side && line.text(side->warehouseColumn).trimmed().isEmpty())
+            throw BillError(QStringLiteral("单据明细的仓库不能为空，不能保存。"), BillError::Kind::Refusal);
         const QString code = line.text(QStringLiteral("SPCODE")).trimmed();
         if (!m_kind.repeatedGoodsRefusal.isEmpty() && goods.contains(code))
             throw BillError(m_kind.repeatedGoodsRefusal + code, BillError::Kind::Refusal);
@@ -177,6 +195,7 @@ void BillStore::insertLines(const QSqlDatabase &db, const QString &billCode, con
 QString BillStore::saveNew(const Bill &given, const QString &operatorName)
 {
     checkWarehouses(given.header);
+    checkProduct(given.header);
     checkLines(given.lines);
     const Bill record = withTotals(given);
     const QSqlDatabase db = database();
@@ -194,6 +213,7 @@ void BillStore::saveEdit(const Bill &given, const QString &operatorName)
     if (billCode.isEmpty())
         throw BillError(QStringLiteral("单据编号为空，不能保存。"), BillError::Kind::Refusal);
     checkWarehouses(given.header);
+    checkProduct(given.header);
     checkLines(given.lines);
     const Bill record = withTotals(given);
 

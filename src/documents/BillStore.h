@@ -30,8 +30,9 @@ public:
     // gets the record's other columns plus the kind's
     // type, unapproved, unsettled and unprinted flags, zero counters, an empty approver, the
     // operator and now as the input and last date; every line is inserted with its SH and zero
-    // line counters. Refused: no lines, a line number missing or repeated, and on kinds that hold
-    // each goods once a goods code on two lines.
+    // line counters. Refused: no lines, a line number missing or repeated, on kinds that hold
+    // each goods once a goods code on two lines, a line without the warehouse of its own that
+    // its kind posts it in, and a product of quantity 0 or none.
     QString saveNew(const Bill &record, const QString &operatorName);
     // Rewrites the unapproved document record.billCode: its header columns, the operator, the
     // last date and the cleared flags, keeping the counters, the printed flag, the approver and
@@ -54,8 +55,10 @@ private:
                       const QString &operatorName, const QString &now);
     void insertLines(const QSqlDatabase &db, const QString &billCode, const QList<BillRow> &lines);
     void checkLines(const QList<BillRow> &lines) const;
-    // Two stock sides must name two different warehouses.
+    // Two stock sides must name two different warehouses, and a product its warehouse.
     void checkWarehouses(const BillRow &header) const;
+    // A product made or taken apart needs a quantity other than 0.
+    void checkProduct(const BillRow &header) const;
     // The bill with its header totals computed from its lines, whatever the caller gave, and its
     // lines with the columns the kind stores for them.
     Bill withTotals(Bill bill) const;

@@ -67,6 +67,14 @@ QList<LineColumn> materials()
     return columns;
 }
 
+QList<LineColumn> assembly(const QString &quantityCaption, const QString &warehouseCaption)
+{
+    QList<LineColumn> columns = materials();
+    columns[8].caption = quantityCaption;
+    columns.insert(11, LineColumn{QStringLiteral("CKNAME"), LineValue::Text, warehouseCaption, true});
+    return columns;
+}
+
 QList<LineColumn> stockTake()
 {
     QList<LineColumn> columns = goods();

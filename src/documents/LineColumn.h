@@ -56,6 +56,9 @@ QList<LineColumn> withDiscount();
 QList<LineColumn> plain();
 // The materials of a bill of materials: the plain columns, the quantity one product needs.
 QList<LineColumn> materials();
+// The materials of an assembly or a disassembly: the plain columns under the quantity's
+// caption, with the warehouse of each line (under its caption) before the note.
+QList<LineColumn> assembly(const QString &quantityCaption, const QString &warehouseCaption);
 // A stock-take's: the system quantity, the counted quantity, their difference (the quantity the
 // approval posts) and the note.
 QList<LineColumn> stockTake();

@@ -927,7 +927,7 @@ void TfrmTradeBillForm::strGridClick()
 
 QString TfrmTradeBillForm::moneyTotalColumn() const
 {
-    return m_tradeKind.productTotals ? QStringLiteral("SPMONEY") : QStringLiteral("BILLMONEY");
+    return m_tradeKind.hasProduct() ? QStringLiteral("SPMONEY") : QStringLiteral("BILLMONEY");
 }
 
 void TfrmTradeBillForm::showTotals(Decimal qty, Decimal money)
