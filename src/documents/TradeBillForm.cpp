@@ -102,16 +102,6 @@ bool isNumberKey(const QKeyEvent *key)
     return true;
 }
 
-// A header field read as a number for the store; a text that is no number ends the save.
-Decimal fieldNumber(const QLineEdit *edit, const QLabel *label)
-{
-    const std::optional<Decimal> value = Decimal::parse(edit->text());
-    if (!value)
-        throw std::runtime_error(
-            QStringLiteral("%1“%2”不是有效的数字。").arg(label->text().trimmed(), edit->text().trimmed()).toStdString());
-    return *value;
-}
-
 } // namespace
 
 TfrmTradeBillForm::Party TfrmTradeBillForm::Party::customer()
@@ -734,6 +724,20 @@ QString TfrmTradeBillForm::warehouse() const
     return cbbStock->currentText().trimmed();
 }
 
+QString TfrmTradeBillForm::linesWarehouse() const
+{
+    return m_texts.party.warehouseForGoods ? warehouse() : QString();
+}
+
+Decimal TfrmTradeBillForm::fieldNumber(const QLineEdit *edit, const QLabel *label)
+{
+    const std::optional<Decimal> value = Decimal::parse(edit->text());
+    if (!value)
+        throw std::runtime_error(
+            QStringLiteral("%1“%2”不是有效的数字。").arg(label->text().trimmed(), edit->text().trimmed()).toStdString());
+    return *value;
+}
+
 QString TfrmTradeBillForm::customerCode() const
 {
     return GetLeftStr(edtCustom->text().trimmed(), QStringLiteral(")")).trimmed();
@@ -747,7 +751,7 @@ void TfrmTradeBillForm::dropDownWarehouses()
 
 bool TfrmTradeBillForm::warehouseAndCustomerChosen()
 {
-    if (m_texts.party.hasWarehouse && warehouse().isEmpty()) {
+    if (m_texts.party.hasWarehouse && m_texts.party.warehouseForGoods && warehouse().isEmpty()) {
         ShowInfo(m_texts.party.chooseWarehouse, kInfoTitle);
         dropDownWarehouses();
         return false;
@@ -815,7 +819,7 @@ void TfrmTradeBillForm::edtSNKeyPress()
     const QString scan = edtSN->text().trimmed();
     if (scan.isEmpty())
         return;
-    FillSpToGrid_SN(scan, m_tradeKind.fillType, warehouse());
+    FillSpToGrid_SN(scan, m_tradeKind.fillType, linesWarehouse());
     strGridClick();
     edtSN->setFocus();
     edtSN->selectAll();
@@ -845,12 +849,12 @@ void TfrmTradeBillForm::edtJKKeyUp()
 void TfrmTradeBillForm::pickGoods(bool prepared, const QString &searchText)
 {
     TfrmSelectSp picker(this);
-    picker.FCKName = warehouse();
+    picker.FCKName = linesWarehouse();
     if (prepared)
         picker.openPrepared(PickerFilter::lineSearch(searchText));
     picker.ShowSpInfo(m_texts.party.pickerKind);
     if (picker.FIsSelect && !picker.selectedRows().isEmpty()) {
-        FillSpToGrid(QString(), m_tradeKind.fillType, QStringLiteral("1"), picker.selectedRows(), warehouse(), false);
+        FillSpToGrid(QString(), m_tradeKind.fillType, QStringLiteral("1"), picker.selectedRows(), linesWarehouse(), false);
         strGrid->setFocus();
         strGrid->SelectCell(strGrid->lines().columnOf(QStringLiteral("SPQTY")), qMax(strGrid->Row(), 1));
     }
@@ -875,7 +879,7 @@ void TfrmTradeBillForm::strGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
     if (text.isEmpty())
         return;
     Key = 0;
-    if (m_texts.party.hasWarehouse && warehouse().isEmpty()) {
+    if (m_texts.party.hasWarehouse && m_texts.party.warehouseForGoods && warehouse().isEmpty()) {
         ShowInfo(m_texts.party.chooseWarehouse, kInfoTitle);
         dropDownWarehouses();
         return;

@@ -38,6 +38,9 @@ public:
         QString warehouseMissing = QStringLiteral("请选择仓库");  // at saving
         bool defaultWarehouse = true; // a new document starts in "DefaultCK"
         bool hasWarehouse = true;     // false: the kind names no warehouse (a bill of materials)
+        // The goods are entered for the warehouse: the goods entry asks for it first and the
+        // goods picker shows its stock. False: the lines name warehouses of their own.
+        bool warehouseForGoods = true;
 
         static Party customer();
         // warehouseCaption: "收货仓库", "退货仓库"
@@ -172,7 +175,12 @@ protected:
 
     const Texts &texts() const { return m_texts; }
     QString warehouse() const;
+    // The warehouse the goods of the lines are entered for: the header's, or none.
+    QString linesWarehouse() const;
     QString customerCode() const;
+    // A header field read as a number for the store; a text that is no number throws, naming
+    // the field by its label.
+    static Decimal fieldNumber(const QLineEdit *edit, const QLabel *label);
     void dropDownWarehouses();
     // The goods button and the scan field need both; a missing one is said and focused.
     bool warehouseAndCustomerChosen();

@@ -288,7 +288,7 @@ void TfrmTradeList::DelRecord()
         ShowWarning(QStringLiteral("单据已审核不能删除，请点击去审后再删除。"), kWarningTitle);
         return;
     }
-    if (!ShowQuestion(QStringLiteral("是否真的要删除当前选中的单据？"), kQuestionTitle))
+    if (!ShowQuestion(m_texts.deleteQuestion, kQuestionTitle))
         return;
     const QString code = currentBillCode();
     try {
@@ -335,11 +335,11 @@ void TfrmTradeList::changeApproval(bool approve)
     }
     // The lines shown must be this document's: moving with the keys does not reload them.
     const QString code = currentBillCode();
-    if (m_linesBillCode.isEmpty() || m_linesBillCode != code) {
+    if (m_texts.approvalNeedsShownLines && (m_linesBillCode.isEmpty() || m_linesBillCode != code)) {
         ShowInfo(QStringLiteral("请点击需要操作的数据行。"), kInfoTitle);
         return;
     }
-    if (shownLinesBillCode().isEmpty()) {
+    if (m_texts.approvalNeedsShownLines && shownLinesBillCode().isEmpty()) {
         ShowInfo(approve ? QStringLiteral("没有单据明细信息，审核失败。") : QStringLiteral("没有单据明细信息，去审核失败。"),
                  kInfoTitle);
         return;

@@ -41,6 +41,11 @@ public:
         QString approvedMessage = QStringLiteral("审核成功");
         QString unapprovedMessage = QStringLiteral("去审核成功");
         QString alreadyUnapproved = QStringLiteral("单据已经处于去审核状态，不需执行此操作。");
+        QString deleteQuestion = QStringLiteral("是否真的要删除当前选中的单据？");
+        // Approval and un-approval need the lines pane to show the current document's lines
+        // (moving with the keys does not reload them); false: the stored lines are posted
+        // whatever the pane shows.
+        bool approvalNeedsShownLines = true;
     };
 
     TfrmTradeList(const BillKind &kind, const QString &moduleKey, Texts texts, FormFactory createForm,

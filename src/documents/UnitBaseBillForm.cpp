@@ -42,7 +42,6 @@
 
 namespace {
 
-const QString kAddWarehouse = QStringLiteral("==新增仓库==");
 // Marks a drop-down that FillCkInfo has attached cbbChang to.
 const char *const kWarehouseAttached = "billFormWarehouseAttached";
 

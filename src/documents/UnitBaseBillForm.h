@@ -48,6 +48,8 @@ public:
     static inline const QColor kOddRowColour{0xFA, 0xFA, 0xFA};
     static inline const QColor kHeaderColour{0xF3, 0xF3, 0xF3};
     static inline const QColor kCellFrameColour{0xD7, 0xD7, 0xD7};
+    // The first item of every warehouse drop-down: choosing it opens the new-warehouse dialog.
+    static inline const QString kAddWarehouse = QStringLiteral("==新增仓库==");
 
     // The kind describes the form's grid behaviour (its Enter path and price button); a form
     // without one (nullptr) has neither.

@@ -23,6 +23,8 @@
 #include "documents/production/Unit_LRCH.h"
 #include "documents/production/Unit_LRTH.h"
 #include "documents/production/Unit_SCRK.h"
+#include "documents/production/Unit_SPZZ.h"
+#include "documents/production/Unit_SpCX.h"
 #include "documents/warehouse/Unit_SPRK.h"
 #include "reports/Unit_ShowStockWarning.h"
 #include "masterdata/Unit_CustomPrice.h"
@@ -70,6 +72,8 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmLRCH"), [] { return new TfrmLRCH; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmLRTH"), [] { return new TfrmLRTH; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSCRK"), [] { return new TfrmSCRK; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSPZZ"), [] { return new TfrmSPZZ; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSpCX"), [] { return new TfrmSpCX; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "documents/TradeBillForm.h"
+#include "documents/ProductBillForm.h"
 
-class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -12,32 +11,20 @@ class QLineEdit;
 // the cost price, which follows the cost amount at every recalculation but may be typed over.
 // Approving it moves no stock. Its list creates it, calls AddRecord, EditRecord or ViewRecord
 // (each shows it modally) and frees it when it returns.
-class TfrmBOMBill : public TfrmTradeBillForm {
+class TfrmBOMBill : public TfrmProductBillForm {
     Q_OBJECT
 public:
     explicit TfrmBOMBill(QWidget *parent = nullptr);
     ~TfrmBOMBill() override;
 
-    void InitGrid() override;
     bool NewBill() override;
 
-    // The product from the goods picker, with its purchase price as the cost price.
-    void edtSpCodeRightButtonClick();
-
-    QLabel *lbSpCode;
-    QLineEdit *edtSpCode;
-    QAction *edtSpCodeButton;
-    QLineEdit *edtSpName;
-    QLineEdit *edtSpKg;
-    QLineEdit *edtSpSn;
-    QLineEdit *edtDW;
-    QLineEdit *edtPinPai;
-    QLineEdit *edtColor;
     QComboBox *cbbState;
     QLineEdit *edtPrice;
-    QLineEdit *edtSpNote;
 
 protected:
+    // The product's purchase price is its cost price.
+    void productPicked(Decimal purchasePrice) override;
     void clearOwnHeader() override;
     void loadOwnHeader(const DataSet &header, bool asCopy) override;
     void collectOwnHeader(BillRow &header) const override;
@@ -47,8 +34,6 @@ protected:
     void linesTotalled(const Bill &shown) override;
 
 private:
-    QList<std::pair<QLabel *, QLineEdit *>> m_productTexts; // name to colour, with their columns
     QLabel *lbState;
     QLabel *lbPrice;
-    QLabel *lbSpNote;
 };
