@@ -15,6 +15,7 @@
 #include "shell/UnitMain.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "FlowSteps.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,46 +41,6 @@ QString q(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-// The view row of a grid whose field holds value, -1 when none does.
-int viewRowOf(const DataGrid &grid, const QString &field, const QString &value)
-{
-    const DataSetModel *model = grid.model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        if (model->fieldValue(model->dataRow(row), field).toString().trimmed() == value)
-            return row;
-    return -1;
-}
-
-// A mouse click on the row whose field holds value, as the user picks it.
-void clickRow(DataGrid &grid, const QString &field, const QString &value)
-{
-    const int row = viewRowOf(grid, field, value);
-    ASSERT_GE(row, 0) << value.toStdString();
-    QTableView *view = grid.view();
-    const QModelIndex index = view->model()->index(row, grid.model()->columnOfField(field));
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-}
-
-void activate(QWidget &window)
-{
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-}
-
-// Drops the warehouse list down and takes the warehouse with the keyboard.
-void chooseWarehouse(TfrmTradeBillForm &form, const QString &name)
-{
-    QComboBox *box = form.cbbStock;
-    box->showPopup();
-    const int index = box->findText(name);
-    ASSERT_GT(index, 0) << name.toStdString();
-    QAbstractItemView *popup = box->view();
-    popup->setCurrentIndex(popup->model()->index(index, 0));
-    QTest::keyClick(popup, Qt::Key_Return);
-    ASSERT_EQ(form.cbbStock->currentText(), name);
-}
-
 // Opens the customer picker from the customer field and chooses the customer.
 void pickCustomer(TfrmTradeBillForm &form, const QString &code)
 {
@@ -90,26 +51,6 @@ void pickCustomer(TfrmTradeBillForm &form, const QString &code)
         QTest::mouseClick(customers.btnSelect, Qt::LeftButton);
     });
     form.edtCustomButton->trigger();
-}
-
-// Opens the goods picker from the first line's code cell and chooses the goods. Returns the
-// stock the picker showed for them.
-QString pickGoods(TfrmTradeBillForm &form, const QString &code)
-{
-    form.strGrid->SelectCell(TradeCol::SPCODE, 1);
-    EXPECT_TRUE(form.btnSelectSP->isVisible());
-    QString shownStock;
-    ScriptedResponder picker;
-    picker.answerBy([&](QDialog &dialog) {
-        auto &goods = dynamic_cast<TfrmSelectSp &>(dialog);
-        const DataSetModel &rows = *goods.gdGrid->model();
-        shownStock = rows.displayText(rows.dataRow(viewRowOf(*goods.gdGrid, QStringLiteral("SPCODE"), code)),
-                                      QStringLiteral("SPQTY"));
-        clickRow(*goods.gdGrid, QStringLiteral("SPCODE"), code);
-        QTest::mouseClick(goods.btnSelect, Qt::LeftButton);
-    });
-    QTest::mouseClick(form.btnSelectSP, Qt::LeftButton);
-    return shownStock;
 }
 
 // Types the quantity into the open quantity cell of the current line and confirms it with Enter.
@@ -177,7 +118,7 @@ protected:
         responder.answerBy([&](QDialog &dialog) {
             auto &form = dynamic_cast<TfrmSXCHBill &>(dialog);
             activate(form);
-            chooseWarehouse(form, kWarehouse);
+            chooseItem(form.cbbStock, kWarehouse);
             pickCustomer(form, QStringLiteral("K00002"));
             EXPECT_EQ(form.edtCustom->text(), q("K00002)华东商贸"));
             EXPECT_EQ(form.edtAddr->text(), q("南京路1号"));
@@ -278,7 +219,7 @@ TEST_F(SalesDeliveryFlowTest, AnOrderEnteredInItsListIsCompletedByADeliveryMadeF
         responder.answerBy([&](QDialog &dialog) {
             auto &form = dynamic_cast<TfrmSXCHDBill &>(dialog);
             activate(form);
-            chooseWarehouse(form, kWarehouse);
+            chooseItem(form.cbbStock, kWarehouse);
             pickCustomer(form, QStringLiteral("K00002"));
             pickGoods(form, QStringLiteral("S002"));
             typeQuantity(form, QStringLiteral("4"));
@@ -354,7 +295,7 @@ TEST_F(SalesDeliveryFlowTest, AReturnEnteredFromTheMenuPutsTheGoodsBackOnApprova
     responder.answerBy([&](QDialog &dialog) {
         auto &form = dynamic_cast<TfrmSXTHBill &>(dialog);
         activate(form);
-        chooseWarehouse(form, kWarehouse);
+        chooseItem(form.cbbStock, kWarehouse);
         pickCustomer(form, QStringLiteral("K00001"));
         pickGoods(form, QStringLiteral("S001"));
         typeQuantity(form, QStringLiteral("2"));

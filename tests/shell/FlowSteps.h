@@ -1,0 +1,78 @@
+#pragma once
+
+#include "documents/LineColumn.h"
+#include "documents/TradeBillForm.h"
+#include "masterdata/Unit_SelectSp.h"
+#include "support/ScriptedResponder.h"
+#include "widgets/DataGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+// Steps of the flows that drive the program's windows as a user does.
+
+// The view row of a grid whose field holds value, -1 when none does.
+inline int viewRowOf(const DataGrid &grid, const QString &field, const QString &value)
+{
+    const DataSetModel *model = grid.model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->fieldValue(model->dataRow(row), field).toString().trimmed() == value)
+            return row;
+    return -1;
+}
+
+// A mouse click on the row whose field holds value, as the user picks it.
+inline void clickRow(DataGrid &grid, const QString &field, const QString &value)
+{
+    const int row = viewRowOf(grid, field, value);
+    ASSERT_GE(row, 0) << value.toStdString();
+    QTableView *view = grid.view();
+    const QModelIndex index = view->model()->index(row, grid.model()->columnOfField(field));
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+inline void activate(QWidget &window)
+{
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// Drops a list down and takes the item with the keyboard.
+inline void chooseItem(QComboBox *box, const QString &name)
+{
+    box->showPopup();
+    const int index = box->findText(name);
+    ASSERT_GT(index, 0) << name.toStdString();
+    QAbstractItemView *popup = box->view();
+    popup->setCurrentIndex(popup->model()->index(index, 0));
+    QTest::keyClick(popup, Qt::Key_Return);
+    ASSERT_EQ(box->currentText(), name);
+}
+
+// Opens the goods picker from the first line's code cell and chooses the goods. Returns the
+// stock the picker showed for them.
+inline QString pickGoods(TfrmTradeBillForm &form, const QString &code)
+{
+    form.strGrid->SelectCell(TradeCol::SPCODE, 1);
+    EXPECT_TRUE(form.btnSelectSP->isVisible());
+    QString shownStock;
+    ScriptedResponder picker;
+    picker.answerBy([&](QDialog &dialog) {
+        auto &goods = dynamic_cast<TfrmSelectSp &>(dialog);
+        const DataSetModel &rows = *goods.gdGrid->model();
+        shownStock = rows.displayText(rows.dataRow(viewRowOf(*goods.gdGrid, QStringLiteral("SPCODE"), code)),
+                                      QStringLiteral("SPQTY"));
+        clickRow(*goods.gdGrid, QStringLiteral("SPCODE"), code);
+        QTest::mouseClick(goods.btnSelect, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.btnSelectSP, Qt::LeftButton);
+    return shownStock;
+}
+
