@@ -186,8 +186,8 @@ void TfrmAssemblyBill::clearOwnHeader()
 {
     TfrmProductBillForm::clearOwnHeader();
     edtQty->setText(QStringLiteral("1"));
-    edtPrice->setText(QStringLiteral("0"));
-    edtMoney->setText(QStringLiteral("0"));
+    edtPrice->setText(Decimal().format(globals().PriceSet));
+    edtMoney->setText(Decimal().format(globals().MoneySet));
 }
 
 void TfrmAssemblyBill::loadOwnHeader(const DataSet &header, bool asCopy)
