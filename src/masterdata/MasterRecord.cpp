@@ -1,5 +1,6 @@
 #include "masterdata/MasterRecord.h"
 
+#include "core/SqlError.h"
 #include "core/UnitDm.h"
 
 const MasterRecord &MasterRecord::goods()
@@ -60,6 +61,45 @@ const MasterRecord &MasterRecord::warehouse()
         QStringLiteral("已存在该仓库名称，请重新输入一个。"),
         &KeyHolders::warehouseName};
     return record;
+}
+
+const MasterRecord &MasterRecord::account()
+{
+    static const MasterRecord record{
+        QStringLiteral("ZLBANK"),
+        QStringLiteral("BANKCODE"),
+        QString(),
+        {{QStringLiteral("BANKCODE"), QStringLiteral("帐户编码不能为空。")},
+         {QStringLiteral("BANKNAME"), QStringLiteral("帐户名称不能为空。")},
+         {QStringLiteral("BANKSTATE"), QStringLiteral("请选择使用状态。")}},
+        QStringLiteral("已存在该结算帐户编码，请重新输入一个。"),
+        &KeyHolders::accountCode};
+    return record;
+}
+
+bool MasterRecord::isHeldElsewhere(Tdm &dm, const QString &code, const QStringList &ignored) const
+{
+    QStringList selects;
+    QVariantList params;
+    for (const KeyPlace &p : keyHolders()) {
+        const QString place = QLatin1String(p.table);
+        if (place == table || ignored.contains(place))
+            continue;
+        selects << QStringLiteral("SELECT FIRST 1 %1 AS HELD FROM %2 WHERE %1 = ?").arg(QLatin1String(p.column), place);
+        params << code.trimmed();
+    }
+    return !selects.isEmpty() && !dm.query(selects.join(QStringLiteral(" UNION ALL ")), params).isEmpty();
+}
+
+void MasterRecord::renameEverywhere(Tdm &dm, const QString &from, const QString &to, const QString &gone) const
+{
+    const QVariantList codes{to.trimmed(), from.trimmed()};
+    for (const KeyPlace &p : keyHolders())
+        if (QLatin1String(p.table) != table)
+            dm.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(p.table), QLatin1String(p.column)),
+                    codes);
+    if (dm.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(table, codeColumn), codes) != 1)
+        throw SqlError(gone);
 }
 
 bool MasterRecord::codeExists(Tdm &dm, const QString &code) const

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Tdm;
 
@@ -29,9 +30,16 @@ struct MasterRecord {
     static const MasterRecord &partner();
     static const MasterRecord &employee();
     static const MasterRecord &warehouse();
+    static const MasterRecord &account(); // a settlement account
 
     // Whether a record with the (trimmed) code exists. Throws SqlError.
     bool codeExists(Tdm &dm, const QString &code) const;
     // The next automatic code; throws SqlError with the reason when none can be drawn.
     QString nextAutoCode(Tdm &dm) const;
+    // Whether a place outside the master table (and outside `ignored` tables) holds the code.
+    bool isHeldElsewhere(Tdm &dm, const QString &code, const QStringList &ignored = {}) const;
+    // Gives the record a new code in every place that holds it, inside the caller's transaction:
+    // the copies first, the master row last, which must exist (else SqlError `gone`), so a code
+    // taken meanwhile fails on its key and nothing moves. Codes are trimmed.
+    void renameEverywhere(Tdm &dm, const QString &from, const QString &to, const QString &gone) const;
 };

@@ -74,25 +74,15 @@ void TfrmZlCkInfo::RefreshRecord(const ListFilter &AFilter)
 
 QString TfrmZlCkInfo::currentName()
 {
-    if (!DBGrid->isOpen() || DBGrid->model()->rowCount() == 0) {
-        ShowWarning(kNoRows, kWarningTitle);
-        return QString();
-    }
-    // Without a current cell the first row shown is the current one.
-    int row = DBGrid->currentRow();
-    if (row < 0)
-        row = DBGrid->model()->dataRow(0);
-    return DBGrid->model()->dataSet().value(row, QStringLiteral("CKNAME")).toString().trimmed();
+    return currentKey(QStringLiteral("CKNAME"), kNoRows);
 }
 
 void TfrmZlCkInfo::AddRecord()
 {
-    try {
+    runDialog([&] {
         TfrmEditCkInfo dialog(this);
         dialog.AddRecord();
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
-    }
+    });
     LoadPage(iPageIndex());
 }
 
@@ -101,12 +91,10 @@ void TfrmZlCkInfo::EditRecord()
     const QString name = currentName();
     if (name.isEmpty())
         return;
-    try {
+    runDialog([&] {
         TfrmEditCkInfo dialog(this);
         dialog.EditRecord(name);
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
-    }
+    });
     LoadPage(iPageIndex());
 }
 
@@ -116,12 +104,10 @@ void TfrmZlCkInfo::ViewRecord()
     const QString name = currentName();
     if (name.isEmpty())
         return;
-    try {
+    runDialog([&] {
         TfrmEditCkInfo dialog(this);
         dialog.ViewRecord(name);
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
-    }
+    });
 }
 
 void TfrmZlCkInfo::DelRecord()

@@ -18,16 +18,6 @@ QString now()
     return Clock::now().toString(QLatin1String(Startup::kDateTimeFormat));
 }
 
-// The places outside the master table: the ones a use check looks at.
-QList<KeyPlace> copies()
-{
-    QList<KeyPlace> places;
-    for (const KeyPlace &p : MasterRecord::warehouse().keyHolders())
-        if (QLatin1String(p.table) != QLatin1String("ZLCKINFO"))
-            places << p;
-    return places;
-}
-
 const QString kGone = QStringLiteral("当前没有仓库信息。");
 
 } // namespace
@@ -44,14 +34,7 @@ bool WarehouseStore::exists(const QString &name)
 
 bool WarehouseStore::isInUse(const QString &name)
 {
-    QStringList parts;
-    QVariantList params;
-    for (const KeyPlace &p : copies()) {
-        parts << QStringLiteral("SELECT FIRST 1 %1 AS CKNAME FROM %2 WHERE %1 = ?")
-                     .arg(QLatin1String(p.column), QLatin1String(p.table));
-        params << name.trimmed();
-    }
-    return !m_dm.query(parts.join(QStringLiteral(" UNION ALL ")), params).isEmpty();
+    return MasterRecord::warehouse().isHeldElsewhere(m_dm, name);
 }
 
 void WarehouseStore::insert(const WarehouseRecord &w)
@@ -86,12 +69,7 @@ WarehouseStore::RenameResult WarehouseStore::rename(const QString &oldName, cons
     if (exists(to))
         return RenameResult::NameTaken;
     DbTransaction transaction(m_dm.database());
-    for (const KeyPlace &p : copies())
-        m_dm.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(p.table), QLatin1String(p.column)),
-                  {to, from});
-    // The master row last: a name taken meanwhile fails on its key and takes every copy back.
-    if (m_dm.exec(QStringLiteral("UPDATE ZLCKINFO SET CKNAME = ? WHERE CKNAME = ?"), {to, from}) != 1)
-        throw SqlError(kGone);
+    MasterRecord::warehouse().renameEverywhere(m_dm, from, to, kGone);
     transaction.commit();
     return RenameResult::Renamed;
 }

@@ -25,6 +25,7 @@
 #include "documents/production/Unit_SCRK.h"
 #include "documents/production/Unit_SPZZ.h"
 #include "documents/production/Unit_SpCX.h"
+#include "money/Unit_ZlBank.h"
 #include "documents/warehouse/Unit_SPRK.h"
 #include "reports/Unit_ShowStockWarning.h"
 #include "masterdata/Unit_CustomPrice.h"
@@ -74,6 +75,7 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmSCRK"), [] { return new TfrmSCRK; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSPZZ"), [] { return new TfrmSPZZ; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSpCX"), [] { return new TfrmSpCX; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmZlBank"), [] { return new TfrmZlBank; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());

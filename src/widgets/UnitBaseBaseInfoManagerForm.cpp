@@ -1,5 +1,7 @@
 #include "widgets/UnitBaseBaseInfoManagerForm.h"
 
+#include "core/SqlError.h"
+#include "widgets/CommonDialogs.h"
 #include "widgets/DataGrid.h"
 
 #include <QAction>
@@ -88,4 +90,25 @@ TfrmBaseBaseInfoManager::ClassTreePane TfrmBaseBaseInfoManager::addClassTree(con
     connect(tree, &QWidget::customContextMenuRequested, this,
             [tree, menu](const QPoint &pos) { menu->popup(tree->viewport()->mapToGlobal(pos)); });
     return {tree, menu, refresh};
+}
+
+QString TfrmBaseBaseInfoManager::currentKey(const QString &field, const QString &noRows)
+{
+    if (!DBGrid->isOpen() || DBGrid->model()->rowCount() == 0) {
+        ShowWarning(noRows, QStringLiteral("系统警告"));
+        return QString();
+    }
+    int row = DBGrid->currentRow();
+    if (row < 0)
+        row = DBGrid->model()->dataRow(0);
+    return DBGrid->model()->dataSet().value(row, field).toString().trimmed();
+}
+
+void TfrmBaseBaseInfoManager::runDialog(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("打开窗体失败。") + errorText(e), QStringLiteral("错误提示"));
+    }
 }

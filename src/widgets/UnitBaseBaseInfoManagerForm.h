@@ -5,6 +5,8 @@
 
 class QTreeWidget;
 
+#include <functional>
+
 class QAction;
 class QSplitter;
 class QToolButton;
@@ -81,6 +83,12 @@ public:
 protected:
     // Rows whose flag field is false (stopped records) are drawn grey.
     void setStoppedStateField(const QString &field);
+    // The trimmed value of the field in the current row (without one, the first row shown);
+    // empty after the warning noRows ("系统警告") when the list shows no row.
+    QString currentKey(const QString &field, const QString &noRows);
+    // Runs a command of an edit dialog the list creates for it; a failure to open the dialog is
+    // shown as "打开窗体失败。" with its reason.
+    void runDialog(const std::function<void()> &command);
 
     // A class tree in front of the grid ("tvClass") with its right-click menu ("ClassMenu")
     // holding the one item that reloads the tree.
