@@ -4,7 +4,7 @@
 #include "documents/BillStore.h"
 #include "support/DmTest.h"
 #include "support/DocumentTestData.h"
-#include "TwoClients.h"
+#include "support/TwoClients.h"
 
 #include <gtest/gtest.h>
 

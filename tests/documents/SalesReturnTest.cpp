@@ -9,7 +9,7 @@
 #include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
-#include "TwoClients.h"
+#include "support/TwoClients.h"
 #include "widgets/DataGrid.h"
 #include "widgets/OperatorRightsUi.h"
 
