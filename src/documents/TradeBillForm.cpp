@@ -1,5 +1,7 @@
 #include "documents/TradeBillForm.h"
 
+#include "widgets/DropDownComboBox.h"
+
 #include "core/Clock.h"
 #include "core/Common.h"
 #include "core/DbDecimal.h"
@@ -60,20 +62,6 @@ QString goodsCaption(const QString &field, const QString &fallback)
     return dm()->GetFieldInfoOnlyOne(fallback, filter).trimmed();
 }
 
-// The warehouse drop-down: refilled each time it drops down, so it lists the warehouses in use
-// at that moment.
-class DropDownComboBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> beforePopup;
-
-    void showPopup() override
-    {
-        if (beforePopup)
-            beforePopup();
-        QComboBox::showPopup();
-    }
-};
 
 bool isEnter(const QKeyEvent *key)
 {
@@ -254,7 +242,7 @@ QComboBox *TfrmTradeBillForm::warehouseBox(const char *name)
     box->setCompleter(nullptr);
     box->lineEdit()->setReadOnly(true);
     box->installEventFilter(new TypingRefuser(box));
-    box->beforePopup = [this, box] { FillCkInfo(box); };
+    box->onDropDown = [this, box] { FillCkInfo(box); };
     return box;
 }
 

@@ -1,5 +1,7 @@
 #include "masterdata/Unit_EditCustom.h"
 
+#include "widgets/DropDownComboBox.h"
+
 #include "widgets/TypingRefuser.h"
 #include "core/Common.h"
 #include "widgets/DataGrid.h"
@@ -29,19 +31,6 @@
 
 namespace {
 
-// A combo box that refills its list each time it drops down.
-class DropDownComboBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> onDropDown;
-
-    void showPopup() override
-    {
-        if (onDropDown)
-            onDropDown();
-        QComboBox::showPopup();
-    }
-};
 
 
 

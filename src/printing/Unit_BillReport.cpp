@@ -1,5 +1,7 @@
 #include "printing/Unit_BillReport.h"
 
+#include "widgets/DropDownComboBox.h"
+
 #include "core/IniFile.h"
 #include "core/Settings.h"
 #include "core/SqlError.h"
@@ -54,19 +56,6 @@ RunOutcome runTemplate(const QByteArray &bytes, RunMode mode, const ReportData &
     return run ? run(bytes, mode, data, printer, parent) : runReport(bytes, mode, data, printer, parent);
 }
 
-// The printer box refills its items with the installed printers whenever its list drops down.
-class PrinterComboBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> onDropDown;
-
-    void showPopup() override
-    {
-        if (onDropDown)
-            onDropDown();
-        QComboBox::showPopup();
-    }
-};
 
 IniFile settingsFile()
 {
@@ -80,7 +69,7 @@ TfrmBillReport::TfrmBillReport(QWidget *parent) : TfrmBase(parent), FBeginDate(k
     setObjectName(QStringLiteral("frmBillReport"));
     setWindowTitle(QStringLiteral("单据格式管理"));
 
-    auto *printerBox = new PrinterComboBox(this);
+    auto *printerBox = new DropDownComboBox(this);
     printerBox->onDropDown = [this] { ComboBox1DropDown(); };
     ComboBox1 = printerBox;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));

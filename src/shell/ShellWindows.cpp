@@ -25,7 +25,12 @@
 #include "documents/production/Unit_SCRK.h"
 #include "documents/production/Unit_SPZZ.h"
 #include "documents/production/Unit_SpCX.h"
+#include "money/Unit_SZMoney.h"
+#include "money/Unit_YfMoney.h"
+#include "money/Unit_YsMoney.h"
 #include "money/Unit_ZlBank.h"
+#include "money/Unit_initGetMoney.h"
+#include "money/Unit_initPayMoney.h"
 #include "documents/warehouse/Unit_SPRK.h"
 #include "reports/Unit_ShowStockWarning.h"
 #include "masterdata/Unit_CustomPrice.h"
@@ -76,6 +81,11 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmSPZZ"), [] { return new TfrmSPZZ; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSpCX"), [] { return new TfrmSpCX; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmZlBank"), [] { return new TfrmZlBank; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmInitGetMoney"), [] { return new TfrmInitGetMoney; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmInitPayMoney"), [] { return new TfrmInitPayMoney; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmYsMoney"), [] { return new TfrmYsMoney; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmYfMoney"), [] { return new TfrmYfMoney; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSZMoney"), [] { return new TfrmSZMoney; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());

@@ -35,8 +35,8 @@ public:
     virtual void EditRecord(const QString &ACode);
     void ViewRecord(const QString &ACode);
 
-    void btnAddClick();
-    void btnSaveClick();
+    virtual void btnAddClick();
+    virtual void btnSaveClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

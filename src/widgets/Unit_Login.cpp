@@ -1,5 +1,7 @@
 #include "widgets/Unit_Login.h"
 
+#include "widgets/DropDownComboBox.h"
+
 #include "core/Common.h"
 #include "core/IniFile.h"
 #include "widgets/ModalSeam.h"
@@ -29,17 +31,9 @@ const QString kErrorTitle = QStringLiteral("错误提示");
 
 // The operator list: nothing can be typed into it, any key opens the list, and the list is
 // read afresh each time it opens.
-class OperatorBox : public QComboBox {
+class OperatorBox : public DropDownComboBox {
 public:
-    using QComboBox::QComboBox;
-    std::function<void()> onDropDown;
-
-    void showPopup() override
-    {
-        if (onDropDown)
-            onDropDown();
-        QComboBox::showPopup();
-    }
+    using DropDownComboBox::DropDownComboBox;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
