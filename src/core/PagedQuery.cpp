@@ -48,9 +48,10 @@ PagedQuery::PagedQuery(QString selectFrom, QString orderBy)
     setStatement(std::move(selectFrom), std::move(orderBy));
 }
 
-void PagedQuery::setStatement(QString selectFrom, QString orderBy)
+void PagedQuery::setStatement(QString selectFrom, QString orderBy, QVariantList selectParams)
 {
     m_selectFrom = selectFrom.trimmed();
+    m_selectParams = std::move(selectParams);
     m_orderBy = orderBy.trimmed();
     static const QRegularExpression singleKey(QStringLiteral("^([A-Za-z][A-Za-z0-9_$]*)(?:\\s+(ASC|DESC))?$"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -76,7 +77,7 @@ PagedQuery::Statement PagedQuery::keyedStatement(const QString &comparison, cons
     s.sql = m_selectFrom + where.clause() + QStringLiteral(" ORDER BY ") + m_keyColumn +
             (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
             QStringLiteral(" FETCH FIRST ? ROWS ONLY");
-    s.params = where.params();
+    s.params = m_selectParams + where.params();
     s.params << pageSize;
     s.reversed = reversed;
     return s;
@@ -99,7 +100,7 @@ PagedQuery::Statement PagedQuery::statement(int pageSize) const
     Statement s;
     s.sql = m_selectFrom + m_where.clause() + QStringLiteral(" ORDER BY ") + m_orderBy +
             QStringLiteral(" OFFSET ? ROWS FETCH NEXT ? ROWS ONLY");
-    s.params = m_where.params();
+    s.params = m_selectParams + m_where.params();
     s.params << qlonglong(m_pageIndex) * pageSize << pageSize;
     return s;
 }

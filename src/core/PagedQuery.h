@@ -46,9 +46,12 @@ public:
     PagedQuery(QString selectFrom, QString orderBy);
 
     // orderBy is the column list after "ORDER BY", e.g. "SORTID, SPCODE"; it must end with the key.
-    void setStatement(QString selectFrom, QString orderBy);
+    // selectParams are the values of the "?" in selectFrom (a derived table's own conditions),
+    // bound before the condition's.
+    void setStatement(QString selectFrom, QString orderBy, QVariantList selectParams = {});
     const QString &selectFrom() const { return m_selectFrom; }
     const QString &orderBy() const { return m_orderBy; }
+    const QVariantList &selectParams() const { return m_selectParams; }
 
     void setWhere(SqlWhere where);
     const SqlWhere &where() const { return m_where; }
@@ -83,6 +86,7 @@ private:
     void rememberAnchor(int pageSize);
 
     QString m_selectFrom;
+    QVariantList m_selectParams;
     QString m_orderBy;
     QString m_keyColumn; // the only column of the order, or empty
     bool m_keyDescending = false;

@@ -25,6 +25,7 @@
 #include "documents/production/Unit_SCRK.h"
 #include "documents/production/Unit_SPZZ.h"
 #include "documents/production/Unit_SpCX.h"
+#include "money/Unit_BankDetail.h"
 #include "money/Unit_SZMoney.h"
 #include "money/Unit_YfMoney.h"
 #include "money/Unit_YsMoney.h"
@@ -86,6 +87,7 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmYsMoney"), [] { return new TfrmYsMoney; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmYfMoney"), [] { return new TfrmYfMoney; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSZMoney"), [] { return new TfrmSZMoney; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmBankDetail"), [] { return new TfrmBankDetail; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());
