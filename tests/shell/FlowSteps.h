@@ -49,7 +49,7 @@ inline void chooseItem(QComboBox *box, const QString &name)
 {
     box->showPopup();
     const int index = box->findText(name);
-    ASSERT_GT(index, 0) << name.toStdString();
+    ASSERT_GE(index, 0) << name.toStdString();
     QAbstractItemView *popup = box->view();
     popup->setCurrentIndex(popup->model()->index(index, 0));
     QTest::keyClick(popup, Qt::Key_Return);
