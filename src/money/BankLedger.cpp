@@ -50,7 +50,8 @@ void setStatement(PagedQuery &query, const QDate &from, const QDate &to)
         selects << select;
     }
     query.setStatement(QStringLiteral("SELECT * FROM (%1) LEDGER").arg(selects.join(QStringLiteral(" UNION ALL "))),
-                       QStringLiteral("BANKCODE, DDATE, BILLCODE, SZTYPE"), days);
+                       QStringLiteral("BANKCODE, CASE WHEN SZTYPE = '期初金额' THEN 0 ELSE 1 END, DDATE, BILLCODE, SZTYPE"),
+                       days);
 }
 
 SqlWhere accountCondition(const QString &accountCode)

@@ -16,8 +16,8 @@
 // signed BILLMONEY.
 namespace BankLedger {
 
-// The statement over the days, every date bound; its rows in the order of account, date, number
-// and kind, so pages never repeat or skip a row.
+// The statement over the days, every date bound; its rows by account (its opening row first),
+// date, number and kind, so pages never repeat or skip a row.
 void setStatement(PagedQuery &query, const QDate &from, const QDate &to);
 // The rows of one account only (all accounts when the code is blank).
 SqlWhere accountCondition(const QString &accountCode);

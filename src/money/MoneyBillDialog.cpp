@@ -56,9 +56,7 @@ TfrmMoneyBillDialog::TfrmMoneyBillDialog(const MoneyKind &kind, const QString &a
 {
     lblCode->setText(QStringLiteral("单据编码"));
     edtCode->setReadOnly(true);
-    QPalette grey = edtCode->palette();
-    grey.setColor(QPalette::Base, palette().color(QPalette::Window));
-    edtCode->setPalette(grey);
+    edtCode->setEnabled(false); // grey: the number is drawn at the first save
 
     auto *grid = new QGridLayout(body());
     grid->setContentsMargins(0, 0, 0, 0);
@@ -139,6 +137,14 @@ TfrmMoneyBillDialog::TfrmMoneyBillDialog(const MoneyKind &kind, const QString &a
 }
 
 TfrmMoneyBillDialog::~TfrmMoneyBillDialog() = default;
+
+void TfrmMoneyBillDialog::showEvent(QShowEvent *event)
+{
+    TfrmBaseBaseInfoInput::showEvent(event);
+    // The account first; an opening balance, which has none, its partner.
+    if (QWidget *first = edtBank ? static_cast<QWidget *>(edtBank) : edtCustom)
+        first->setFocus();
+}
 
 void TfrmMoneyBillDialog::NewBill()
 {

@@ -61,6 +61,7 @@ public:
     QPushButton *btnSH = nullptr;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     // amountCaption: "本次金额", "期初金额", "收支金额".
     TfrmMoneyBillDialog(const MoneyKind &kind, const QString &amountCaption, QWidget *parent);
 

@@ -86,8 +86,11 @@ void MoneyBillStore::checkPartnerFree(const QSqlDatabase &db, const MoneyBill &b
 {
     if (!m_kind.onePerPartner)
         return;
+    // The partner's row is locked first: two clients saving a balance for one partner at once
+    // take turns, and the second then finds the first's.
+    Sql::fetch(db, QStringLiteral("SELECT CUSCODE FROM ZLCUSTOM WHERE CUSCODE = ? WITH LOCK"), {bill.partnerCode.trimmed()});
     const DataSet others = Sql::fetch(
-        db, QStringLiteral("SELECT FIRST 1 BILLCODE FROM %1 WHERE CUSCODE = ? AND BILLCODE <> ?%2 WITH LOCK")
+        db, QStringLiteral("SELECT FIRST 1 BILLCODE FROM %1 WHERE CUSCODE = ? AND BILLCODE <> ?%2")
                 .arg(m_kind.table, typeCondition()),
         withType({bill.partnerCode.trimmed(), bill.billCode.trimmed()}));
     if (!others.isEmpty())

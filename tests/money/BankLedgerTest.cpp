@@ -37,8 +37,9 @@ protected:
         execSql(QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKSTATE, INITMONEY, INPUTDATE) "
                                "VALUES ('B1', ?, TRUE, 1000, '2023-01-02 08:00:00')"),
                 {q("现金")});
+        // Opened on the day of its payment: its opening row still comes first.
         execSql(QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKSTATE, INITMONEY, INPUTDATE) "
-                               "VALUES ('B2', ?, FALSE, 50, '2023-01-03 08:00:00')"),
+                               "VALUES ('B2', ?, FALSE, 50, '2024-05-06 08:00:00')"),
                 {q("停用帐户")});
     }
     void TearDown() override
@@ -120,7 +121,7 @@ TEST_F(BankLedgerTest, OverTheWholeHistoryTheRowsOfAnAccountAddUpToItsShownBalan
     TfrmBankDetail ledger;
     ledger.show();
     // It opens on the current month for all accounts: the April income is not in it. The rows
-    // come by account, date and number.
+    // come by account, its opening first, then by date and number.
     EXPECT_EQ(shown(ledger), (QStringList{q("B1 期初金额 1000"), q("B1 采购支出 -15"), q("B1 预收款项 100"),
                                           q("B1 销售收入 40"), q("B1 日常支出 -7.5"), q("B2 期初金额 50"),
                                           q("B2 预付款项 -30")}));

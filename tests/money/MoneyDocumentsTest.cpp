@@ -147,6 +147,18 @@ TEST_F(MoneyDocumentsTest, TwoClientsApprovingOneAdvancePostItOnce)
     EXPECT_EQ(balances(), QStringLiteral("0/300/-300"));
 }
 
+TEST_F(MoneyDocumentsTest, TwoClientsSavingAnOpeningBalanceForOnePartnerStoreOne)
+{
+    const MoneyKind &kind = MoneyKind::openingPayable();
+    const auto outcomes = runTwoClients(dbFile(), [&](int client, const QSqlDatabase &db) {
+        MoneyBillStore(kind, db).saveNew(bill(client == 0 ? "10" : "20"), QStringLiteral("客户端%1").arg(client));
+    });
+    EXPECT_NE(outcomes[0].succeeded, outcomes[1].succeeded);
+    for (const ClientOutcome &o : outcomes)
+        EXPECT_TRUE(o.succeeded || o.refused) << o.error.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM INITMONEY WHERE CUSCODE = 'K1'")).toInt(), 1);
+}
+
 TEST_F(MoneyDocumentsTest, AnOperatorWithoutTheRightCannotApproveFromAnyWindow)
 {
     const MoneyKind &kind = MoneyKind::advanceReceipt();
