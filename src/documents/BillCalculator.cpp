@@ -85,6 +85,13 @@ void BillCalculator::setDiscount(Bill &bill, Decimal discount) const
 
 void BillCalculator::totals(Bill &bill) const
 {
+    if (m_kind.settlement) {
+        Decimal settled;
+        for (const BillRow &line : bill.lines)
+            settled += line.decimal(QStringLiteral("GETEDMONEY"));
+        bill.header.setDecimal(QStringLiteral("BILLMONEY"), settled);
+        return;
+    }
     Decimal qty, money;
     for (const BillRow &line : bill.lines) {
         qty += line.decimal(kQty);

@@ -47,6 +47,7 @@ public:
     // whole document) or BILLMONEY, with YHMONEY 0. A header naming one product gets the sum of
     // SPMONEY as the product's cost amount instead (not on a disassembly, whose amount follows
     // its typed price) and the product's cost (productCost); a bill of materials' SPQTY is 1.
+    // A settlement's BILLMONEY is the exact sum of its lines' GETEDMONEY, nothing else.
     void totals(Bill &bill) const;
     Decimal amountDue(Decimal total, Decimal billDiscount) const;
     // The cost of a header's product from its quantity SPQTY: an assembly's unit cost SPPRICE =

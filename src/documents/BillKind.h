@@ -113,8 +113,9 @@ struct BillKind {
     QString namedRefusal = QString();
     QString namedApprovalRefusal = QString();
     // Each goods item may stand on one line only (orders): the text of the refusal, followed by
-    // the goods code.
+    // the goods code (or the value of uniqueLineColumn).
     QString repeatedGoodsRefusal = QString();
+    QString uniqueLineColumn = QStringLiteral("SPCODE");
     // The header holds the totals BILLQTY and BILLMONEY, and the lines their amounts SPMONEY (a
     // stock-take has neither).
     bool headerTotals = true;
@@ -127,6 +128,9 @@ struct BillKind {
     QString productQuantityMissing = QString();
     // The header has the printed flag ISPRINT.
     bool hasPrintFlag = true;
+    // The lines settle other documents (receipts and payments): each line's amount is its
+    // GETEDMONEY and the header's BILLMONEY their exact sum; there are no quantities.
+    bool settlement = false;
     // Kinds without a line discount or line cost that still store those columns (returns):
     // each line is stored with JK 1, JKPRICE = SPPRICE, and SPINPRICE and SPINMONEY 0.
     bool storesPlainTradeLines = false;

@@ -81,9 +81,14 @@ const BillRow &BillLines::line(int row) const
     return validRow(row) ? m_slots[row - 1].values : kNone;
 }
 
+QString BillLines::codeName() const
+{
+    return m_columns.size() > kCodeColumn ? m_columns[kCodeColumn].name : kCode;
+}
+
 bool BillLines::isLine(int row) const
 {
-    return !line(row).text(kCode).trimmed().isEmpty();
+    return !line(row).text(codeName()).trimmed().isEmpty();
 }
 
 int BillLines::lineCount() const
@@ -106,7 +111,7 @@ int BillLines::rowOfGoods(const QString &spCode) const
 {
     const QString code = spCode.trimmed();
     for (int row = 1; row <= slotCount(); ++row)
-        if (isLine(row) && line(row).text(kCode).trimmed() == code)
+        if (isLine(row) && line(row).text(codeName()).trimmed() == code)
             return row;
     return 0;
 }
@@ -294,7 +299,7 @@ QString BillLines::repeatedGoods() const
     for (int row = 1; row <= slotCount(); ++row) {
         if (!isLine(row))
             continue;
-        const QString code = line(row).text(kCode).trimmed();
+        const QString code = line(row).text(codeName()).trimmed();
         if (seen.contains(code))
             return code;
         seen.insert(code);

@@ -27,7 +27,8 @@ private:
 // The lines of the document being entered, as the entry form's grid shows them: a fixed number
 // of line slots (200, one fewer after each deleted line), each holding the values of one line
 // as a BillRow, shown in the columns of the kind's description. Rows count from 1 as the grid
-// counts them; row 0 is the title row. A slot whose goods code is blank holds no line.
+// counts them; row 0 is the title row. A slot whose column 1 (the goods code) is blank holds no
+// line.
 //
 // Numbers are held as Decimals, never as display text. What is typed into a pricing column of a
 // kind with line prices prices that line at once at the settings' precisions: a quantity, price
@@ -47,6 +48,9 @@ public:
     const QList<LineColumn> &columns() const { return m_columns; }
     const BillKind *kind() const { return m_kind; }
     int columnOf(const QString &name) const; // -1 when the grid has no such column
+    // The line column of grid column 1, which makes a slot a line when it is not blank (the
+    // goods code SPCODE; the settled document's number on receipts).
+    QString codeName() const;
 
     int slotCount() const { return int(m_slots.size()); }
     // The values of a slot; an empty row outside the slots.

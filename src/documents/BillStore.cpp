@@ -115,7 +115,7 @@ void BillStore::checkLines(const QList<BillRow> &lines) const
         if (const StockSideColumns *side = m_kind.lineWarehouseSide();
             side && line.text(side->warehouseColumn).trimmed().isEmpty())
             throw BillError(QStringLiteral("单据明细的仓库不能为空，不能保存。"), BillError::Kind::Refusal);
-        const QString code = line.text(QStringLiteral("SPCODE")).trimmed();
+        const QString code = line.text(m_kind.uniqueLineColumn).trimmed();
         if (!m_kind.repeatedGoodsRefusal.isEmpty() && goods.contains(code))
             throw BillError(m_kind.repeatedGoodsRefusal + code, BillError::Kind::Refusal);
         goods.insert(code);
