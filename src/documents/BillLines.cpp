@@ -46,6 +46,8 @@ QString shown(const BillRow &line, const LineColumn &column)
         return line.decimal(column.name).formatAtLeast(g.PriceSet);
     case LineValue::Money:
         return line.decimal(column.name).formatAtLeast(g.MoneySet);
+    case LineValue::RoundedMoney:
+        return line.decimal(column.name).format(g.MoneySet);
     case LineValue::Plain:
         return line.decimal(column.name).toString();
     }
@@ -131,6 +133,11 @@ QString BillLines::editText(int col, int row) const
         const auto typed = m_slots[row - 1].typed.constFind(col);
         if (typed != m_slots[row - 1].typed.constEnd())
             return *typed;
+        // An amount shown rounded is edited with every decimal it holds.
+        const BillRow &values = m_slots[row - 1].values;
+        if (col >= 0 && col < m_columns.size() && m_columns[col].value == LineValue::RoundedMoney
+            && values.has(m_columns[col].name))
+            return values.decimal(m_columns[col].name).formatAtLeast(globals().MoneySet);
     }
     return text(col, row);
 }
@@ -251,6 +258,8 @@ void BillLines::load(const DataSet &lines)
                 values.set(name, stored);
             else if (m_columns[col].value == LineValue::LineNumber)
                 values.set(name, stored.toInt());
+            else if (m_columns[col].isNumber() && stored.isNull() && !m_columns[col].stored)
+                continue; // a figure that is not there stays empty (the line is then incomplete)
             else if (m_columns[col].isNumber())
                 values.setDecimal(name, DbDecimal::fromDb(stored));
             else

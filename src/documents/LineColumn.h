@@ -10,6 +10,9 @@ enum class LineValue {
     Quantity,   // shown with at least the "CountSet" decimals: 2.5 units never show as 3
     Price,      // at least the "PriceSet" decimals
     Money,      // at least the "MoneySet" decimals
+    // An amount shown rounded to the "MoneySet" decimals but held, and offered for editing,
+    // exactly (a settled document's open amount).
+    RoundedMoney,
     Plain,      // a number shown exactly as held (the discount, the hidden unit cost)
 };
 

@@ -334,15 +334,7 @@ bool TfrmTradeBillForm::NewBill()
         for (QLineEdit *e : {edtMyCode, edtCode, edtCustom, edtAddr, edtPhone, edtMan})
             e->clear();
 
-        QString handler = globals().DefaultEmp;
-        if (globals().ManType == 1) {
-            // The operator handles his own deliveries when he is an employee.
-            const QString operatorName = globals().sUserName.trimmed();
-            const bool isEmployee = dm() && !operatorName.isEmpty() &&
-                                    dm()->HaveValue(QStringLiteral("ZLEMPLOYEE"), QStringLiteral("EMPNAME"), operatorName);
-            handler = isEmployee ? operatorName : QString();
-        }
-        edtEmp->setText(handler);
+        edtEmp->setText(defaultHandler());
 
         cbbStock->setEditText(m_texts.party.defaultWarehouse ? globals().DefaultCK : QString());
         for (QLineEdit *e : {edtMoneyType, edtShType, edtCarNo, edtNote})
@@ -683,23 +675,11 @@ void TfrmTradeBillForm::PrintBill()
 
 bool TfrmTradeBillForm::AuditBill()
 {
-    const QString code = edtCode->text().trimmed();
-    try {
-        if (!dm())
-            throw std::runtime_error("no database");
-        if (!dm()->HaveValue(m_tradeKind.linesTable, QStringLiteral("BILLCODE"), code)) {
-            ShowWarning(QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入"), kWarningTitle);
-            return false;
-        }
-        // Posts the stored delivery: its stored lines, warehouse and order.
-        BillApproval(*dm(), m_tradeKind).approve(code, globals().sUserName, false);
-    } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
+    // Posts the stored document: its stored lines, warehouse and order.
+    if (!approveSaved(m_tradeKind.linesTable, [this](const QString &code) {
+            BillApproval(*dm(), m_tradeKind).approve(code, globals().sUserName, false);
+        }))
         return false;
-    }
-    TfrmBaseBillForm::AuditBill();
-    btnSH->setEnabled(false);
-    btnSave->setEnabled(false);
     if (!m_texts.approvedMessage.isEmpty())
         ShowInfo(m_texts.approvedMessage, kInfoTitle);
     return true;

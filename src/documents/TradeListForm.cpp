@@ -171,7 +171,7 @@ void TfrmTradeList::DBGridMainCellClick()
                 model->setDisplayFormat(column.name, g.CountSet, DataSetModel::Decimals::KeptBeyondPattern);
             else if (column.value == LineValue::Price)
                 model->setDisplayFormat(column.name, g.PriceSet);
-            else if (column.value == LineValue::Money)
+            else if (column.value == LineValue::Money || column.value == LineValue::RoundedMoney)
                 model->setDisplayFormat(column.name, g.MoneySet);
         }
         m_linesBillCode.clear();
@@ -208,10 +208,10 @@ void TfrmTradeList::reloadAt(const QString &billCode)
     DBGridMainCellClick();
 }
 
-QString TfrmTradeList::runBillForm(const std::function<void(TfrmTradeBillForm &)> &command)
+QString TfrmTradeList::runBillForm(const std::function<void(TfrmBaseBillForm &)> &command)
 {
     try {
-        const std::unique_ptr<TfrmTradeBillForm> form = m_createForm(this);
+        const std::unique_ptr<TfrmBaseBillForm> form = m_createForm(this);
         command(*form);
         return form->edtCode->text().trimmed();
     } catch (const std::exception &e) {
@@ -223,7 +223,7 @@ QString TfrmTradeList::runBillForm(const std::function<void(TfrmTradeBillForm &)
 void TfrmTradeList::AddRecord()
 {
     const QString before = currentBillCode();
-    const QString saved = runBillForm([](TfrmTradeBillForm &form) { form.AddRecord(); });
+    const QString saved = runBillForm([](TfrmBaseBillForm &form) { form.AddRecord(); });
     reloadAt(saved.isEmpty() ? before : saved);
 }
 
@@ -242,7 +242,7 @@ void TfrmTradeList::EditRecord()
         ShowWarning(QStringLiteral("请选择一张单据后点修改。"), kWarningTitle);
         return;
     }
-    runBillForm([&code](TfrmTradeBillForm &form) { form.EditRecord(code); });
+    runBillForm([&code](TfrmBaseBillForm &form) { form.EditRecord(code); });
     reloadAt(code);
 }
 
@@ -257,7 +257,7 @@ void TfrmTradeList::ViewRecord()
         ShowWarning(m_texts.viewNeedsBill, kWarningTitle);
         return;
     }
-    runBillForm([&code](TfrmTradeBillForm &form) { form.ViewRecord(code); });
+    runBillForm([&code](TfrmBaseBillForm &form) { form.ViewRecord(code); });
 }
 
 void TfrmTradeList::N11Click()
@@ -274,7 +274,11 @@ void TfrmTradeList::N11Click()
         ShowWarning(QStringLiteral("请选择一张单据后再操作。"), kWarningTitle);
         return;
     }
-    const QString saved = runBillForm([&code](TfrmTradeBillForm &form) { form.CopyRecord(code); });
+    const QString saved = runBillForm([&code](TfrmBaseBillForm &form) {
+        // Only the lists of trade forms offer the copy.
+        if (auto *trade = dynamic_cast<TfrmTradeBillForm *>(&form))
+            trade->CopyRecord(code);
+    });
     reloadAt(saved.isEmpty() ? code : saved);
 }
 
@@ -322,6 +326,15 @@ void TfrmTradeList::CancelRecord()
     changeApproval(false);
 }
 
+void TfrmTradeList::changeStoredApproval(const QString &billCode, bool approve)
+{
+    BillApproval approval(*dm(), m_kind);
+    if (approve)
+        approval.approve(billCode, globals().sUserName, true);
+    else
+        approval.unapprove(billCode, globals().sUserName);
+}
+
 void TfrmTradeList::changeApproval(bool approve)
 {
     if (currentDataRow() < 0) {
@@ -350,11 +363,7 @@ void TfrmTradeList::changeApproval(bool approve)
             return;
         }
         // The approval acts only on a document still in the state shown, whatever the row says.
-        BillApproval approval(*dm(), m_kind);
-        if (approve)
-            approval.approve(code, globals().sUserName, true);
-        else
-            approval.unapprove(code, globals().sUserName);
+        changeStoredApproval(code, approve);
     } catch (const std::exception &e) {
         ShowError(errorText(e), kErrorTitle);
         reloadAt(code);

@@ -6,7 +6,7 @@
 #include <memory>
 
 class QAction;
-class TfrmTradeBillForm;
+class TfrmBaseBillForm;
 struct BillKind;
 
 // The list of a trade document kind (deliveries, orders): its documents of a period page by
@@ -18,7 +18,7 @@ struct BillKind;
 class TfrmTradeList : public TfrmBaseDataLeftManager {
     Q_OBJECT
 public:
-    using FormFactory = std::function<std::unique_ptr<TfrmTradeBillForm>(QWidget *parent)>;
+    using FormFactory = std::function<std::unique_ptr<TfrmBaseBillForm>(QWidget *parent)>;
     struct Texts {
         QString viewNeedsBill; // the warning when the current row has no number
         QString printType;     // "btSXCH"
@@ -97,7 +97,10 @@ protected:
     void reloadAt(const QString &billCode);
     // Runs one of the entry form's commands on a new form; a failure to open it is shown.
     // Returns the number of the document the form holds at its end (the one it saved), if any.
-    QString runBillForm(const std::function<void(TfrmTradeBillForm &)> &command);
+    QString runBillForm(const std::function<void(TfrmBaseBillForm &)> &command);
+    // Approves or un-approves the stored document; throws the refusal or failure to show. The
+    // kind's document approval, unless a list posts otherwise.
+    virtual void changeStoredApproval(const QString &billCode, bool approve);
 
 private:
     void changeApproval(bool approve);

@@ -445,6 +445,39 @@ int TfrmBaseBillForm::GetGridRowCount() const
     return strGrid->lineRowCount();
 }
 
+QString TfrmBaseBillForm::defaultHandler()
+{
+    if (globals().ManType != 1)
+        return globals().DefaultEmp;
+    // The operator handles his own documents when he is an employee.
+    const QString operatorName = globals().sUserName.trimmed();
+    const bool isEmployee = dm() && !operatorName.isEmpty()
+                            && dm()->HaveValue(QStringLiteral("ZLEMPLOYEE"), QStringLiteral("EMPNAME"), operatorName);
+    return isEmployee ? operatorName : QString();
+}
+
+bool TfrmBaseBillForm::approveSaved(const QString &linesTable, const std::function<void(const QString &)> &post)
+{
+    const QString code = edtCode->text().trimmed();
+    try {
+        if (!dm())
+            throw std::runtime_error("no database");
+        if (!dm()->HaveValue(linesTable, QStringLiteral("BILLCODE"), code)) {
+            ShowWarning(QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入"),
+                        QStringLiteral("系统警告"));
+            return false;
+        }
+        post(code);
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), QStringLiteral("错误提示"));
+        return false;
+    }
+    TfrmBaseBillForm::AuditBill();
+    btnSH->setEnabled(false);
+    btnSave->setEnabled(false);
+    return true;
+}
+
 void TfrmBaseBillForm::FillCkInfo(QComboBox *cbbControl)
 {
     if (!cbbControl || !dm())

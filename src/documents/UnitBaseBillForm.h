@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class NumericKeypad;
 class QAction;
 class QCheckBox;
@@ -186,6 +188,13 @@ public:
 protected:
     // Runs InitGrid once; a form's constructor ends with it.
     void FormCreate();
+    // The handler of a new document: the setting "DefaultEmp", or with "ManType" 1 the operator
+    // when he is an employee (else none).
+    static QString defaultHandler();
+    // Approves the document the form has saved: refused with the warning when none of its lines
+    // is stored in linesTable, else post(number) runs the kind's posting (a failure is shown).
+    // Then the approved stamp shows and save and approve stay off.
+    bool approveSaved(const QString &linesTable, const std::function<void(const QString &billCode)> &post);
 
     // The bill forms use Enter themselves (grid path, scan field, partner field).
     bool FormKeyPress(QKeyEvent *event) override;

@@ -9,10 +9,10 @@
 #include "masterdata/Unit_Group.h"
 #include "masterdata/Unit_SelectCustom.h"
 #include "masterdata/Unit_SelectEmp.h"
-#include "money/AccountStore.h"
+#include "money/AccountComboBox.h"
 #include "money/MoneyPosting.h"
 #include "widgets/CommonDialogs.h"
-#include "widgets/DropDownComboBox.h"
+#include "widgets/DateBox.h"
 #include "widgets/ModalSeam.h"
 #include "widgets/TypingRefuser.h"
 
@@ -70,17 +70,11 @@ TfrmMoneyBillDialog::TfrmMoneyBillDialog(const MoneyKind &kind, const QString &a
     };
     QList<QPair<QString, QWidget *>> rows;
 
-    dDate = new QDateEdit(body());
-    dDate->setObjectName(QStringLiteral("dDate"));
-    dDate->setCalendarPopup(true);
-    dDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dDate = dateBox(body(), "dDate", Clock::today());
     rows << QPair<QString, QWidget *>{QStringLiteral("业务日期"), dDate};
     if (m_kind.hasAccount) {
-        auto *bank = new DropDownComboBox(body());
-        bank->setObjectName(QStringLiteral("edtBank"));
-        bank->onDropDown = [this] { edtBankDropDown(); };
-        bank->installEventFilter(new TypingRefuser(bank));
-        edtBank = bank;
+        edtBank = new AccountComboBox(body());
+        edtBank->setObjectName(QStringLiteral("edtBank"));
         rows << QPair<QString, QWidget *>{QStringLiteral("结算帐户"), edtBank};
     }
     if (m_kind.hasIncomeType) {
@@ -357,18 +351,6 @@ bool TfrmMoneyBillDialog::AuditBill()
     btnSH->setEnabled(false);
     btnSave->setEnabled(false);
     return true;
-}
-
-void TfrmMoneyBillDialog::edtBankDropDown()
-{
-    const QString current = edtBank->currentText();
-    edtBank->clear();
-    try {
-        edtBank->addItems(AccountStore(*dm()).activeAccounts());
-    } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
-    }
-    edtBank->setCurrentIndex(edtBank->findText(current));
 }
 
 void TfrmMoneyBillDialog::edtCustomRightButtonClick()

@@ -5,6 +5,7 @@
 #include "widgets/UnitBaseBaseInfoInputForm.h"
 
 class QAction;
+class AccountComboBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -42,7 +43,6 @@ public:
     // Empties the document for the next one (the income-or-expense type stays).
     void NewBill();
 
-    void edtBankDropDown();
     void edtCustomRightButtonClick();
     void edtManRightButtonClick();
     void edtFeeTypeRightButtonClick();
@@ -51,7 +51,7 @@ public:
     bool FIfSave = false;
 
     QDateEdit *dDate;
-    QComboBox *edtBank = nullptr;
+    AccountComboBox *edtBank = nullptr;
     QComboBox *cbbSZType = nullptr;
     QLineEdit *edtFeeType = nullptr;
     QLineEdit *edtCustom = nullptr;

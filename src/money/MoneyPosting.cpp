@@ -15,11 +15,18 @@ QSqlDatabase MoneyPosting::database() const
     return m_dm ? m_dm->database() : m_db;
 }
 
-bool MoneyPosting::allowed(const Tdm &dm, const MoneyKind &kind, bool approve)
+bool MoneyPosting::allowed(const Tdm &dm, const QString &moduleKey, bool approve)
 {
     const OperatorRights &rights = dm.rights();
-    return rights.allowsMenuItem(kind.moduleKey)
-           && !rights.deniesControl(kind.moduleKey, approve ? QStringLiteral("btnSh") : QStringLiteral("btnNoSh"));
+    return rights.allowsMenuItem(moduleKey)
+           && !rights.deniesControl(moduleKey, approve ? QStringLiteral("btnSh") : QStringLiteral("btnNoSh"));
+}
+
+void MoneyPosting::requireRight(const Tdm &dm, const QString &moduleKey, bool approve)
+{
+    if (!allowed(dm, moduleKey, approve))
+        throw BillError(approve ? QStringLiteral("您没有审核该单据的权限。") : QStringLiteral("您没有去审该单据的权限。"),
+                        BillError::Kind::Refusal);
 }
 
 void MoneyPosting::approve(const QString &billCode, const QString &operatorName)
@@ -35,9 +42,8 @@ void MoneyPosting::unapprove(const QString &billCode, const QString &operatorNam
 void MoneyPosting::run(const QString &billCode, const QString &operatorName, bool approve)
 {
     const QString failed = approve ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审核失败。");
-    if (m_dm && !allowed(*m_dm, m_kind, approve))
-        throw BillError(approve ? QStringLiteral("您没有审核该单据的权限。") : QStringLiteral("您没有去审该单据的权限。"),
-                        BillError::Kind::Refusal);
+    if (m_dm)
+        requireRight(*m_dm, m_kind.moduleKey, approve);
     const QString code = billCode.trimmed();
     QString typeCondition;
     QVariantList typeValue;

@@ -23,8 +23,11 @@ public:
     void approve(const QString &billCode, const QString &operatorName);
     void unapprove(const QString &billCode, const QString &operatorName);
 
-    // Whether the logged-in operator may approve (or un-approve) documents of the kind.
-    static bool allowed(const Tdm &dm, const MoneyKind &kind, bool approve);
+    // Whether the logged-in operator may approve (or un-approve) documents under the module key:
+    // the module's menu item and its "btnSh" ("btnNoSh"). Throws the refusal when not
+    // (requireRight).
+    static bool allowed(const Tdm &dm, const QString &moduleKey, bool approve);
+    static void requireRight(const Tdm &dm, const QString &moduleKey, bool approve);
 
 private:
     void run(const QString &billCode, const QString &operatorName, bool approve);

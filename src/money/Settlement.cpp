@@ -6,8 +6,9 @@ namespace {
 // the amount this document settles of it, with its note.
 QList<LineColumn> settlementColumns(const char *due, const char *settled, const char *open, const char *amount)
 {
+    // Shown at the "MoneySet" decimals, held exactly: a whole open amount settles to the last decimal.
     const auto money = [](const char *name, const char *caption, bool stored) {
-        return LineColumn{QLatin1String(name), LineValue::Money, QString::fromUtf8(caption), true, stored};
+        return LineColumn{QLatin1String(name), LineValue::RoundedMoney, QString::fromUtf8(caption), true, stored};
     };
     return {LineColumn{QStringLiteral("SH"), LineValue::LineNumber, QStringLiteral("序号"), false},
             LineColumn{QStringLiteral("BUSBILLCODE"), LineValue::Text, QStringLiteral("业务单号"), false},

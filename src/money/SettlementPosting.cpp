@@ -5,6 +5,7 @@
 #include "core/UnitDm.h"
 #include "documents/BillError.h"
 #include "documents/BillSql.h"
+#include "money/MoneyPosting.h"
 
 namespace {
 
@@ -39,13 +40,8 @@ void SettlementPosting::run(const QString &billCode, const QString &operatorName
 {
     const QString failed = approve ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审核失败。");
     const BillKind &kind = m_settlement.kind;
-    if (m_dm) {
-        const OperatorRights &rights = m_dm->rights();
-        if (!rights.allowsMenuItem(kind.moduleKey)
-            || rights.deniesControl(kind.moduleKey, approve ? QStringLiteral("btnSh") : QStringLiteral("btnNoSh")))
-            throw BillError(approve ? QStringLiteral("您没有审核该单据的权限。") : QStringLiteral("您没有去审该单据的权限。"),
-                            BillError::Kind::Refusal);
-    }
+    if (m_dm)
+        MoneyPosting::requireRight(*m_dm, kind.moduleKey, approve);
     const QString code = billCode.trimmed();
     try {
         const QSqlDatabase db = database();

@@ -5,13 +5,12 @@
 #include "core/Settings.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
-#include "money/AccountStore.h"
+#include "money/AccountComboBox.h"
 #include "money/BankLedger.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DmGrid.h"
-#include "widgets/DropDownComboBox.h"
-#include "widgets/TypingRefuser.h"
+#include "widgets/DateBox.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -25,15 +24,6 @@
 namespace {
 
 const QString kErrorTitle = QStringLiteral("错误提示");
-
-QDateEdit *dateBox(QWidget *parent, const char *name, const QDate &date)
-{
-    auto *box = new QDateEdit(date, parent);
-    box->setObjectName(QLatin1String(name));
-    box->setCalendarPopup(true);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return box;
-}
 
 } // namespace
 
@@ -61,12 +51,9 @@ TfrmBankDetail::TfrmBankDetail(QWidget *parent) : TfrmBaseBaseInfoNotLeftManager
     const QDate today = Clock::today();
     dDate1 = dateBox(bar, "dDate1", QDate(today.year(), today.month(), 1));
     dDate2 = dateBox(bar, "dDate2", QDate(today.year(), today.month(), today.daysInMonth()));
-    auto *bank = new DropDownComboBox(bar);
-    bank->setObjectName(QStringLiteral("cbbBank"));
-    bank->setMinimumWidth(180);
-    bank->onDropDown = [this] { cbbBankDropDown(); };
-    bank->installEventFilter(new TypingRefuser(bank));
-    cbbBank = bank;
+    cbbBank = new AccountComboBox(bar);
+    cbbBank->setObjectName(QStringLiteral("cbbBank"));
+    cbbBank->setMinimumWidth(180);
     btnSearch = new QPushButton(QStringLiteral("查询(&S)"), bar);
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
     row->addWidget(new QLabel(QStringLiteral("开始日期 "), bar));
@@ -113,16 +100,4 @@ void TfrmBankDetail::showLedger(const QString &accountCode)
 void TfrmBankDetail::btnSearchClick()
 {
     showLedger(GetLeftStr(cbbBank->currentText().trimmed(), QStringLiteral(")")));
-}
-
-void TfrmBankDetail::cbbBankDropDown()
-{
-    const QString current = cbbBank->currentText();
-    cbbBank->clear();
-    try {
-        cbbBank->addItems(AccountStore(*dm()).activeAccounts());
-    } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
-    }
-    cbbBank->setCurrentIndex(cbbBank->findText(current));
 }

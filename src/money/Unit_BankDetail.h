@@ -2,7 +2,7 @@
 
 #include "widgets/UnitBaseBaseInfoNotLeftManager.h"
 
-class QComboBox;
+class AccountComboBox;
 class QDateEdit;
 class QPushButton;
 
@@ -18,11 +18,10 @@ public:
     void showLedger(const QString &accountCode);
     void RefreshRecord(const ListFilter &AFilter) override;
     void btnSearchClick();
-    void cbbBankDropDown();
 
     QDateEdit *dDate1;
     QDateEdit *dDate2;
-    QComboBox *cbbBank;
+    AccountComboBox *cbbBank;
     QPushButton *btnSearch;
 
 protected:

@@ -26,6 +26,8 @@
 #include "documents/production/Unit_SPZZ.h"
 #include "documents/production/Unit_SpCX.h"
 #include "money/Unit_BankDetail.h"
+#include "money/Unit_JHFK.h"
+#include "money/Unit_SXSK.h"
 #include "money/Unit_SZMoney.h"
 #include "money/Unit_YfMoney.h"
 #include "money/Unit_YsMoney.h"
@@ -88,6 +90,8 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmYfMoney"), [] { return new TfrmYfMoney; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSZMoney"), [] { return new TfrmSZMoney; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmBankDetail"), [] { return new TfrmBankDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSXSK"), [] { return new TfrmSXSK; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmJHFK"), [] { return new TfrmJHFK; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());

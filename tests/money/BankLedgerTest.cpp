@@ -1,6 +1,7 @@
 #include "core/Clock.h"
 #include "core/DbDecimal.h"
 #include "core/Settings.h"
+#include "money/AccountComboBox.h"
 #include "money/MoneyBillStore.h"
 #include "money/MoneyPosting.h"
 #include "money/Unit_BankDetail.h"

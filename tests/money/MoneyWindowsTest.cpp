@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 #include "masterdata/Unit_SelectCustom.h"
 #include "masterdata/Unit_SelectEmp.h"
+#include "money/AccountComboBox.h"
 #include "money/Unit_InitMoneyBill.h"
 #include "money/Unit_SZBill.h"
 #include "money/Unit_SZMoney.h"

@@ -1,6 +1,7 @@
 #include "core/Clock.h"
 #include "masterdata/Unit_SelectCustom.h"
 #include "masterdata/Unit_SelectEmp.h"
+#include "money/AccountComboBox.h"
 #include "money/Unit_EditBank.h"
 #include "money/Unit_YsMoney.h"
 #include "money/Unit_YsYfMoneyBill.h"
