@@ -631,32 +631,21 @@ Bill TfrmTradeBillForm::collectRecord() const
     return record;
 }
 
-bool TfrmTradeBillForm::saveBill(bool isNew)
-{
-    try {
-        if (!dm())
-            throw std::runtime_error("no database");
-        const Bill record = collectRecord();
-        BillStore store(*dm(), m_tradeKind);
-        if (isNew)
-            edtCode->setText(store.saveNew(record, globals().sUserName).trimmed());
-        else
-            store.saveEdit(record, globals().sUserName);
-        return true;
-    } catch (const std::exception &e) {
-        ShowFailureWarning(e);
-        return false;
-    }
-}
-
 bool TfrmTradeBillForm::SaveNewBill()
 {
-    return saveBill(true);
+    return storeShown([this] {
+        BillStore store(*dm(), m_tradeKind);
+        return store.saveNew(collectRecord(), globals().sUserName);
+    });
 }
 
 bool TfrmTradeBillForm::SaveEditBill()
 {
-    return saveBill(false);
+    return storeShown([this] {
+        BillStore store(*dm(), m_tradeKind);
+        store.saveEdit(collectRecord(), globals().sUserName);
+        return QString();
+    });
 }
 
 void TfrmTradeBillForm::PrintBill()

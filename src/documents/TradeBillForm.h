@@ -202,7 +202,6 @@ private:
     bool loadBill(const QString &ABillCode, bool asCopy);
     // The document as shown, for the document store. Throws on a number that cannot be read.
     Bill collectRecord() const;
-    bool saveBill(bool isNew);
     // The header column of the lines' amount total: BILLMONEY, a product's cost amount SPMONEY.
     QString moneyTotalColumn() const;
     // Shows the totals of the lines and the amount due after the bill discount.

@@ -478,6 +478,21 @@ bool TfrmBaseBillForm::approveSaved(const QString &linesTable, const std::functi
     return true;
 }
 
+bool TfrmBaseBillForm::storeShown(const std::function<QString()> &save)
+{
+    try {
+        if (!dm())
+            throw std::runtime_error("no database");
+        const QString number = save().trimmed();
+        if (!number.isEmpty())
+            edtCode->setText(number);
+        return true;
+    } catch (const std::exception &e) {
+        ShowFailureWarning(e);
+        return false;
+    }
+}
+
 void TfrmBaseBillForm::FillCkInfo(QComboBox *cbbControl)
 {
     if (!cbbControl || !dm())

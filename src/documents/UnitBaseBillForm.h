@@ -195,6 +195,9 @@ protected:
     // is stored in linesTable, else post(number) runs the kind's posting (a failure is shown).
     // Then the approved stamp shows and save and approve stay off.
     bool approveSaved(const QString &linesTable, const std::function<void(const QString &billCode)> &post);
+    // Stores the shown document through save (new: it returns the number drawn, which the form
+    // then shows); a failure is shown as a warning and gives false.
+    bool storeShown(const std::function<QString()> &save);
 
     // The bill forms use Enter themselves (grid path, scan field, partner field).
     bool FormKeyPress(QKeyEvent *event) override;

@@ -389,30 +389,21 @@ Bill TfrmSettlementBill::collectRecord() const
     return record;
 }
 
-bool TfrmSettlementBill::saveBill(bool isNew)
-{
-    try {
-        const Bill record = collectRecord();
-        SettlementStore store(*dm(), m_settlement);
-        if (isNew)
-            edtCode->setText(store.saveNew(record, globals().sUserName).trimmed());
-        else
-            store.saveEdit(record, globals().sUserName);
-        return true;
-    } catch (const std::exception &e) {
-        ShowFailureWarning(e);
-        return false;
-    }
-}
-
 bool TfrmSettlementBill::SaveNewBill()
 {
-    return saveBill(true);
+    return storeShown([this] {
+        SettlementStore store(*dm(), m_settlement);
+        return store.saveNew(collectRecord(), globals().sUserName);
+    });
 }
 
 bool TfrmSettlementBill::SaveEditBill()
 {
-    return saveBill(false);
+    return storeShown([this] {
+        SettlementStore store(*dm(), m_settlement);
+        store.saveEdit(collectRecord(), globals().sUserName);
+        return QString();
+    });
 }
 
 bool TfrmSettlementBill::AuditBill()

@@ -78,7 +78,6 @@ private:
     void fillLine(int row, const DataSet &chosen, int chosenRow);
     bool loadBill(const QString &ABillCode);
     Bill collectRecord() const;
-    bool saveBill(bool isNew);
 
     const Settlement &m_settlement;
     Texts m_texts;
