@@ -1,18 +1,27 @@
 #include "core/Clock.h"
+#include "documents/BillApproval.h"
+#include "documents/BillStore.h"
+#include "documents/sales/Unit_SXCH.h"
 #include "masterdata/Unit_SelectCustom.h"
 #include "masterdata/Unit_SelectEmp.h"
 #include "money/AccountComboBox.h"
 #include "money/Unit_EditBank.h"
+#include "money/Unit_SXSK.h"
+#include "money/Unit_SXSKBill.h"
+#include "money/Unit_SelectBill.h"
 #include "money/Unit_YsMoney.h"
 #include "money/Unit_YsYfMoneyBill.h"
 #include "money/Unit_ZlBank.h"
 #include "shell/ShellWindows.h"
 #include "shell/UnitMain.h"
 #include "support/DmTest.h"
+#include "support/DocumentTestData.h"
 #include "FlowSteps.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -128,6 +137,113 @@ TEST_F(MoneyFlowTest, AnAdvanceReceiptApprovedInItsDialogRaisesTheAccountsBalanc
     QTest::mouseClick(accounts.btnRefresh, Qt::LeftButton);
     EXPECT_EQ(accounts.DBGrid->model()->displayText(0, QStringLiteral("BANKMONEY")), QStringLiteral("620.00"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT YSMONEY FROM ZLCUSTOM")).toInt(), 120);
+}
+
+} // namespace
+
+namespace {
+
+// Approved documents of K00001: a delivery of 100 and a return of 30.
+void deliverAndTakeBack(Tdm &dm)
+{
+    for (const auto &[kind, qty] : {std::pair{&BillKind::salesDelivery(), "10"}, std::pair{&BillKind::salesReturn(), "3"}}) {
+        Bill bill = DocumentTestData::delivery(q("总仓"), {{QStringLiteral("S001"), qty, "10"}});
+        bill.header.setText(QStringLiteral("CUSCODE"), QStringLiteral("K00001"));
+        bill.header.setDate(QStringLiteral("DDATE"), QDate(2024, 5, 10));
+        BillApproval(dm, *kind).approve(BillStore(dm, *kind).saveNew(bill, q("录入员")), q("审核员"), true);
+    }
+}
+
+TEST_F(MoneyFlowTest, AReceiptSettlesADeliveryThatThenKeepsItsApprovalUntilTheReceiptIsGone)
+{
+    execSql(QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKSTATE) VALUES ('B01', ?, TRUE)"), {q("现金")});
+    execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {q("总仓")});
+    execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES ('S001', ?, TRUE)"), {q("铅笔")});
+    globals().DefaultEmp = q("张三");
+    deliverAndTakeBack(dm());
+
+    TfrmMain main;
+    main.show();
+    activate(main);
+    auto &receipts = openList<TfrmSXSK>(main, "mmSXSK");
+    QString receipt;
+    {
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &d) {
+            auto &form = dynamic_cast<TfrmSXSKBill &>(d);
+            activate(form);
+            {
+                ScriptedResponder picker;
+                picker.answerBy([](QDialog &p) {
+                    auto &customers = dynamic_cast<TfrmSelectCustom &>(p);
+                    clickRow(*customers.gdGrid, QStringLiteral("CUSCODE"), QStringLiteral("K00001"));
+                    QTest::mouseClick(customers.btnSelect, Qt::LeftButton);
+                });
+                form.edtCustomNameButton->trigger();
+            }
+            chooseItem(form.cbbBank, q("B01)现金"));
+            {
+                ScriptedResponder picker;
+                picker.answerBy([](QDialog &p) {
+                    auto &bills = dynamic_cast<TfrmSelectBill &>(p);
+                    ASSERT_EQ(bills.DBGrid->model()->rowCount(), 2);
+                    clickRow(*bills.DBGrid, QStringLiteral("BILLCODE"), bills.DBGrid->model()->dataSet().value(0, QStringLiteral("BILLCODE")).toString());
+                    clickRow(*bills.DBGrid, QStringLiteral("BILLCODE"), bills.DBGrid->model()->dataSet().value(1, QStringLiteral("BILLCODE")).toString());
+                    QTest::mouseClick(bills.btnSelect, Qt::LeftButton);
+                });
+                form.strGrid->SelectCell(1, 1);
+                QTest::mouseClick(form.btnSelectSP, Qt::LeftButton);
+            }
+            EXPECT_EQ(form.edtMoney->text(), QStringLiteral("70.00"));
+            ScriptedResponder answers;
+            answers.answerYes().answerYes(); // approve at once, then the approval's word
+            QTest::mouseClick(form.btnSave, Qt::LeftButton);
+            receipt = form.edtCode->text();
+            QTest::mouseClick(form.btnClose, Qt::LeftButton);
+        });
+        QTest::mouseClick(receipts.btnAdd, Qt::LeftButton);
+    }
+    ASSERT_TRUE(receipt.startsWith(QStringLiteral("SK."))) << receipt.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT BANKMONEY FROM ZLBANK")).toInt(), 70);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL WHERE ISOVER = TRUE")).toInt(), 2);
+
+    // The delivery keeps its approval while the receipt names it.
+    auto &deliveries = openList<TfrmSXCH>(main, "mmSXCH");
+    deliveries.SearchRecord(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"), QString(), QString(), false, bsAll);
+    activate(main);
+    clickRow(*deliveries.DBGridMain, QStringLiteral("BILLTYPE"), QStringLiteral("XS"));
+    {
+        ScriptedResponder refusal;
+        refusal.answerYes();
+        QTest::mouseClick(deliveries.btnNoSh, Qt::LeftButton);
+        ASSERT_EQ(refusal.shown().size(), 1u);
+        EXPECT_TRUE(refusal.shown()[0].text.startsWith(q("该单已经进行过销售收款单结算，不能去审。")));
+    }
+
+    // Un-approved and deleted, the receipt lets the delivery go.
+    main.mainPage()->setCurrentWidget(&receipts);
+    activate(main);
+    clickRow(*receipts.DBGridMain, QStringLiteral("BILLCODE"), receipt);
+    {
+        ScriptedResponder answers;
+        answers.answerYes().answerYes();
+        QTest::mouseClick(receipts.btnNoSh, Qt::LeftButton);
+        QTest::mouseClick(receipts.btnDel, Qt::LeftButton);
+        EXPECT_EQ(answers.shown()[0].text, q("去审核成功"));
+        EXPECT_EQ(answers.shown()[1].text, q("是否要删除当前选中的单据？"));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SKFKBILL")).toInt(), 0);
+    main.mainPage()->setCurrentWidget(&deliveries);
+    activate(main);
+    clickRow(*deliveries.DBGridMain, QStringLiteral("BILLTYPE"), QStringLiteral("XS"));
+    {
+        ScriptedResponder answers;
+        answers.answerYes();
+        QTest::mouseClick(deliveries.btnNoSh, Qt::LeftButton);
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].text, q("去审核成功"));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT BANKMONEY FROM ZLBANK")).toInt(), 0);
 }
 
 } // namespace
