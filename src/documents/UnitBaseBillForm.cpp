@@ -97,11 +97,11 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         painter->save();
-        painter->fillRect(option.rect, m_form.lineColour(index.row() + 1));
-        painter->setPen(Qt::black);
+        const TfrmBaseBillForm::CellStyle style = m_form.cellStyle(index.column(), index.row() + 1);
+        painter->fillRect(option.rect, style.background);
+        painter->setPen(style.text);
         painter->setFont(option.font);
-        painter->drawText(option.rect.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop,
-                          index.data(Qt::DisplayRole).toString());
+        painter->drawText(option.rect.adjusted(2, 2, -2, 0), style.alignment, index.data(Qt::DisplayRole).toString());
         painter->setPen(TfrmBaseBillForm::kCellFrameColour);
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(option.rect.adjusted(-1, -1, 0, 0));
@@ -632,6 +632,12 @@ bool TfrmBaseBillForm::unknownGoodsCodes(QStringList *codes) const
     if (codes)
         *codes = unknown;
     return !unknown.isEmpty();
+}
+
+TfrmBaseBillForm::CellStyle TfrmBaseBillForm::cellStyle(int col, int row) const
+{
+    Q_UNUSED(col);
+    return CellStyle{lineColour(row), Qt::black, Qt::AlignLeft | Qt::AlignTop};
 }
 
 QColor TfrmBaseBillForm::lineColour(int row) const

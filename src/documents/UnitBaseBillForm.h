@@ -101,6 +101,14 @@ public:
     bool unknownGoodsCodes(QStringList *codes) const;
     // The fill colour of a line row as drawn now.
     QColor lineColour(int row) const;
+    // How a grid cell is drawn: the line's colour with black text at the top left, unless a form
+    // draws its columns otherwise.
+    struct CellStyle {
+        QColor background;
+        QColor text;
+        Qt::Alignment alignment;
+    };
+    virtual CellStyle cellStyle(int col, int row) const;
     // Bottom right of the goods button when it sits on a cell.
     QPoint selectSpPosition(int col, int row, int extraTop) const;
 

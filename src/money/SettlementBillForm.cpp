@@ -16,6 +16,7 @@
 #include "printing/Unit_BillReport.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/ModalSeam.h"
+#include "widgets/OperatorRightsUi.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -327,6 +328,21 @@ void TfrmSettlementBill::strGridClick()
     }
     m_total = total;
     edtMoney->setText(total.format(globals().MoneySet));
+}
+
+TfrmBaseBillForm::CellStyle TfrmSettlementBill::cellStyle(int col, int row) const
+{
+    Q_UNUSED(row);
+    const bool typed = col == kAmountColumn || col == kNoteColumn;
+    return CellStyle{typed ? QColor(Qt::white) : QColor(0xEE, 0xEE, 0xEE), typed ? QColor(Qt::red) : QColor(Qt::black),
+                     Qt::AlignCenter};
+}
+
+void TfrmSettlementBill::FormShow()
+{
+    TfrmBaseBillForm::FormShow();
+    if (dm())
+        ModuleIfTrue(m_settlement.kind.moduleKey, *this);
 }
 
 void TfrmSettlementBill::mmDelClick()

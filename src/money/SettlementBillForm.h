@@ -49,6 +49,10 @@ public:
     void EditRecord(const QString &ABillCode) override;
     void ViewRecord(const QString &ABillCode) override;
     void mmDelClick() override;
+    // The operator's rights under the kind's module key apply to the form.
+    void FormShow() override;
+    // The typed columns (amount and note) in red on white, the others on grey, all centred.
+    CellStyle cellStyle(int col, int row) const override;
 
     void edtCustomNameRightButtonClick();
     // The partner's open documents from the picker into the lines.
