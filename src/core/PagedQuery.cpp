@@ -137,6 +137,14 @@ void PagedQuery::open(Tdm &dm, int pageSize)
     rememberAnchor(pageSize);
 }
 
+DataSet PagedQuery::allRows(Tdm &dm) const
+{
+    if (m_selectFrom.isEmpty() || m_orderBy.isEmpty())
+        throw std::logic_error("a paged list needs its statement and its order");
+    return dm.query(m_selectFrom + m_where.clause() + QStringLiteral(" ORDER BY ") + m_orderBy,
+                    m_selectParams + m_where.params());
+}
+
 void PagedQuery::close()
 {
     m_rows.clearAll();

@@ -65,6 +65,9 @@ public:
     void open(Tdm &dm, int pageSize);
     void close();
     bool isOpen() const { return m_open; }
+    // Every row of the current statement and condition in the list's order, all pages (export
+    // and print of a report cover the whole result). Throws SqlError.
+    DataSet allRows(Tdm &dm) const;
     const DataSet &rows() const { return m_rows; }
 
 private:

@@ -8,6 +8,7 @@
 #include "core/Startup.h"
 
 #include <QRegularExpression>
+#include <QMultiHash>
 #include <QSet>
 
 QString Tdm::GetAutoCode(const QString &table, const QString &column, const QString &header)
@@ -71,6 +72,24 @@ void Tdm::bfs(const QString &classId, QString &accumulated)
     const int id = classId.trimmed().toInt(&ok);
     if (ok)
         descend(id);
+}
+
+QList<int> Tdm::goodsClassAndBelow(int classId)
+{
+    const DataSet classes = query(QStringLiteral("SELECT ID, PARENTID FROM ZLSPCLASS"));
+    QMultiHash<int, int> children;
+    for (int i = 0; i < classes.rowCount(); ++i)
+        children.insert(classes.value(i, 1).toInt(), classes.value(i, 0).toInt());
+    // Breadth first; a cycle left by an outside edit visits each class once.
+    QList<int> ids{classId};
+    QSet<int> seen{classId};
+    for (qsizetype next = 0; next < ids.size(); ++next)
+        for (int child : children.values(ids[next]))
+            if (!seen.contains(child)) {
+                seen.insert(child);
+                ids << child;
+            }
+    return ids;
 }
 
 QString Tdm::GetZlClassCodeAndName(const QString &table, int id)

@@ -35,6 +35,7 @@
 #include "money/Unit_initGetMoney.h"
 #include "money/Unit_initPayMoney.h"
 #include "documents/warehouse/Unit_SPRK.h"
+#include "reports/LineDetailReportForm.h"
 #include "reports/Unit_ShowStockWarning.h"
 #include "masterdata/Unit_CustomPrice.h"
 #include "masterdata/Unit_Group.h"
@@ -92,6 +93,10 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmBankDetail"), [] { return new TfrmBankDetail; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSXSK"), [] { return new TfrmSXSK; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmJHFK"), [] { return new TfrmJHFK; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSXCHDetail"), [] { return new TfrmSXCHDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSXTHDetail"), [] { return new TfrmSXTHDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmCKJHDetail"), [] { return new TfrmCKJHDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmCKTHDetail"), [] { return new TfrmCKTHDetail; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());

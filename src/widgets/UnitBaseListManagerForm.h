@@ -69,7 +69,7 @@ public:
     void btnUpPageClick();
     void btnNextPageClick();
     void btnModPageClick();
-    void btnExcelClick();
+    virtual void btnExcelClick();
     void mmDefaultClick();
 
     // The row colour of a flag field: colour when the row's value is false, none when it is

@@ -44,7 +44,7 @@ void TfrmBaseManager::keyPressEvent(QKeyEvent *event)
     TfrmBase::keyPressEvent(event);
 }
 
-bool TfrmBaseManager::ToExcel(DataGrid *grid, const QString &sheetName)
+bool TfrmBaseManager::ToExcel(DataGrid *grid, const QString &sheetName, const WholeResult &wholeResult)
 {
     const QString title = QStringLiteral("系统警告");
     if (!grid || !grid->isOpen() || grid->model()->rowCount() == 0) {
@@ -62,7 +62,20 @@ bool TfrmBaseManager::ToExcel(DataGrid *grid, const QString &sheetName)
         ShowWarning(QStringLiteral("该文件名已经存在了，请输入其它的文件名。"), title);
         return false;
     }
-    if (!ExportGridToExcel(*grid->view(), grid->model(), sheetName, fileName)) {
+    bool written = false;
+    if (wholeResult) {
+        const std::optional<DataSet> rows = wholeResult();
+        if (!rows)
+            return false;
+        // The grid holds the whole result only while it is written, then its page again.
+        const DataSet page = grid->model()->dataSet();
+        grid->setDataSet(*rows);
+        written = ExportGridToExcel(*grid->view(), grid->model(), sheetName, fileName);
+        grid->setDataSet(page);
+    } else {
+        written = ExportGridToExcel(*grid->view(), grid->model(), sheetName, fileName);
+    }
+    if (!written) {
         ShowError(QStringLiteral("导出文件失败，请您重新试一下次。"), QStringLiteral("错误提示"));
         return false;
     }

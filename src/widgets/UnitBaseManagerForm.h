@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/DataSet.h"
 #include "widgets/UnitBaseForm.h"
+
+#include <functional>
+#include <optional>
 
 class DataGrid;
 
@@ -21,8 +25,11 @@ public:
     QString formName() const;
 
     // Exports the grid to an ".xls" file the user chooses; an existing file is never
-    // overwritten. True when the file was written.
-    virtual bool ToExcel(DataGrid *grid, const QString &sheetName);
+    // overwritten. True when the file was written. With wholeResult, the rows written are the
+    // ones it reads once the file is chosen (every page of a report), shown in the grid's columns;
+    // it returns nothing when it failed (and said so).
+    using WholeResult = std::function<std::optional<DataSet>()>;
+    virtual bool ToExcel(DataGrid *grid, const QString &sheetName, const WholeResult &wholeResult = {});
 
 protected:
     // Runs once, when the window is first shown, before the rights are applied: descendants

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/ListFilter.h"
+#include "widgets/FilterPair.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+class TfrmBaseBillForm;
+
+// How a report column's numbers are shown: with the setting "CountSet", "PriceSet" or "MoneySet".
+enum class ReportFormat { Plain, Count, Price, Money };
+
+struct ReportColumn {
+    QString field;
+    QString caption;
+    ReportFormat format = ReportFormat::Plain;
+    bool sum = false; // a footer sum over the page shown
+};
+
+// A line-detail report: one row per document line, its document's header repeated on every line,
+// the goods' current class beside it. Everything a window needs is here: the tables and kind,
+// the select list, the columns, the filter pairs in their order, the field dictionary's table and
+// flag, the rights key, the failure text and the entry form that shows a row's document.
+struct LineDetailReport {
+    QString formName;   // "frmSXCHDetail": the saved layout's name
+    QString caption;    // "销售送货明细表"
+    QString rightsKey;  // "mmSXCHDetail"
+    QString headerTable; // "BUSBILL"
+    QString linesTable;  // "BUSBILL_2"
+    // A header table that holds several kinds: the kind's column and value ("BILLTYPE", "XS").
+    QString kindColumn = QString();
+    QString kindValue = QString();
+    // The select list: the header's columns, then the line's (a name the header already uses
+    // is selected as name + "_1"), then the goods' CLASSID.
+    QStringList headerFields;
+    QStringList lineFields;
+    QString dictionaryTable; // "BUSBILL"
+    QString dictionaryFlag = QString(); // "SXCH"; empty for a table of one kind
+    QString failureText;     // "生成销售送货单明细报表出错："
+    QList<ReportColumn> columns;
+    QList<FilterPairSpec> pairs;
+    // The entry form that opens a row's document read-only; none leaves "查看" disabled.
+    std::function<std::unique_ptr<TfrmBaseBillForm>(QWidget *owner)> viewForm = {};
+
+    QString selectFrom() const;
+    // Date, number, line number: a page never repeats or skips a line.
+    QString orderBy() const;
+    // The kind, the days (both included) and the approval state (nothing: every document).
+    SqlWhere where(const DatePeriod &days, std::optional<bool> approved) const;
+    // The name a line column has in the result ("BILLCODE_1").
+    QString resultName(const QString &lineField) const;
+
+    // The trade documents' reports.
+    static const LineDetailReport &salesDelivery();
+    static const LineDetailReport &salesReturn();
+    static const LineDetailReport &purchaseReceipt();
+    static const LineDetailReport &purchaseReturn();
+    static QList<const LineDetailReport *> all();
+};

@@ -1,0 +1,126 @@
+#include "reports/LineDetailReportForm.h"
+
+#include "core/Settings.h"
+#include "core/SqlError.h"
+#include "core/UnitDm.h"
+#include "documents/UnitBaseBillForm.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DmGrid.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+const QString kErrorTitle = QStringLiteral("错误提示");
+
+QString formatSetting(ReportFormat format)
+{
+    switch (format) {
+    case ReportFormat::Count:
+        return globals().CountSet;
+    case ReportFormat::Price:
+        return globals().PriceSet;
+    case ReportFormat::Money:
+        return globals().MoneySet;
+    case ReportFormat::Plain:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+TfrmLineDetailReport::TfrmLineDetailReport(const LineDetailReport &report, QWidget *parent)
+    : TfrmBaseQueryLeftManager(report.rightsKey, parent), m_report(report)
+{
+    setObjectName(report.formName);
+    setWindowTitle(report.caption);
+    btnPrint->hide();
+    btnView->setEnabled(static_cast<bool>(report.viewForm));
+
+    QList<GridColumn> columns;
+    for (const ReportColumn &c : report.columns)
+        columns << GridColumn{c.field, c.caption, 0, c.sum ? FooterValueType::Sum : FooterValueType::None};
+    DBGrid->setColumns(columns);
+
+    for (const FilterPairSpec &spec : report.pairs) {
+        auto pair = std::make_unique<FilterPair>(spec, tsLeft);
+        const int row = filterLayout()->rowCount();
+        filterLayout()->addWidget(pair->check(), row, 0);
+        filterLayout()->addWidget(pair->combo(), row, 1);
+        m_pairs.push_back(std::move(pair));
+    }
+    addStateOptions();
+    connect(btnCount, &QPushButton::clicked, this, &TfrmLineDetailReport::RefreshRecord);
+}
+
+TfrmLineDetailReport::~TfrmLineDetailReport() = default;
+
+FilterPair *TfrmLineDetailReport::pair(const QString &checkName) const
+{
+    for (const auto &p : m_pairs)
+        if (QLatin1String(p->spec().checkName) == checkName)
+            return p.get();
+    return nullptr;
+}
+
+void TfrmLineDetailReport::FormShow()
+{
+    try {
+        RefreshRecord();
+        DmGrid::GetDBGridCol(formName(), DBGrid);
+        if (dm()) {
+            // The goods columns take the goods table's captions, then the kind's own win.
+            DmGrid::GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
+            CaptionFilter kind = Tdm::FieldInfoFilter(m_report.dictionaryTable);
+            if (!m_report.dictionaryFlag.isEmpty())
+                kind = kind.withFlag(m_report.dictionaryFlag);
+            DmGrid::GetFieldInfo(DBGrid, kind);
+            for (const auto &p : m_pairs)
+                p->applyCaption(*dm());
+        }
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("初始化失败。") + errorText(e), kErrorTitle);
+    }
+}
+
+void TfrmLineDetailReport::RefreshRecord()
+{
+    initPage();
+    if (!dm())
+        return;
+    SqlWhere where = m_report.where(DatePeriod{dDate1->date(), dDate2->date()}, chosenApproval());
+    try {
+        for (const auto &p : m_pairs)
+            where.add(p->condition(*dm()));
+    } catch (const std::exception &e) {
+        DBGrid->model()->close();
+        ShowError(m_report.failureText + errorText(e), kErrorTitle);
+        return;
+    }
+    for (const ReportColumn &c : m_report.columns)
+        if (c.format != ReportFormat::Plain)
+            DBGrid->model()->setDisplayFormat(c.field, formatSetting(c.format));
+    openReport(m_report.selectFrom(), m_report.orderBy(), where, m_report.failureText);
+}
+
+void TfrmLineDetailReport::ViewRecord()
+{
+    const int row = currentResultRow();
+    if (row < 0 || !m_report.viewForm)
+        return;
+    const QString code = DBGrid->model()->dataSet().value(row, QStringLiteral("BILLCODE")).toString().trimmed();
+    if (code.isEmpty())
+        return;
+    try {
+        const std::unique_ptr<TfrmBaseBillForm> form = m_report.viewForm(this);
+        form->ViewRecord(code);
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
+    }
+}

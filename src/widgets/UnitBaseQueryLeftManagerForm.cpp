@@ -1,0 +1,87 @@
+#include "widgets/UnitBaseQueryLeftManagerForm.h"
+
+#include "core/BillListSearch.h"
+#include "core/Clock.h"
+#include "widgets/DateBox.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLeftPageWidth = 260;
+
+} // namespace
+
+TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(const QString &moduleKey, QWidget *parent)
+    : TfrmBaseQueryManager(moduleKey, parent)
+{
+    pgLeft = new QTabWidget(splitBody);
+    pgLeft->setObjectName(QStringLiteral("pgLeft"));
+    pgLeft->setMaximumWidth(kLeftPageWidth);
+    tsLeft = new QWidget(pgLeft);
+    tsLeft->setObjectName(QStringLiteral("tsLeft"));
+    pgLeft->addTab(tsLeft, QStringLiteral("查询信息"));
+    auto *page = new QVBoxLayout(tsLeft);
+
+    const DatePeriod month = MonthPeriod(Clock::today());
+    dDate1 = dateBox(tsLeft, "dDate1", month.begin);
+    dDate2 = dateBox(tsLeft, "dDate2", month.end);
+    auto *dates = new QFormLayout;
+    dates->addRow(QStringLiteral("开始日期 "), dDate1);
+    dates->addRow(QStringLiteral("结束日期 "), dDate2);
+    page->addLayout(dates);
+
+    m_filters = new QGridLayout;
+    m_filters->setColumnStretch(1, 1);
+    page->addLayout(m_filters);
+
+    btnCount = new QPushButton(QStringLiteral("生成报表"), tsLeft);
+    btnCount->setObjectName(QStringLiteral("btnCount"));
+    btnCount->setAutoDefault(false);
+    page->addWidget(btnCount);
+    page->addStretch(1);
+
+    splitBody->insertWidget(0, pgLeft);
+    splitBody->setStretchFactor(0, 0);
+    splitBody->setStretchFactor(1, 1);
+
+    setFalseFlagColor(QStringLiteral("ISSH"), QColor(Qt::red));
+}
+
+void TfrmBaseQueryLeftManager::addStateOptions()
+{
+    if (RadioGroup1)
+        return;
+    RadioGroup1 = new QGroupBox(QStringLiteral("状态选项"), tsLeft);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    auto *options = new QVBoxLayout(RadioGroup1);
+    auto radio = [this, options](const char *name, const QString &caption) {
+        auto *r = new QRadioButton(caption, RadioGroup1);
+        r->setObjectName(QLatin1String(name));
+        options->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, [this] { RefreshRecord(); });
+        return r;
+    };
+    RadioButton1 = radio("RadioButton1", QStringLiteral("统计已审核单据"));
+    RadioButton2 = radio("RadioButton2", QStringLiteral("统计未审核单据"));
+    RadioButton3 = radio("RadioButton3", QStringLiteral("统计全部单据"));
+    RadioButton1->setChecked(true);
+    auto *page = static_cast<QVBoxLayout *>(tsLeft->layout());
+    page->insertWidget(page->indexOf(btnCount) + 1, RadioGroup1);
+}
+
+std::optional<bool> TfrmBaseQueryLeftManager::chosenApproval() const
+{
+    if (RadioButton1 && RadioButton1->isChecked())
+        return true;
+    if (RadioButton2 && RadioButton2->isChecked())
+        return false;
+    return std::nullopt;
+}

@@ -1,0 +1,137 @@
+#include "widgets/UnitBaseQueryManagerForm.h"
+
+#include "core/Common.h"
+#include "core/Settings.h"
+#include "core/UnitDm.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Unit_Process.h"
+
+#include <QEvent>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kWarningTitle = QStringLiteral("系统警告");
+
+// A double click anywhere in the grid, on a row or on the empty grid.
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(QObject *parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_action();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+TfrmBaseQueryManager::TfrmBaseQueryManager(const QString &moduleKey, QWidget *parent)
+    : TfrmBaseListManager(moduleKey, parent)
+{
+    btnView->setText(QStringLiteral("    查看    "));
+    btnRefresh->setText(QStringLiteral("    刷新    "));
+    N1 = addColumnDialogItem("N1", false);
+
+    DBGrid = listGrid();
+    DBGrid->setObjectName(QStringLiteral("DBGrid"));
+    DBGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    splitBody = new QSplitter(Qt::Horizontal, this);
+    splitBody->setObjectName(QStringLiteral("splitBody"));
+    splitBody->addWidget(DBGrid);
+    mainLayout()->addWidget(splitBody, 1);
+
+    // The list base runs the commands directly; a report warns first on an empty result.
+    disconnect(btnView, nullptr, this, nullptr);
+    disconnect(btnPrint, nullptr, this, nullptr);
+    connect(btnView, &QToolButton::clicked, this, &TfrmBaseQueryManager::btnViewClick);
+    connect(btnPrint, &QToolButton::clicked, this, &TfrmBaseQueryManager::btnPrintClick);
+    connect(btnRefresh, &QToolButton::clicked, this, [this] { RefreshRecord(); });
+    DBGrid->view()->viewport()->installEventFilter(new DoubleClickFilter(this, [this] { actAs(btnView); }));
+}
+
+bool TfrmBaseQueryManager::hasRows() const
+{
+    return DBGrid->isOpen() && DBGrid->model()->rowCount() > 0;
+}
+
+int TfrmBaseQueryManager::currentResultRow() const
+{
+    const int row = DBGrid->currentRow();
+    return row >= 0 ? row : (hasRows() ? 0 : -1);
+}
+
+void TfrmBaseQueryManager::btnViewClick()
+{
+    if (!hasRows()) {
+        ShowWarning(QStringLiteral("没有数据可查看。"), kWarningTitle);
+        return;
+    }
+    ViewRecord();
+}
+
+void TfrmBaseQueryManager::btnPrintClick()
+{
+    if (!hasRows()) {
+        ShowWarning(QStringLiteral("没有数据可打印。"), kWarningTitle);
+        return;
+    }
+    PrintRecord();
+}
+
+void TfrmBaseQueryManager::btnExcelClick()
+{
+    if (!hasRows()) {
+        ShowWarning(QStringLiteral("没有数据可导出。"), kWarningTitle);
+        return;
+    }
+    ToExcel(DBGrid, windowTitle().trimmed(), [this] { return wholeResult(); });
+}
+
+std::optional<DataSet> TfrmBaseQueryManager::wholeResult()
+{
+    if (!dm())
+        return std::nullopt;
+    DataSet rows;
+    bool read = false;
+    const QString failure = RunUnderWait([&] {
+        rows = listQuery().allRows(*dm());
+        read = true;
+    });
+    if (!read) {
+        ShowError(failure, QStringLiteral("错误提示"));
+        return std::nullopt;
+    }
+    return rows;
+}
+
+bool TfrmBaseQueryManager::openReport(const QString &selectFrom, const QString &orderBy, const SqlWhere &where,
+                                      const QString &failureText)
+{
+    initPage();
+    DBGrid->model()->close();
+    if (!dm())
+        return false;
+    listQuery().setStatement(selectFrom, orderBy);
+    listQuery().setWhere(where);
+    const QString failure = RunUnderWait([&] { listQuery().open(*dm(), globals().iPageSize); });
+    if (!listQuery().isOpen()) {
+        ShowError(failureText + failure, QStringLiteral("错误提示"));
+        return false;
+    }
+    DBGrid->setDataSet(listQuery().rows());
+    return true;
+}

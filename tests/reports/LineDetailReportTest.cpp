@@ -1,0 +1,313 @@
+#include "documents/UnitBaseBillForm.h"
+#include "masterdata/Workbook.h"
+#include "reports/LineDetailReportForm.h"
+#include "support/FormTesting.h"
+#include "support/ReportFixture.h"
+#include "support/ScriptedResponder.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DataSetModel.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+// The line-detail report windows on the report fixture, driven as a user does.
+
+namespace {
+
+class LineDetailReportTest : public ReportFixture {
+protected:
+    // "number/line" of every row shown, in order.
+    static QStringList shownLines(const TfrmLineDetailReport &window)
+    {
+        QStringList lines;
+        const DataSet &rows = window.DBGrid->model()->dataSet();
+        for (int i = 0; i < rows.rowCount(); ++i)
+            lines << rows.value(i, QStringLiteral("BILLCODE")).toString().trimmed() + QLatin1Char('/') +
+                         rows.value(i, QStringLiteral("SH")).toString();
+        return lines;
+    }
+    static void tick(TfrmLineDetailReport &window, const char *check, const QString &text)
+    {
+        FilterPair *pair = window.pair(QLatin1String(check));
+        ASSERT_NE(pair, nullptr) << check;
+        pair->check()->setChecked(true);
+        pair->combo()->setEditText(text);
+    }
+};
+
+TEST_F(LineDetailReportTest, OpensOnTheMonthsApprovedLinesOfItsKindInDateNumberAndLineOrder)
+{
+    TfrmSXCHDetail window;
+    window.show();
+    EXPECT_EQ(window.windowTitle(), u("销售送货明细表"));
+    EXPECT_EQ(window.btnView->text(), u("    查看    "));
+    EXPECT_FALSE(window.btnPrint->isVisibleTo(&window));
+    EXPECT_EQ(window.dDate1->date(), QDate(2024, 5, 1));
+    EXPECT_EQ(window.dDate2->date(), QDate(2024, 5, 31));
+    // A 3-line delivery gives three rows, each with its header; returns and June stay out.
+    EXPECT_EQ(shownLines(window), (QStringList{"XS1/1", "XS1/2", "XS1/3"}));
+    const DataSet &rows = window.DBGrid->model()->dataSet();
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        EXPECT_EQ(rows.value(i, QStringLiteral("CUSNAME")).toString(), QStringLiteral("O'Neil"));
+        EXPECT_EQ(rows.value(i, QStringLiteral("BILLCODE_1")).toString(), QStringLiteral("XS1"));
+        EXPECT_EQ(rows.value(i, QStringLiteral("CLASSID")).isNull(), false);
+    }
+    EXPECT_EQ(window.lbCount->text(), u("当前3条"));
+
+    // The state options reload: the unapproved delivery alone, then both, the draft in red.
+    window.RadioButton2->click();
+    EXPECT_EQ(shownLines(window), (QStringList{"XS2/1"}));
+    window.RadioButton3->click();
+    EXPECT_EQ(shownLines(window), (QStringList{"XS1/1", "XS1/2", "XS1/3", "XS2/1"}));
+    DataSetModel *model = window.DBGrid->model();
+    EXPECT_EQ(model->data(model->index(3, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(model->data(model->index(0, 0), Qt::ForegroundRole).value<QColor>().isValid());
+}
+
+TEST_F(LineDetailReportTest, EachKindListsOnlyItsOwnDocuments)
+{
+    struct Case {
+        const LineDetailReport &report;
+        QStringList lines;
+    } cases[] = {
+        {LineDetailReport::salesDelivery(), {"XS1/1", "XS1/2", "XS1/3"}},
+        {LineDetailReport::salesReturn(), {"XT1/1"}},
+        {LineDetailReport::purchaseReceipt(), {"JH1/1", "JH1/2"}},
+        {LineDetailReport::purchaseReturn(), {"TH1/1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.report.caption.toStdString());
+        TfrmLineDetailReport window(c.report);
+        window.show();
+        EXPECT_EQ(shownLines(window), c.lines);
+        EXPECT_TRUE(window.btnView->isEnabled());
+    }
+}
+
+TEST_F(LineDetailReportTest, EveryStatementOpensWithAllPairsTickedUnderEachState)
+{
+    for (const LineDetailReport *report : LineDetailReport::all()) {
+        SCOPED_TRACE(report->caption.toStdString());
+        TfrmLineDetailReport window(*report);
+        window.show();
+        for (const FilterPairSpec &spec : report->pairs)
+            tick(window, spec.checkName, spec.value == FilterPairSpec::Value::GoodsClass ? u("9001)食品") : u("x"));
+        for (QRadioButton *state : {window.RadioButton1, window.RadioButton2, window.RadioButton3}) {
+            ScriptedResponder errors;
+            state->click();
+            EXPECT_TRUE(errors.shown().empty()) << (errors.shown().empty() ? "" : errors.shown()[0].text.toStdString());
+            EXPECT_TRUE(window.DBGrid->isOpen());
+            EXPECT_EQ(window.DBGrid->model()->rowCount(), 0);
+        }
+    }
+}
+
+TEST_F(LineDetailReportTest, FilterPairsBindTheirValues)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TfrmLineDetailReport &)> set;
+        QStringList lines;
+    } cases[] = {
+        {"an unticked pair with text is ignored",
+         [](TfrmLineDetailReport &w) { w.pair(QStringLiteral("btnSpCode"))->combo()->setEditText(QStringLiteral("G9")); },
+         {"XS1/1", "XS1/2", "XS1/3"}},
+        {"a ticked blank pair is ignored", [](TfrmLineDetailReport &w) { tick(w, "btnUnit", QStringLiteral("   ")); },
+         {"XS1/1", "XS1/2", "XS1/3"}},
+        {"O'Neil matches his own rows", [](TfrmLineDetailReport &w) { tick(w, "btnUnit", QStringLiteral("O'Neil")); },
+         {"XS1/1", "XS1/2", "XS1/3"}},
+        {"a partner with a trailing blank matches nothing",
+         [](TfrmLineDetailReport &w) { tick(w, "btnUnit", QStringLiteral("O'Neil ")); },
+         {}},
+        {"the handler's name is trimmed", [](TfrmLineDetailReport &w) { tick(w, "btnMan", u("张三 ")); },
+         {"XS1/1", "XS1/2", "XS1/3"}},
+        {"a goods filter keeps single lines", [](TfrmLineDetailReport &w) { tick(w, "btnSpCode", QStringLiteral("G2")); },
+         {"XS1/2"}},
+        {"a barcode filter", [](TfrmLineDetailReport &w) { tick(w, "btnSn", QStringLiteral("690003")); }, {"XS1/3"}},
+        {"a class two levels up finds its goods", [](TfrmLineDetailReport &w) { tick(w, "btnClass", u("9001)食品")); },
+         {"XS1/1", "XS1/3"}},
+        {"a class below finds only its own", [](TfrmLineDetailReport &w) { tick(w, "btnClass", u("9003)果汁")); },
+         {"XS1/1"}},
+        {"the warehouse is the header's",
+         [](TfrmLineDetailReport &w) {
+             tick(w, "btnCK", u("分仓"));
+             w.RadioButton3->setChecked(true);
+         },
+         {"XS2/1"}},
+        {"both date bounds are included",
+         [](TfrmLineDetailReport &w) {
+             w.RadioButton3->setChecked(true);
+             w.dDate1->setDate(QDate(2024, 5, 31));
+             w.dDate2->setDate(QDate(2024, 6, 1));
+         },
+         {"XS2/1", "XS3/1"}},
+        {"a start after the end gives nothing",
+         [](TfrmLineDetailReport &w) {
+             w.dDate1->setDate(QDate(2024, 6, 1));
+             w.dDate2->setDate(QDate(2024, 5, 1));
+         },
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmSXCHDetail window;
+        window.show();
+        c.set(window);
+        ScriptedResponder boxes;
+        window.btnCount->click();
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_EQ(shownLines(window), c.lines);
+    }
+}
+
+TEST_F(LineDetailReportTest, TheClassIsTheGoodsCurrentOneAndPicksOnly)
+{
+    // Moved to 饮料 after the delivery was saved: found under its new class.
+    execSql(QStringLiteral("UPDATE ZLSPINFO SET CLASSID = ? WHERE SPCODE = 'G2'"), {kDrinks});
+    TfrmSXCHDetail window;
+    window.show();
+    tick(window, "btnClass", u("9002)饮料"));
+    window.btnCount->click();
+    EXPECT_EQ(shownLines(window), (QStringList{"XS1/1", "XS1/2"}));
+
+    // Typing into the class and warehouse combos is discarded.
+    for (const char *check : {"btnClass", "btnCK"}) {
+        FilterPair *pair = window.pair(QLatin1String(check));
+        pair->combo()->setEditText(QString());
+        pair->combo()->setFocus();
+        QTest::keyClicks(pair->combo(), QStringLiteral("12"));
+        EXPECT_EQ(pair->combo()->currentText(), QString()) << check;
+    }
+    // The warehouse list offers every warehouse.
+    FilterPair *warehouse = window.pair(QStringLiteral("btnCK"));
+    warehouse->combo()->showPopup();
+    EXPECT_GE(warehouse->combo()->findText(u("分仓")), 0);
+    warehouse->combo()->hidePopup();
+    // A combo is enabled only while its box is ticked.
+    FilterPair *goods = window.pair(QStringLiteral("btnSpName"));
+    EXPECT_FALSE(goods->combo()->isEnabled());
+    goods->check()->click();
+    EXPECT_TRUE(goods->combo()->isEnabled());
+}
+
+TEST_F(LineDetailReportTest, PagesMoveByTheRowsPerPageAndExportCoversTheWholeResult)
+{
+    for (int sh = 4; sh <= 120; ++sh)
+        addTradeLine(QStringLiteral("XS1"), sh, QStringLiteral("G1"));
+    TfrmSXCHDetail window;
+    window.show();
+    EXPECT_EQ(window.DBGrid->model()->rowCount(), 50);
+    QStringList all = shownLines(window);
+    window.btnNextPage->click();
+    EXPECT_EQ(window.DBGrid->model()->rowCount(), 50);
+    all << shownLines(window);
+    window.btnNextPage->click();
+    EXPECT_EQ(window.lbPage->text(), u("第3页"));
+    EXPECT_EQ(window.DBGrid->model()->rowCount(), 20);
+    all << shownLines(window);
+    window.btnNextPage->click();
+    EXPECT_EQ(window.DBGrid->model()->rowCount(), 0);
+    window.btnNextPage->click();
+    EXPECT_EQ(window.lbPage->text(), u("第4页"));
+    // Every line once, in line order.
+    QStringList expected;
+    for (int sh = 1; sh <= 120; ++sh)
+        expected << QStringLiteral("XS1/%1").arg(sh);
+    EXPECT_EQ(all, expected);
+
+    window.btnUpPage->click();
+    window.btnRefresh->click();
+    EXPECT_EQ(window.lbPage->text(), u("第1页"));
+    EXPECT_EQ(window.lbCount->text(), u("当前50条"));
+
+    // The export writes all 120 lines; the grid keeps its page.
+    const QString target = folder() + QStringLiteral("/lines.xls");
+    {
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &dialog) {
+            static_cast<QFileDialog &>(dialog).selectFile(target);
+            dialog.done(QDialog::Accepted);
+        });
+        responder.answerYes().answerNo();
+        window.btnExcel->click();
+    }
+    EXPECT_EQ(window.DBGrid->model()->rowCount(), 50);
+    const DataSet sheet = Workbook::open(target).readSheet(0, SheetValues::Text);
+    EXPECT_EQ(sheet.rowCount(), 120);
+}
+
+TEST_F(LineDetailReportTest, AnEmptyResultWarnsAndViewOpensTheDocumentReadOnly)
+{
+    TfrmSXCHDetail window;
+    window.show();
+    window.dDate1->setDate(QDate(2023, 1, 1));
+    window.dDate2->setDate(QDate(2023, 1, 31));
+    window.btnCount->click();
+    {
+        ScriptedResponder responder;
+        responder.answerYes().answerYes().answerYes();
+        window.btnView->click();
+        window.btnExcel->click();
+        QTest::mouseDClick(window.DBGrid->view()->viewport(), Qt::LeftButton);
+        ASSERT_EQ(responder.shown().size(), 3u);
+        EXPECT_EQ(responder.shown()[0].text, u("没有数据可查看。"));
+        EXPECT_EQ(responder.shown()[1].text, u("没有数据可导出。"));
+        EXPECT_EQ(responder.shown()[2].text, u("没有数据可查看。"));
+    }
+
+    window.dDate1->setDate(QDate(2024, 5, 1));
+    window.dDate2->setDate(QDate(2024, 5, 31));
+    window.btnCount->click();
+    window.DBGrid->view()->selectRow(1);
+    QString shownCode;
+    bool readOnly = false;
+    {
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &dialog) {
+            auto &form = static_cast<TfrmBaseBillForm &>(dialog);
+            shownCode = form.edtCode->text();
+            readOnly = !form.btnSave->isEnabled();
+            dialog.reject();
+        });
+        window.btnView->click();
+    }
+    EXPECT_EQ(shownCode, QStringLiteral("XS1"));
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(shownLines(window).size(), 3);
+}
+
+TEST_F(LineDetailReportTest, CaptionsComeFromTheDictionaryTheKindsWinning)
+{
+    execSql(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES "
+                           "('ZLSPINFO', 'SPNAME', ?, NULL)"), {u("品名")});
+    execSql(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES "
+                           "('ZLSPINFO', 'SPCODE', ?, NULL)"), {u("货号")});
+    execSql(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES "
+                           "('BUSBILL', 'SPCODE', ?, 'SXCH')"), {u("商品货号")});
+    execSql(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES "
+                           "('BUSBILL', 'CUSNAME', ?, 'SXCH')"), {u("购货单位 ")});
+    dm().fdMemField = dm().query(QStringLiteral("SELECT * FROM SYSFIELDINFO"));
+    TfrmSXCHDetail window;
+    window.show();
+    auto title = [&](const char *field) {
+        for (int c = 0; c < window.DBGrid->columnCount(); ++c)
+            if (window.DBGrid->columnField(c) == QLatin1String(field))
+                return window.DBGrid->columnTitle(c);
+        return QString();
+    };
+    EXPECT_EQ(title("SPNAME"), u("品名"));
+    EXPECT_EQ(title("SPCODE"), u("商品货号"));
+    EXPECT_EQ(window.pair(QStringLiteral("btnUnit"))->check()->text(), u("购货单位"));
+    EXPECT_EQ(window.pair(QStringLiteral("btnSpCode"))->check()->text(), u("货号"));
+    EXPECT_EQ(window.pair(QStringLiteral("btnMan"))->check()->text(), u("经手人"));
+}
+
+} // namespace
