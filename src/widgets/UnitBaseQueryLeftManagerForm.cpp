@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kLeftPageWidth = 260;
+constexpr int kLeftPageWidth = 250;
 
 } // namespace
 
@@ -24,6 +24,7 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(const QString &moduleKey, QWi
 {
     pgLeft = new QTabWidget(splitBody);
     pgLeft->setObjectName(QStringLiteral("pgLeft"));
+    pgLeft->setMinimumWidth(kLeftPageWidth);
     pgLeft->setMaximumWidth(kLeftPageWidth);
     tsLeft = new QWidget(pgLeft);
     tsLeft->setObjectName(QStringLiteral("tsLeft"));
