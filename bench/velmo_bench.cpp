@@ -14,6 +14,9 @@
 #include "documents/Bill.h"
 #include "documents/BillStore.h"
 #include "documents/sales/Unit_SXCH.h"
+#include "reports/LineDetailReportForm.h"
+#include <QCheckBox>
+#include <QComboBox>
 
 #include <benchmark/benchmark.h>
 
@@ -52,8 +55,15 @@ public:
     using TfrmBaseListManager::LoadPage;
 };
 
+// The sales-delivery detail report, with its page loading open to the bench.
+class DeliveryDetail : public TfrmSXCHDetail {
+public:
+    using TfrmBaseListManager::LoadPage;
+};
+
 std::unique_ptr<Tdm> g_dm;
 std::unique_ptr<DeliveryList> g_list;
+std::unique_ptr<DeliveryDetail> g_detail;
 
 // The offscreen platform warns about every window it shows; every other message passes.
 QtMessageHandler g_qtMessages = nullptr;
@@ -306,12 +316,89 @@ void DeliveryListPage1000(benchmark::State &state)
     }
 }
 
+// The sales-delivery detail report, opened once as the menu opens it, set to the whole period.
+DeliveryDetail &deliveryDetail()
+{
+    if (!g_detail) {
+        g_detail = std::make_unique<DeliveryDetail>();
+        g_detail->show();
+        QApplication::processEvents();
+        g_detail->dDate1->setDate(kFirstDay);
+        g_detail->dDate2->setDate(kFirstDay.addDays(kDeliveries / kDeliveriesPerDay));
+    }
+    return *g_detail;
+}
+
+void setPair(DeliveryDetail &report, const char *check, const QString &value)
+{
+    FilterPair *pair = report.pair(QLatin1String(check));
+    pair->check()->setChecked(!value.isEmpty());
+    pair->combo()->setEditText(value);
+}
+
+bool fullDetailPage(const DeliveryDetail &report, int page)
+{
+    return report.DBGrid->model()->rowCount() == kPageSize &&
+           report.lbPage->text() == QStringLiteral("第%1页").arg(page);
+}
+
+// 生成报表 over the whole period, with the pairs given: the report shows its first page.
+void detailPage1(benchmark::State &state, const QString &goods, const QString &customer)
+{
+    DeliveryDetail &report = deliveryDetail();
+    setPair(report, "btnSpCode", goods);
+    setPair(report, "btnUnit", customer);
+    for (auto _ : state) {
+        report.btnCount->click();
+        if (!fullDetailPage(report, 1))
+            state.SkipWithError("page 1 is not a full page");
+    }
+    setPair(report, "btnSpCode", QString());
+    setPair(report, "btnUnit", QString());
+}
+
+void DeliveryDetailPage1(benchmark::State &state)
+{
+    detailPage1(state, QString(), QString());
+}
+
+void DeliveryDetailOneGoods(benchmark::State &state)
+{
+    detailPage1(state, QStringLiteral("SP00077"), QString());
+}
+
+void DeliveryDetailOneCustomer(benchmark::State &state)
+{
+    detailPage1(state, QString(), QStringLiteral("客户17"));
+}
+
+// 下一页 on page 999 of the whole period.
+void DeliveryDetailPage1000(benchmark::State &state)
+{
+    DeliveryDetail &report = deliveryDetail();
+    report.btnCount->click();
+    for (int page = 2; page < kFarPage; ++page)
+        report.btnNextPage->click();
+    for (auto _ : state) {
+        state.PauseTiming();
+        report.LoadPage(kFarPage - 2);
+        state.ResumeTiming();
+        report.btnNextPage->click();
+        if (!fullDetailPage(report, kFarPage))
+            state.SkipWithError("page 1000 is not a full page");
+    }
+}
+
 BENCHMARK(SaveAndApprove200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
 BENCHMARK(Unapprove200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
 BENCHMARK(SaveAndApprove200LineReceipt)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
 BENCHMARK(Unapprove200LineReceipt)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
 BENCHMARK(DeliveryListPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 BENCHMARK(DeliveryListPage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
+BENCHMARK(DeliveryDetailPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(DeliveryDetailPage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(DeliveryDetailOneGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(DeliveryDetailOneCustomer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 // Prints the median of each measurement only.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -373,6 +460,7 @@ int main(int argc, char **argv)
     }
     benchmark::Shutdown();
     g_list.reset();
+    g_detail.reset();
     g_dm.reset();
     return 0;
 }

@@ -22,10 +22,14 @@ QString LineDetailReport::selectFrom() const
         select << (name == field ? QStringLiteral("b.") + field : QStringLiteral("b.%1 AS %2").arg(field, name));
     }
     select << QStringLiteral("c.CLASSID");
+    if (joinsDepartment)
+        select << QStringLiteral("d.CLASSNAME");
     // Inner joins: a line whose goods are no longer in the goods table is left out.
-    return QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + headerTable +
-           QStringLiteral(" a JOIN ") + linesTable + QStringLiteral(" b ON b.BILLCODE = a.BILLCODE") +
-           QStringLiteral(" JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
+    QString from = QStringLiteral(" FROM ") + headerTable + QStringLiteral(" a JOIN ") + linesTable +
+                   QStringLiteral(" b ON b.BILLCODE = a.BILLCODE JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
+    if (joinsDepartment)
+        from += QStringLiteral(" JOIN ZLEMPLOYEECLASS d ON d.ID = a.DEPTID");
+    return QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + from;
 }
 
 QString LineDetailReport::orderBy() const
@@ -69,8 +73,7 @@ const QStringList kTradeLines = {
 QList<FilterPairSpec> tradePairs(const QString &flag, const QString &partnerCaption)
 {
     const QString header = QStringLiteral("BUSBILL");
-    const CaptionFilter goods = Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO"));
-    return {
+    QList<FilterPairSpec> pairs{
         ReportPairs::partner(partnerCaption, Tdm::FieldInfoFilter(header, flag, QStringLiteral("CUSNAME")),
                              QStringLiteral("a.CUSNAME")),
         ReportPairs::handler(Tdm::FieldInfoFilter(header, flag, QStringLiteral("BILLMAN")), QStringLiteral("a.BILLMAN")),
@@ -78,26 +81,15 @@ QList<FilterPairSpec> tradePairs(const QString &flag, const QString &partnerCapt
                             Tdm::FieldInfoFilter(header, flag, QStringLiteral("MONEYTYPE")), QStringLiteral("a.MONEYTYPE"), 7),
         ReportPairs::lookup("btnShType", "cbbShType", QStringLiteral("送货方式"),
                             Tdm::FieldInfoFilter(header, flag, QStringLiteral("SHTYPE")), QStringLiteral("a.SHTYPE"), 8),
-        ReportPairs::goods("btnSpCode", "cbbSpCode", QStringLiteral("商品编码"), goods.withField(QStringLiteral("SPCODE")),
-                           QStringLiteral("b.SPCODE"), QStringLiteral("SPCODE")),
-        ReportPairs::goods("btnSpName", "cbbSpName", QStringLiteral("商品名称"), goods.withField(QStringLiteral("SPNAME")),
-                           QStringLiteral("b.SPNAME"), QStringLiteral("SPNAME")),
-        ReportPairs::lookup("btnSpKg", "cbbkg", QStringLiteral("规格型号"), goods.withField(QStringLiteral("SPKG")),
-                            QStringLiteral("b.SPKG"), 3),
-        ReportPairs::lookup("btnPinPai", "cbbPinPai", QStringLiteral("品牌名称"), goods.withField(QStringLiteral("SPPINPAI")),
-                            QStringLiteral("b.SPPINPAI"), 2),
-        ReportPairs::lookup("btnColor", "cbbColor", QStringLiteral("商品颜色"), goods.withField(QStringLiteral("SPCOLOR")),
-                            QStringLiteral("b.SPCOLOR"), 1),
-        ReportPairs::goods("btnSn", "cbbSn", QStringLiteral("条形码"), goods.withField(QStringLiteral("SPSN")),
-                           QStringLiteral("b.SPSN"), QStringLiteral("SPSN")),
-        ReportPairs::goodsClass(QStringLiteral("c.CLASSID")),
-        ReportPairs::warehouse(QStringLiteral("a.CKNAME")),
     };
+    pairs << ReportPairs::goodsPairs(QStringLiteral("b"), ReportPairs::defaultGoodsCaptions(), true);
+    pairs << ReportPairs::warehouse(QStringLiteral("a.CKNAME"));
+    return pairs;
 }
 
 ReportColumn col(const char *field, const char *caption, F format = F::Plain, bool sum = false)
 {
-    return ReportColumn{QLatin1String(field), QString::fromUtf8(caption), format, sum};
+    return reportColumn(field, caption, format, sum);
 }
 
 // The columns a return shows; the purchase side names the partner and the number its own way.
@@ -116,12 +108,6 @@ QList<ReportColumn> returnColumns(bool purchase)
             col("SPPINPAI", "品牌"), col("SPCOLOR", "颜色"), col("SPSN", "条形码"), col("SPPRICE", "单价", F::Price),
             col("SPQTY", "数量", F::Count, true), col("SPMONEY", "金额", F::Money, true), col("SH", "序号"),
             col("SPNOTE", "备注说明")};
-}
-
-template <typename Form>
-std::unique_ptr<TfrmBaseBillForm> makeForm(QWidget *owner)
-{
-    return std::make_unique<Form>(owner);
 }
 
 LineDetailReport tradeReport(const char *kind, const char *flag)
@@ -165,7 +151,7 @@ const LineDetailReport &LineDetailReport::salesDelivery()
                      col("SPMONEY", "金额", F::Money, true), col("SH", "序号"), col("SPNOTE", "备注说明"),
                      col("SPINPRICE", "成本价")};
         r.pairs = tradePairs(r.dictionaryFlag, QStringLiteral("客户名称"));
-        r.viewForm = &makeForm<TfrmSXCHBill>;
+        r.viewForm = &makeViewForm<TfrmSXCHBill>;
         return r;
     }();
     return report;
@@ -181,7 +167,7 @@ const LineDetailReport &LineDetailReport::salesReturn()
         r.failureText = QStringLiteral("生成销售退货单明细报表出错：");
         r.columns = returnColumns(false);
         r.pairs = tradePairs(r.dictionaryFlag, QStringLiteral("客户名称"));
-        r.viewForm = &makeForm<TfrmSXTHBill>;
+        r.viewForm = &makeViewForm<TfrmSXTHBill>;
         return r;
     }();
     return report;
@@ -211,7 +197,7 @@ const LineDetailReport &LineDetailReport::purchaseReceipt()
                      col("JK", "折扣", F::Price), col("JKPRICE", "折后价", F::Price), col("SPMONEY", "金额", F::Money, true),
                      col("SH", "序号"), col("SPNOTE", "备注说明")};
         r.pairs = tradePairs(r.dictionaryFlag, QStringLiteral("供应商"));
-        r.viewForm = &makeForm<TfrmCKJHBill>;
+        r.viewForm = &makeViewForm<TfrmCKJHBill>;
         return r;
     }();
     return report;
@@ -227,7 +213,7 @@ const LineDetailReport &LineDetailReport::purchaseReturn()
         r.failureText = QStringLiteral("生成采购退货单明细报表出错：");
         r.columns = returnColumns(true);
         r.pairs = tradePairs(r.dictionaryFlag, QStringLiteral("供应商"));
-        r.viewForm = &makeForm<TfrmCKTHBill>;
+        r.viewForm = &makeViewForm<TfrmCKTHBill>;
         return r;
     }();
     return report;
@@ -235,5 +221,8 @@ const LineDetailReport &LineDetailReport::purchaseReturn()
 
 QList<const LineDetailReport *> LineDetailReport::all()
 {
-    return {&salesDelivery(), &salesReturn(), &purchaseReceipt(), &purchaseReturn()};
+    return {&salesDelivery(),  &salesReturn(),   &purchaseReceipt(), &purchaseReturn(),   &billOfMaterials(),
+            &disassembly(),    &assembly(),      &otherReceipt(),    &otherIssue(),       &stockTake(),
+            &transfer(),       &materialIssue(), &materialReturn(),  &productionReceipt(), &purchaseOrder(),
+            &customerOrder()};
 }

@@ -41,8 +41,13 @@ struct LineDetailReport {
     // is selected as name + "_1"), then the goods' CLASSID.
     QStringList headerFields;
     QStringList lineFields;
-    QString dictionaryTable; // "BUSBILL"
-    QString dictionaryFlag = QString(); // "SXCH"; empty for a table of one kind
+    // The documents' department (DEPTID) joined, its name selected as CLASSNAME: a document
+    // whose department was deleted is left out.
+    bool joinsDepartment = false;
+    // The grid's captions in the field dictionary: the goods table's, then this table's with the
+    // flag (empty for a table of one kind); no table: the captions stay.
+    QString dictionaryTable = QString(); // "BUSBILL"
+    QString dictionaryFlag = QString();  // "SXCH"
     QString failureText;     // "生成销售送货单明细报表出错："
     QList<ReportColumn> columns;
     QList<FilterPairSpec> pairs;
@@ -62,5 +67,34 @@ struct LineDetailReport {
     static const LineDetailReport &salesReturn();
     static const LineDetailReport &purchaseReceipt();
     static const LineDetailReport &purchaseReturn();
+    // Bills of materials, disassemblies and assemblies: the product header, its material lines.
+    static const LineDetailReport &billOfMaterials();
+    static const LineDetailReport &disassembly();
+    static const LineDetailReport &assembly();
+    // Warehouse documents.
+    static const LineDetailReport &otherReceipt();
+    static const LineDetailReport &otherIssue();
+    static const LineDetailReport &stockTake();
+    static const LineDetailReport &transfer();
+    // Material issues and returns, production receipts.
+    static const LineDetailReport &materialIssue();
+    static const LineDetailReport &materialReturn();
+    static const LineDetailReport &productionReceipt();
+    // Purchase and customer orders.
+    static const LineDetailReport &purchaseOrder();
+    static const LineDetailReport &customerOrder();
     static QList<const LineDetailReport *> all();
 };
+
+// For the descriptions: a column with its caption as written, and the entry form of a kind.
+inline ReportColumn reportColumn(const char *field, const char *caption, ReportFormat format = ReportFormat::Plain,
+                                 bool sum = false)
+{
+    return ReportColumn{QLatin1String(field), QString::fromUtf8(caption), format, sum};
+}
+
+template <typename Form>
+std::unique_ptr<TfrmBaseBillForm> makeViewForm(QWidget *owner)
+{
+    return std::make_unique<Form>(owner);
+}

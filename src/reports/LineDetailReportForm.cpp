@@ -74,16 +74,17 @@ void TfrmLineDetailReport::FormShow()
     try {
         RefreshRecord();
         DmGrid::GetDBGridCol(formName(), DBGrid);
-        if (dm()) {
+        if (dm() && !m_report.dictionaryTable.isEmpty()) {
             // The goods columns take the goods table's captions, then the kind's own win.
             DmGrid::GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
             CaptionFilter kind = Tdm::FieldInfoFilter(m_report.dictionaryTable);
             if (!m_report.dictionaryFlag.isEmpty())
                 kind = kind.withFlag(m_report.dictionaryFlag);
             DmGrid::GetFieldInfo(DBGrid, kind);
+        }
+        if (dm())
             for (const auto &p : m_pairs)
                 p->applyCaption(*dm());
-        }
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("初始化失败。") + errorText(e), kErrorTitle);
     }

@@ -54,3 +54,79 @@ class TfrmCKTHDetail : public TfrmLineDetailReport {
 public:
     explicit TfrmCKTHDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::purchaseReturn(), parent) {}
 };
+
+// Bills of materials, disassemblies and assemblies.
+class TfrmBOMDetail : public TfrmLineDetailReport {
+    Q_OBJECT
+public:
+    explicit TfrmBOMDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::billOfMaterials(), parent) {}
+};
+
+class TfrmSPCXDetail : public TfrmLineDetailReport {
+    Q_OBJECT
+public:
+    explicit TfrmSPCXDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::disassembly(), parent) {}
+};
+
+class TfrmSPZZDetail : public TfrmLineDetailReport {
+    Q_OBJECT
+public:
+    explicit TfrmSPZZDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::assembly(), parent) {}
+};
+
+// Warehouse documents.
+class TfrmSPRKDetail : public TfrmLineDetailReport {
+    Q_OBJECT
+public:
+    explicit TfrmSPRKDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::otherReceipt(), parent) {}
+};
+
+class TfrmSPCKDetail : public TfrmLineDetailReport {
+    Q_OBJECT
+public:
+    explicit TfrmSPCKDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::otherIssue(), parent) {}
+};
+
+class TfrmKCPDDetail : public TfrmLineDetailReport {
+    Q_OBJECT
+public:
+    explicit TfrmKCPDDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::stockTake(), parent) {}
+};
+
+class TfrmCKDBDetail : public TfrmLineDetailReport {
+    Q_OBJECT
+public:
+    explicit TfrmCKDBDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::transfer(), parent) {}
+};
+
+// Material issues and returns, production receipts.
+class TfrmLRCHDetail : public TfrmLineDetailReport {
+    Q_OBJECT
+public:
+    explicit TfrmLRCHDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::materialIssue(), parent) {}
+};
+
+class TfrmLRTHDetail : public TfrmLineDetailReport {
+    Q_OBJECT
+public:
+    explicit TfrmLRTHDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::materialReturn(), parent) {}
+};
+
+class TfrmSCRKDetail : public TfrmLineDetailReport {
+    Q_OBJECT
+public:
+    explicit TfrmSCRKDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::productionReceipt(), parent) {}
+};
+
+// Purchase and customer orders.
+class TfrmCKJHDDetail : public TfrmLineDetailReport {
+    Q_OBJECT
+public:
+    explicit TfrmCKJHDDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::purchaseOrder(), parent) {}
+};
+
+class TfrmSXCHDDetail : public TfrmLineDetailReport {
+    Q_OBJECT
+public:
+    explicit TfrmSXCHDDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::customerOrder(), parent) {}
+};

@@ -21,7 +21,7 @@ std::optional<QString> pickedField(const PickerWindow &picker, const QString &fi
 
 } // namespace
 
-FilterPairSpec partner(const QString &caption, const CaptionFilter &captionFrom, const QString &column)
+FilterPairSpec partner(const QString &caption, const Caption &captionFrom, const QString &column, bool pickOnly)
 {
     return FilterPairSpec{.checkName = "btnUnit",
                           .comboName = "cbbUnit",
@@ -29,6 +29,7 @@ FilterPairSpec partner(const QString &caption, const CaptionFilter &captionFrom,
                           .captionFrom = captionFrom,
                           .column = column,
                           .value = FilterPairSpec::Value::AsTyped,
+                          .pickOnly = pickOnly,
                           .pick = [](QWidget *owner) -> std::optional<QString> {
                               TfrmSelectCustom picker(owner);
                               picker.ShowModal();
@@ -36,11 +37,17 @@ FilterPairSpec partner(const QString &caption, const CaptionFilter &captionFrom,
                           }};
 }
 
-FilterPairSpec handler(const CaptionFilter &captionFrom, const QString &column)
+FilterPairSpec handler(const Caption &captionFrom, const QString &column)
 {
-    return FilterPairSpec{.checkName = "btnMan",
-                          .comboName = "cbbMan",
-                          .caption = QStringLiteral("经手人"),
+    return employee("btnMan", "cbbMan", QStringLiteral("经手人"), captionFrom, column);
+}
+
+FilterPairSpec employee(const char *checkName, const char *comboName, const QString &caption, const Caption &captionFrom,
+                        const QString &column)
+{
+    return FilterPairSpec{.checkName = checkName,
+                          .comboName = comboName,
+                          .caption = caption,
                           .captionFrom = captionFrom,
                           .column = column,
                           .pick = [](QWidget *owner) -> std::optional<QString> {
@@ -51,7 +58,7 @@ FilterPairSpec handler(const CaptionFilter &captionFrom, const QString &column)
 }
 
 FilterPairSpec lookup(const char *checkName, const char *comboName, const QString &caption,
-                      const CaptionFilter &captionFrom, const QString &column, int listType)
+                      const Caption &captionFrom, const QString &column, int listType)
 {
     return FilterPairSpec{.checkName = checkName,
                           .comboName = comboName,
@@ -68,7 +75,7 @@ FilterPairSpec lookup(const char *checkName, const char *comboName, const QStrin
 }
 
 FilterPairSpec goods(const char *checkName, const char *comboName, const QString &caption,
-                     const CaptionFilter &captionFrom, const QString &column, const QString &pickedColumn)
+                     const Caption &captionFrom, const QString &column, const QString &pickedColumn)
 {
     return FilterPairSpec{.checkName = checkName,
                           .comboName = comboName,
@@ -98,14 +105,58 @@ FilterPairSpec goodsClass(const QString &column)
                           }};
 }
 
-FilterPairSpec warehouse(const QString &column)
+FilterPairSpec department(const QString &column)
 {
-    return FilterPairSpec{.checkName = "btnCK",
-                          .comboName = "cbbCK",
-                          .caption = QStringLiteral("仓库名称"),
+    return FilterPairSpec{.checkName = "btnDept",
+                          .comboName = "cbbDept",
+                          .caption = QStringLiteral("部门名称"),
+                          .column = column,
+                          .value = FilterPairSpec::Value::ClassId,
+                          .pickOnly = true,
+                          // Closing the picker without a choice clears the combo.
+                          .pick = [](QWidget *owner) -> std::optional<QString> {
+                              TfrmClassSelect picker(owner);
+                              picker.ShowMe(QStringLiteral("ZlEmployeeClass"));
+                              return picker.GetClass();
+                          }};
+}
+
+FilterPairSpec warehouse(const QString &column, const char *checkName, const char *comboName, const QString &caption,
+                         const Caption &captionFrom)
+{
+    return FilterPairSpec{.checkName = checkName,
+                          .comboName = comboName,
+                          .caption = caption,
+                          .captionFrom = captionFrom,
                           .column = column,
                           .pickOnly = true,
                           .items = [] { return dm() ? warehouseNames(*dm()) : QStringList(); }};
+}
+
+QStringList defaultGoodsCaptions()
+{
+    return {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("规格型号"),
+            QStringLiteral("品牌名称"), QStringLiteral("商品颜色"), QStringLiteral("条形码")};
+}
+
+QList<FilterPairSpec> goodsPairs(const QString &goodsAlias, const QStringList &captions, bool fromDictionary)
+{
+    const CaptionFilter goodsTable = Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO"));
+    auto from = [&](const char *field) -> Caption {
+        if (!fromDictionary)
+            return std::nullopt;
+        return goodsTable.withField(QLatin1String(field));
+    };
+    auto column = [&](const char *field) { return goodsAlias + QLatin1Char('.') + QLatin1String(field); };
+    return {
+        goods("btnSpCode", "cbbSpCode", captions.value(0), from("SPCODE"), column("SPCODE"), QStringLiteral("SPCODE")),
+        goods("btnSpName", "cbbSpName", captions.value(1), from("SPNAME"), column("SPNAME"), QStringLiteral("SPNAME")),
+        lookup("btnSpKg", "cbbkg", captions.value(2), from("SPKG"), column("SPKG"), 3),
+        lookup("btnPinPai", "cbbPinPai", captions.value(3), from("SPPINPAI"), column("SPPINPAI"), 2),
+        lookup("btnColor", "cbbColor", captions.value(4), from("SPCOLOR"), column("SPCOLOR"), 1),
+        goods("btnSn", "cbbSn", captions.value(5), from("SPSN"), column("SPSN"), QStringLiteral("SPSN")),
+        goodsClass(QStringLiteral("c.CLASSID")),
+    };
 }
 
 QStringList warehouseNames(Tdm &dm)

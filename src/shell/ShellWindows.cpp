@@ -97,6 +97,18 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmSXTHDetail"), [] { return new TfrmSXTHDetail; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmCKJHDetail"), [] { return new TfrmCKJHDetail; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmCKTHDetail"), [] { return new TfrmCKTHDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmBOMDetail"), [] { return new TfrmBOMDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSPCXDetail"), [] { return new TfrmSPCXDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSPZZDetail"), [] { return new TfrmSPZZDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSPRKDetail"), [] { return new TfrmSPRKDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSPCKDetail"), [] { return new TfrmSPCKDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmKCPDDetail"), [] { return new TfrmKCPDDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmCKDBDetail"), [] { return new TfrmCKDBDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmLRCHDetail"), [] { return new TfrmLRCHDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmLRTHDetail"), [] { return new TfrmLRTHDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSCRKDetail"), [] { return new TfrmSCRKDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmCKJHDDetail"), [] { return new TfrmCKJHDDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSXCHDDetail"), [] { return new TfrmSXCHDDetail; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());

@@ -79,6 +79,8 @@ SqlWhere FilterPair::condition(Tdm &dm) const
     const int id = text->section(QLatin1Char(')'), 0, 0).trimmed().toInt(&isId);
     if (!isId)
         return SqlWhere();
+    if (m_spec.value == FilterPairSpec::Value::ClassId)
+        return SqlWhere(m_spec.column + QStringLiteral(" = ?"), {id});
     QVariantList ids;
     for (int classId : dm.goodsClassAndBelow(id))
         ids << classId;

@@ -20,7 +20,8 @@ struct FilterPairSpec {
     enum class Value {
         Trimmed,   // the combo's text, trimmed
         AsTyped,   // the combo's text as it stands, blanks included (a partner's name)
-        GoodsClass // "id)name" from the class picker: that class and every class below it
+        GoodsClass, // "id)name" from the class picker: that class and every class below it
+        ClassId     // "id)name" from the class picker: that class alone, as an integer (a department)
     };
 
     const char *checkName = "";  // "btnUnit"

@@ -99,7 +99,10 @@ TEST_F(LineDetailReportTest, EveryStatementOpensWithAllPairsTickedUnderEachState
         TfrmLineDetailReport window(*report);
         window.show();
         for (const FilterPairSpec &spec : report->pairs)
-            tick(window, spec.checkName, spec.value == FilterPairSpec::Value::GoodsClass ? u("9001)食品") : u("x"));
+            tick(window, spec.checkName,
+                 spec.value == FilterPairSpec::Value::GoodsClass ? u("9001)食品")
+                 : spec.value == FilterPairSpec::Value::ClassId ? u("9101)销售部")
+                                                                 : u("x"));
         for (QRadioButton *state : {window.RadioButton1, window.RadioButton2, window.RadioButton3}) {
             ScriptedResponder errors;
             state->click();
