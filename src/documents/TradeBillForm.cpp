@@ -453,7 +453,9 @@ bool TfrmTradeBillForm::loadBill(const QString &ABillCode, bool asCopy)
         edtPhone->setText(text("CUSPHONE"));
         edtMan->setText(text("CUSMAN"));
     }
-    cbbStock->setEditText(header.value(0, m_texts.party.warehouseColumn).toString().trimmed());
+    // A kind without a header warehouse (a bill of materials) has no such column.
+    if (m_texts.party.hasWarehouse)
+        cbbStock->setEditText(header.value(0, m_texts.party.warehouseColumn).toString().trimmed());
     edtNote->setText(text("BILLNOTE"));
     if (m_texts.tradeTerms) {
         edtMoneyType->setText(text("MONEYTYPE"));
@@ -462,8 +464,10 @@ bool TfrmTradeBillForm::loadBill(const QString &ABillCode, bool asCopy)
         edtWLMoney->setText(money("WLMONEY"));
         edtYhMoney->setText(money("YHMONEY"));
     }
-    showTotals(DbDecimal::fromDb(header.value(0, QStringLiteral("BILLQTY"))),
-               DbDecimal::fromDb(header.value(0, moneyTotalColumn())));
+    // A stock-take's header holds no totals.
+    if (header.hasColumn(QStringLiteral("BILLQTY")) && header.hasColumn(moneyTotalColumn()))
+        showTotals(DbDecimal::fromDb(header.value(0, QStringLiteral("BILLQTY"))),
+                   DbDecimal::fromDb(header.value(0, moneyTotalColumn())));
     strGrid->lines().load(lines);
     if (asCopy) {
         // What documents made from the source moved (an order's delivered quantities) starts

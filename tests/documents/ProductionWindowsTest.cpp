@@ -232,6 +232,16 @@ TEST_F(ProductionWindowsTest, ABillOfMaterialsIsKeptAndAnIssueTakesItsMaterialsU
     EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(SH) FROM BOM_2 WHERE BILLCODE = ?"), {bom}).toInt(), 3);
     EXPECT_EQ(stock(), QStringLiteral("10@5")); // a bill of materials moves no stock
 
+    // Reopened, the bill of materials (which names no warehouse) shows its product and price.
+    TfrmBOMBill view;
+    {
+        ScriptedResponder none;
+        whileShown(view, [&] { view.ViewRecord(bom); }, [&] {
+            EXPECT_EQ(view.edtCode->text(), bom);
+            EXPECT_EQ(view.edtPrice->text(), QStringLiteral("15.00"));
+        });
+    }
+
     TfrmLRCHBill issue;
     whileShown(issue, [&] { issue.AddRecord(); }, [&] {
         ScriptedResponder responder;

@@ -279,6 +279,14 @@ TEST_F(StockWindowsTest, AStockTakeCountedFromAScannerFileSetsTheStockToTheCount
     ASSERT_TRUE(code.startsWith(QStringLiteral("PD."))) << code.toStdString();
     EXPECT_EQ(stock(kMain, "G1"), QStringLiteral("5.5@5"));
     EXPECT_EQ(stock(kMain, "G2"), QStringLiteral("2@0"));
+
+    // Reopened, the stock-take (whose header holds no totals) shows its counts.
+    TfrmKCPDBill view;
+    ScriptedResponder none;
+    whileShown(view, [&] { view.ViewRecord(code); }, [&] {
+        EXPECT_EQ(view.edtCode->text(), code);
+        EXPECT_EQ(view.strGrid->lines().line(1).decimal(QStringLiteral("SPPDQTY")), dec("5.5"));
+    });
 }
 
 TEST_F(StockWindowsTest, EachScanCountsOneAndATypedCountGivesTheDifference)
