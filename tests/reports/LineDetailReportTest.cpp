@@ -72,23 +72,154 @@ TEST_F(LineDetailReportTest, OpensOnTheMonthsApprovedLinesOfItsKindInDateNumberA
     EXPECT_FALSE(model->data(model->index(0, 0), Qt::ForegroundRole).value<QColor>().isValid());
 }
 
-TEST_F(LineDetailReportTest, EachKindListsOnlyItsOwnDocuments)
+TEST_F(LineDetailReportTest, EachKindListsOnlyItsOwnDocumentsAndOpensThemInTheirForms)
 {
     struct Case {
         const LineDetailReport &report;
-        QStringList lines;
+        QStringList approved;
+        QStringList all;
     } cases[] = {
-        {LineDetailReport::salesDelivery(), {"XS1/1", "XS1/2", "XS1/3"}},
-        {LineDetailReport::salesReturn(), {"XT1/1"}},
-        {LineDetailReport::purchaseReceipt(), {"JH1/1", "JH1/2"}},
-        {LineDetailReport::purchaseReturn(), {"TH1/1"}},
+        {LineDetailReport::salesDelivery(), {"XS1/1", "XS1/2", "XS1/3"}, {"XS1/1", "XS1/2", "XS1/3", "XS2/1"}},
+        {LineDetailReport::salesReturn(), {"XT1/1"}, {"XT1/1", "XT2/1"}},
+        {LineDetailReport::purchaseReceipt(), {"JH1/1", "JH1/2"}, {"JH1/1", "JH1/2", "JH2/1", "JH2/2"}},
+        {LineDetailReport::purchaseReturn(), {"TH1/1"}, {"TH1/1", "TH2/1"}},
+        {LineDetailReport::billOfMaterials(), {"BOM1/1", "BOM1/2"}, {"BOM1/1", "BOM1/2", "BOM2/1", "BOM2/2"}},
+        {LineDetailReport::disassembly(), {"CX1/1", "CX1/2"}, {"CX1/1", "CX1/2", "CX2/1", "CX2/2"}},
+        {LineDetailReport::assembly(), {"ZZ1/1", "ZZ1/2"}, {"ZZ1/1", "ZZ1/2", "ZZ2/1", "ZZ2/2"}},
+        {LineDetailReport::otherReceipt(), {"RK1/1", "RK1/2"}, {"RK1/1", "RK1/2", "RK2/1", "RK2/2"}},
+        {LineDetailReport::otherIssue(), {"CK1/1"}, {"CK1/1", "CK2/1"}},
+        {LineDetailReport::stockTake(), {"PD1/1"}, {"PD1/1", "PD2/1"}},
+        {LineDetailReport::transfer(), {"DB1/1"}, {"DB1/1", "DB2/1"}},
+        {LineDetailReport::materialIssue(), {"LR1/1", "LR1/2"}, {"LR1/1", "LR1/2", "LR2/1"}},
+        {LineDetailReport::materialReturn(), {"LT1/1"}, {"LT1/1", "LT2/1"}},
+        {LineDetailReport::productionReceipt(), {"SC1/1"}, {"SC1/1", "SC2/1"}},
+        {LineDetailReport::purchaseOrder(), {"JHD1/1"}, {"JHD1/1", "JHD2/1"}},
+        {LineDetailReport::customerOrder(), {"XSD1/1", "XSD1/2"}, {"XSD1/1", "XSD1/2", "XSD2/1", "XSD2/2"}},
     };
+    ASSERT_EQ(std::size(cases), size_t(LineDetailReport::all().size()));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.report.caption.toStdString());
         TfrmLineDetailReport window(c.report);
         window.show();
+        EXPECT_EQ(shownLines(window), c.approved);
+        window.RadioButton3->click();
+        EXPECT_EQ(shownLines(window), c.all);
+
+        // "查看" opens the current row's document read-only in the kind's entry form.
+        window.DBGrid->view()->selectRow(window.DBGrid->model()->rowCount() - 1);
+        QString shown;
+        bool readOnly = false;
+        {
+            ScriptedResponder responder;
+            responder.answerBy([&](QDialog &dialog) {
+                auto *form = qobject_cast<TfrmBaseBillForm *>(&dialog);
+                ASSERT_NE(form, nullptr) << dialog.metaObject()->className();
+                shown = form->edtCode->text();
+                readOnly = !form->btnSave->isEnabled();
+                dialog.reject();
+            });
+            window.btnView->click();
+        }
+        EXPECT_EQ(shown, c.all.last().section(QLatin1Char('/'), 0, 0));
+        EXPECT_TRUE(readOnly);
+    }
+}
+
+TEST_F(LineDetailReportTest, TheFixtureLeftTheStockOfItsApprovedDocuments)
+{
+    auto stock = [&](const char *warehouse, const char *goods) {
+        return scalar(QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"),
+                      {u(warehouse), QLatin1String(goods)}).toInt();
+    };
+    // G3 in 总仓: -3 delivered (XS1), +1 produced (SC1), +2 assembled (ZZ1); in 分仓: -1 taken apart.
+    EXPECT_EQ(stock("总仓", "G3"), 0);
+    EXPECT_EQ(stock("分仓", "G3"), -1);
+    // G1 in 分仓: +1 transferred in (DB1), -1 taken by the assembly (ZZ1).
+    EXPECT_EQ(stock("分仓", "G1"), 0);
+}
+
+TEST_F(LineDetailReportTest, FamilyFiltersTestTheirOwnColumns)
+{
+    struct Case {
+        const char *what;
+        const LineDetailReport &report;
+        std::function<void(TfrmLineDetailReport &)> set;
+        QStringList lines;
+    } cases[] = {
+        {"the product filter keeps the whole assembly", LineDetailReport::assembly(),
+         [](TfrmLineDetailReport &w) { tick(w, "btnSpCode", QStringLiteral("G3")); }, {"ZZ1/1", "ZZ1/2"}},
+        {"the class tests the material", LineDetailReport::assembly(),
+         [](TfrmLineDetailReport &w) { tick(w, "btnClass", u("9003)果汁")); }, {"ZZ1/1"}},
+        {"the warehouse is the product's", LineDetailReport::assembly(),
+         [](TfrmLineDetailReport &w) { tick(w, "btnCK", u("分仓")); }, {}},
+        {"the disassembly's product warehouse", LineDetailReport::disassembly(),
+         [](TfrmLineDetailReport &w) { tick(w, "btnCK", u("分仓")); }, {"CX1/1", "CX1/2"}},
+        {"a transfer by its receiving warehouse", LineDetailReport::transfer(),
+         [](TfrmLineDetailReport &w) {
+             w.RadioButton3->setChecked(true);
+             tick(w, "btnInCK", u("分仓"));
+         },
+         {"DB1/1"}},
+        {"a transfer by its issuing warehouse", LineDetailReport::transfer(),
+         [](TfrmLineDetailReport &w) {
+             w.RadioButton3->setChecked(true);
+             tick(w, "btnOutCK", u("分仓"));
+         },
+         {"DB2/1"}},
+        {"the department is exact", LineDetailReport::materialIssue(),
+         [](TfrmLineDetailReport &w) {
+             w.RadioButton3->setChecked(true);
+             tick(w, "btnDept", u("9102)仓储部"));
+         },
+         {"LR2/1"}},
+        {"the person who took the goods", LineDetailReport::materialIssue(),
+         [](TfrmLineDetailReport &w) { tick(w, "btnLRMan", u("王五")); }, {"LR1/1", "LR1/2"}},
+        {"the type of an other receipt", LineDetailReport::otherReceipt(),
+         [](TfrmLineDetailReport &w) { tick(w, "btnRkType", u("报损出库")); }, {}},
+        {"an order's partner", LineDetailReport::customerOrder(),
+         [](TfrmLineDetailReport &w) { tick(w, "btnUnit", u("东方商行")); }, {"XSD1/1", "XSD1/2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmLineDetailReport window(c.report);
+        window.show();
+        c.set(window);
+        ScriptedResponder boxes;
+        window.btnCount->click();
         EXPECT_EQ(shownLines(window), c.lines);
-        EXPECT_TRUE(window.btnView->isEnabled());
+    }
+}
+
+TEST_F(LineDetailReportTest, LinesShowTheirOwnWarehouseDeliveredQuantityAndDepartment)
+{
+    auto column = [](const TfrmLineDetailReport &w, const char *field) {
+        QStringList values;
+        const DataSet &rows = w.DBGrid->model()->dataSet();
+        for (int i = 0; i < rows.rowCount(); ++i)
+            values << w.DBGrid->model()->data(w.DBGrid->model()->index(i, w.DBGrid->model()->columnOfField(QLatin1String(field)))).toString();
+        return values;
+    };
+    {
+        TfrmSPZZDetail assembly;
+        assembly.show();
+        EXPECT_EQ(column(assembly, "CKNAME"), (QStringList{u("总仓"), u("总仓")}));
+        EXPECT_EQ(column(assembly, "CKNAME_1"), (QStringList{u("分仓"), u("总仓")}));
+    }
+    {
+        globals().CountSet = QStringLiteral("0.00");
+        TfrmSXCHDDetail orders;
+        orders.show();
+        // The undelivered line shows 0.
+        EXPECT_EQ(column(orders, "SPDHQTY"), (QStringList{QStringLiteral("2.00"), QStringLiteral("0.00")}));
+    }
+    {
+        TfrmLRCHDetail issues;
+        issues.show();
+        EXPECT_EQ(column(issues, "CLASSNAME"), (QStringList{u("销售部"), u("销售部")}));
+        // A deleted department hides its documents.
+        execSql(QStringLiteral("DELETE FROM ZLEMPLOYEECLASS WHERE ID = ?"), {kDeptSales});
+        issues.btnRefresh->click();
+        EXPECT_EQ(shownLines(issues), QStringList());
     }
 }
 
