@@ -424,8 +424,10 @@ int main(int argc, char **argv)
     g_qtMessages = qInstallMessageHandler(withoutOffscreenNoise);
     benchmark::Initialize(&argc, argv);
 
+    // VELMO_BENCH_DIR keeps the seeded account set in that folder and reuses it on later runs.
     QTemporaryDir dir;
-    g_dm = openBenchAccountSet(dir);
+    const QString keep = qEnvironmentVariable("VELMO_BENCH_DIR");
+    g_dm = keep.isEmpty() ? openBenchAccountSet(dir) : openBenchAccountSet(keep, true);
     if (!g_dm)
         return 1;
     Settings &g = globals();
@@ -440,7 +442,8 @@ int main(int argc, char **argv)
     QElapsedTimer seeding;
     seeding.start();
     try {
-        seed(*g_dm);
+        if (g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL")).toInt() == 0)
+            seed(*g_dm);
     } catch (const std::exception &e) {
         std::cerr << "seeding failed: " << e.what() << "\n";
         return 1;

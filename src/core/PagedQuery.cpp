@@ -50,6 +50,7 @@ PagedQuery::PagedQuery(QString selectFrom, QString orderBy)
 
 void PagedQuery::setStatement(QString selectFrom, QString orderBy, QVariantList selectParams)
 {
+    m_keyed.reset();
     m_selectFrom = selectFrom.trimmed();
     m_selectParams = std::move(selectParams);
     m_orderBy = orderBy.trimmed();
@@ -65,6 +66,48 @@ void PagedQuery::setWhere(SqlWhere where)
 {
     m_where = std::move(where);
     m_anchor = Anchor();
+}
+
+void PagedQuery::setKeyedSource(std::shared_ptr<const KeyedPageSource> source)
+{
+    m_keyed = std::move(source);
+    m_anchor = Anchor();
+}
+
+PagedQuery::Statement PagedQuery::keyedSourceStatement(int pageSize) const
+{
+    using From = KeyedPageSource::From;
+    const Anchor &a = m_anchor;
+    BoundStatement bound;
+    bool reversed = false;
+    const bool nearAnchor = a.pageIndex >= 0 && a.pageSize == pageSize && m_pageIndex > 0;
+    if (m_pageIndex == 0) {
+        bound = m_keyed->page(From::Start, {}, pageSize);
+    } else if (nearAnchor && m_pageIndex == a.pageIndex + 1) {
+        bound = m_keyed->page(From::After, a.lastKeys, pageSize);
+    } else if (nearAnchor && m_pageIndex == a.pageIndex - 1) {
+        bound = m_keyed->page(From::Before, a.firstKeys, pageSize);
+        reversed = true;
+    } else if (nearAnchor && m_pageIndex == a.pageIndex) {
+        bound = m_keyed->page(From::AtOrAfter, a.firstKeys, pageSize);
+    } else {
+        bound = m_keyed->offsetPage(qlonglong(m_pageIndex) * pageSize, pageSize);
+    }
+    return Statement{bound.sql, bound.params, reversed};
+}
+
+QVariantList PagedQuery::rowKeys(int row) const
+{
+    QVariantList keys;
+    for (const QString &field : m_keyed->keyFields()) {
+        if (!m_rows.hasColumn(field))
+            return {};
+        const QVariant value = m_rows.value(row, field);
+        if (value.isNull())
+            return {};
+        keys << value;
+    }
+    return keys;
 }
 
 PagedQuery::Statement PagedQuery::keyedStatement(const QString &comparison, const QVariant &key, bool reversed,
@@ -85,6 +128,8 @@ PagedQuery::Statement PagedQuery::keyedStatement(const QString &comparison, cons
 
 PagedQuery::Statement PagedQuery::statement(int pageSize) const
 {
+    if (m_keyed)
+        return keyedSourceStatement(pageSize);
     const Anchor &a = m_anchor;
     // The first page is always read from the top, so it shows what was added meanwhile.
     if (!m_keyColumn.isEmpty() && a.pageIndex >= 0 && a.pageSize == pageSize && m_pageIndex > 0) {
@@ -108,18 +153,27 @@ PagedQuery::Statement PagedQuery::statement(int pageSize) const
 void PagedQuery::rememberAnchor(int pageSize)
 {
     m_anchor = Anchor();
+    if (m_keyed) {
+        if (m_rows.isEmpty())
+            return;
+        const QVariantList first = rowKeys(0);
+        const QVariantList last = rowKeys(m_rows.rowCount() - 1);
+        if (!first.isEmpty() && !last.isEmpty())
+            m_anchor = Anchor{m_pageIndex, pageSize, QVariant(), QVariant(), first, last};
+        return;
+    }
     if (m_keyColumn.isEmpty() || m_rows.isEmpty() || !m_rows.hasColumn(m_keyColumn))
         return;
     const QVariant first = m_rows.value(0, m_keyColumn);
     const QVariant last = m_rows.value(m_rows.rowCount() - 1, m_keyColumn);
     if (first.isNull() || last.isNull())
         return;
-    m_anchor = Anchor{m_pageIndex, pageSize, first, last};
+    m_anchor = Anchor{m_pageIndex, pageSize, first, last, {}, {}};
 }
 
 void PagedQuery::open(Tdm &dm, int pageSize)
 {
-    if (m_selectFrom.isEmpty() || m_orderBy.isEmpty()) {
+    if (!m_keyed && (m_selectFrom.isEmpty() || m_orderBy.isEmpty())) {
         close();
         throw std::logic_error("a paged list needs its statement and its order");
     }
@@ -139,6 +193,10 @@ void PagedQuery::open(Tdm &dm, int pageSize)
 
 DataSet PagedQuery::allRows(Tdm &dm) const
 {
+    if (m_keyed) {
+        const BoundStatement bound = m_keyed->all();
+        return dm.query(bound.sql, bound.params);
+    }
     if (m_selectFrom.isEmpty() || m_orderBy.isEmpty())
         throw std::logic_error("a paged list needs its statement and its order");
     return dm.query(m_selectFrom + m_where.clause() + QStringLiteral(" ORDER BY ") + m_orderBy,

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
 class Tdm;
 
 // A WHERE condition built by the program: terms joined by AND, each a fragment the program
@@ -32,6 +34,36 @@ private:
     QVariantList m_params;
 };
 
+// A statement with its bound values.
+struct BoundStatement {
+    QString sql;
+    QVariantList params;
+};
+
+// A list that pages by the keys of its rows through statements it shapes itself (a report whose
+// rows join several tables): each page is read from where the page beside it ended, so the
+// database reads only the rows of that page however deep it lies.
+class KeyedPageSource {
+public:
+    virtual ~KeyedPageSource() = default;
+
+    enum class From {
+        Start,     // the first rows
+        After,     // the rows after the anchor
+        AtOrAfter, // the anchor's row and those after it (a page shown again)
+        Before,    // the rows before the anchor, read against the order (nearest first)
+    };
+    // The result columns whose values, in this order, order the rows ascending and tell every row
+    // from every other ("DDATE", "BILLCODE", "SH").
+    virtual QStringList keyFields() const = 0;
+    // Up to limit rows from the anchor (the key values of a row).
+    virtual BoundStatement page(From from, const QVariantList &anchor, int limit) const = 0;
+    // Up to limit rows after skipping offset, in order (a page reached without its neighbour).
+    virtual BoundStatement offsetPage(qlonglong offset, int limit) const = 0;
+    // Every row, in order.
+    virtual BoundStatement all() const = 0;
+};
+
 // One page of a list: the list's statement "SELECT ... FROM ..." (no WHERE, no ORDER BY), the
 // current condition, and an order that ends with the list's key, so pages never repeat or skip
 // a row. Holds the rows of the page it loaded last.
@@ -55,6 +87,9 @@ public:
 
     void setWhere(SqlWhere where);
     const SqlWhere &where() const { return m_where; }
+
+    // Pages the source's statements instead of the statement and condition above.
+    void setKeyedSource(std::shared_ptr<const KeyedPageSource> source);
 
     // The page loaded by open(), 0 = first.
     int pageIndex() const { return m_pageIndex; }
@@ -82,9 +117,13 @@ private:
         int pageSize = 0;
         QVariant firstKey;
         QVariant lastKey;
+        QVariantList firstKeys; // of a keyed source
+        QVariantList lastKeys;
     };
 
     Statement statement(int pageSize) const;
+    Statement keyedSourceStatement(int pageSize) const;
+    QVariantList rowKeys(int row) const;
     Statement keyedStatement(const QString &comparison, const QVariant &key, bool reversed, int pageSize) const;
     void rememberAnchor(int pageSize);
 
@@ -94,6 +133,7 @@ private:
     QString m_keyColumn; // the only column of the order, or empty
     bool m_keyDescending = false;
     SqlWhere m_where;
+    std::shared_ptr<const KeyedPageSource> m_keyed;
     int m_pageIndex = 0;
     Anchor m_anchor;
     DataSet m_rows;

@@ -54,11 +54,13 @@ struct LineDetailReport {
     // The entry form that opens a row's document read-only; none leaves "查看" disabled.
     std::function<std::unique_ptr<TfrmBaseBillForm>(QWidget *owner)> viewForm = {};
 
+    // Every column of a row: the select list and the joins, without a condition.
     QString selectFrom() const;
-    // Date, number, line number: a page never repeats or skips a line.
-    QString orderBy() const;
-    // The kind, the days (both included) and the approval state (nothing: every document).
-    SqlWhere where(const DatePeriod &days, std::optional<bool> approved) const;
+    // The pages of the report over the days (both included), in the approval state (nothing:
+    // every document), under conditions on the header (alias a) and on the lines and their goods
+    // (b and c). Rows are in date, number and line order, so a page never repeats or skips a line.
+    std::shared_ptr<const KeyedPageSource> pages(const DatePeriod &days, std::optional<bool> approved,
+                                                 const SqlWhere &headerWhere, const SqlWhere &lineWhere) const;
     // The name a line column has in the result ("BILLCODE_1").
     QString resultName(const QString &lineField) const;
 

@@ -95,10 +95,12 @@ void TfrmLineDetailReport::RefreshRecord()
     initPage();
     if (!dm())
         return;
-    SqlWhere where = m_report.where(DatePeriod{dDate1->date(), dDate2->date()}, chosenApproval());
+    // Conditions on the header select whole documents; those on the lines and their goods, lines.
+    SqlWhere header;
+    SqlWhere lines;
     try {
         for (const auto &p : m_pairs)
-            where.add(p->condition(*dm()));
+            (p->spec().column.startsWith(QLatin1String("a.")) ? header : lines).add(p->condition(*dm()));
     } catch (const std::exception &e) {
         DBGrid->model()->close();
         ShowError(m_report.failureText + errorText(e), kErrorTitle);
@@ -107,7 +109,8 @@ void TfrmLineDetailReport::RefreshRecord()
     for (const ReportColumn &c : m_report.columns)
         if (c.format != ReportFormat::Plain)
             DBGrid->model()->setDisplayFormat(c.field, formatSetting(c.format));
-    openReport(m_report.selectFrom(), m_report.orderBy(), where, m_report.failureText);
+    openReport(m_report.pages(DatePeriod{dDate1->date(), dDate2->date()}, chosenApproval(), header, lines),
+               m_report.failureText);
 }
 
 void TfrmLineDetailReport::ViewRecord()

@@ -121,12 +121,23 @@ std::optional<DataSet> TfrmBaseQueryManager::wholeResult()
 bool TfrmBaseQueryManager::openReport(const QString &selectFrom, const QString &orderBy, const SqlWhere &where,
                                       const QString &failureText)
 {
+    listQuery().setStatement(selectFrom, orderBy);
+    listQuery().setWhere(where);
+    return openFirstPage(failureText);
+}
+
+bool TfrmBaseQueryManager::openReport(std::shared_ptr<const KeyedPageSource> pages, const QString &failureText)
+{
+    listQuery().setKeyedSource(std::move(pages));
+    return openFirstPage(failureText);
+}
+
+bool TfrmBaseQueryManager::openFirstPage(const QString &failureText)
+{
     initPage();
     DBGrid->model()->close();
     if (!dm())
         return false;
-    listQuery().setStatement(selectFrom, orderBy);
-    listQuery().setWhere(where);
     const QString failure = RunUnderWait([&] { listQuery().open(*dm(), globals().iPageSize); });
     if (!listQuery().isOpen()) {
         ShowError(failureText + failure, QStringLiteral("错误提示"));

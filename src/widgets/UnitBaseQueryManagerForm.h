@@ -41,4 +41,9 @@ protected:
     // failureText + the message, and leaves the grid empty. True when loaded.
     bool openReport(const QString &selectFrom, const QString &orderBy, const SqlWhere &where,
                     const QString &failureText);
+    // The same for a report that shapes its own page statements.
+    bool openReport(std::shared_ptr<const KeyedPageSource> pages, const QString &failureText);
+
+private:
+    bool openFirstPage(const QString &failureText);
 };

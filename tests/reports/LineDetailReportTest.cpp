@@ -378,6 +378,52 @@ TEST_F(LineDetailReportTest, PagesMoveByTheRowsPerPageAndExportCoversTheWholeRes
     EXPECT_EQ(sheet.rowCount(), 120);
 }
 
+TEST_F(LineDetailReportTest, PagesFollowEachOtherAcrossDocumentsForwardAndBack)
+{
+    // 40 receipts over four days, their numbers out of date order, 1 to 5 lines of G1/G2/G3.
+    for (int i = 0; i < 40; ++i) {
+        const QString code = QStringLiteral("JH9%1").arg((i * 7) % 40, 2, 10, QLatin1Char('0'));
+        QList<QVariantMap> lines;
+        for (int n = 0; n <= i % 5; ++n)
+            lines << line(n % 3 == 0 ? "G1" : n % 3 == 1 ? "G2" : "G3");
+        addDocument(BillKind::purchaseReceipt(), code, QDate(2024, 5, 20 + i % 4), true, tradeHeader("K2", "张三", "总仓"),
+                    lines);
+    }
+    globals().iPageSize = 7;
+    // With G3 every document has exactly one line: each page ends where a document ends.
+    for (const char *goods : {"", "G2", "G3"}) {
+        SCOPED_TRACE(goods);
+        TfrmCKJHDetail window;
+        window.show();
+        if (*goods)
+            tick(window, "btnSpCode", QLatin1String(goods));
+        window.btnCount->click();
+        // The whole result in its order, as export reads it.
+        const std::optional<DataSet> whole = window.wholeResult();
+        ASSERT_TRUE(whole);
+        QStringList expected;
+        for (int i = 0; i < whole->rowCount(); ++i)
+            expected << whole->value(i, QStringLiteral("BILLCODE")).toString() + QLatin1Char('/') +
+                            whole->value(i, QStringLiteral("SH")).toString();
+        QList<QStringList> pages{shownLines(window)};
+        while (window.DBGrid->model()->rowCount() == 7) {
+            window.btnNextPage->click();
+            pages << shownLines(window);
+        }
+        QStringList forward;
+        for (const QStringList &page : pages) {
+            EXPECT_LE(page.size(), 7);
+            forward << page;
+        }
+        EXPECT_EQ(forward, expected);
+        // Back again page by page: each shows what it showed before.
+        for (int page = int(pages.size()) - 2; page >= 0; --page) {
+            window.btnUpPage->click();
+            EXPECT_EQ(shownLines(window), pages[page]) << page;
+        }
+    }
+}
+
 TEST_F(LineDetailReportTest, AnEmptyResultWarnsAndViewOpensTheDocumentReadOnly)
 {
     TfrmSXCHDetail window;
