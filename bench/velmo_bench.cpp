@@ -46,6 +46,7 @@ constexpr int kDeliveriesPerDay = 200;
 constexpr int kLinesPerBenchDelivery = 200;
 constexpr int kPageSize = 50;
 constexpr int kFarPage = 1000;
+constexpr int kOtherDocuments = 9600; // of each other kind: about 100,000 lines
 const QDate kFirstDay(2023, 1, 1);
 const QString kOperator = QStringLiteral("admin");
 
@@ -78,6 +79,124 @@ void withoutOffscreenNoise(QtMsgType type, const QMessageLogContext &context, co
 void define(Tdm &dm, const QString &sql)
 {
     SqlStatement(dm.database(), sql).exec();
+}
+
+// How one more kind of document is seeded: its tables and type, what its header and lines hold
+// beyond the common columns, and how its approved documents move stock (into SEED_ISSUES, a
+// positive quantity leaving the warehouse).
+struct SeedKind {
+    const char *prefix;       // number header, "RK"
+    const char *header;       // "RKBILL"
+    const char *lines;        // "RKBILL_2"
+    const char *billType;     // "RK", or nullptr for a table of one kind
+    const char *headerColumns; // extra header columns and their values (block variables CK, CK2, D, I)
+    const char *headerValues;
+    const char *lineColumns;  // extra line columns and values (G, QTY, PRICE, J)
+    const char *lineValues;
+    // Stock moved by an approved document, as SEED_ISSUES inserts: per line and for the product.
+    const char *lineMove;     // e.g. "INSERT INTO SEED_ISSUES VALUES (:CK, :G, :QTY)" or ""
+    const char *productMove;  // once per document, or ""
+};
+
+void seedKind(Tdm &dm, const SeedKind &k)
+{
+    const int days = kDeliveries / kDeliveriesPerDay;
+    const QString type = k.billType ? QStringLiteral("'%1'").arg(QLatin1String(k.billType)) : QString();
+    const QString sql = QStringLiteral(
+        "EXECUTE BLOCK (FIRST_DAY DATE = ?) AS "
+        "DECLARE I INTEGER = 0; DECLARE J INTEGER; DECLARE N INTEGER; DECLARE G INTEGER; DECLARE CK INTEGER; "
+        "DECLARE CK2 INTEGER; DECLARE D DATE; DECLARE CODE VARCHAR(50); DECLARE QTY INTEGER; DECLARE PRICE INTEGER; "
+        "DECLARE OK BOOLEAN; DECLARE SUMQTY INTEGER; DECLARE P INTEGER; "
+        "BEGIN WHILE (I < %1) DO BEGIN "
+        "  D = FIRST_DAY + MOD(I, %2); CODE = '%3.' || LPAD(I + 1, 7, '0'); "
+        "  CK = MOD(I, %4) + 1; CK2 = MOD(I + 1, %4) + 1; OK = MOD(I, 10) <> 0; "
+        "  P = MOD(I * 13, %5) + 1; "
+        "  N = 1 + MOD(I * 7919, 20); J = 0; SUMQTY = 0; "
+        "  WHILE (J < N) DO BEGIN "
+        "    G = MOD(I * 37 + J * 101, %5) + 1; IF (G = P) THEN G = MOD(G, %5) + 1; "
+        "    QTY = 1 + MOD(I + J, 5); PRICE = 10 + MOD(G, 50); "
+        "    INSERT INTO %6 (BILLCODE, SH, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY%7) VALUES "
+        "      (:CODE, :J + 1, 'SP' || LPAD(:G, 5, '0'), '商品' || :G, '规格' || MOD(:G, 17), '个', "
+        "      '69' || LPAD(:G, 11, '0'), '品牌' || MOD(:G, 9), '色' || MOD(:G, 5), :QTY%8); "
+        "    IF (OK) THEN BEGIN %9 END "
+        "    SUMQTY = SUMQTY + QTY; J = J + 1; "
+        "  END "
+        "  INSERT INTO %10 (BILLCODE, DDATE, BILLMAN, ISSH, OPERMAN, INPUTDATE, LASTDATE, SHMAN%11%12) VALUES "
+        "    (:CODE, :D, '经手人', :OK, 'admin', '', '', 'admin'%13%14); "
+        "  IF (OK) THEN BEGIN %15 END "
+        "  I = I + 1; "
+        "END END")
+        .arg(kOtherDocuments)
+        .arg(days)
+        .arg(QLatin1String(k.prefix))
+        .arg(kWarehouses)
+        .arg(kGoods)
+        .arg(QLatin1String(k.lines), QLatin1String(k.lineColumns), QLatin1String(k.lineValues), QLatin1String(k.lineMove),
+             QLatin1String(k.header))
+        .arg(k.billType ? QStringLiteral(", BILLTYPE") : QString(), QLatin1String(k.headerColumns),
+             k.billType ? QStringLiteral(", ") + type : QString(), QLatin1String(k.headerValues),
+             QLatin1String(k.productMove));
+    dm.exec(sql, {kFirstDay});
+}
+
+// Every other kind: about 100,000 lines each over the deliveries' days, one document in ten
+// left unapproved. Assembly and disassembly materials move in warehouses of their own lines.
+void seedOtherKinds(Tdm &dm)
+{
+    const char *trade = ", CUSCODE, CUSNAME, CKNAME, BILLMONEY, BILLQTY, YSMONEY, GETEDMONEY, ISPRINT, ISOVER, YHMONEY, WLMONEY";
+    const char *tradeValues = ", 'KH' || LPAD(MOD(:I, 200) + 1, 3, '0'), '客户' || (MOD(:I, 200) + 1), '仓库' || :CK, "
+                              "0, :SUMQTY, 0, 0, FALSE, FALSE, 0, 0";
+    const char *order = ", CUSCODE, CUSNAME, CKNAME, BILLMONEY, BILLQTY, BILLDHQTY, YSMONEY, ISPRINT, ISOVER, YHMONEY, WLMONEY";
+    const char *orderValues = ", 'KH' || LPAD(MOD(:I, 200) + 1, 3, '0'), '客户' || (MOD(:I, 200) + 1), '仓库' || :CK, "
+                              "0, :SUMQTY, 0, 0, FALSE, FALSE, 0, 0";
+    const char *tradeLines = ", SPPRICE, JK, JKPRICE, SPMONEY, SPINPRICE, SPINMONEY";
+    const char *tradeLineValues = ", :PRICE, 1, :PRICE, :QTY * :PRICE, 0, 0";
+    const char *priced = ", SPPRICE, SPMONEY";
+    const char *pricedValues = ", :PRICE, :QTY * :PRICE";
+    const char *in = "INSERT INTO SEED_ISSUES (CK, G, QTY) VALUES (:CK, :G, -:QTY);";
+    const char *out = "INSERT INTO SEED_ISSUES (CK, G, QTY) VALUES (:CK, :G, :QTY);";
+    const SeedKind kinds[] = {
+        {"XT", "BUSBILL", "BUSBILL_2", "XT", trade, tradeValues, tradeLines, tradeLineValues, in, ""},
+        {"JH", "BUSBILL", "BUSBILL_2", "JH", trade, tradeValues, tradeLines, tradeLineValues, in, ""},
+        {"TH", "BUSBILL", "BUSBILL_2", "TH", trade, tradeValues, tradeLines, tradeLineValues, out, ""},
+        {"RK", "RKBILL", "RKBILL_2", "RK", ", CUSCODE, CUSNAME, INOUTTYPE, CKNAME, BILLQTY, ISPRINT",
+         ", 'KH001', '客户1', '赠品', '仓库' || :CK, :SUMQTY, FALSE", priced, pricedValues, in, ""},
+        {"CK", "RKBILL", "RKBILL_2", "CK", ", CUSCODE, CUSNAME, INOUTTYPE, CKNAME, BILLQTY, ISPRINT",
+         ", 'KH001', '客户1', '报损', '仓库' || :CK, :SUMQTY, FALSE", priced, pricedValues, out, ""},
+        {"PD", "PDBILL", "PDBILL_2", nullptr, ", CKNAME, ISPRINT", ", '仓库' || :CK, FALSE", ", SPSYSQTY, SPPDQTY",
+         ", 100, 100 + :QTY", in, ""},
+        {"DB", "DBBILL", "DBBILL_2", nullptr, ", OUTCK, INCK, BILLQTY, ISPRINT", ", '仓库' || :CK, '仓库' || :CK2, :SUMQTY, FALSE",
+         priced, pricedValues,
+         "INSERT INTO SEED_ISSUES (CK, G, QTY) VALUES (:CK, :G, :QTY); "
+         "INSERT INTO SEED_ISSUES (CK, G, QTY) VALUES (:CK2, :G, -:QTY);",
+         ""},
+        {"LR", "LRBILL", "LRBILL_2", "LR", ", DEPTID, LRMAN, CKNAME, BILLQTY, ISPRINT",
+         ", 1 + MOD(:I, 2), '领料人', '仓库' || :CK, :SUMQTY, FALSE", priced, pricedValues, out, ""},
+        {"LT", "LRBILL", "LRBILL_2", "LT", ", DEPTID, LRMAN, CKNAME, BILLQTY, ISPRINT",
+         ", 1 + MOD(:I, 2), '退料人', '仓库' || :CK, :SUMQTY, FALSE", priced, pricedValues, in, ""},
+        {"SC", "LRBILL", "LRBILL_2", "SC", ", DEPTID, LRMAN, CKNAME, BILLQTY, ISPRINT",
+         ", 1 + MOD(:I, 2), '交货人', '仓库' || :CK, :SUMQTY, FALSE", priced, pricedValues, in, ""},
+        {"PL", "BOM", "BOM_2", nullptr, ", SPCODE, SPNAME, SPQTY, BILLQTY, BILLSTATE",
+         ", 'SP' || LPAD(:P, 5, '0'), '商品' || :P, 1, :SUMQTY, TRUE", priced, pricedValues, "", ""},
+        // The product of an assembly comes into its warehouse; each material leaves the
+        // warehouse of its own line (the warehouse after the product's).
+        {"ZZ", "SPZZ", "SPZZ_2", nullptr, ", SPCODE, SPNAME, SPQTY, CKNAME, BILLQTY",
+         ", 'SP' || LPAD(:P, 5, '0'), '商品' || :P, 2, '仓库' || :CK, :SUMQTY", ", SPPRICE, SPMONEY, CKNAME",
+         ", :PRICE, :QTY * :PRICE, '仓库' || :CK2", "INSERT INTO SEED_ISSUES (CK, G, QTY) VALUES (:CK2, :G, :QTY);",
+         "INSERT INTO SEED_ISSUES (CK, G, QTY) VALUES (:CK, :P, -2);"},
+        {"CX", "SPCX", "SPCX_2", nullptr, ", SPCODE, SPNAME, SPQTY, CKNAME, BILLQTY",
+         ", 'SP' || LPAD(:P, 5, '0'), '商品' || :P, 1, '仓库' || :CK, :SUMQTY", ", SPPRICE, SPMONEY, CKNAME",
+         ", :PRICE, :QTY * :PRICE, '仓库' || :CK2", "INSERT INTO SEED_ISSUES (CK, G, QTY) VALUES (:CK2, :G, -:QTY);",
+         "INSERT INTO SEED_ISSUES (CK, G, QTY) VALUES (:CK, :P, 1);"},
+        {"XSD", "DBILL", "DBILL_2", "XS", order, orderValues, ", SPPRICE, JK, JKPRICE, SPMONEY, SPDHQTY",
+         ", :PRICE, 1, :PRICE, :QTY * :PRICE, MOD(:J, 2)", "", ""},
+        {"JHD", "DBILL", "DBILL_2", "JH", order, orderValues, ", SPPRICE, JK, JKPRICE, SPMONEY, SPDHQTY",
+         ", :PRICE, 1, :PRICE, :QTY * :PRICE, 0", "", ""},
+    };
+    dm.exec(QStringLiteral("INSERT INTO ZLEMPLOYEECLASS (ID, PARENTID, CLASSNAME) VALUES (1, 0, '一车间')"));
+    dm.exec(QStringLiteral("INSERT INTO ZLEMPLOYEECLASS (ID, PARENTID, CLASSNAME) VALUES (2, 0, '二车间')"));
+    for (const SeedKind &k : kinds)
+        seedKind(dm, k);
 }
 
 void seed(Tdm &dm)
@@ -140,6 +259,8 @@ void seed(Tdm &dm)
                 {kFirstDay, from, std::min(from + kDeliveriesPerBlock, kDeliveries)});
     }
 
+    seedOtherKinds(dm);
+
     // The stock those approvals left: every goods started at 100000 in every warehouse. Each row
     // is written once with its final quantity, so no old versions wait for collection.
     const QString stockColumns = QStringLiteral(
@@ -155,6 +276,49 @@ void seed(Tdm &dm)
                            "(SELECT 1 FROM STOCKINFO K WHERE K.CKNAME = C.CKNAME AND K.SPCODE = S.SPCODE)"));
     dm.exec(QStringLiteral("DELETE FROM SEED_ISSUES"));
     define(dm, QStringLiteral("DROP TABLE SEED_ISSUES"));
+}
+
+// Whether STOCKINFO holds, for every warehouse and goods, 100000 and the signed sum of what the
+// approved documents moved, as the document kinds' own descriptions say they move it. Prints
+// and returns the number of rows that differ.
+int stockMismatches(Tdm &dm)
+{
+    const BillKind *kinds[] = {&BillKind::salesDelivery(), &BillKind::salesReturn(),     &BillKind::purchaseReceipt(),
+                               &BillKind::purchaseReturn(), &BillKind::otherReceipt(),   &BillKind::otherIssue(),
+                               &BillKind::stockTake(),      &BillKind::warehouseTransfer(), &BillKind::materialIssue(),
+                               &BillKind::materialReturn(), &BillKind::productionReceipt(), &BillKind::assembly(),
+                               &BillKind::disassembly()};
+    QStringList moves;
+    for (const BillKind *kind : kinds) {
+        const QString type = kind->billType.isEmpty() ? QString() : QStringLiteral(" AND a.BILLTYPE = '%1'").arg(kind->billType);
+        for (const StockSideColumns &side : kind->stockSides) {
+            const QString signedQty = side.sign > 0 ? QStringLiteral("%1.SPQTY") : QStringLiteral("-%1.SPQTY");
+            switch (side.goods) {
+            case StockGoods::Lines:
+                moves << QStringLiteral("SELECT a.%1 AS CK, b.SPCODE AS G, %2 AS Q FROM %3 a JOIN %4 b ON b.BILLCODE = "
+                                        "a.BILLCODE WHERE a.ISSH%5")
+                             .arg(side.warehouseColumn, signedQty.arg(QLatin1Char('b')), kind->headerTable,
+                                  kind->linesTable, type);
+                break;
+            case StockGoods::LinesOwnWarehouse:
+                moves << QStringLiteral("SELECT b.%1 AS CK, b.SPCODE AS G, %2 AS Q FROM %3 a JOIN %4 b ON b.BILLCODE = "
+                                        "a.BILLCODE WHERE a.ISSH%5")
+                             .arg(side.warehouseColumn, signedQty.arg(QLatin1Char('b')), kind->headerTable,
+                                  kind->linesTable, type);
+                break;
+            case StockGoods::Product:
+                moves << QStringLiteral("SELECT a.%1 AS CK, a.SPCODE AS G, %2 AS Q FROM %3 a WHERE a.ISSH%4")
+                             .arg(side.warehouseColumn, signedQty.arg(QLatin1Char('a')), kind->headerTable, type);
+                break;
+            }
+        }
+    }
+    const int mismatches = dm.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM STOCKINFO s LEFT JOIN (SELECT CK, G, SUM(Q) AS Q FROM (%1) GROUP BY CK, G) m "
+                       "ON m.CK = s.CKNAME AND m.G = s.SPCODE WHERE s.SPQTY <> 100000 + COALESCE(m.Q, 0)")
+            .arg(moves.join(QStringLiteral(" UNION ALL ")))).toInt();
+    std::cout << "stock rows differing from the signed sum of approved movements: " << mismatches << std::endl;
+    return mismatches;
 }
 
 Bill benchDelivery()
@@ -372,6 +536,32 @@ void DeliveryDetailOneCustomer(benchmark::State &state)
     detailPage1(state, QString(), QStringLiteral("客户17"));
 }
 
+// Page 1 of another line report over the whole period, as the menu opens it.
+template <typename Report>
+void reportPage1(benchmark::State &state)
+{
+    Report report;
+    report.show();
+    QApplication::processEvents();
+    report.dDate1->setDate(kFirstDay);
+    report.dDate2->setDate(kFirstDay.addDays(kDeliveries / kDeliveriesPerDay));
+    for (auto _ : state) {
+        report.btnCount->click();
+        if (report.DBGrid->model()->rowCount() != kPageSize)
+            state.SkipWithError("page 1 is not a full page");
+    }
+}
+
+void OtherReceiptDetailPage1(benchmark::State &state)
+{
+    reportPage1<TfrmSPRKDetail>(state);
+}
+
+void CustomerOrderDetailPage1(benchmark::State &state)
+{
+    reportPage1<TfrmSXCHDDetail>(state);
+}
+
 // 下一页 on page 999 of the whole period.
 void DeliveryDetailPage1000(benchmark::State &state)
 {
@@ -399,6 +589,8 @@ BENCHMARK(DeliveryDetailPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 BENCHMARK(DeliveryDetailPage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(DeliveryDetailOneGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(DeliveryDetailOneCustomer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(OtherReceiptDetailPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(CustomerOrderDetailPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 // Prints the median of each measurement only.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -446,13 +638,24 @@ int main(int argc, char **argv)
             seed(*g_dm);
     } catch (const std::exception &e) {
         std::cerr << "seeding failed: " << e.what() << "\n";
+        g_dm.reset();
         return 1;
     }
     std::cout << "seeded " << kGoods << " goods, " << kCustomers << " customers, " << kWarehouses << " warehouses, "
               << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL")).toInt() << " deliveries with "
-              << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL_2")).toInt() << " lines and "
+              << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL_2")).toInt() << " trade lines, "
+              << g_dm->scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM RKBILL_2) + (SELECT COUNT(*) FROM PDBILL_2) + "
+                                             "(SELECT COUNT(*) FROM DBBILL_2) + (SELECT COUNT(*) FROM LRBILL_2) + "
+                                             "(SELECT COUNT(*) FROM BOM_2) + (SELECT COUNT(*) FROM SPZZ_2) + "
+                                             "(SELECT COUNT(*) FROM SPCX_2) + (SELECT COUNT(*) FROM DBILL_2) FROM RDB$DATABASE"))
+                     .toInt()
+              << " lines of the other kinds and "
               << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM STOCKINFO")).toInt() << " stock rows in "
               << seeding.elapsed() / 1000.0 << " s" << std::endl;
+    if (stockMismatches(*g_dm) != 0) {
+        g_dm.reset();
+        return 1;
+    }
 
     MedianReporter reporter;
     try {

@@ -44,6 +44,26 @@ void TfrmBaseManager::keyPressEvent(QKeyEvent *event)
     TfrmBase::keyPressEvent(event);
 }
 
+namespace {
+
+// The columns of a grid as shown: fields, titles, widths, formats, visibility and order.
+void copyColumns(const DataGrid &from, DataGrid &to)
+{
+    QList<GridColumn> columns;
+    for (int c = 0; c < from.columnCount(); ++c)
+        columns << GridColumn{from.columnField(c), from.columnTitle(c), from.columnWidth(c)};
+    to.setColumns(columns);
+    for (int c = 0; c < from.columnCount(); ++c) {
+        to.model()->setDisplayFormat(from.columnField(c), from.model()->displayFormat(from.columnField(c)));
+        to.setColumnVisible(c, from.isColumnVisible(c));
+    }
+    const QList<int> order = from.visualOrder();
+    for (int position = 0; position < order.size(); ++position)
+        to.moveColumn(order[position], position);
+}
+
+} // namespace
+
 bool TfrmBaseManager::ToExcel(DataGrid *grid, const QString &sheetName, const WholeResult &wholeResult)
 {
     const QString title = QStringLiteral("系统警告");
@@ -67,11 +87,11 @@ bool TfrmBaseManager::ToExcel(DataGrid *grid, const QString &sheetName, const Wh
         const std::optional<DataSet> rows = wholeResult();
         if (!rows)
             return false;
-        // The grid holds the whole result only while it is written, then its page again.
-        const DataSet page = grid->model()->dataSet();
-        grid->setDataSet(*rows);
-        written = ExportGridToExcel(*grid->view(), grid->model(), sheetName, fileName);
-        grid->setDataSet(page);
+        // Written through a hidden grid of the same columns, so the window keeps its page.
+        DataGrid whole;
+        copyColumns(*grid, whole);
+        whole.setDataSet(*rows);
+        written = ExportGridToExcel(*whole.view(), whole.model(), sheetName, fileName);
     } else {
         written = ExportGridToExcel(*grid->view(), grid->model(), sheetName, fileName);
     }

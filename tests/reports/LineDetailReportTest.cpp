@@ -362,7 +362,10 @@ TEST_F(LineDetailReportTest, PagesMoveByTheRowsPerPageAndExportCoversTheWholeRes
     EXPECT_EQ(window.lbPage->text(), u("第1页"));
     EXPECT_EQ(window.lbCount->text(), u("当前50条"));
 
-    // The export writes all 120 lines; the grid keeps its page.
+    // The export writes all 120 lines in the columns as shown; the grid keeps its page.
+    DataSetModel *model = window.DBGrid->model();
+    window.DBGrid->setColumnVisible(model->columnOfField(QStringLiteral("CUSADDR")), false);
+    window.DBGrid->moveColumn(model->columnOfField(QStringLiteral("SPNAME")), 0);
     const QString target = folder() + QStringLiteral("/lines.xls");
     {
         ScriptedResponder responder;
@@ -376,6 +379,10 @@ TEST_F(LineDetailReportTest, PagesMoveByTheRowsPerPageAndExportCoversTheWholeRes
     EXPECT_EQ(window.DBGrid->model()->rowCount(), 50);
     const DataSet sheet = Workbook::open(target).readSheet(0, SheetValues::Text);
     EXPECT_EQ(sheet.rowCount(), 120);
+    EXPECT_EQ(sheet.columnIndex(u("商品名称")), 0);
+    EXPECT_LT(sheet.columnIndex(u("联系地址")), 0);
+    EXPECT_GE(sheet.columnIndex(u("联系电话")), 0);
+    EXPECT_EQ(window.lbCount->text(), u("当前50条"));
 }
 
 TEST_F(LineDetailReportTest, PagesFollowEachOtherAcrossDocumentsForwardAndBack)
