@@ -101,7 +101,7 @@ struct SeedKind {
 void seedKind(Tdm &dm, const SeedKind &k)
 {
     const int days = kDeliveries / kDeliveriesPerDay;
-    const QString type = k.billType ? QStringLiteral("'%1'").arg(QLatin1String(k.billType)) : QString();
+    const QString type = k.billType ? QStringLiteral("'%1'").arg(QString::fromUtf8(k.billType)) : QString();
     const QString sql = QStringLiteral(
         "EXECUTE BLOCK (FIRST_DAY DATE = ?) AS "
         "DECLARE I INTEGER = 0; DECLARE J INTEGER; DECLARE N INTEGER; DECLARE G INTEGER; DECLARE CK INTEGER; "
@@ -128,14 +128,14 @@ void seedKind(Tdm &dm, const SeedKind &k)
         "END END")
         .arg(kOtherDocuments)
         .arg(days)
-        .arg(QLatin1String(k.prefix))
+        .arg(QString::fromUtf8(k.prefix))
         .arg(kWarehouses)
         .arg(kGoods)
-        .arg(QLatin1String(k.lines), QLatin1String(k.lineColumns), QLatin1String(k.lineValues), QLatin1String(k.lineMove),
-             QLatin1String(k.header))
-        .arg(k.billType ? QStringLiteral(", BILLTYPE") : QString(), QLatin1String(k.headerColumns),
-             k.billType ? QStringLiteral(", ") + type : QString(), QLatin1String(k.headerValues),
-             QLatin1String(k.productMove));
+        .arg(QString::fromUtf8(k.lines), QString::fromUtf8(k.lineColumns), QString::fromUtf8(k.lineValues), QString::fromUtf8(k.lineMove),
+             QString::fromUtf8(k.header))
+        .arg(k.billType ? QStringLiteral(", BILLTYPE") : QString(), QString::fromUtf8(k.headerColumns),
+             k.billType ? QStringLiteral(", ") + type : QString(), QString::fromUtf8(k.headerValues),
+             QString::fromUtf8(k.productMove));
     dm.exec(sql, {kFirstDay});
 }
 
@@ -313,11 +313,20 @@ int stockMismatches(Tdm &dm)
             }
         }
     }
+    // Each stock row less its start, against the movements: every (warehouse, goods) sums to 0.
+    moves << QStringLiteral("SELECT CKNAME AS CK, SPCODE AS G, 100000 - SPQTY AS Q FROM STOCKINFO");
     const int mismatches = dm.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM STOCKINFO s LEFT JOIN (SELECT CK, G, SUM(Q) AS Q FROM (%1) GROUP BY CK, G) m "
-                       "ON m.CK = s.CKNAME AND m.G = s.SPCODE WHERE s.SPQTY <> 100000 + COALESCE(m.Q, 0)")
+        QStringLiteral("SELECT COUNT(*) FROM (SELECT CK, G FROM (%1) GROUP BY CK, G HAVING SUM(Q) <> 0)")
             .arg(moves.join(QStringLiteral(" UNION ALL ")))).toInt();
     std::cout << "stock rows differing from the signed sum of approved movements: " << mismatches << std::endl;
+    if (mismatches != 0) {
+        const DataSet some = dm.query(
+            QStringLiteral("SELECT FIRST 5 CK, G, SUM(Q) FROM (%1) GROUP BY CK, G HAVING SUM(Q) <> 0")
+                .arg(moves.join(QStringLiteral(" UNION ALL "))));
+        for (int i = 0; i < some.rowCount(); ++i)
+            std::cout << "  " << some.value(i, 0).toString().toStdString() << " " << some.value(i, 1).toString().toStdString()
+                      << " off by " << some.value(i, 2).toString().toStdString() << std::endl;
+    }
     return mismatches;
 }
 
@@ -642,7 +651,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::cout << "seeded " << kGoods << " goods, " << kCustomers << " customers, " << kWarehouses << " warehouses, "
-              << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL")).toInt() << " deliveries with "
+              << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL WHERE BILLTYPE = 'XS'")).toInt()
+              << " deliveries, "
               << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL_2")).toInt() << " trade lines, "
               << g_dm->scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM RKBILL_2) + (SELECT COUNT(*) FROM PDBILL_2) + "
                                              "(SELECT COUNT(*) FROM DBBILL_2) + (SELECT COUNT(*) FROM LRBILL_2) + "
