@@ -33,6 +33,7 @@
 #include "BenchAccountSet.h"
 
 #include <iostream>
+#include <map>
 #include <memory>
 
 namespace {
@@ -609,11 +610,22 @@ public:
     {
         std::vector<Run> medians;
         for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 medians.push_back(run);
+                m_median[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
         if (!medians.empty())
             ConsoleReporter::ReportRuns(medians);
     }
+    // The median of a measurement by its function's name, or 0.
+    double median(const std::string &name) const
+    {
+        const auto it = m_median.find(name);
+        return it == m_median.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_median;
 };
 
 } // namespace
@@ -674,6 +686,10 @@ int main(int argc, char **argv)
         std::cerr << "benchmark failed: " << e.what() << "\n";
         return 1;
     }
+    const double page1 = reporter.median("DeliveryDetailPage1");
+    const double page1000 = reporter.median("DeliveryDetailPage1000");
+    if (page1 > 0 && page1000 > 0)
+        std::cout << "sales-delivery detail, page 1,000 / page 1: " << page1000 / page1 << std::endl;
     benchmark::Shutdown();
     g_list.reset();
     g_detail.reset();
