@@ -654,15 +654,17 @@ int main(int argc, char **argv)
 
     QElapsedTimer seeding;
     seeding.start();
+    bool reused = false;
     try {
-        if (g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL")).toInt() == 0)
+        reused = g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL")).toInt() != 0;
+        if (!reused)
             seed(*g_dm);
     } catch (const std::exception &e) {
         std::cerr << "seeding failed: " << e.what() << "\n";
         g_dm.reset();
         return 1;
     }
-    std::cout << "seeded " << kGoods << " goods, " << kCustomers << " customers, " << kWarehouses << " warehouses, "
+    std::cout << (reused ? "reused " : "seeded ") << kGoods << " goods, " << kCustomers << " customers, " << kWarehouses << " warehouses, "
               << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL WHERE BILLTYPE = 'XS'")).toInt()
               << " deliveries, "
               << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL_2")).toInt() << " trade lines, "
