@@ -108,8 +108,8 @@ public:
     void WriteLog(const QString &text);
     // Appends "," + id of every descendant of a goods class, depth first, to accumulated.
     void bfs(const QString &classId, QString &accumulated);
-    // The goods class and every class below it, at any depth, read in one query; the class
-    // alone when it has none (also when it no longer exists).
+    // The goods class and every class below it, at any depth (depth first), read in one query;
+    // the class alone when it has none (also when it no longer exists).
     QList<int> goodsClassAndBelow(int classId);
     // "id)name" of a class, or empty.
     QString GetZlClassCodeAndName(const QString &table, int id);

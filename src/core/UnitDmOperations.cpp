@@ -8,7 +8,8 @@
 #include "core/Startup.h"
 
 #include <QRegularExpression>
-#include <QMultiHash>
+#include <QHash>
+#include <functional>
 #include <QSet>
 
 QString Tdm::GetAutoCode(const QString &table, const QString &column, const QString &header)
@@ -55,40 +56,32 @@ void Tdm::WriteLog(const QString &text)
 
 void Tdm::bfs(const QString &classId, QString &accumulated)
 {
-    // A class table edited outside the program may hold a cycle: visit each class once.
-    QSet<int> visited;
-    std::function<void(int)> descend = [&](int id) {
-        visited.insert(id);
-        const DataSet children = query(QStringLiteral("SELECT ID, PARENTID FROM ZLSPCLASS WHERE PARENTID = ? ORDER BY ID"), {id});
-        for (int i = 0; i < children.rowCount(); ++i) {
-            const int child = children.value(i, 0).toInt();
-            if (visited.contains(child))
-                continue;
-            accumulated += QLatin1Char(',') + QString::number(child);
-            descend(child);
-        }
-    };
     bool ok = false;
     const int id = classId.trimmed().toInt(&ok);
-    if (ok)
-        descend(id);
+    if (!ok)
+        return;
+    const QList<int> ids = goodsClassAndBelow(id);
+    for (qsizetype i = 1; i < ids.size(); ++i)
+        accumulated += QLatin1Char(',') + QString::number(ids[i]);
 }
 
 QList<int> Tdm::goodsClassAndBelow(int classId)
 {
-    const DataSet classes = query(QStringLiteral("SELECT ID, PARENTID FROM ZLSPCLASS"));
-    QMultiHash<int, int> children;
+    const DataSet classes = query(QStringLiteral("SELECT ID, PARENTID FROM ZLSPCLASS ORDER BY ID"));
+    QHash<int, QList<int>> children;
     for (int i = 0; i < classes.rowCount(); ++i)
-        children.insert(classes.value(i, 1).toInt(), classes.value(i, 0).toInt());
-    // Breadth first; a cycle left by an outside edit visits each class once.
-    QList<int> ids{classId};
-    QSet<int> seen{classId};
-    for (qsizetype next = 0; next < ids.size(); ++next)
-        for (int child : children.values(ids[next]))
-            if (!seen.contains(child)) {
-                seen.insert(child);
-                ids << child;
-            }
+        children[classes.value(i, 1).toInt()] << classes.value(i, 0).toInt();
+    // Depth first, children by id; a cycle left by an outside edit visits each class once.
+    QList<int> ids;
+    QSet<int> seen;
+    std::function<void(int)> descend = [&](int id) {
+        ids << id;
+        seen.insert(id);
+        for (int child : children.value(id))
+            if (!seen.contains(child))
+                descend(child);
+    };
+    descend(classId);
     return ids;
 }
 

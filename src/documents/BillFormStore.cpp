@@ -1,6 +1,7 @@
 #include "documents/BillFormStore.h"
 
 #include "core/UnitDm.h"
+#include "masterdata/WarehouseStore.h"
 
 #include <QSet>
 
@@ -11,11 +12,7 @@ constexpr int kCodesPerQuery = 100;
 
 QStringList activeWarehouseNames(Tdm &dm)
 {
-    const DataSet rows = dm.query(QStringLiteral("SELECT CKNAME FROM ZLCKINFO WHERE CKSTATE = TRUE"));
-    QStringList names;
-    for (int row = 0; row < rows.rowCount(); ++row)
-        names << rows.value(row, 0).toString();
-    return names;
+    return WarehouseStore(dm).names(true);
 }
 
 QStringList unknownGoodsCodes(Tdm &dm, const QStringList &codes)

@@ -34,6 +34,8 @@ public:
     // The row of one warehouse (empty when it does not exist).
     DataSet row(const QString &name);
     bool exists(const QString &name);
+    // The warehouses' names in order; activeOnly leaves out the stopped ones.
+    QStringList names(bool activeOnly);
     // Whether a document or a stock row (whatever its quantity) holds the name.
     bool isInUse(const QString &name);
 

@@ -185,16 +185,7 @@ const QStringList kTradeLines = {
 // The pairs of the trade reports, in their order; the partner's caption differs by side.
 QList<FilterPairSpec> tradePairs(const QString &flag, const QString &partnerCaption)
 {
-    const QString header = QStringLiteral("BUSBILL");
-    QList<FilterPairSpec> pairs{
-        ReportPairs::partner(partnerCaption, Tdm::FieldInfoFilter(header, flag, QStringLiteral("CUSNAME")),
-                             QStringLiteral("a.CUSNAME")),
-        ReportPairs::handler(Tdm::FieldInfoFilter(header, flag, QStringLiteral("BILLMAN")), QStringLiteral("a.BILLMAN")),
-        ReportPairs::lookup("btnMoneyType", "cbbMoneyType", QStringLiteral("结算方式"),
-                            Tdm::FieldInfoFilter(header, flag, QStringLiteral("MONEYTYPE")), QStringLiteral("a.MONEYTYPE"), 7),
-        ReportPairs::lookup("btnShType", "cbbShType", QStringLiteral("送货方式"),
-                            Tdm::FieldInfoFilter(header, flag, QStringLiteral("SHTYPE")), QStringLiteral("a.SHTYPE"), 8),
-    };
+    QList<FilterPairSpec> pairs = ReportPairs::tradeTerms(QStringLiteral("BUSBILL"), flag, partnerCaption, false);
     pairs << ReportPairs::goodsPairs(QStringLiteral("b"), ReportPairs::defaultGoodsCaptions(), true);
     pairs << ReportPairs::warehouse(QStringLiteral("a.CKNAME"));
     return pairs;

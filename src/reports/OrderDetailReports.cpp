@@ -62,15 +62,8 @@ LineDetailReport orderReport(const OrderTexts &t)
                  col("SPQTY", "订货数量", F::Count, true), col("SPDHQTY", "已到货数量", F::Count, true),
                  col("JK", "折扣", F::Price), col("JKPRICE", t.discountedPrice, F::Price),
                  col("SPMONEY", "金额", F::Money, true), col("SH", "序号"), col("SPNOTE", "备注说明")};
-    const QString table = r.dictionaryTable;
-    const QString flag = r.dictionaryFlag;
-    r.pairs = {ReportPairs::partner(QString::fromUtf8(t.partner), Tdm::FieldInfoFilter(table, flag, QStringLiteral("CUSNAME")),
-                                    QStringLiteral("a.CUSNAME"), true),
-               ReportPairs::handler(Tdm::FieldInfoFilter(table, flag, QStringLiteral("BILLMAN")), QStringLiteral("a.BILLMAN")),
-               ReportPairs::lookup("btnMoneyType", "cbbMoneyType", QStringLiteral("结算方式"),
-                                   Tdm::FieldInfoFilter(table, flag, QStringLiteral("MONEYTYPE")), QStringLiteral("a.MONEYTYPE"), 7),
-               ReportPairs::lookup("btnShType", "cbbShType", QStringLiteral("送货方式"),
-                                   Tdm::FieldInfoFilter(table, flag, QStringLiteral("SHTYPE")), QStringLiteral("a.SHTYPE"), 8)};
+    // Typing into the partner's combo is discarded.
+    r.pairs = ReportPairs::tradeTerms(r.dictionaryTable, r.dictionaryFlag, QString::fromUtf8(t.partner), true);
     r.pairs << ReportPairs::goodsPairs(QStringLiteral("b"), ReportPairs::defaultGoodsCaptions(), true);
     r.pairs << ReportPairs::warehouse(QStringLiteral("a.CKNAME"));
     return r;

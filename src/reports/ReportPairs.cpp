@@ -5,6 +5,7 @@
 #include "masterdata/Unit_SelectCustom.h"
 #include "masterdata/Unit_SelectEmp.h"
 #include "masterdata/Unit_SelectSp.h"
+#include "masterdata/WarehouseStore.h"
 #include "widgets/Unit_ClassSelect.h"
 
 namespace ReportPairs {
@@ -130,7 +131,17 @@ FilterPairSpec warehouse(const QString &column, const char *checkName, const cha
                           .captionFrom = captionFrom,
                           .column = column,
                           .pickOnly = true,
-                          .items = [] { return dm() ? warehouseNames(*dm()) : QStringList(); }};
+                          .items = [] { return dm() ? WarehouseStore(*dm()).names(false) : QStringList(); }};
+}
+
+QList<FilterPairSpec> tradeTerms(const QString &table, const QString &flag, const QString &partnerCaption,
+                                 bool partnerPickOnly)
+{
+    auto from = [&](const char *field) { return Tdm::FieldInfoFilter(table, flag, QLatin1String(field)); };
+    return {partner(partnerCaption, from("CUSNAME"), QStringLiteral("a.CUSNAME"), partnerPickOnly),
+            handler(from("BILLMAN"), QStringLiteral("a.BILLMAN")),
+            lookup("btnMoneyType", "cbbMoneyType", QStringLiteral("结算方式"), from("MONEYTYPE"), QStringLiteral("a.MONEYTYPE"), 7),
+            lookup("btnShType", "cbbShType", QStringLiteral("送货方式"), from("SHTYPE"), QStringLiteral("a.SHTYPE"), 8)};
 }
 
 QStringList defaultGoodsCaptions()
@@ -157,15 +168,6 @@ QList<FilterPairSpec> goodsPairs(const QString &goodsAlias, const QStringList &c
         goods("btnSn", "cbbSn", captions.value(5), from("SPSN"), column("SPSN"), QStringLiteral("SPSN")),
         goodsClass(QStringLiteral("c.CLASSID")),
     };
-}
-
-QStringList warehouseNames(Tdm &dm)
-{
-    const DataSet rows = dm.query(QStringLiteral("SELECT CKNAME FROM ZLCKINFO ORDER BY CKNAME"));
-    QStringList names;
-    for (int i = 0; i < rows.rowCount(); ++i)
-        names << rows.value(i, 0).toString().trimmed();
-    return names;
 }
 
 } // namespace ReportPairs

@@ -21,8 +21,12 @@ FilterPairSpec partner(const QString &caption, const Caption &captionFrom, const
 FilterPairSpec employee(const char *checkName, const char *comboName, const QString &caption, const Caption &captionFrom,
                         const QString &column);
 FilterPairSpec handler(const Caption &captionFrom, const QString &column);
+// The trade terms of a trade document or order, in their order: partner, handler, settlement
+// method, delivery method; captions from the table's dictionary entries for the kind's flag.
+QList<FilterPairSpec> tradeTerms(const QString &table, const QString &flag, const QString &partnerCaption,
+                                 bool partnerPickOnly);
 // A lookup list (TfrmGroup with the list's number): settlement method 7, delivery method 8,
-// specification 3, brand 2, colour 1, other-receipt types 10, other-issue types 11.
+// size and model 3, brand 2, colour 1, other-receipt types 10, other-issue types 11.
 FilterPairSpec lookup(const char *checkName, const char *comboName, const QString &caption, const Caption &captionFrom,
                       const QString &column, int listType);
 // A column of the goods picker (TfrmSelectSp without a warehouse): "SPCODE", "SPNAME", "SPSN".
@@ -36,15 +40,12 @@ FilterPairSpec department(const QString &column);
 FilterPairSpec warehouse(const QString &column, const char *checkName = "btnCK", const char *comboName = "cbbCK",
                          const QString &caption = QStringLiteral("仓库名称"), const Caption &captionFrom = std::nullopt);
 
-// The goods pairs of the document reports, in their order: code, name, specification, brand,
+// The goods pairs of the document reports, in their order: code, name, size and model, brand,
 // colour, barcode, then the class of the line's goods. goodsAlias holds the goods tested ("b"
 // for the lines, "a" for a product header); the captions are the six given, or those of the goods
 // table in the field dictionary when fromDictionary.
 QList<FilterPairSpec> goodsPairs(const QString &goodsAlias, const QStringList &captions, bool fromDictionary);
 // The captions the goods pairs have without a dictionary entry.
 QStringList defaultGoodsCaptions();
-
-// Every warehouse name, in order.
-QStringList warehouseNames(Tdm &dm);
 
 } // namespace ReportPairs
