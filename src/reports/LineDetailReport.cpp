@@ -12,7 +12,8 @@ QString LineDetailReport::resultName(const QString &lineField) const
     return headerFields.contains(lineField, Qt::CaseInsensitive) ? lineField + QStringLiteral("_1") : lineField;
 }
 
-QString LineDetailReport::selectFrom() const
+DocumentLineQuery LineDetailReport::query(const DatePeriod &days, std::optional<bool> approved,
+                                          const SqlWhere &headerWhere, const SqlWhere &lineWhere) const
 {
     QStringList select;
     for (const QString &field : headerFields)
@@ -22,29 +23,32 @@ QString LineDetailReport::selectFrom() const
         select << (name == field ? QStringLiteral("b.") + field : QStringLiteral("b.%1 AS %2").arg(field, name));
     }
     select << QStringLiteral("c.CLASSID");
-    if (joinsDepartment)
+    DocumentLineQuery q;
+    q.headerTable = headerTable;
+    q.linesTable = linesTable;
+    // Inner joins: a line whose goods are no longer in the goods table is left out, and so is a
+    // document whose department was deleted.
+    q.lineJoins = QStringLiteral(" JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
+    if (joinsDepartment) {
+        q.headerJoins = QStringLiteral(" JOIN ZLEMPLOYEECLASS d ON d.ID = a.DEPTID");
         select << QStringLiteral("d.CLASSNAME");
-    // Inner joins: a line whose goods are no longer in the goods table is left out.
-    QString from = QStringLiteral(" FROM ") + headerTable + QStringLiteral(" a JOIN ") + linesTable +
-                   QStringLiteral(" b ON b.BILLCODE = a.BILLCODE JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
-    if (joinsDepartment)
-        from += QStringLiteral(" JOIN ZLEMPLOYEECLASS d ON d.ID = a.DEPTID");
-    return QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + from;
+    }
+    q.kindColumn = kindColumn;
+    q.kindValue = kindValue;
+    q.selectList = select.join(QStringLiteral(", "));
+    q.days = days;
+    q.approved = approved;
+    q.header = headerWhere;
+    q.lines = lineWhere;
+    return q;
 }
 
 namespace {
 
-// The pages of a line report. The page's documents are found first, in date and number order
-// through the header table's index on (kind,) date and number, each having a line that passes;
-// only their lines are then read and sorted. Reading one document more than the page holds
-// lines makes sure the page fills up even when the anchor's own document has no line left.
+// The pages of a line report, keyed by date, number and line.
 class LinePages : public KeyedPageSource {
 public:
-    LinePages(const LineDetailReport &report, DatePeriod days, std::optional<bool> approved, SqlWhere header,
-              SqlWhere lines)
-        : m_report(report), m_days(days), m_approved(approved), m_header(std::move(header)), m_lines(std::move(lines))
-    {
-    }
+    explicit LinePages(DocumentLineQuery query) : m_query(std::move(query)) {}
 
     QStringList keyFields() const override
     {
@@ -53,44 +57,10 @@ public:
 
     BoundStatement page(From from, const QVariantList &anchor, int limit) const override
     {
-        const bool backwards = from == From::Before;
-        DatePeriod days = m_days;
-        SqlWhere documents = documentCondition();
-        SqlWhere rows = m_lines;
-        if (from != From::Start && anchor.size() == 3) {
-            const QDate day = anchor[0].toDate();
-            const QVariant code = anchor[1];
-            const QVariant line = anchor[2];
-            // The documents from the anchor's one on: its day bounds the index scan.
-            if (backwards) {
-                days.end = std::min(days.end, day);
-                documents.add(QStringLiteral("NOT (a.DDATE = ? AND a.BILLCODE > ?)"), {day, code});
-            } else {
-                days.begin = std::max(days.begin, day);
-                documents.add(QStringLiteral("NOT (a.DDATE = ? AND a.BILLCODE < ?)"), {day, code});
-            }
-            const QString more = backwards ? QStringLiteral("<") : QStringLiteral(">");
-            const QString lineComparison = from == From::AtOrAfter ? QStringLiteral(">=") : more;
-            rows.add(QStringLiteral("a.DDATE %1 ? OR (a.DDATE = ? AND (a.BILLCODE %1 ? OR (a.BILLCODE = ? AND b.SH %2 ?)))")
-                         .arg(more, lineComparison),
-                     {day, day, code, code, line});
-        }
-        const QString direction = backwards ? QStringLiteral(" DESC") : QString();
-        SqlWhere pageDocuments = dayCondition(days);
-        pageDocuments.add(documents);
-        QStringList documentOrder;
-        if (!m_report.kindColumn.isEmpty())
-            documentOrder << QStringLiteral("a.") + m_report.kindColumn + direction;
-        documentOrder << QStringLiteral("a.DDATE") + direction << QStringLiteral("a.BILLCODE") + direction;
-        const QString documentPage = QStringLiteral("SELECT a.BILLCODE FROM ") + m_report.headerTable +
-                                     QStringLiteral(" a") + pageDocuments.clause() + QStringLiteral(" ORDER BY ") +
-                                     documentOrder.join(QStringLiteral(", ")) + QStringLiteral(" FETCH FIRST ? ROWS ONLY");
-        BoundStatement s;
-        s.sql = withoutSelectFrom(QStringLiteral("(") + documentPage + QStringLiteral(") h JOIN ") + m_report.headerTable +
-                                  QStringLiteral(" a ON a.BILLCODE = h.BILLCODE")) +
-                rows.clause() + QStringLiteral(" ORDER BY a.DDATE%1, a.BILLCODE%1, b.SH%1 FETCH FIRST ? ROWS ONLY").arg(direction);
-        s.params << pageDocuments.params() << limit + 1 << rows.params() << limit;
-        return s;
+        std::optional<LineAnchor> at;
+        if (from != From::Start && anchor.size() == 3)
+            at = LineAnchor{anchor[0].toDate(), anchor[1], anchor[2], from == From::AtOrAfter};
+        return m_query.page(at, from == From::Before, limit);
     }
 
     BoundStatement offsetPage(qlonglong offset, int limit) const override
@@ -103,53 +73,13 @@ public:
 
     BoundStatement all() const override
     {
-        SqlWhere where = dayCondition(m_days);
-        where.add(m_header);
-        where.add(m_lines);
-        return BoundStatement{m_report.selectFrom() + where.clause() + QStringLiteral(" ORDER BY a.DDATE, a.BILLCODE, b.SH"),
-                              where.params()};
+        BoundStatement s = m_query.all();
+        s.sql += QStringLiteral(" ORDER BY ") + m_query.orderBy();
+        return s;
     }
 
 private:
-    // The kind, the days and the approval state.
-    SqlWhere dayCondition(const DatePeriod &days) const
-    {
-        SqlWhere where;
-        if (!m_report.kindColumn.isEmpty())
-            where.add(QStringLiteral("a.") + m_report.kindColumn + QStringLiteral(" = ?"), {m_report.kindValue});
-        where.add(QStringLiteral("a.DDATE BETWEEN ? AND ?"), {days.begin, days.end});
-        if (m_approved)
-            where.add(QStringLiteral("a.ISSH = ?"), {*m_approved});
-        return where;
-    }
-
-    // The header's own conditions, its department, and a line of it that passes.
-    SqlWhere documentCondition() const
-    {
-        SqlWhere where = m_header;
-        if (m_report.joinsDepartment)
-            where.add(QStringLiteral("EXISTS (SELECT 1 FROM ZLEMPLOYEECLASS d WHERE d.ID = a.DEPTID)"));
-        SqlWhere line(QStringLiteral("b.BILLCODE = a.BILLCODE"));
-        line.add(m_lines);
-        where.add(QStringLiteral("EXISTS (SELECT 1 FROM ") + m_report.linesTable +
-                      QStringLiteral(" b JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE") + line.clause() + QLatin1Char(')'),
-                  line.params());
-        return where;
-    }
-
-    // The report's select list over the documents joined as given in place of the header table.
-    QString withoutSelectFrom(const QString &documents) const
-    {
-        QString select = m_report.selectFrom();
-        const QString header = QStringLiteral(" FROM ") + m_report.headerTable + QStringLiteral(" a ");
-        return select.replace(select.indexOf(header), header.size(), QStringLiteral(" FROM ") + documents + QLatin1Char(' '));
-    }
-
-    const LineDetailReport &m_report;
-    DatePeriod m_days;
-    std::optional<bool> m_approved;
-    SqlWhere m_header;
-    SqlWhere m_lines;
+    DocumentLineQuery m_query;
 };
 
 } // namespace
@@ -158,7 +88,7 @@ std::shared_ptr<const KeyedPageSource> LineDetailReport::pages(const DatePeriod 
                                                                const SqlWhere &headerWhere,
                                                                const SqlWhere &lineWhere) const
 {
-    return std::make_shared<LinePages>(*this, days, approved, headerWhere, lineWhere);
+    return std::make_shared<LinePages>(query(days, approved, headerWhere, lineWhere));
 }
 
 namespace {

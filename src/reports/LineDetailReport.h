@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ListFilter.h"
+#include "reports/DocumentLinePages.h"
 #include "widgets/FilterPair.h"
 
 #include <QList>
@@ -54,11 +55,12 @@ struct LineDetailReport {
     // The entry form that opens a row's document read-only; none leaves "查看" disabled.
     std::function<std::unique_ptr<TfrmBaseBillForm>(QWidget *owner)> viewForm = {};
 
-    // Every column of a row: the select list and the joins, without a condition.
-    QString selectFrom() const;
-    // The pages of the report over the days (both included), in the approval state (nothing:
-    // every document), under conditions on the header (alias a) and on the lines and their goods
-    // (b and c). Rows are in date, number and line order, so a page never repeats or skips a line.
+    // The report's rows over the days (both included), in the approval state (nothing: every
+    // document), under conditions on the header (alias a) and on the lines and their goods (b and
+    // c), in date, number and line order.
+    DocumentLineQuery query(const DatePeriod &days, std::optional<bool> approved, const SqlWhere &headerWhere,
+                            const SqlWhere &lineWhere) const;
+    // The pages of that query: a page never repeats or skips a line.
     std::shared_ptr<const KeyedPageSource> pages(const DatePeriod &days, std::optional<bool> approved,
                                                  const SqlWhere &headerWhere, const SqlWhere &lineWhere) const;
     // The name a line column has in the result ("BILLCODE_1").

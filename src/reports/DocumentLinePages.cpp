@@ -1,0 +1,109 @@
+#include "reports/DocumentLinePages.h"
+
+#include <algorithm>
+
+QString DocumentLineQuery::orderBy(bool backwards) const
+{
+    const QString direction = backwards ? QStringLiteral(" DESC") : QString();
+    QString order = QStringLiteral("a.DDATE%1, a.BILLCODE%1").arg(direction);
+    if (!linesTable.isEmpty())
+        order += QStringLiteral(", b.SH") + direction;
+    return order;
+}
+
+// The kind, the days, the approval state, the header's own conditions and a line that passes.
+SqlWhere DocumentLineQuery::documentCondition(const DatePeriod &period) const
+{
+    SqlWhere where;
+    if (!kindColumn.isEmpty())
+        where.add(QStringLiteral("a.") + kindColumn + QStringLiteral(" = ?"), {kindValue});
+    where.add(QStringLiteral("a.DDATE BETWEEN ? AND ?"), {period.begin, period.end});
+    if (approved)
+        where.add(QStringLiteral("a.ISSH = ?"), {*approved});
+    where.add(header);
+    if (!linesTable.isEmpty()) {
+        SqlWhere line(QStringLiteral("b.BILLCODE = a.BILLCODE"));
+        line.add(lines);
+        where.add(QStringLiteral("EXISTS (SELECT 1 FROM ") + linesTable + QStringLiteral(" b") + lineJoins +
+                      line.clause() + QLatin1Char(')'),
+                  line.params());
+    }
+    return where;
+}
+
+QString DocumentLineQuery::from(const QString &headerSource) const
+{
+    QString sql = QStringLiteral(" FROM ") + headerSource + headerJoins;
+    if (!linesTable.isEmpty())
+        sql += QStringLiteral(" JOIN ") + linesTable + QStringLiteral(" b ON b.BILLCODE = a.BILLCODE") + lineJoins;
+    return sql;
+}
+
+BoundStatement DocumentLineQuery::page(const std::optional<LineAnchor> &anchor, bool backwards, int limit) const
+{
+    DatePeriod period = days;
+    SqlWhere documents;
+    SqlWhere rows;
+    if (anchor) {
+        // The documents from the anchor's one on: its day bounds the index scan.
+        if (backwards) {
+            period.end = std::min(period.end, anchor->day);
+            documents.add(QStringLiteral("NOT (a.DDATE = ? AND a.BILLCODE > ?)"), {anchor->day, anchor->code});
+        } else {
+            period.begin = std::max(period.begin, anchor->day);
+            documents.add(QStringLiteral("NOT (a.DDATE = ? AND a.BILLCODE < ?)"), {anchor->day, anchor->code});
+        }
+        const QString more = backwards ? QStringLiteral("<") : QStringLiteral(">");
+        const QString last = anchor->inclusive ? more + QLatin1Char('=') : more;
+        if (linesTable.isEmpty())
+            rows.add(QStringLiteral("a.DDATE %1 ? OR (a.DDATE = ? AND a.BILLCODE %2 ?)").arg(more, last),
+                     {anchor->day, anchor->day, anchor->code});
+        else
+            rows.add(QStringLiteral("a.DDATE %1 ? OR (a.DDATE = ? AND (a.BILLCODE %1 ? OR (a.BILLCODE = ? AND b.SH %2 ?)))")
+                         .arg(more, last),
+                     {anchor->day, anchor->day, anchor->code, anchor->code, anchor->line});
+    }
+    SqlWhere pageDocuments = documentCondition(period);
+    pageDocuments.add(documents);
+    const QString direction = backwards ? QStringLiteral(" DESC") : QString();
+    QStringList documentOrder;
+    if (!kindColumn.isEmpty())
+        documentOrder << QStringLiteral("a.") + kindColumn + direction;
+    documentOrder << QStringLiteral("a.DDATE") + direction << QStringLiteral("a.BILLCODE") + direction;
+
+    BoundStatement s;
+    if (linesTable.isEmpty()) {
+        // One row per document: the index gives the order directly.
+        pageDocuments.add(rows);
+        s.sql = QStringLiteral("SELECT ") + selectList + from(headerTable + QStringLiteral(" a")) +
+                pageDocuments.clause() + QStringLiteral(" ORDER BY ") + documentOrder.join(QStringLiteral(", ")) +
+                QStringLiteral(" FETCH FIRST ? ROWS ONLY");
+        s.params << pageDocuments.params() << limit;
+        return s;
+    }
+    const QString documentPage = QStringLiteral("SELECT a.BILLCODE FROM ") + headerTable + QStringLiteral(" a") +
+                                 headerJoins + pageDocuments.clause() + QStringLiteral(" ORDER BY ") +
+                                 documentOrder.join(QStringLiteral(", ")) + QStringLiteral(" FETCH FIRST ? ROWS ONLY");
+    rows.add(lines);
+    s.sql = QStringLiteral("SELECT ") + selectList +
+            from(QStringLiteral("(") + documentPage + QStringLiteral(") h JOIN ") + headerTable +
+                 QStringLiteral(" a ON a.BILLCODE = h.BILLCODE")) +
+            rows.clause() + QStringLiteral(" ORDER BY ") + orderBy(backwards) + QStringLiteral(" FETCH FIRST ? ROWS ONLY");
+    s.params << pageDocuments.params() << limit + 1 << rows.params() << limit;
+    return s;
+}
+
+BoundStatement DocumentLineQuery::all() const
+{
+    SqlWhere where;
+    if (!kindColumn.isEmpty())
+        where.add(QStringLiteral("a.") + kindColumn + QStringLiteral(" = ?"), {kindValue});
+    where.add(QStringLiteral("a.DDATE BETWEEN ? AND ?"), {days.begin, days.end});
+    if (approved)
+        where.add(QStringLiteral("a.ISSH = ?"), {*approved});
+    where.add(header);
+    if (!linesTable.isEmpty())
+        where.add(lines);
+    return BoundStatement{QStringLiteral("SELECT ") + selectList + from(headerTable + QStringLiteral(" a")) + where.clause(),
+                          where.params()};
+}

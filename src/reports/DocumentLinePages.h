@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/ListFilter.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// Where a page of document lines starts: the key of a row (day, document number, line number;
+// the line is ignored for a table read without its lines) and whether that row itself belongs to
+// the page.
+struct LineAnchor {
+    QDate day;
+    QVariant code;
+    QVariant line;
+    bool inclusive = false;
+};
+
+// The rows of one document table over a period, with its lines (one row per line) or alone (one
+// row per document), in date, number and line order. A page is read through the header table's
+// index on (kind,) date and number: the page's documents are found first, each having a line
+// that passes, then only their lines are read and sorted. Reading one document more than the
+// page holds lines makes sure the page fills up even when the anchor's own document has no line
+// left.
+//
+// The header is alias a, the lines b; headerJoins and lineJoins add tables to both (their aliases
+// are the caller's). Conditions name those aliases.
+struct DocumentLineQuery {
+    QString headerTable;
+    QString headerJoins = QString(); // " JOIN ZLEMPLOYEECLASS d ON d.ID = a.DEPTID"
+    QString linesTable = QString();  // none: the header alone
+    QString lineJoins = QString();   // " JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE"
+    QString kindColumn = QString();  // with kindValue: the documents of one kind in a shared table
+    QString kindValue = QString();
+    QString selectList;              // "a.BILLCODE, b.SPCODE"
+    DatePeriod days;
+    std::optional<bool> approved = std::nullopt; // ISSH; none: every document
+    SqlWhere header = SqlWhere();    // on the header (and its joins)
+    SqlWhere lines = SqlWhere();     // on the lines (and theirs)
+
+    // Up to limit rows from the anchor (from the first row without one), read against the order
+    // (nearest first) when backwards.
+    BoundStatement page(const std::optional<LineAnchor> &anchor, bool backwards, int limit) const;
+    // Every row, unordered.
+    BoundStatement all() const;
+    // The order of the rows: "a.DDATE, a.BILLCODE[, b.SH]".
+    QString orderBy(bool backwards = false) const;
+
+private:
+    SqlWhere documentCondition(const DatePeriod &period) const;
+    QString from(const QString &headerSource) const;
+};
