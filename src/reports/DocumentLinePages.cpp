@@ -11,8 +11,8 @@ QString DocumentLineQuery::orderBy(bool backwards) const
     return order;
 }
 
-// The kind, the days, the approval state, the header's own conditions and a line that passes.
-SqlWhere DocumentLineQuery::documentCondition(const DatePeriod &period) const
+// The kind, the days, the approval state and the header's own conditions.
+SqlWhere DocumentLineQuery::headerCondition(const DatePeriod &period) const
 {
     SqlWhere where;
     if (!kindColumn.isEmpty())
@@ -21,6 +21,13 @@ SqlWhere DocumentLineQuery::documentCondition(const DatePeriod &period) const
     if (approved)
         where.add(QStringLiteral("a.ISSH = ?"), {*approved});
     where.add(header);
+    return where;
+}
+
+// The header's condition and a line that passes.
+SqlWhere DocumentLineQuery::documentCondition(const DatePeriod &period) const
+{
+    SqlWhere where = headerCondition(period);
     if (!linesTable.isEmpty()) {
         SqlWhere line(QStringLiteral("b.BILLCODE = a.BILLCODE"));
         line.add(lines);
@@ -95,13 +102,7 @@ BoundStatement DocumentLineQuery::page(const std::optional<LineAnchor> &anchor, 
 
 BoundStatement DocumentLineQuery::all() const
 {
-    SqlWhere where;
-    if (!kindColumn.isEmpty())
-        where.add(QStringLiteral("a.") + kindColumn + QStringLiteral(" = ?"), {kindValue});
-    where.add(QStringLiteral("a.DDATE BETWEEN ? AND ?"), {days.begin, days.end});
-    if (approved)
-        where.add(QStringLiteral("a.ISSH = ?"), {*approved});
-    where.add(header);
+    SqlWhere where = headerCondition(days);
     if (!linesTable.isEmpty())
         where.add(lines);
     return BoundStatement{QStringLiteral("SELECT ") + selectList + from(headerTable + QStringLiteral(" a")) + where.clause(),

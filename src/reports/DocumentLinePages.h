@@ -49,6 +49,7 @@ struct DocumentLineQuery {
     QString orderBy(bool backwards = false) const;
 
 private:
+    SqlWhere headerCondition(const DatePeriod &period) const;
     SqlWhere documentCondition(const DatePeriod &period) const;
     QString from(const QString &headerSource) const;
 };
