@@ -12,12 +12,13 @@ QString DocumentLineQuery::orderBy(bool backwards) const
 }
 
 // The kind, the days, the approval state and the header's own conditions.
-SqlWhere DocumentLineQuery::headerCondition(const DatePeriod &period) const
+SqlWhere DocumentLineQuery::headerCondition(const std::optional<DatePeriod> &period) const
 {
     SqlWhere where;
     if (!kindColumn.isEmpty())
         where.add(QStringLiteral("a.") + kindColumn + QStringLiteral(" = ?"), {kindValue});
-    where.add(QStringLiteral("a.DDATE BETWEEN ? AND ?"), {period.begin, period.end});
+    if (period)
+        where.add(QStringLiteral("a.DDATE BETWEEN ? AND ?"), {period->begin, period->end});
     if (approved)
         where.add(QStringLiteral("a.ISSH = ?"), {*approved});
     where.add(header);
@@ -25,7 +26,7 @@ SqlWhere DocumentLineQuery::headerCondition(const DatePeriod &period) const
 }
 
 // The header's condition and a line that passes.
-SqlWhere DocumentLineQuery::documentCondition(const DatePeriod &period) const
+SqlWhere DocumentLineQuery::documentCondition(const std::optional<DatePeriod> &period) const
 {
     SqlWhere where = headerCondition(period);
     if (!linesTable.isEmpty()) {
@@ -48,7 +49,8 @@ QString DocumentLineQuery::from(const QString &headerSource) const
 
 BoundStatement DocumentLineQuery::page(const std::optional<LineAnchor> &anchor, bool backwards, int limit) const
 {
-    DatePeriod period = days;
+    // A page is read through the date index: every day when no period is set.
+    DatePeriod period = days.value_or(DatePeriod{QDate(1900, 1, 1), QDate(9999, 12, 31)});
     SqlWhere documents;
     SqlWhere rows;
     if (anchor) {

@@ -35,7 +35,7 @@ struct DocumentLineQuery {
     QString kindColumn = QString();  // with kindValue: the documents of one kind in a shared table
     QString kindValue = QString();
     QString selectList;              // "a.BILLCODE, b.SPCODE"
-    DatePeriod days;
+    std::optional<DatePeriod> days; // none: every day
     std::optional<bool> approved = std::nullopt; // ISSH; none: every document
     SqlWhere header = SqlWhere();    // on the header (and its joins)
     SqlWhere lines = SqlWhere();     // on the lines (and theirs)
@@ -49,7 +49,7 @@ struct DocumentLineQuery {
     QString orderBy(bool backwards = false) const;
 
 private:
-    SqlWhere headerCondition(const DatePeriod &period) const;
-    SqlWhere documentCondition(const DatePeriod &period) const;
+    SqlWhere headerCondition(const std::optional<DatePeriod> &period) const;
+    SqlWhere documentCondition(const std::optional<DatePeriod> &period) const;
     QString from(const QString &headerSource) const;
 };

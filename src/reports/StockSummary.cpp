@@ -1,0 +1,250 @@
+// The in/out summary and the recount of stock quantities, both from the movement table.
+//
+// The summary's rows are per warehouse and goods as the lines name them. Grouping on the goods'
+// texts (declared up to 1,000 characters each) would make the database sort every line at full
+// width, so the lines are grouped by warehouse and goods code only, and the texts are taken from
+// the goods table: exact for every goods item whose lines all carry its current texts. The few
+// goods items with lines that carry other texts (renamed, or no longer in the goods table) are
+// found first and summed apart, grouped by their texts over their own lines only.
+#include "core/UnitDm.h"
+#include "documents/BillKind.h"
+#include "reports/StockMovements.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QStringList kGoodsTexts = {QStringLiteral("SPNAME"),  QStringLiteral("SPKG"),     QStringLiteral("SPDW"),
+                                 QStringLiteral("SPCOLOR"), QStringLiteral("SPPINPAI"), QStringLiteral("SPSN")};
+const QString kQuantity = QStringLiteral("QTY");
+const QString kMoney = QStringLiteral("MONEY");
+
+// The goods moved carry texts other than the goods table's (or are no longer in it).
+SqlWhere otherTexts(const StockMovement &m)
+{
+    const QString code = m.column(QStringLiteral("SPCODE"));
+    QStringList same;
+    for (const QString &text : kGoodsTexts)
+        same << QStringLiteral("z.%1 IS NOT DISTINCT FROM %2").arg(text, m.column(text));
+    return SqlWhere(QStringLiteral("NOT EXISTS (SELECT 1 FROM ZLSPINFO z WHERE z.SPCODE = %1 AND %2)")
+                        .arg(code, same.join(QStringLiteral(" AND "))));
+}
+
+// The sums of one group, the derived in, out and net columns, each named as the grid names it.
+QString sumColumns(const QString &rows)
+{
+    QStringList columns;
+    for (const StockMovement &m : StockMovement::all()) {
+        columns << QStringLiteral("COALESCE(SUM(CASE WHEN %1.MOVE = %2 THEN %1.Q END), 0) AS %3")
+                       .arg(rows)
+                       .arg(m.order)
+                       .arg(m.sumName + kQuantity);
+        if (m.hasAmount())
+            columns << QStringLiteral("COALESCE(SUM(CASE WHEN %1.MOVE = %2 THEN %1.M END), 0) AS %3")
+                           .arg(rows)
+                           .arg(m.order)
+                           .arg(m.sumName + kMoney);
+    }
+    return columns.join(QStringLiteral(", "));
+}
+
+QString derivedColumns(const QString &sums)
+{
+    QStringList inQty, inMoney, outQty, outMoney;
+    for (const StockMovement &m : StockMovement::all()) {
+        (m.sign() > 0 ? inQty : outQty) << sums + QLatin1Char('.') + m.sumName + kQuantity;
+        if (m.hasAmount())
+            (m.sign() > 0 ? inMoney : outMoney) << sums + QLatin1Char('.') + m.sumName + kMoney;
+    }
+    const QString plus = QStringLiteral(" + ");
+    return QStringLiteral("(%1) AS RKQTY, (%2) AS RKMONEY, (%3) AS CKQTY, (%4) AS CKMONEY, (%1) - (%3) AS THISQTY")
+        .arg(inQty.join(plus), inMoney.join(plus), outQty.join(plus), outMoney.join(plus));
+}
+
+// The approved movements' lines over the days under the terms: warehouse, goods code (with the
+// texts as the lines carry them when of one goods code), movement, quantity and amount as stored.
+BoundStatement movementRows(const DatePeriod &days, const QList<MovementTerm> &terms,
+                            const std::optional<QString> &goodsCode)
+{
+    const bool withTexts = goodsCode.has_value();
+    QStringList branches;
+    BoundStatement s;
+    for (const StockMovement &m : StockMovement::all()) {
+        const QString code = m.column(QStringLiteral("SPCODE"));
+        QStringList select{m.column(QStringLiteral("CKNAME")) + QStringLiteral(" AS CKNAME"), code + QStringLiteral(" AS SPCODE")};
+        if (withTexts)
+            for (const QString &text : kGoodsTexts)
+                select << m.column(text) + QStringLiteral(" AS ") + text;
+        const QString product = m.isProduct() ? QStringLiteral("a.") : QStringLiteral("b.");
+        select << QStringLiteral("CAST(%1 AS INTEGER) AS MOVE").arg(m.order) << product + QStringLiteral("SPQTY AS Q")
+               << (m.hasAmount() ? product + QStringLiteral("SPMONEY") : QStringLiteral("CAST(0 AS NUMERIC(18,4))")) +
+                      QStringLiteral(" AS M");
+        // Without the texts in the statement, a term on a text tests the goods table's text: the
+        // same as the lines' for the goods summed that way.
+        QList<MovementTerm> direct;
+        SqlWhere goods;
+        if (goodsCode)
+            goods.add(code + QStringLiteral(" = ?"), {*goodsCode});
+        for (const MovementTerm &term : terms) {
+            if (withTexts || !kGoodsTexts.contains(term.column)) {
+                direct << term;
+                continue;
+            }
+            QVariantList values{term.value};
+            QString length;
+            if (term.exactLength) {
+                length = QStringLiteral(" AND CHAR_LENGTH(z.%1) = ?").arg(term.column);
+                values << int(term.value.toString().toUcs4().size());
+            }
+            goods.add(QStringLiteral("%1 IN (SELECT z.SPCODE FROM ZLSPINFO z WHERE z.%2 = ?%3)").arg(code, term.column, length),
+                      values);
+        }
+        const BoundStatement branch = m.query(select.join(QStringLiteral(", ")), days, true, direct, goods).all();
+        branches << branch.sql;
+        s.params << branch.params;
+    }
+    s.sql = branches.join(QStringLiteral(" UNION ALL "));
+    return s;
+}
+
+QString prefixed(const QString &alias, const QStringList &columns)
+{
+    QStringList list;
+    for (const QString &column : columns)
+        list << alias + QLatin1Char('.') + column;
+    return list.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+namespace StockMovements {
+
+QStringList summarySumColumns()
+{
+    QStringList columns;
+    for (const StockMovement &m : StockMovement::all()) {
+        columns << m.sumName + kQuantity;
+        if (m.hasAmount())
+            columns << m.sumName + kMoney;
+    }
+    return columns;
+}
+
+DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &terms)
+{
+    // The goods whose lines carry other texts than the goods table's.
+    QStringList other;
+    {
+        QStringList branches;
+        QVariantList params;
+        for (const StockMovement &m : StockMovement::all()) {
+            const BoundStatement branch =
+                m.query(m.column(QStringLiteral("SPCODE")) + QStringLiteral(" AS SPCODE"), days, true, {}, otherTexts(m))
+                    .all();
+            branches << branch.sql;
+            params << branch.params;
+        }
+        const DataSet codes = dm.query(branches.join(QStringLiteral(" UNION ")), params);
+        for (int row = 0; row < codes.rowCount(); ++row)
+            other << codes.value(row, 0).toString();
+    }
+    const QSet<QString> otherCodes(other.begin(), other.end());
+    const QString sums = prefixed(QStringLiteral("t"), summarySumColumns());
+    const QString derived = derivedColumns(QStringLiteral("t"));
+
+    // Every other goods item, by warehouse and code, its texts from the goods table.
+    const BoundStatement narrow = movementRows(days, terms, std::nullopt);
+    const DataSet byCode = dm.query(
+        QStringLiteral("SELECT z.SPCODE, z.SPNAME, z.SPKG, z.SPDW, z.SPCOLOR, z.SPPINPAI, z.SPSN, t.CKNAME, %1, %2, "
+                       "s.SPQTY AS NOWQTY FROM (SELECT r.CKNAME, r.SPCODE, %3 FROM (%4) r GROUP BY r.CKNAME, r.SPCODE) t "
+                       "JOIN STOCKINFO s ON s.CKNAME = t.CKNAME AND s.SPCODE = t.SPCODE "
+                       "JOIN ZLSPINFO z ON z.SPCODE = t.SPCODE")
+            .arg(sums, derived, sumColumns(QStringLiteral("r")), narrow.sql),
+        narrow.params);
+    QList<DataSet> parts{byCode};
+    for (const QString &code : other) {
+        const BoundStatement wide = movementRows(days, terms, code);
+        const QString texts = prefixed(QStringLiteral("r"), kGoodsTexts);
+        parts << dm.query(QStringLiteral("SELECT t.SPCODE, %1, t.CKNAME, %2, %3, s.SPQTY AS NOWQTY FROM (SELECT r.CKNAME, "
+                                         "r.SPCODE, %4, %5 FROM (%6) r GROUP BY r.CKNAME, r.SPCODE, %4) t "
+                                         "JOIN STOCKINFO s ON s.CKNAME = t.CKNAME AND s.SPCODE = t.SPCODE")
+                              .arg(prefixed(QStringLiteral("t"), kGoodsTexts), sums, derived, texts,
+                                   sumColumns(QStringLiteral("r")), wide.sql),
+                          wide.params);
+    }
+
+    // In goods code, warehouse and text order.
+    struct Row {
+        const DataSet *set;
+        int row;
+    };
+    QList<Row> order;
+    for (const DataSet &part : parts)
+        for (int row = 0; row < part.rowCount(); ++row)
+            if (&part != &parts.front() || !otherCodes.contains(part.value(row, 0).toString()))
+                order << Row{&part, row};
+    QStringList keys{QStringLiteral("SPCODE"), QStringLiteral("CKNAME")};
+    keys << kGoodsTexts;
+    std::stable_sort(order.begin(), order.end(), [&keys](const Row &x, const Row &y) {
+        for (const QString &key : keys) {
+            const int c = QString::compare(x.set->value(x.row, key).toString(), y.set->value(y.row, key).toString());
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    DataSet rows(byCode.columns());
+    for (const Row &r : order)
+        rows.appendRow(r.set->row(r.row));
+    return rows;
+}
+
+} // namespace StockMovements
+
+namespace {
+
+// Stand-ins for the warehouse and goods code among a prepared statement's values.
+const QString kWarehouseValue = QStringLiteral("\x01warehouse");
+const QString kGoodsValue = QStringLiteral("\x01goods");
+
+BoundStatement recountStatement()
+{
+    QStringList branches;
+    BoundStatement s;
+    for (const StockMovement &m : StockMovement::all()) {
+        const BoundStatement branch =
+            m.query(m.signedQuantity() + QStringLiteral(" AS Q"), std::nullopt, true,
+                    {MovementTerm{QStringLiteral("CKNAME"), kWarehouseValue}, MovementTerm{QStringLiteral("SPCODE"), kGoodsValue}})
+                .all();
+        branches << branch.sql;
+        s.params << branch.params;
+    }
+    s.sql = QStringLiteral("SELECT COUNT(*), SUM(Q) FROM (%1) r").arg(branches.join(QStringLiteral(" UNION ALL ")));
+    return s;
+}
+
+} // namespace
+
+StockRecount::StockRecount(const QSqlDatabase &db) : StockRecount(db, recountStatement()) {}
+
+StockRecount::StockRecount(const QSqlDatabase &db, const BoundStatement &statement)
+    : m_statement(db, statement.sql), m_values(statement.params)
+{
+}
+
+std::optional<QVariant> StockRecount::quantity(const QString &warehouse, const QString &goodsCode)
+{
+    QVariantList values = m_values;
+    for (QVariant &value : values) {
+        if (value == kWarehouseValue)
+            value = warehouse;
+        else if (value == kGoodsValue)
+            value = goodsCode;
+    }
+    m_statement.exec(values);
+    if (!m_statement.next() || m_statement.value(0).toLongLong() == 0)
+        return std::nullopt;
+    return m_statement.value(1);
+}
