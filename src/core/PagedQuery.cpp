@@ -74,6 +74,14 @@ void PagedQuery::setKeyedSource(std::shared_ptr<const KeyedPageSource> source)
     m_anchor = Anchor();
 }
 
+BoundStatement KeyedPageSource::offsetPage(qlonglong offset, int limit) const
+{
+    BoundStatement s = all();
+    s.sql += QStringLiteral(" OFFSET ? ROWS FETCH NEXT ? ROWS ONLY");
+    s.params << offset << limit;
+    return s;
+}
+
 PagedQuery::Statement PagedQuery::keyedSourceStatement(int pageSize) const
 {
     using From = KeyedPageSource::From;

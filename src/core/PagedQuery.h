@@ -58,8 +58,9 @@ public:
     virtual QStringList keyFields() const = 0;
     // Up to limit rows from the anchor (the key values of a row).
     virtual BoundStatement page(From from, const QVariantList &anchor, int limit) const = 0;
-    // Up to limit rows after skipping offset, in order (a page reached without its neighbour).
-    virtual BoundStatement offsetPage(qlonglong offset, int limit) const = 0;
+    // Up to limit rows after skipping offset, in order (a page reached without its neighbour):
+    // all() cut to the page unless a source shapes it better.
+    virtual BoundStatement offsetPage(qlonglong offset, int limit) const;
     // Every row, in order.
     virtual BoundStatement all() const = 0;
 };

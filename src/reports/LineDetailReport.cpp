@@ -63,14 +63,6 @@ public:
         return m_query.page(at, from == From::Before, limit);
     }
 
-    BoundStatement offsetPage(qlonglong offset, int limit) const override
-    {
-        BoundStatement s = all();
-        s.sql += QStringLiteral(" OFFSET ? ROWS FETCH NEXT ? ROWS ONLY");
-        s.params << offset << limit;
-        return s;
-    }
-
     BoundStatement all() const override
     {
         BoundStatement s = m_query.all();

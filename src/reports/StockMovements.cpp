@@ -236,14 +236,6 @@ public:
         return s;
     }
 
-    BoundStatement offsetPage(qlonglong offset, int limit) const override
-    {
-        BoundStatement s = all();
-        s.sql += QStringLiteral(" OFFSET ? ROWS FETCH NEXT ? ROWS ONLY");
-        s.params << offset << limit;
-        return s;
-    }
-
     BoundStatement all() const override
     {
         QStringList branches;
