@@ -85,12 +85,13 @@ QStringList summarySumColumns();
 
 } // namespace StockMovements
 
-// The stock quantity the approved documents leave in a warehouse for a goods item, over all time,
-// read through one statement prepared once on the connection (inside the caller's transaction).
+// The stock quantity the approved documents (or, with approvedOnly false, every document) leave
+// in a warehouse for a goods item, over all time, read through one statement prepared once on the
+// connection: it reads within the transaction open there, or each reading on its own.
 class StockRecount {
 public:
-    explicit StockRecount(const QSqlDatabase &db);
-    // Nothing when no approved document moves the goods in that warehouse.
+    explicit StockRecount(const QSqlDatabase &db, bool approvedOnly = true);
+    // Nothing when no such document moves the goods in that warehouse.
     std::optional<QVariant> quantity(const QString &warehouse, const QString &goodsCode);
 
 private:

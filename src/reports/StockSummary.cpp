@@ -209,13 +209,14 @@ namespace {
 const QString kWarehouseValue = QStringLiteral("\x01warehouse");
 const QString kGoodsValue = QStringLiteral("\x01goods");
 
-BoundStatement recountStatement()
+BoundStatement recountStatement(bool approvedOnly)
 {
     QStringList branches;
     BoundStatement s;
     for (const StockMovement &m : StockMovement::all()) {
         const BoundStatement branch =
-            m.query(m.signedQuantity() + QStringLiteral(" AS Q"), std::nullopt, true,
+            m.query(m.signedQuantity() + QStringLiteral(" AS Q"), std::nullopt,
+                    approvedOnly ? std::optional<bool>(true) : std::nullopt,
                     {MovementTerm{QStringLiteral("CKNAME"), kWarehouseValue}, MovementTerm{QStringLiteral("SPCODE"), kGoodsValue}})
                 .all();
         branches << branch.sql;
@@ -227,7 +228,9 @@ BoundStatement recountStatement()
 
 } // namespace
 
-StockRecount::StockRecount(const QSqlDatabase &db) : StockRecount(db, recountStatement()) {}
+StockRecount::StockRecount(const QSqlDatabase &db, bool approvedOnly) : StockRecount(db, recountStatement(approvedOnly))
+{
+}
 
 StockRecount::StockRecount(const QSqlDatabase &db, const BoundStatement &statement)
     : m_statement(db, statement.sql), m_values(statement.params)
