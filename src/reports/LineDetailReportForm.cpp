@@ -1,5 +1,7 @@
 #include "reports/LineDetailReportForm.h"
 
+#include "reports/ReportGrid.h"
+
 #include "core/Settings.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
@@ -18,21 +20,6 @@ namespace {
 
 const QString kErrorTitle = QStringLiteral("错误提示");
 
-QString formatSetting(ReportFormat format)
-{
-    switch (format) {
-    case ReportFormat::Count:
-        return globals().CountSet;
-    case ReportFormat::Price:
-        return globals().PriceSet;
-    case ReportFormat::Money:
-        return globals().MoneySet;
-    case ReportFormat::Plain:
-        break;
-    }
-    return QString();
-}
-
 } // namespace
 
 TfrmLineDetailReport::TfrmLineDetailReport(const LineDetailReport &report, QWidget *parent)
@@ -43,31 +30,13 @@ TfrmLineDetailReport::TfrmLineDetailReport(const LineDetailReport &report, QWidg
     btnPrint->hide();
     btnView->setEnabled(static_cast<bool>(report.viewForm));
 
-    QList<GridColumn> columns;
-    for (const ReportColumn &c : report.columns)
-        columns << GridColumn{c.field, c.caption, 0, c.sum ? FooterValueType::Sum : FooterValueType::None};
-    DBGrid->setColumns(columns);
+    ReportGrid::setColumns(DBGrid, report.columns);
 
-    for (const FilterPairSpec &spec : report.pairs) {
-        auto pair = std::make_unique<FilterPair>(spec, tsLeft);
-        const int row = filterLayout()->rowCount();
-        filterLayout()->addWidget(pair->check(), row, 0);
-        filterLayout()->addWidget(pair->combo(), row, 1);
-        m_pairs.push_back(std::move(pair));
-    }
+    addFilterPairs(report.pairs);
     addStateOptions();
     connect(btnCount, &QPushButton::clicked, this, &TfrmLineDetailReport::RefreshRecord);
 }
 
-TfrmLineDetailReport::~TfrmLineDetailReport() = default;
-
-FilterPair *TfrmLineDetailReport::pair(const QString &checkName) const
-{
-    for (const auto &p : m_pairs)
-        if (QLatin1String(p->spec().checkName) == checkName)
-            return p.get();
-    return nullptr;
-}
 
 void TfrmLineDetailReport::FormShow()
 {
@@ -82,9 +51,7 @@ void TfrmLineDetailReport::FormShow()
                 kind = kind.withFlag(m_report.dictionaryFlag);
             DmGrid::GetFieldInfo(DBGrid, kind);
         }
-        if (dm())
-            for (const auto &p : m_pairs)
-                p->applyCaption(*dm());
+        applyPairCaptions();
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("初始化失败。") + errorText(e), kErrorTitle);
     }
@@ -99,16 +66,14 @@ void TfrmLineDetailReport::RefreshRecord()
     SqlWhere header;
     SqlWhere lines;
     try {
-        for (const auto &p : m_pairs)
+        for (const auto &p : filterPairs())
             (p->spec().column.startsWith(QLatin1String("a.")) ? header : lines).add(p->condition(*dm()));
     } catch (const std::exception &e) {
         DBGrid->model()->close();
         ShowError(m_report.failureText + errorText(e), kErrorTitle);
         return;
     }
-    for (const ReportColumn &c : m_report.columns)
-        if (c.format != ReportFormat::Plain)
-            DBGrid->model()->setDisplayFormat(c.field, formatSetting(c.format));
+    ReportGrid::setFormats(DBGrid, m_report.columns);
     openReport(m_report.pages(DatePeriod{dDate1->date(), dDate2->date()}, chosenApproval(), header, lines),
                m_report.failureText);
 }

@@ -13,11 +13,7 @@ class TfrmLineDetailReport : public TfrmBaseQueryLeftManager {
     Q_OBJECT
 public:
     TfrmLineDetailReport(const LineDetailReport &report, QWidget *parent = nullptr);
-    ~TfrmLineDetailReport() override;
-
     const LineDetailReport &report() const { return m_report; }
-    // The pair of a check box ("btnUnit"), or nullptr.
-    FilterPair *pair(const QString &checkName) const;
 
     void RefreshRecord() override;
     void ViewRecord() override;
@@ -27,7 +23,6 @@ protected:
 
 private:
     const LineDetailReport &m_report;
-    std::vector<std::unique_ptr<FilterPair>> m_pairs;
 };
 
 // The trade documents' line reports.

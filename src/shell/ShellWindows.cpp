@@ -35,6 +35,7 @@
 #include "money/Unit_initGetMoney.h"
 #include "money/Unit_initPayMoney.h"
 #include "documents/warehouse/Unit_SPRK.h"
+#include "reports/InOutDetailForm.h"
 #include "reports/LineDetailReportForm.h"
 #include "reports/Unit_ShowStockWarning.h"
 #include "masterdata/Unit_CustomPrice.h"
@@ -109,6 +110,9 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmSCRKDetail"), [] { return new TfrmSCRKDetail; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmCKJHDDetail"), [] { return new TfrmCKJHDDetail; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSXCHDDetail"), [] { return new TfrmSXCHDDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmInOutDetail"), [] { return new TfrmInOutDetail; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmInOutDetailByUnit"), [] { return new TfrmInOutDetailByUnit; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmInOutDetailByDept"), [] { return new TfrmInOutDetailByDept; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());

@@ -3,7 +3,9 @@
 #include "core/BillListSearch.h"
 #include "core/Clock.h"
 #include "widgets/DateBox.h"
+#include "widgets/FilterPair.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -54,6 +56,34 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(const QString &moduleKey, QWi
     splitBody->setStretchFactor(1, 1);
 
     setFalseFlagColor(QStringLiteral("ISSH"), QColor(Qt::red));
+}
+
+TfrmBaseQueryLeftManager::~TfrmBaseQueryLeftManager() = default;
+
+void TfrmBaseQueryLeftManager::addFilterPairs(const QList<FilterPairSpec> &specs)
+{
+    for (const FilterPairSpec &spec : specs) {
+        auto pair = std::make_unique<FilterPair>(spec, tsLeft);
+        const int row = m_filters->rowCount();
+        m_filters->addWidget(pair->check(), row, 0);
+        m_filters->addWidget(pair->combo(), row, 1);
+        m_pairs.push_back(std::move(pair));
+    }
+}
+
+FilterPair *TfrmBaseQueryLeftManager::pair(const QString &checkName) const
+{
+    for (const auto &p : m_pairs)
+        if (QLatin1String(p->spec().checkName) == checkName)
+            return p.get();
+    return nullptr;
+}
+
+void TfrmBaseQueryLeftManager::applyPairCaptions()
+{
+    if (dm())
+        for (const auto &p : m_pairs)
+            p->applyCaption(*dm());
 }
 
 void TfrmBaseQueryLeftManager::addStateOptions()

@@ -2,7 +2,12 @@
 
 #include "widgets/UnitBaseQueryManagerForm.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
+
+class FilterPair;
+struct FilterPairSpec;
 
 class QDateEdit;
 class QGridLayout;
@@ -18,6 +23,7 @@ class TfrmBaseQueryLeftManager : public TfrmBaseQueryManager {
     Q_OBJECT
 public:
     explicit TfrmBaseQueryLeftManager(const QString &moduleKey = QString(), QWidget *parent = nullptr);
+    ~TfrmBaseQueryLeftManager() override;
 
     QTabWidget *pgLeft;
     QWidget *tsLeft;    // "查询信息"
@@ -34,12 +40,21 @@ public:
     // The approval state chosen: true, false, or nothing for every document (or no options).
     std::optional<bool> chosenApproval() const;
 
+    // The pair of a check box ("btnUnit"), or nullptr.
+    FilterPair *pair(const QString &checkName) const;
+    const std::vector<std::unique_ptr<FilterPair>> &filterPairs() const { return m_pairs; }
+
 protected:
     // The grid the report's filters go in, between the dates and "生成报表": two columns.
     QGridLayout *filterLayout() const { return m_filters; }
     // Adds the state options under "生成报表"; a click on one of them runs RefreshRecord.
     void addStateOptions();
+    // Adds the report's filter pairs to the filter page, top to bottom.
+    void addFilterPairs(const QList<FilterPairSpec> &specs);
+    // The check boxes of the pairs that name one take their captions from the field dictionary.
+    void applyPairCaptions();
 
 private:
     QGridLayout *m_filters;
+    std::vector<std::unique_ptr<FilterPair>> m_pairs;
 };

@@ -1,0 +1,93 @@
+#include "reports/ReportGrid.h"
+
+#include "core/Settings.h"
+#include "printing/Unit_BillReport.h"
+#include "reports/StockMovements.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DataSetModel.h"
+#include "widgets/FilterPair.h"
+#include "widgets/UnitBaseQueryManagerForm.h"
+
+#include <stdexcept>
+
+namespace ReportGrid {
+
+namespace {
+
+QString formatSetting(ReportFormat format)
+{
+    switch (format) {
+    case ReportFormat::Count:
+        return globals().CountSet;
+    case ReportFormat::Price:
+        return globals().PriceSet;
+    case ReportFormat::Money:
+        return globals().MoneySet;
+    case ReportFormat::Plain:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+void setColumns(DataGrid *grid, const QList<ReportColumn> &columns)
+{
+    QList<GridColumn> shown;
+    for (const ReportColumn &c : columns)
+        shown << GridColumn{c.field, c.caption, 0, c.sum ? FooterValueType::Sum : FooterValueType::None};
+    grid->setColumns(shown);
+}
+
+void setFormats(DataGrid *grid, const QList<ReportColumn> &columns)
+{
+    for (const ReportColumn &c : columns)
+        if (c.format != ReportFormat::Plain)
+            grid->model()->setDisplayFormat(c.field, formatSetting(c.format));
+}
+
+void printWholeResult(TfrmBaseQueryManager &window, TBillType type, const std::optional<DatePeriod> &days)
+{
+    const std::optional<DataSet> rows = window.wholeResult();
+    if (!rows)
+        return;
+    ReportData data;
+    data.master = *rows;
+    data.detail = *rows;
+    TfrmBillReport printer(&window);
+    if (days) {
+        printer.FBeginDate = QDateTime(days->begin, QTime(0, 0));
+        printer.FEndDate = QDateTime(days->end, QTime(0, 0));
+    }
+    printer.ShowReport(type, data);
+}
+
+QList<MovementTerm> movementTerms(const std::vector<std::unique_ptr<FilterPair>> &pairs)
+{
+    QList<MovementTerm> terms;
+    for (const auto &pair : pairs) {
+        const std::optional<QString> value = pair->value();
+        if (!value)
+            continue;
+        switch (pair->spec().value) {
+        case FilterPairSpec::Value::AsTyped:
+            terms << MovementTerm{pair->spec().column, *value, true};
+            break;
+        case FilterPairSpec::Value::GoodsClass:
+            throw std::logic_error("a movement report has no goods-class filter");
+        case FilterPairSpec::Value::ClassId: {
+            bool isId = false;
+            const int id = value->section(QLatin1Char(')'), 0, 0).trimmed().toInt(&isId);
+            if (isId)
+                terms << MovementTerm{pair->spec().column, id};
+            break;
+        }
+        case FilterPairSpec::Value::Trimmed:
+            terms << MovementTerm{pair->spec().column, *value};
+            break;
+        }
+    }
+    return terms;
+}
+
+} // namespace ReportGrid

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/ListFilter.h"
+#include "printing/PrintTypes.h"
+#include "reports/LineDetailReport.h"
+
+#include <QList>
+
+#include <optional>
+
+class DataGrid;
+class FilterPair;
+class TfrmBaseQueryManager;
+struct MovementTerm;
+
+// What the report windows share about their grid, filters and printing.
+namespace ReportGrid {
+
+// The report's columns in the grid, with their footer sums.
+void setColumns(DataGrid *grid, const QList<ReportColumn> &columns);
+// The number formats of the columns from the settings ("CountSet", "PriceSet", "MoneySet").
+void setFormats(DataGrid *grid, const QList<ReportColumn> &columns);
+// Prints every row of the window's last refresh with the print type, over the days when given.
+void printWholeResult(TfrmBaseQueryManager &window, TBillType type, const std::optional<DatePeriod> &days);
+// The terms of the ticked pairs, each on the pair's own column: a trimmed text, a text as typed
+// (its length counts) or a class id.
+QList<MovementTerm> movementTerms(const std::vector<std::unique_ptr<FilterPair>> &pairs);
+
+} // namespace ReportGrid

@@ -1,0 +1,124 @@
+#include "core/DbDecimal.h"
+#include "printing/Unit_BillReport.h"
+#include "reports/InOutDetailForm.h"
+#include "support/FormTesting.h"
+#include "support/ReportFixture.h"
+#include "support/ScriptedResponder.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DataSetModel.h"
+#include "widgets/FilterPair.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+// The movement ledger windows on the report fixture, driven as a user does.
+
+namespace {
+
+class InOutReportsTest : public ReportFixture {
+protected:
+    // "number warehouse quantity" of every row shown, in order.
+    static QStringList shown(const TfrmBaseQueryManager &window)
+    {
+        QStringList rows;
+        const DataSet &data = window.DBGrid->model()->dataSet();
+        for (int i = 0; i < data.rowCount(); ++i)
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(data.value(i, QStringLiteral("BILLCODE")).toString().trimmed(),
+                             data.value(i, QStringLiteral("CKNAME")).toString().trimmed(),
+                             DbDecimal::fromDb(data.value(i, QStringLiteral("SPQTY"))).toString());
+        return rows;
+    }
+    static void tick(TfrmInOutDetailReport &window, const char *check, const QString &text)
+    {
+        FilterPair *pair = window.pair(QLatin1String(check));
+        ASSERT_NE(pair, nullptr) << check;
+        pair->check()->setChecked(true);
+        pair->combo()->setEditText(text);
+    }
+};
+
+TEST_F(InOutReportsTest, StockLedgerListsTheMonthsMovementsInDateOrderAndFollowsItsFilters)
+{
+    TfrmInOutDetail window;
+    window.show();
+    EXPECT_EQ(window.windowTitle(), u("库存出入明细报表"));
+    EXPECT_FALSE(window.btnView->isVisibleTo(&window));
+    EXPECT_EQ(window.dDate1->date(), QDate(2024, 5, 1));
+    const QStringList all = shown(window);
+    // May's approved movements, the first days first; June's delivery stays out.
+    ASSERT_GE(all.size(), 20);
+    EXPECT_EQ(all.mid(0, 3), (QStringList{u("XS1 总仓 -1"), u("XS1 总仓 -2"), u("XS1 总仓 -3")}));
+    EXPECT_EQ(all.mid(3, 2), (QStringList{u("JH1 总仓 1"), u("JH1 总仓 2")}));
+    EXPECT_FALSE(all.join(QLatin1Char(',')).contains(QStringLiteral("XS3")));
+
+    // The issuing side of the transfer alone, under the warehouse and goods filters.
+    tick(window, "btnCK", u("总仓"));
+    tick(window, "btnSpCode", QStringLiteral("G1"));
+    QTest::mouseClick(window.btnCount, Qt::LeftButton);
+    EXPECT_TRUE(shown(window).contains(u("DB1 总仓 -1")));
+    EXPECT_FALSE(shown(window).contains(u("DB1 分仓 1")));
+
+    // Unapproved documents only, drawn red; a handler typed with a trailing blank finds nothing.
+    window.pair(QStringLiteral("btnCK"))->check()->setChecked(false);
+    window.pair(QStringLiteral("btnSpCode"))->check()->setChecked(false);
+    QTest::mouseClick(window.RadioButton2, Qt::LeftButton);
+    const QStringList unapproved = shown(window);
+    EXPECT_TRUE(unapproved.contains(u("XS2 分仓 -1")));
+    EXPECT_FALSE(unapproved.contains(u("XS1 总仓 -1")));
+    tick(window, "btnMan", u("张三 "));
+    QTest::mouseClick(window.btnCount, Qt::LeftButton);
+    EXPECT_TRUE(shown(window).isEmpty());
+}
+
+TEST_F(InOutReportsTest, PartnerAndDepartmentLedgersFilterByTheirOwnPair)
+{
+    TfrmInOutDetailByUnit partner;
+    partner.show();
+    EXPECT_EQ(partner.windowTitle(), u("往来单位出入库明细"));
+    tick(partner, "btnUnit", QStringLiteral("O'Neil"));
+    QTest::mouseClick(partner.btnCount, Qt::LeftButton);
+    EXPECT_EQ(shown(partner), (QStringList{u("XS1 总仓 -1"), u("XS1 总仓 -2"), u("XS1 总仓 -3"), u("JH1 总仓 1"),
+                                           u("JH1 总仓 2"), u("TH1 分仓 -1")}));
+
+    TfrmInOutDetailByDept department;
+    department.show();
+    tick(department, "btnDept", QStringLiteral("%1)%2").arg(kDeptStore).arg(u("仓储部")));
+    department.RadioButton3->click();
+    EXPECT_EQ(shown(department), (QStringList{u("LR2 总仓 -1"), u("LT1 总仓 1"), u("LT2 总仓 1")}));
+    const DataSet &rows = department.DBGrid->model()->dataSet();
+    EXPECT_EQ(rows.value(0, QStringLiteral("CLASSNAME")).toString(), u("仓储部"));
+}
+
+TEST_F(InOutReportsTest, PrintingHandsOverEveryRowAndTheDays)
+{
+    globals().iPageSize = 4;
+    execSql(QStringLiteral("INSERT INTO REPORTS (REPORTNAME, ORDERNO, ISVISIBLE, TYPE, REPORTOBJ) VALUES ('T', 1, TRUE, ?, 'x')"),
+            {int(btInOutDetail)});
+    std::vector<ReportData> runs;
+    const ReportRun previous = TfrmBillReport::setReportRun(
+        [&](const QByteArray &, RunMode, const ReportData &data, const QString &, QWidget *) {
+            runs.push_back(data);
+            return RunOutcome{};
+        });
+    TfrmInOutDetail window;
+    window.show();
+    ASSERT_EQ(window.DBGrid->model()->rowCount(), 4);
+    ScriptedResponder responder;
+    responder.answerBy([](QDialog &dialog) {
+        QTest::mouseClick(static_cast<TfrmBillReport &>(dialog).btnYes, Qt::LeftButton);
+        dialog.reject();
+    });
+    QTest::mouseClick(window.btnPrint, Qt::LeftButton);
+    TfrmBillReport::setReportRun(previous);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_GT(runs[0].detail.rowCount(), 20);
+    EXPECT_EQ(runs[0].beginDate.date(), QDate(2024, 5, 1));
+    EXPECT_EQ(runs[0].endDate.date(), QDate(2024, 5, 31));
+}
+
+} // namespace
