@@ -51,6 +51,7 @@ PagedQuery::PagedQuery(QString selectFrom, QString orderBy)
 void PagedQuery::setStatement(QString selectFrom, QString orderBy, QVariantList selectParams)
 {
     m_keyed.reset();
+    m_held.reset();
     m_selectFrom = selectFrom.trimmed();
     m_selectParams = std::move(selectParams);
     m_orderBy = orderBy.trimmed();
@@ -70,7 +71,15 @@ void PagedQuery::setWhere(SqlWhere where)
 
 void PagedQuery::setKeyedSource(std::shared_ptr<const KeyedPageSource> source)
 {
+    m_held.reset();
     m_keyed = std::move(source);
+    m_anchor = Anchor();
+}
+
+void PagedQuery::setHeldRows(std::shared_ptr<const DataSet> rows)
+{
+    m_keyed.reset();
+    m_held = std::move(rows);
     m_anchor = Anchor();
 }
 
@@ -181,6 +190,15 @@ void PagedQuery::rememberAnchor(int pageSize)
 
 void PagedQuery::open(Tdm &dm, int pageSize)
 {
+    if (m_held) {
+        close();
+        m_rows.setColumns(m_held->columns());
+        const qlonglong first = qlonglong(m_pageIndex) * pageSize;
+        for (qlonglong row = first; row < first + pageSize && row < m_held->rowCount(); ++row)
+            m_rows.appendRow(m_held->row(int(row)));
+        m_open = true;
+        return;
+    }
     if (!m_keyed && (m_selectFrom.isEmpty() || m_orderBy.isEmpty())) {
         close();
         throw std::logic_error("a paged list needs its statement and its order");
@@ -201,6 +219,8 @@ void PagedQuery::open(Tdm &dm, int pageSize)
 
 DataSet PagedQuery::allRows(Tdm &dm) const
 {
+    if (m_held)
+        return *m_held;
     if (m_keyed) {
         const BoundStatement bound = m_keyed->all();
         return dm.query(bound.sql, bound.params);

@@ -91,6 +91,8 @@ public:
 
     // Pages the source's statements instead of the statement and condition above.
     void setKeyedSource(std::shared_ptr<const KeyedPageSource> source);
+    // Pages rows read beforehand (a summary computed whole) instead of reading each page.
+    void setHeldRows(std::shared_ptr<const DataSet> rows);
 
     // The page loaded by open(), 0 = first.
     int pageIndex() const { return m_pageIndex; }
@@ -135,6 +137,7 @@ private:
     bool m_keyDescending = false;
     SqlWhere m_where;
     std::shared_ptr<const KeyedPageSource> m_keyed;
+    std::shared_ptr<const DataSet> m_held;
     int m_pageIndex = 0;
     Anchor m_anchor;
     DataSet m_rows;

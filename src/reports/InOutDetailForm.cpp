@@ -24,20 +24,6 @@ ReportColumn col(const char *field, const char *caption, F format = F::Plain, bo
     return reportColumn(field, caption, format, sum);
 }
 
-// The goods pairs of the movement reports: every value from the goods picker, each tested on the
-// united rows' goods columns; captions from the goods table's dictionary.
-QList<FilterPairSpec> goodsPairs()
-{
-    const CaptionFilter goods = Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO"));
-    auto pair = [&](const char *check, const char *combo, const char *caption, const char *field) {
-        return ReportPairs::goods(check, combo, QString::fromUtf8(caption), goods.withField(QLatin1String(field)),
-                                  QLatin1String(field), QLatin1String(field));
-    };
-    return {pair("btnSpCode", "cbbSpCode", "商品编码", "SPCODE"), pair("btnSpName", "cbbSpName", "商品名称", "SPNAME"),
-            pair("btnSpKg", "cbbSpKg", "规格型号", "SPKG"),       pair("btnPinPai", "cbbPinPai", "品牌名称", "SPPINPAI"),
-            pair("btnColor", "cbbColor", "商品颜色", "SPCOLOR"),  pair("btnSn", "cbbSn", "条形码", "SPSN")};
-}
-
 // The ledgers' pairs: the handler as typed, the goods, the warehouse (picks only), then the
 // ledger's own.
 QList<FilterPairSpec> ledgerPairs(const std::optional<FilterPairSpec> &own)
@@ -45,7 +31,7 @@ QList<FilterPairSpec> ledgerPairs(const std::optional<FilterPairSpec> &own)
     FilterPairSpec handler = ReportPairs::handler(std::nullopt, QStringLiteral("BILLMAN"));
     handler.value = FilterPairSpec::Value::AsTyped;
     QList<FilterPairSpec> pairs{handler};
-    pairs << goodsPairs();
+    pairs << ReportPairs::pickedGoodsPairs();
     pairs << ReportPairs::warehouse(QStringLiteral("CKNAME"), "btnCK", "cbbCK", QStringLiteral("仓库选择"));
     if (own)
         pairs << *own;

@@ -4,6 +4,7 @@
 #include "reports/DocumentLinePages.h"
 #include "widgets/FilterPair.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,8 @@ struct ReportColumn {
     QString caption;
     ReportFormat format = ReportFormat::Plain;
     bool sum = false; // a footer sum over the page shown
+    QColor text = QColor();       // the column's text and title colour
+    QColor background = QColor(); // its cells' background
 };
 
 // A line-detail report: one row per document line, its document's header repeated on every line,

@@ -34,8 +34,11 @@ QString formatSetting(ReportFormat format)
 void setColumns(DataGrid *grid, const QList<ReportColumn> &columns)
 {
     QList<GridColumn> shown;
-    for (const ReportColumn &c : columns)
+    for (const ReportColumn &c : columns) {
         shown << GridColumn{c.field, c.caption, 0, c.sum ? FooterValueType::Sum : FooterValueType::None};
+        if (c.text.isValid() || c.background.isValid())
+            grid->model()->setFieldColors(c.field, c.text, c.background);
+    }
     grid->setColumns(shown);
 }
 

@@ -150,6 +150,18 @@ QStringList defaultGoodsCaptions()
             QStringLiteral("品牌名称"), QStringLiteral("商品颜色"), QStringLiteral("条形码")};
 }
 
+QList<FilterPairSpec> pickedGoodsPairs()
+{
+    const CaptionFilter goodsTable = Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO"));
+    auto pair = [&](const char *check, const char *combo, const char *caption, const char *field) {
+        return goods(check, combo, QString::fromUtf8(caption), goodsTable.withField(QLatin1String(field)),
+                     QLatin1String(field), QLatin1String(field));
+    };
+    return {pair("btnSpCode", "cbbSpCode", "商品编码", "SPCODE"), pair("btnSpName", "cbbSpName", "商品名称", "SPNAME"),
+            pair("btnSpKg", "cbbSpKg", "规格型号", "SPKG"),       pair("btnPinPai", "cbbPinPai", "品牌名称", "SPPINPAI"),
+            pair("btnColor", "cbbColor", "商品颜色", "SPCOLOR"),  pair("btnSn", "cbbSn", "条形码", "SPSN")};
+}
+
 QList<FilterPairSpec> goodsPairs(const QString &goodsAlias, const QStringList &captions, bool fromDictionary)
 {
     const CaptionFilter goodsTable = Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO"));

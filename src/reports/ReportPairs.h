@@ -45,6 +45,10 @@ FilterPairSpec warehouse(const QString &column, const char *checkName = "btnCK",
 // for the lines, "a" for a product header); the captions are the six given, or those of the goods
 // table in the field dictionary when fromDictionary.
 QList<FilterPairSpec> goodsPairs(const QString &goodsAlias, const QStringList &captions, bool fromDictionary);
+// The goods pairs of the stock reports: code, name, size and model, brand, colour, barcode, every
+// value from the goods picker, each on the goods column of that name; captions from the goods
+// table's dictionary.
+QList<FilterPairSpec> pickedGoodsPairs();
 // The captions the goods pairs have without a dictionary entry.
 QStringList defaultGoodsCaptions();
 

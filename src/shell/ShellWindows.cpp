@@ -37,6 +37,7 @@
 #include "documents/warehouse/Unit_SPRK.h"
 #include "reports/InOutDetailForm.h"
 #include "reports/LineDetailReportForm.h"
+#include "reports/Unit_InOutSum.h"
 #include "reports/Unit_ShowStockWarning.h"
 #include "masterdata/Unit_CustomPrice.h"
 #include "masterdata/Unit_Group.h"
@@ -113,6 +114,7 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmInOutDetail"), [] { return new TfrmInOutDetail; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmInOutDetailByUnit"), [] { return new TfrmInOutDetailByUnit; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmInOutDetailByDept"), [] { return new TfrmInOutDetailByDept; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmInOutSum"), [] { return new TfrmInOutSum; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());

@@ -17,6 +17,13 @@ QString key(const QString &field)
     return field.toUpper();
 }
 
+// A field's colour, or nothing to keep the grid's own.
+QVariant colorOf(const QHash<QString, QColor> &colors, const QString &field)
+{
+    const QColor color = colors.value(key(field));
+    return color.isValid() ? QVariant(color) : QVariant();
+}
+
 bool isNumberType(int typeId)
 {
     switch (typeId) {
@@ -201,6 +208,15 @@ void DataSetModel::setAlignment(const QString &field, Qt::Alignment alignment)
 void DataSetModel::setRowColorHook(RowColorHook hook)
 {
     m_rowColor = std::move(hook);
+}
+
+void DataSetModel::setFieldColors(const QString &field, const QColor &text, const QColor &background)
+{
+    m_fieldText.insert(key(field), text);
+    m_fieldBackground.insert(key(field), background);
+    if (!m_order.isEmpty() && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_order.size()) - 1, int(m_columns.size()) - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, int(m_columns.size()) - 1));
 }
 
 void DataSetModel::setFieldEditable(const QString &field, bool editable)
@@ -394,7 +410,9 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
             if (color.isValid())
                 return color;
         }
-        return {};
+        return colorOf(m_fieldText, field);
+    case Qt::BackgroundRole:
+        return colorOf(m_fieldBackground, field);
     default:
         return {};
     }
@@ -404,6 +422,9 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return columnTitle(section);
+    if (orientation == Qt::Horizontal && role == Qt::ForegroundRole && section >= 0 && section < m_columns.size())
+        if (const QVariant color = colorOf(m_fieldText, m_columns[section].fieldName); color.isValid())
+            return color;
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return section + 1;
     return QAbstractTableModel::headerData(section, orientation, role);

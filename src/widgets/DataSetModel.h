@@ -72,6 +72,9 @@ public:
     QString displayFormat(const QString &field) const;
     void setAlignment(const QString &field, Qt::Alignment alignment);
     void setRowColorHook(RowColorHook hook);
+    // A field's own colours: its text and title (unless the row's colour applies) and its cells'
+    // background; an invalid colour keeps the grid's own.
+    void setFieldColors(const QString &field, const QColor &text, const QColor &background = QColor());
     // Fields the user may change in the grid (the grid's view must allow editing). A text given
     // for a field with a display format must read as a number and is stored as a Decimal.
     void setFieldEditable(const QString &field, bool editable = true);
@@ -133,6 +136,8 @@ private:
     QHash<QString, QString> m_formats;            // upper-case field -> pattern
     QSet<QString> m_keptDecimals;                 // upper-case fields whose decimals the pattern keeps
     QHash<QString, Qt::Alignment> m_alignments;   // upper-case field -> alignment
+    QHash<QString, QColor> m_fieldText;            // upper-case field -> text and title colour
+    QHash<QString, QColor> m_fieldBackground;      // upper-case field -> cell background
     RowColorHook m_rowColor;
     QSet<QString> m_editable; // upper-case fields
 };

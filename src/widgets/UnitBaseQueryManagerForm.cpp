@@ -132,6 +132,27 @@ bool TfrmBaseQueryManager::openReport(std::shared_ptr<const KeyedPageSource> pag
     return openFirstPage(failureText);
 }
 
+bool TfrmBaseQueryManager::openReport(const std::function<DataSet(Tdm &)> &compute, const QString &failureText)
+{
+    initPage();
+    DBGrid->model()->close();
+    if (!dm())
+        return false;
+    auto rows = std::make_shared<DataSet>();
+    bool computed = false;
+    const QString failure = RunUnderWait([&] {
+        *rows = compute(*dm());
+        computed = true;
+    });
+    if (!computed) {
+        listQuery().close();
+        ShowError(failureText + failure, QStringLiteral("错误提示"));
+        return false;
+    }
+    listQuery().setHeldRows(rows);
+    return openFirstPage(failureText);
+}
+
 bool TfrmBaseQueryManager::openFirstPage(const QString &failureText)
 {
     initPage();

@@ -2,6 +2,8 @@
 
 #include "widgets/UnitBaseListManagerForm.h"
 
+#include <functional>
+
 class QSplitter;
 
 // The base of the report windows: a read-only result grid (DBGrid) with one footer row, the
@@ -43,7 +45,10 @@ protected:
                     const QString &failureText);
     // The same for a report that shapes its own page statements.
     bool openReport(std::shared_ptr<const KeyedPageSource> pages, const QString &failureText);
+    // The same for a report whose rows are computed whole (a summary): pages are cut from them.
+    bool openReport(const std::function<DataSet(Tdm &)> &compute, const QString &failureText);
 
 private:
     bool openFirstPage(const QString &failureText);
+
 };

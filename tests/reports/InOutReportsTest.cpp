@@ -1,6 +1,8 @@
 #include "core/DbDecimal.h"
 #include "printing/Unit_BillReport.h"
 #include "reports/InOutDetailForm.h"
+#include "reports/StockMovements.h"
+#include "reports/Unit_InOutSum.h"
 #include "support/FormTesting.h"
 #include "support/ReportFixture.h"
 #include "support/ScriptedResponder.h"
@@ -119,6 +121,49 @@ TEST_F(InOutReportsTest, PrintingHandsOverEveryRowAndTheDays)
     EXPECT_GT(runs[0].detail.rowCount(), 20);
     EXPECT_EQ(runs[0].beginDate.date(), QDate(2024, 5, 1));
     EXPECT_EQ(runs[0].endDate.date(), QDate(2024, 5, 31));
+}
+
+TEST_F(InOutReportsTest, SummaryShowsEveryMovementsColumnsAndPagesTheRowsItComputed)
+{
+    QStringList shownColumns;
+    for (const ReportColumn &c : TfrmInOutSum::columns())
+        shownColumns << c.field;
+    for (const QString &sum : StockMovements::summarySumColumns())
+        EXPECT_TRUE(shownColumns.contains(sum)) << sum.toStdString();
+
+    globals().iPageSize = 2;
+    TfrmInOutSum window;
+    window.show();
+    EXPECT_EQ(window.windowTitle(), u("进出存汇总"));
+    EXPECT_FALSE(window.btnPrint->isVisibleTo(&window));
+    auto rowsShown = [&] {
+        QStringList rows;
+        const DataSet &data = window.DBGrid->model()->dataSet();
+        for (int i = 0; i < data.rowCount(); ++i)
+            rows << data.value(i, QStringLiteral("SPCODE")).toString() + QLatin1Char(' ') +
+                        data.value(i, QStringLiteral("CKNAME")).toString();
+        return rows;
+    };
+    // May's rows in goods code and warehouse order, two a page.
+    EXPECT_EQ(rowsShown(), (QStringList{u("G1 分仓"), u("G1 总仓")}));
+    QTest::mouseClick(window.btnNextPage, Qt::LeftButton);
+    EXPECT_EQ(rowsShown(), (QStringList{u("G2 分仓"), u("G2 总仓")}));
+    const std::optional<DataSet> whole = window.wholeResult();
+    ASSERT_TRUE(whole.has_value());
+    // G1 to G3 in both warehouses, and G3 once more in 总仓 under the texts the assembly's
+    // product header carries.
+    EXPECT_EQ(whole->rowCount(), 7);
+    // The net columns are drawn red, title and cells.
+    const int net = window.DBGrid->model()->columnOfField(QStringLiteral("THISQTY"));
+    EXPECT_EQ(window.DBGrid->model()->headerData(net, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(window.DBGrid->model()->index(0, net).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    // A warehouse filter narrows to its rows.
+    FilterPair *warehouse = window.pair(QStringLiteral("btnCK"));
+    warehouse->check()->setChecked(true);
+    warehouse->combo()->setEditText(u("分仓"));
+    QTest::mouseClick(window.btnCount, Qt::LeftButton);
+    EXPECT_EQ(window.wholeResult()->rowCount(), 3);
 }
 
 } // namespace
