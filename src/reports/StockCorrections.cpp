@@ -112,13 +112,18 @@ int StockCorrections::recountQuantities(const QList<StockKey> &rows)
                       });
 }
 
+bool StockCorrections::isNamed(const StockKey &row)
+{
+    return StockRecount(m_db, false).quantity(row.warehouse, row.goodsCode).has_value();
+}
+
 bool StockCorrections::remove(const StockKey &row)
 {
     bool removed = false;
     DbTransaction::run(m_db, [&] {
         removed = false;
         lockRows(m_db, {row});
-        if (StockRecount(m_db, false).quantity(row.warehouse, row.goodsCode))
+        if (isNamed(row))
             return;
         Sql::change(m_db, QStringLiteral("DELETE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"), {row.warehouse, row.goodsCode});
         removed = true;

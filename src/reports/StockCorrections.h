@@ -36,6 +36,8 @@ public:
     // Sets each row's quantity to what the approved documents leave there over all time; rows no
     // approved document moves keep theirs. Returns the rows recounted.
     int recountQuantities(const QList<StockKey> &rows);
+    // A document of any state names the row's goods in its warehouse.
+    bool isNamed(const StockKey &row);
     // Deletes the row unless a document of any state names its goods in its warehouse (an
     // assembly or disassembly included). False when refused.
     bool remove(const StockKey &row);

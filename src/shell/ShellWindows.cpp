@@ -38,6 +38,7 @@
 #include "reports/InOutDetailForm.h"
 #include "reports/LineDetailReportForm.h"
 #include "reports/Unit_InOutSum.h"
+#include "reports/Unit_ViewStock.h"
 #include "reports/Unit_ShowStockWarning.h"
 #include "masterdata/Unit_CustomPrice.h"
 #include "masterdata/Unit_Group.h"
@@ -115,6 +116,7 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmInOutDetailByUnit"), [] { return new TfrmInOutDetailByUnit; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmInOutDetailByDept"), [] { return new TfrmInOutDetailByDept; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmInOutSum"), [] { return new TfrmInOutSum; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmViewStock"), [] { return new TfrmViewStock; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());
