@@ -5,7 +5,8 @@
 // width, so the lines are grouped by warehouse and goods code only, and the texts are taken from
 // the goods table: exact for every goods item whose lines all carry its current texts. The few
 // goods items with lines that carry other texts (renamed, or no longer in the goods table) are
-// found first and summed apart, grouped by their texts over their own lines only.
+// found first and summed apart, grouped by their texts over their own lines only. A text left out
+// counts as blank.
 #include "core/UnitDm.h"
 #include "documents/BillKind.h"
 #include "reports/StockMovements.h"
@@ -27,7 +28,7 @@ SqlWhere otherTexts(const StockMovement &m)
     const QString code = m.column(QStringLiteral("SPCODE"));
     QStringList same;
     for (const QString &text : kGoodsTexts)
-        same << QStringLiteral("z.%1 IS NOT DISTINCT FROM %2").arg(text, m.column(text));
+        same << QStringLiteral("COALESCE(z.%1, '') = COALESCE(%2, '')").arg(text, m.column(text));
     return SqlWhere(QStringLiteral("NOT EXISTS (SELECT 1 FROM ZLSPINFO z WHERE z.SPCODE = %1 AND %2)")
                         .arg(code, same.join(QStringLiteral(" AND "))));
 }
@@ -74,9 +75,10 @@ BoundStatement movementRows(const DatePeriod &days, const QList<MovementTerm> &t
     for (const StockMovement &m : StockMovement::all()) {
         const QString code = m.column(QStringLiteral("SPCODE"));
         QStringList select{m.column(QStringLiteral("CKNAME")) + QStringLiteral(" AS CKNAME"), code + QStringLiteral(" AS SPCODE")};
+        // A text left out and a blank one look alike and are one.
         if (withTexts)
             for (const QString &text : kGoodsTexts)
-                select << m.column(text) + QStringLiteral(" AS ") + text;
+                select << QStringLiteral("COALESCE(%1, '') AS %2").arg(m.column(text), text);
         const QString product = m.isProduct() ? QStringLiteral("a.") : QStringLiteral("b.");
         select << QStringLiteral("CAST(%1 AS INTEGER) AS MOVE").arg(m.order) << product + QStringLiteral("SPQTY AS Q")
                << (m.hasAmount() ? product + QStringLiteral("SPMONEY") : QStringLiteral("CAST(0 AS NUMERIC(18,4))")) +

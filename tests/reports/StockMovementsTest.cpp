@@ -255,6 +255,9 @@ TEST_F(StockMovementsTest, SummaryCountsApprovedMovementsPerWarehouseAndGoodsAsN
                                                      {"THISQTY", 6},  {"NOWQTY", 25},     {"SPRKQTY", 0}};
     for (const auto &[column, value] : figures)
         EXPECT_EQ(number(rows, 0, column), Decimal::fromInt(value)) << column;
+    // A text left out and a blank one look alike: still one row.
+    execSql(QStringLiteral("UPDATE BUSBILL_2 SET SPKG = '' WHERE BILLCODE = 'XS8'"));
+    EXPECT_EQ(StockMovements::summary(dm(), june, g9).rowCount(), 1);
 
     // Renamed between two documents: one row per name, each with the stock now; a filter on the
     // old name finds the old row only.
