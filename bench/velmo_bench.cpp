@@ -14,7 +14,15 @@
 #include "documents/Bill.h"
 #include "documents/BillStore.h"
 #include "documents/sales/Unit_SXCH.h"
+#include "reports/InOutDetailForm.h"
 #include "reports/LineDetailReportForm.h"
+#include "reports/StockCorrections.h"
+#include "reports/StockMovements.h"
+#include "reports/Unit_InOutSum.h"
+#include "reports/Unit_ViewStock.h"
+#include "widgets/FilterPair.h"
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QCheckBox>
 #include <QComboBox>
 
@@ -59,6 +67,11 @@ public:
 
 // The sales-delivery detail report, with its page loading open to the bench.
 class DeliveryDetail : public TfrmSXCHDetail {
+public:
+    using TfrmBaseListManager::LoadPage;
+};
+
+class StockLedger : public TfrmInOutDetail {
 public:
     using TfrmBaseListManager::LoadPage;
 };
@@ -198,6 +211,19 @@ void seedOtherKinds(Tdm &dm)
     dm.exec(QStringLiteral("INSERT INTO ZLEMPLOYEECLASS (ID, PARENTID, CLASSNAME) VALUES (2, 0, '二车间')"));
     for (const SeedKind &k : kinds)
         seedKind(dm, k);
+}
+
+// Ten goods classes of four sub-classes each, the goods spread over the sub-classes.
+void seedGoodsClasses(Tdm &dm)
+{
+    if (dm.scalar(QStringLiteral("SELECT COUNT(*) FROM ZLSPCLASS")).toInt() != 0)
+        return;
+    dm.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE J INTEGER; BEGIN WHILE (I <= 10) DO BEGIN "
+                           "INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (:I * 100, 0, '类别' || :I); J = 1; "
+                           "WHILE (J <= 4) DO BEGIN INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) "
+                           "VALUES (:I * 100 + :J, :I * 100, '类别' || :I || '-' || :J); J = J + 1; END I = I + 1; END END"));
+    dm.exec(QStringLiteral("UPDATE ZLSPINFO SET CLASSID = (MOD(CAST(SUBSTRING(SPCODE FROM 3) AS INTEGER), 10) + 1) * 100 + "
+                           "MOD(CAST(SUBSTRING(SPCODE FROM 3) AS INTEGER) / 10, 4) + 1"));
 }
 
 void seed(Tdm &dm)
@@ -589,6 +615,180 @@ void DeliveryDetailPage1000(benchmark::State &state)
     }
 }
 
+// The stock view as the menu opens it: 刷新 lists page 1 of every stock row; a class lists the
+// stock of the class and those below it.
+void ViewStockPage1(benchmark::State &state)
+{
+    TfrmViewStock view;
+    view.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        view.btnRefresh->click();
+        if (view.DBGrid->model()->rowCount() != kPageSize)
+            state.SkipWithError("page 1 is not a full page");
+    }
+}
+
+void ViewStockPage1OneClass(benchmark::State &state)
+{
+    TfrmViewStock view;
+    view.show();
+    QApplication::processEvents();
+    QTreeWidgetItem *root = view.tvSpClass->topLevelItem(0);
+    QTreeWidgetItem *firstClass = root && root->childCount() > 0 ? root->child(0) : nullptr;
+    if (!firstClass) {
+        state.SkipWithError("no goods class");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.tvSpClass->setCurrentItem(root);
+        state.ResumeTiming();
+        view.tvSpClass->setCurrentItem(firstClass);
+        if (view.DBGrid->model()->rowCount() != kPageSize)
+            state.SkipWithError("page 1 is not a full page");
+    }
+}
+
+// A movement ledger over the whole seeded period.
+template <typename Report>
+struct WholePeriod {
+    Report report;
+    WholePeriod()
+    {
+        report.show();
+        QApplication::processEvents();
+        report.dDate1->setDate(kFirstDay);
+        report.dDate2->setDate(kFirstDay.addDays(kDeliveries / kDeliveriesPerDay));
+    }
+    void pair(const char *check, const QString &value)
+    {
+        FilterPair *p = report.pair(QLatin1String(check));
+        p->check()->setChecked(!value.isEmpty());
+        p->combo()->setEditText(value);
+    }
+};
+
+void StockLedgerPage1(benchmark::State &state)
+{
+    WholePeriod<TfrmInOutDetail> ledger;
+    for (auto _ : state) {
+        ledger.report.btnCount->click();
+        if (ledger.report.DBGrid->model()->rowCount() != kPageSize)
+            state.SkipWithError("page 1 is not a full page");
+    }
+}
+
+void StockLedgerPage1000(benchmark::State &state)
+{
+    WholePeriod<StockLedger> ledger;
+    ledger.report.btnCount->click();
+    for (int page = 2; page < kFarPage; ++page)
+        ledger.report.btnNextPage->click();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ledger.report.LoadPage(kFarPage - 2);
+        state.ResumeTiming();
+        ledger.report.btnNextPage->click();
+        if (ledger.report.DBGrid->model()->rowCount() != kPageSize ||
+            ledger.report.lbPage->text() != QStringLiteral("第%1页").arg(kFarPage))
+            state.SkipWithError("page 1000 is not a full page");
+    }
+}
+
+void StockLedgerOneGoods(benchmark::State &state)
+{
+    WholePeriod<TfrmInOutDetail> ledger;
+    ledger.pair("btnSpCode", QStringLiteral("SP00077"));
+    for (auto _ : state) {
+        ledger.report.btnCount->click();
+        if (ledger.report.DBGrid->model()->rowCount() != kPageSize)
+            state.SkipWithError("page 1 is not a full page");
+    }
+}
+
+void PartnerLedgerOneCustomer(benchmark::State &state)
+{
+    WholePeriod<TfrmInOutDetailByUnit> ledger;
+    ledger.pair("btnUnit", QStringLiteral("客户17"));
+    for (auto _ : state) {
+        ledger.report.btnCount->click();
+        if (ledger.report.DBGrid->model()->rowCount() != kPageSize)
+            state.SkipWithError("page 1 is not a full page");
+    }
+}
+
+// The in/out summary over the days, and a plain aggregate of the same approved lines: their
+// signed quantities per warehouse and goods code.
+void summaryOver(benchmark::State &state, const QDate &last)
+{
+    TfrmInOutSum summary;
+    summary.show();
+    QApplication::processEvents();
+    summary.dDate1->setDate(kFirstDay);
+    summary.dDate2->setDate(last);
+    for (auto _ : state) {
+        summary.btnCount->click();
+        if (summary.DBGrid->model()->rowCount() != kPageSize)
+            state.SkipWithError("page 1 is not a full page");
+    }
+}
+
+void plainAggregateOver(benchmark::State &state, const QDate &last)
+{
+    QStringList branches;
+    QVariantList params;
+    for (const StockMovement &m : StockMovement::all()) {
+        const BoundStatement branch =
+            m.query(QStringLiteral("%1 AS CKNAME, %2 AS SPCODE, %3 AS Q")
+                        .arg(m.column(QStringLiteral("CKNAME")), m.column(QStringLiteral("SPCODE")), m.signedQuantity()),
+                    DatePeriod{kFirstDay, last}, true, {})
+                .all();
+        branches << branch.sql;
+        params << branch.params;
+    }
+    const QString sql = QStringLiteral("SELECT r.CKNAME, r.SPCODE, SUM(r.Q) FROM (%1) r GROUP BY r.CKNAME, r.SPCODE")
+                            .arg(branches.join(QStringLiteral(" UNION ALL ")));
+    for (auto _ : state)
+        if (g_dm->query(sql, params).isEmpty())
+            state.SkipWithError("nothing summed");
+}
+
+const QDate kOneYearEnd(2023, 12, 31);
+
+void SummaryOneYear(benchmark::State &state)
+{
+    summaryOver(state, kOneYearEnd);
+}
+
+void PlainAggregateOneYear(benchmark::State &state)
+{
+    plainAggregateOver(state, kOneYearEnd);
+}
+
+void SummaryWholePeriod(benchmark::State &state)
+{
+    summaryOver(state, kFirstDay.addDays(kDeliveries / kDeliveriesPerDay));
+}
+
+void PlainAggregateWholePeriod(benchmark::State &state)
+{
+    plainAggregateOver(state, kFirstDay.addDays(kDeliveries / kDeliveriesPerDay));
+}
+
+// "重新计算当前库存数量" on a page of 500 stock rows.
+void Recount500Rows(benchmark::State &state)
+{
+    QList<StockKey> keys;
+    const DataSet rows = g_dm->query(QStringLiteral("SELECT CKNAME, SPCODE FROM STOCKINFO ORDER BY SPCODE, CKNAME "
+                                                    "FETCH FIRST 500 ROWS ONLY"));
+    for (int i = 0; i < rows.rowCount(); ++i)
+        keys << StockKey{rows.value(i, 0).toString(), rows.value(i, 1).toString()};
+    for (auto _ : state)
+        if (StockCorrections(g_dm->database()).recountQuantities(keys) != keys.size())
+            state.SkipWithError("a row was not recounted");
+}
+
 BENCHMARK(SaveAndApprove200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
 BENCHMARK(Unapprove200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
 BENCHMARK(SaveAndApprove200LineReceipt)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
@@ -601,6 +801,17 @@ BENCHMARK(DeliveryDetailOneGoods)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(DeliveryDetailOneCustomer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(OtherReceiptDetailPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(CustomerOrderDetailPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(ViewStockPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(ViewStockPage1OneClass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(StockLedgerPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(StockLedgerPage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(StockLedgerOneGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(PartnerLedgerOneCustomer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(SummaryOneYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(PlainAggregateOneYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(SummaryWholePeriod)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(PlainAggregateWholePeriod)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(Recount500Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 // Prints the median of each measurement only.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -659,6 +870,7 @@ int main(int argc, char **argv)
         reused = g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL")).toInt() != 0;
         if (!reused)
             seed(*g_dm);
+        seedGoodsClasses(*g_dm);
     } catch (const std::exception &e) {
         std::cerr << "seeding failed: " << e.what() << "\n";
         g_dm.reset();
@@ -692,6 +904,15 @@ int main(int argc, char **argv)
     const double page1000 = reporter.median("DeliveryDetailPage1000");
     if (page1 > 0 && page1000 > 0)
         std::cout << "sales-delivery detail, page 1,000 / page 1: " << page1000 / page1 << std::endl;
+    auto ratio = [&](const char *text, const char *measured, const char *reference) {
+        const double a = reporter.median(measured);
+        const double b = reporter.median(reference);
+        if (a > 0 && b > 0)
+            std::cout << text << a / b << std::endl;
+    };
+    ratio("stock ledger, page 1,000 / page 1: ", "StockLedgerPage1000", "StockLedgerPage1");
+    ratio("in/out summary / plain aggregate, one year: ", "SummaryOneYear", "PlainAggregateOneYear");
+    ratio("in/out summary / plain aggregate, whole period: ", "SummaryWholePeriod", "PlainAggregateWholePeriod");
     benchmark::Shutdown();
     g_list.reset();
     g_detail.reset();

@@ -263,7 +263,8 @@ CREATE TABLE STOCKINFO (
   SPPRICE  NUMERIC(18,4) DEFAULT 0, /* 0 on rows created by postings that carry no cost */
   CONSTRAINT PK_STOCKINFO PRIMARY KEY (CKNAME, SPCODE)
 );
-CREATE INDEX IX_STOCKINFO_SPCODE ON STOCKINFO (SPCODE);
+/* The stock view's order (goods code, then warehouse); also every look-up by goods code. */
+CREATE INDEX IX_STOCKINFO_SPCODE ON STOCKINFO (SPCODE, CKNAME);
 
 /* ==== Trade documents and orders ==== */
 

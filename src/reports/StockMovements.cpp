@@ -8,23 +8,9 @@
 
 namespace {
 
-const QStringList kGoodsTexts = {QStringLiteral("SPNAME"),  QStringLiteral("SPKG"),     QStringLiteral("SPDW"),
-                                 QStringLiteral("SPCOLOR"), QStringLiteral("SPPINPAI"), QStringLiteral("SPSN")};
-
 bool isGoodsColumn(const QString &name)
 {
-    return name == QLatin1String("SPCODE") || kGoodsTexts.contains(name);
-}
-
-// The term on an expression: equality, and for a text as typed its length too (the database
-// ignores trailing blanks when comparing).
-SqlWhere termCondition(const QString &expression, const MovementTerm &term)
-{
-    if (!term.exactLength)
-        return SqlWhere(expression + QStringLiteral(" = ?"), {term.value});
-    const QString text = term.value.toString();
-    return SqlWhere(expression + QStringLiteral(" = ? AND CHAR_LENGTH(") + expression + QStringLiteral(") = ?"),
-                    {text, int(text.toUcs4().size())});
+    return name == QLatin1String("SPCODE") || StockMovements::goodsTexts().contains(name);
 }
 
 QString quoted(const QString &text)
@@ -34,6 +20,17 @@ QString quoted(const QString &text)
 }
 
 } // namespace
+
+// Equality, and for a text as typed its length too (the database ignores trailing blanks when
+// comparing).
+SqlWhere MovementTerm::on(const QString &expression) const
+{
+    if (!exactLength)
+        return SqlWhere(expression + QStringLiteral(" = ?"), {value});
+    const QString text = value.toString();
+    return SqlWhere(expression + QStringLiteral(" = ? AND CHAR_LENGTH(") + expression + QStringLiteral(") = ?"),
+                    {text, int(text.toUcs4().size())});
+}
 
 const StockSideColumns &StockMovement::stockSide() const
 {
@@ -99,7 +96,7 @@ DocumentLineQuery StockMovement::query(const QString &selectList, const std::opt
     q.approved = approved;
     for (const MovementTerm &term : terms) {
         const QString expression = column(term.column);
-        (expression.startsWith(QLatin1String("b.")) ? q.lines : q.header).add(termCondition(expression, term));
+        (expression.startsWith(QLatin1String("b.")) ? q.lines : q.header).add(term.on(expression));
     }
     (isProduct() ? q.header : q.lines).add(goods);
     return q;
@@ -134,6 +131,13 @@ const QList<StockMovement> &StockMovement::all()
 }
 
 namespace StockMovements {
+
+const QStringList &goodsTexts()
+{
+    static const QStringList texts = {QStringLiteral("SPNAME"),  QStringLiteral("SPKG"),     QStringLiteral("SPDW"),
+                                      QStringLiteral("SPCOLOR"), QStringLiteral("SPPINPAI"), QStringLiteral("SPSN")};
+    return texts;
+}
 
 QList<const StockMovement *> ofLedger(MovementLedger ledger)
 {

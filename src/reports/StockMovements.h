@@ -23,6 +23,9 @@ struct MovementTerm {
     QString column;
     QVariant value;
     bool exactLength = false;
+
+    // The term on an expression standing for its column.
+    SqlWhere on(const QString &expression) const;
 };
 
 // One kind of stock movement: one stock side of a document kind's approval (a purchase receipt's
@@ -66,6 +69,8 @@ enum class MovementLedger { Stock, Partner, Department };
 
 namespace StockMovements {
 
+// The goods' texts the lines copy: "SPNAME", "SPKG", "SPDW", "SPCOLOR", "SPPINPAI", "SPSN".
+const QStringList &goodsTexts();
 // The movements a ledger lists.
 QList<const StockMovement *> ofLedger(MovementLedger ledger);
 // The pages of a ledger: one row per moving line, keyed by date, movement, number and line

@@ -3,10 +3,10 @@
 // The summary's rows are per warehouse and goods as the lines name them. Grouping on the goods'
 // texts (declared up to 1,000 characters each) would make the database sort every line at full
 // width, so the lines are grouped by warehouse and goods code only, and the texts are taken from
-// the goods table: exact for every goods item whose lines all carry its current texts. The few
-// goods items with lines that carry other texts (renamed, or no longer in the goods table) are
-// found first and summed apart, grouped by their texts over their own lines only. A text left out
-// counts as blank.
+// the goods table: exact for every goods item whose lines all carry its current texts, which the
+// same reading tells line by line. The few goods items with lines that carry other texts (renamed,
+// or no longer in the goods table) are summed again apart, grouped by their texts over their own
+// lines only. A text left out counts as blank.
 #include "core/UnitDm.h"
 #include "documents/BillKind.h"
 #include "reports/StockMovements.h"
@@ -17,20 +17,18 @@
 
 namespace {
 
-const QStringList kGoodsTexts = {QStringLiteral("SPNAME"),  QStringLiteral("SPKG"),     QStringLiteral("SPDW"),
-                                 QStringLiteral("SPCOLOR"), QStringLiteral("SPPINPAI"), QStringLiteral("SPSN")};
+const QStringList &kGoodsTexts = StockMovements::goodsTexts();
 const QString kQuantity = QStringLiteral("QTY");
 const QString kMoney = QStringLiteral("MONEY");
 
-// The goods moved carry texts other than the goods table's (or are no longer in it).
-SqlWhere otherTexts(const StockMovement &m)
+// 1 when the goods moved carry texts other than the goods table's (or are no longer in it), the
+// goods table joined as z; else 0.
+QString otherTexts(const StockMovement &m)
 {
-    const QString code = m.column(QStringLiteral("SPCODE"));
-    QStringList same;
+    QStringList same{QStringLiteral("z.SPCODE IS NOT NULL")};
     for (const QString &text : kGoodsTexts)
         same << QStringLiteral("COALESCE(z.%1, '') = COALESCE(%2, '')").arg(text, m.column(text));
-    return SqlWhere(QStringLiteral("NOT EXISTS (SELECT 1 FROM ZLSPINFO z WHERE z.SPCODE = %1 AND %2)")
-                        .arg(code, same.join(QStringLiteral(" AND "))));
+    return QStringLiteral("CASE WHEN %1 THEN 0 ELSE 1 END").arg(same.join(QStringLiteral(" AND ")));
 }
 
 // The sums of one group, the derived in, out and net columns, each named as the grid names it.
@@ -64,46 +62,39 @@ QString derivedColumns(const QString &sums)
         .arg(inQty.join(plus), inMoney.join(plus), outQty.join(plus), outMoney.join(plus));
 }
 
-// The approved movements' lines over the days under the terms: warehouse, goods code (with the
-// texts as the lines carry them when of one goods code), movement, quantity and amount as stored.
+// The approved movements' lines over the days: warehouse, goods code, movement, quantity and
+// amount as stored. Of one goods code: with the texts the lines carry, under every term. Else: with
+// OTHER (otherTexts), under the terms on other columns than the texts.
 BoundStatement movementRows(const DatePeriod &days, const QList<MovementTerm> &terms,
                             const std::optional<QString> &goodsCode)
 {
-    const bool withTexts = goodsCode.has_value();
+    const bool oneGoods = goodsCode.has_value();
     QStringList branches;
     BoundStatement s;
     for (const StockMovement &m : StockMovement::all()) {
         const QString code = m.column(QStringLiteral("SPCODE"));
         QStringList select{m.column(QStringLiteral("CKNAME")) + QStringLiteral(" AS CKNAME"), code + QStringLiteral(" AS SPCODE")};
-        // A text left out and a blank one look alike and are one.
-        if (withTexts)
+        if (oneGoods)
             for (const QString &text : kGoodsTexts)
                 select << QStringLiteral("COALESCE(%1, '') AS %2").arg(m.column(text), text);
+        else
+            select << otherTexts(m) + QStringLiteral(" AS OTHER");
         const QString product = m.isProduct() ? QStringLiteral("a.") : QStringLiteral("b.");
         select << QStringLiteral("CAST(%1 AS INTEGER) AS MOVE").arg(m.order) << product + QStringLiteral("SPQTY AS Q")
                << (m.hasAmount() ? product + QStringLiteral("SPMONEY") : QStringLiteral("CAST(0 AS NUMERIC(18,4))")) +
                       QStringLiteral(" AS M");
-        // Without the texts in the statement, a term on a text tests the goods table's text: the
-        // same as the lines' for the goods summed that way.
-        QList<MovementTerm> direct;
+        QList<MovementTerm> applied;
+        for (const MovementTerm &term : terms)
+            if (oneGoods || !kGoodsTexts.contains(term.column))
+                applied << term;
         SqlWhere goods;
         if (goodsCode)
             goods.add(code + QStringLiteral(" = ?"), {*goodsCode});
-        for (const MovementTerm &term : terms) {
-            if (withTexts || !kGoodsTexts.contains(term.column)) {
-                direct << term;
-                continue;
-            }
-            QVariantList values{term.value};
-            QString length;
-            if (term.exactLength) {
-                length = QStringLiteral(" AND CHAR_LENGTH(z.%1) = ?").arg(term.column);
-                values << int(term.value.toString().toUcs4().size());
-            }
-            goods.add(QStringLiteral("%1 IN (SELECT z.SPCODE FROM ZLSPINFO z WHERE z.%2 = ?%3)").arg(code, term.column, length),
-                      values);
-        }
-        const BoundStatement branch = m.query(select.join(QStringLiteral(", ")), days, true, direct, goods).all();
+        DocumentLineQuery q = m.query(select.join(QStringLiteral(", ")), days, true, applied, goods);
+        if (!oneGoods)
+            (m.isProduct() ? q.headerJoins : q.lineJoins) =
+                QStringLiteral(" LEFT JOIN ZLSPINFO z ON z.SPCODE = ") + code;
+        const BoundStatement branch = q.all();
         branches << branch.sql;
         s.params << branch.params;
     }
@@ -136,35 +127,35 @@ QStringList summarySumColumns()
 
 DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &terms)
 {
-    // The goods whose lines carry other texts than the goods table's.
-    QStringList other;
-    {
-        QStringList branches;
-        QVariantList params;
-        for (const StockMovement &m : StockMovement::all()) {
-            const BoundStatement branch =
-                m.query(m.column(QStringLiteral("SPCODE")) + QStringLiteral(" AS SPCODE"), days, true, {}, otherTexts(m))
-                    .all();
-            branches << branch.sql;
-            params << branch.params;
-        }
-        const DataSet codes = dm.query(branches.join(QStringLiteral(" UNION ")), params);
-        for (int row = 0; row < codes.rowCount(); ++row)
-            other << codes.value(row, 0).toString();
-    }
-    const QSet<QString> otherCodes(other.begin(), other.end());
     const QString sums = prefixed(QStringLiteral("t"), summarySumColumns());
     const QString derived = derivedColumns(QStringLiteral("t"));
 
-    // Every other goods item, by warehouse and code, its texts from the goods table.
+    // By warehouse and code, the texts from the goods table. A term on a text tests the goods
+    // table's text, which is the lines' for the rows kept from here.
     const BoundStatement narrow = movementRows(days, terms, std::nullopt);
+    SqlWhere textTerms;
+    for (const MovementTerm &term : terms)
+        if (kGoodsTexts.contains(term.column))
+            textTerms.add(term.on(QStringLiteral("z.") + term.column));
+    QString kept;
+    if (!textTerms.isEmpty())
+        kept = QStringLiteral(" WHERE t.OTHER = 1 OR (%1)").arg(textTerms.terms().join(QStringLiteral(") AND (")));
     const DataSet byCode = dm.query(
         QStringLiteral("SELECT z.SPCODE, z.SPNAME, z.SPKG, z.SPDW, z.SPCOLOR, z.SPPINPAI, z.SPSN, t.CKNAME, %1, %2, "
-                       "s.SPQTY AS NOWQTY FROM (SELECT r.CKNAME, r.SPCODE, %3 FROM (%4) r GROUP BY r.CKNAME, r.SPCODE) t "
+                       "s.SPQTY AS NOWQTY, t.SPCODE AS CODE, t.OTHER FROM (SELECT r.CKNAME, r.SPCODE, %3, "
+                       "MAX(r.OTHER) AS OTHER FROM (%4) r GROUP BY r.CKNAME, r.SPCODE) t "
                        "JOIN STOCKINFO s ON s.CKNAME = t.CKNAME AND s.SPCODE = t.SPCODE "
-                       "JOIN ZLSPINFO z ON z.SPCODE = t.SPCODE")
-            .arg(sums, derived, sumColumns(QStringLiteral("r")), narrow.sql),
-        narrow.params);
+                       "LEFT JOIN ZLSPINFO z ON z.SPCODE = t.SPCODE%5")
+            .arg(sums, derived, sumColumns(QStringLiteral("r")), narrow.sql, kept),
+        narrow.params + textTerms.params());
+    // The goods with lines of other texts are summed again by their texts.
+    QStringList other;
+    for (int row = 0; row < byCode.rowCount(); ++row)
+        if (byCode.value(row, QStringLiteral("OTHER")).toInt() == 1)
+            other << byCode.value(row, QStringLiteral("CODE")).toString();
+    other.removeDuplicates();
+    const QSet<QString> otherCodes(other.begin(), other.end());
+    const int shown = byCode.columnCount() - 2; // without CODE and OTHER
     QList<DataSet> parts{byCode};
     for (const QString &code : other) {
         const BoundStatement wide = movementRows(days, terms, code);
@@ -185,7 +176,7 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
     QList<Row> order;
     for (const DataSet &part : parts)
         for (int row = 0; row < part.rowCount(); ++row)
-            if (&part != &parts.front() || !otherCodes.contains(part.value(row, 0).toString()))
+            if (&part != &parts.front() || !otherCodes.contains(part.value(row, QStringLiteral("CODE")).toString()))
                 order << Row{&part, row};
     QStringList keys{QStringLiteral("SPCODE"), QStringLiteral("CKNAME")};
     keys << kGoodsTexts;
@@ -197,9 +188,9 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
         }
         return false;
     });
-    DataSet rows(byCode.columns());
+    DataSet rows(byCode.columns().mid(0, shown));
     for (const Row &r : order)
-        rows.appendRow(r.set->row(r.row));
+        rows.appendRow(r.set->row(r.row).mid(0, shown));
     return rows;
 }
 
