@@ -157,6 +157,13 @@ TEST_F(ViewStockTest, ColoursFollowTheStateAndTheTypedQuantityAndThePanelCountsT
     EXPECT_EQ(window.Label11->text(), u("2 条")); // 5 and 0 below 10
     QTest::mouseClick(window.btnTipClose, Qt::LeftButton);
     EXPECT_FALSE(window.pnlTip->isVisible());
+
+    // "库存明细提醒" opens the warning list, read afresh.
+    ScriptedResponder responder;
+    responder.answerNo();
+    window.N13->trigger();
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.shown()[0].className, QStringLiteral("TfrmShowStockWarning"));
 }
 
 TEST_F(ViewStockTest, TypedCostIsAskedCheckedAndWritten)
