@@ -739,11 +739,12 @@ void plainAggregateOver(benchmark::State &state, const QDate &last)
     QStringList branches;
     QVariantList params;
     for (const StockMovement &m : StockMovement::all()) {
-        const BoundStatement branch =
+        DocumentLineQuery q =
             m.query(QStringLiteral("%1 AS CKNAME, %2 AS SPCODE, %3 AS Q")
                         .arg(m.column(QStringLiteral("CKNAME")), m.column(QStringLiteral("SPCODE")), m.signedQuantity()),
-                    DatePeriod{kFirstDay, last}, true, {})
-                .all();
+                    DatePeriod{kFirstDay, last}, true, {});
+        q.headerFirst = true; // read as the summary reads
+        const BoundStatement branch = q.all();
         branches << branch.sql;
         params << branch.params;
     }

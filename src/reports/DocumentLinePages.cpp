@@ -39,11 +39,15 @@ SqlWhere DocumentLineQuery::documentCondition(const std::optional<DatePeriod> &p
     return where;
 }
 
-QString DocumentLineQuery::from(const QString &headerSource) const
+QString DocumentLineQuery::from(const QString &headerSource, bool byHeader) const
 {
     QString sql = QStringLiteral(" FROM ") + headerSource + headerJoins;
+    // The header's number as an expression cannot be looked up in its own index: the database
+    // then reads the headers first and each one's lines through the lines' key.
     if (!linesTable.isEmpty())
-        sql += QStringLiteral(" JOIN ") + linesTable + QStringLiteral(" b ON b.BILLCODE = a.BILLCODE") + lineJoins;
+        sql += QStringLiteral(" JOIN ") + linesTable +
+               (byHeader ? QStringLiteral(" b ON b.BILLCODE = a.BILLCODE || ''") : QStringLiteral(" b ON b.BILLCODE = a.BILLCODE")) +
+               lineJoins;
     return sql;
 }
 
@@ -107,6 +111,7 @@ BoundStatement DocumentLineQuery::all() const
     SqlWhere where = headerCondition(days);
     if (!linesTable.isEmpty())
         where.add(lines);
-    return BoundStatement{QStringLiteral("SELECT ") + selectList + from(headerTable + QStringLiteral(" a")) + where.clause(),
+    return BoundStatement{QStringLiteral("SELECT ") + selectList + from(headerTable + QStringLiteral(" a"), headerFirst) +
+                              where.clause(),
                           where.params()};
 }

@@ -39,6 +39,10 @@ struct DocumentLineQuery {
     std::optional<bool> approved = std::nullopt; // ISSH; none: every document
     SqlWhere header = SqlWhere();    // on the header (and its joins)
     SqlWhere lines = SqlWhere();     // on the lines (and theirs)
+    // all() reads the documents of the period through the header's date index and their lines by
+    // number, never the whole lines table first (for sums over a period; a condition on the lines
+    // alone is better served the other way round).
+    bool headerFirst = false;
 
     // Up to limit rows from the anchor (from the first row without one), read against the order
     // (nearest first) when backwards.
@@ -51,5 +55,5 @@ struct DocumentLineQuery {
 private:
     SqlWhere headerCondition(const std::optional<DatePeriod> &period) const;
     SqlWhere documentCondition(const std::optional<DatePeriod> &period) const;
-    QString from(const QString &headerSource) const;
+    QString from(const QString &headerSource, bool byHeader = false) const;
 };

@@ -90,10 +90,12 @@ int StockCorrections::setCostToLastPurchase(const QList<StockKey> &rows)
                 last->exec({key.warehouse, key.goodsCode});
                 if (!last->next())
                     return std::nullopt;
-                const QVariant price = last->value(0);
+                const QVariant found = last->value(0);
                 while (last->next()) {
                 }
-                return QVariantList{price, key.warehouse, key.goodsCode};
+                if (found.isNull())
+                    return std::nullopt; // a line without a price gives none
+                return QVariantList{DbDecimal::toDb(DbDecimal::fromDb(found)), key.warehouse, key.goodsCode};
             };
         });
 }
@@ -107,7 +109,8 @@ int StockCorrections::recountQuantities(const QList<StockKey> &rows)
                               const std::optional<QVariant> quantity = recount->quantity(key.warehouse, key.goodsCode);
                               if (!quantity)
                                   return std::nullopt;
-                              return QVariantList{*quantity, key.warehouse, key.goodsCode};
+                              return QVariantList{DbDecimal::toDb(DbDecimal::fromDb(*quantity)), key.warehouse,
+                                                  key.goodsCode};
                           };
                       });
 }

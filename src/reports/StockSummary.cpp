@@ -91,9 +91,11 @@ BoundStatement movementRows(const DatePeriod &days, const QList<MovementTerm> &t
         if (goodsCode)
             goods.add(code + QStringLiteral(" = ?"), {*goodsCode});
         DocumentLineQuery q = m.query(select.join(QStringLiteral(", ")), days, true, applied, goods);
-        if (!oneGoods)
+        if (!oneGoods) {
             (m.isProduct() ? q.headerJoins : q.lineJoins) =
                 QStringLiteral(" LEFT JOIN ZLSPINFO z ON z.SPCODE = ") + code;
+            q.headerFirst = true;
+        }
         const BoundStatement branch = q.all();
         branches << branch.sql;
         s.params << branch.params;
@@ -130,7 +132,9 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
     const QString sums = prefixed(QStringLiteral("t"), summarySumColumns());
     const QString derived = derivedColumns(QStringLiteral("t"));
 
-    // By warehouse and code, the texts from the goods table. A term on a text tests the goods
+    // By warehouse and code, the texts from the goods table. The sums are read first and the stock
+    // row looked up for each (an outer join keeps that order; an inner one may sum again for every
+    // stock row); movements without a stock row are left out. A term on a text tests the goods
     // table's text, which is the lines' for the rows kept from here.
     const BoundStatement narrow = movementRows(days, terms, std::nullopt);
     SqlWhere textTerms;
@@ -139,13 +143,13 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
             textTerms.add(term.on(QStringLiteral("z.") + term.column));
     QString kept;
     if (!textTerms.isEmpty())
-        kept = QStringLiteral(" WHERE t.OTHER = 1 OR (%1)").arg(textTerms.terms().join(QStringLiteral(") AND (")));
+        kept = QStringLiteral(" AND (t.OTHER = 1 OR ((%1)))").arg(textTerms.terms().join(QStringLiteral(") AND (")));
     const DataSet byCode = dm.query(
         QStringLiteral("SELECT z.SPCODE, z.SPNAME, z.SPKG, z.SPDW, z.SPCOLOR, z.SPPINPAI, z.SPSN, t.CKNAME, %1, %2, "
                        "s.SPQTY AS NOWQTY, t.SPCODE AS CODE, t.OTHER FROM (SELECT r.CKNAME, r.SPCODE, %3, "
                        "MAX(r.OTHER) AS OTHER FROM (%4) r GROUP BY r.CKNAME, r.SPCODE) t "
-                       "JOIN STOCKINFO s ON s.CKNAME = t.CKNAME AND s.SPCODE = t.SPCODE "
-                       "LEFT JOIN ZLSPINFO z ON z.SPCODE = t.SPCODE%5")
+                       "LEFT JOIN STOCKINFO s ON s.CKNAME = t.CKNAME AND s.SPCODE = t.SPCODE "
+                       "LEFT JOIN ZLSPINFO z ON z.SPCODE = t.SPCODE WHERE s.SPCODE IS NOT NULL%5")
             .arg(sums, derived, sumColumns(QStringLiteral("r")), narrow.sql, kept),
         narrow.params + textTerms.params());
     // The goods with lines of other texts are summed again by their texts.
@@ -162,7 +166,8 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
         const QString texts = prefixed(QStringLiteral("r"), kGoodsTexts);
         parts << dm.query(QStringLiteral("SELECT t.SPCODE, %1, t.CKNAME, %2, %3, s.SPQTY AS NOWQTY FROM (SELECT r.CKNAME, "
                                          "r.SPCODE, %4, %5 FROM (%6) r GROUP BY r.CKNAME, r.SPCODE, %4) t "
-                                         "JOIN STOCKINFO s ON s.CKNAME = t.CKNAME AND s.SPCODE = t.SPCODE")
+                                         "LEFT JOIN STOCKINFO s ON s.CKNAME = t.CKNAME AND s.SPCODE = t.SPCODE "
+                                         "WHERE s.SPCODE IS NOT NULL")
                               .arg(prefixed(QStringLiteral("t"), kGoodsTexts), sums, derived, texts,
                                    sumColumns(QStringLiteral("r")), wide.sql),
                           wide.params);
@@ -170,27 +175,30 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
 
     // In goods code, warehouse and text order.
     struct Row {
-        const DataSet *set;
-        int row;
+        QStringList key;
+        const QVariantList *values;
     };
+    QStringList keyColumns{QStringLiteral("SPCODE"), QStringLiteral("CKNAME")};
+    keyColumns << kGoodsTexts;
     QList<Row> order;
-    for (const DataSet &part : parts)
-        for (int row = 0; row < part.rowCount(); ++row)
-            if (&part != &parts.front() || !otherCodes.contains(part.value(row, QStringLiteral("CODE")).toString()))
-                order << Row{&part, row};
-    QStringList keys{QStringLiteral("SPCODE"), QStringLiteral("CKNAME")};
-    keys << kGoodsTexts;
-    std::stable_sort(order.begin(), order.end(), [&keys](const Row &x, const Row &y) {
-        for (const QString &key : keys) {
-            const int c = QString::compare(x.set->value(x.row, key).toString(), y.set->value(y.row, key).toString());
-            if (c != 0)
-                return c < 0;
+    for (const DataSet &part : parts) {
+        QList<int> keyIndexes;
+        for (const QString &column : keyColumns)
+            keyIndexes << part.columnIndex(column);
+        const int code = part.columnIndex(QStringLiteral("CODE"));
+        for (int row = 0; row < part.rowCount(); ++row) {
+            if (code >= 0 && otherCodes.contains(part.value(row, code).toString()))
+                continue; // summed again by its texts
+            Row r{{}, &part.row(row)};
+            for (int index : keyIndexes)
+                r.key << part.value(row, index).toString();
+            order << r;
         }
-        return false;
-    });
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Row &x, const Row &y) { return x.key < y.key; });
     DataSet rows(byCode.columns().mid(0, shown));
     for (const Row &r : order)
-        rows.appendRow(r.set->row(r.row).mid(0, shown));
+        rows.appendRow(r.values->mid(0, shown));
     return rows;
 }
 

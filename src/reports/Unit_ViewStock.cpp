@@ -91,8 +91,8 @@ TfrmViewStock::TfrmViewStock(QWidget *parent) : TfrmBaseQueryNotLeftManager(QStr
     tvSpClass->setObjectName(QStringLiteral("tvSpClass"));
     tvSpClass->setHeaderHidden(true);
     tvSpClass->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvSpClass->setStyleSheet(QStringLiteral("QTreeWidget::item { height: 22px; } "
-                                            "QTreeWidget::item:selected { color: red; }"));
+    // The chosen class in red.
+    tvSpClass->setStyleSheet(QStringLiteral("QTreeWidget { selection-color: red; } QTreeWidget::item { height: 22px; }"));
     splitBody->insertWidget(0, tvSpClass);
     splitBody->setSizes({220, 800});
     splitBody->setStretchFactor(1, 1);
