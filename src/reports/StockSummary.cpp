@@ -3,10 +3,10 @@
 // The summary's rows are per warehouse and goods as the lines name them. Grouping on the goods'
 // texts (declared up to 1,000 characters each) would make the database sort every line at full
 // width, so the lines are grouped by warehouse and goods code only, and the texts are taken from
-// the goods table: exact for every goods item whose lines all carry its current texts, which the
-// same reading tells line by line. The few goods items with lines that carry other texts (renamed,
-// or no longer in the goods table) are summed again apart, grouped by their texts over their own
-// lines only. A text left out counts as blank.
+// the goods table for the lines that carry the goods' current texts, which the same reading tells
+// line by line. The few lines that carry other texts (the goods renamed since, or no longer in the
+// goods table) are summed again apart, found through their goods codes and grouped by their texts.
+// A text left out counts as blank.
 #include "core/UnitDm.h"
 #include "documents/BillKind.h"
 #include "reports/StockMovements.h"
@@ -21,14 +21,13 @@ const QStringList &kGoodsTexts = StockMovements::goodsTexts();
 const QString kQuantity = QStringLiteral("QTY");
 const QString kMoney = QStringLiteral("MONEY");
 
-// 1 when the goods moved carry texts other than the goods table's (or are no longer in it), the
-// goods table joined as z; else 0.
-QString otherTexts(const StockMovement &m)
+// The goods moved carry the goods table's texts (the table joined as z).
+QString currentTexts(const StockMovement &m)
 {
     QStringList same{QStringLiteral("z.SPCODE IS NOT NULL")};
     for (const QString &text : kGoodsTexts)
         same << QStringLiteral("COALESCE(z.%1, '') = COALESCE(%2, '')").arg(text, m.column(text));
-    return QStringLiteral("CASE WHEN %1 THEN 0 ELSE 1 END").arg(same.join(QStringLiteral(" AND ")));
+    return same.join(QStringLiteral(" AND "));
 }
 
 // The sums of one group, the derived in, out and net columns, each named as the grid names it.
@@ -62,40 +61,46 @@ QString derivedColumns(const QString &sums)
         .arg(inQty.join(plus), inMoney.join(plus), outQty.join(plus), outMoney.join(plus));
 }
 
-// The approved movements' lines over the days: warehouse, goods code, movement, quantity and
-// amount as stored. Of one goods code: with the texts the lines carry, under every term. Else: with
-// OTHER (otherTexts), under the terms on other columns than the texts.
-BoundStatement movementRows(const DatePeriod &days, const QList<MovementTerm> &terms,
-                            const std::optional<QString> &goodsCode)
+// The approved movements' lines over the days, each with the goods table joined as z:
+// warehouse, goods code, movement, quantity and amount as stored.
+// - Without codes: every line, with OTHER (0: the line carries the goods' current texts, 1: not),
+//   under the terms on other columns than the texts.
+// - With codes: the lines of those goods that carry other texts, with their texts (a text left out
+//   as blank), under every term.
+BoundStatement movementRows(const DatePeriod &days, const QList<MovementTerm> &terms, const QStringList &codes = {})
 {
-    const bool oneGoods = goodsCode.has_value();
+    const bool otherOnly = !codes.isEmpty();
     QStringList branches;
     BoundStatement s;
     for (const StockMovement &m : StockMovement::all()) {
         const QString code = m.column(QStringLiteral("SPCODE"));
         QStringList select{m.column(QStringLiteral("CKNAME")) + QStringLiteral(" AS CKNAME"), code + QStringLiteral(" AS SPCODE")};
-        if (oneGoods)
+        if (otherOnly)
             for (const QString &text : kGoodsTexts)
                 select << QStringLiteral("COALESCE(%1, '') AS %2").arg(m.column(text), text);
         else
-            select << otherTexts(m) + QStringLiteral(" AS OTHER");
+            select << QStringLiteral("CASE WHEN %1 THEN 0 ELSE 1 END AS OTHER").arg(currentTexts(m));
         const QString product = m.isProduct() ? QStringLiteral("a.") : QStringLiteral("b.");
         select << QStringLiteral("CAST(%1 AS INTEGER) AS MOVE").arg(m.order) << product + QStringLiteral("SPQTY AS Q")
                << (m.hasAmount() ? product + QStringLiteral("SPMONEY") : QStringLiteral("CAST(0 AS NUMERIC(18,4))")) +
                       QStringLiteral(" AS M");
         QList<MovementTerm> applied;
         for (const MovementTerm &term : terms)
-            if (oneGoods || !kGoodsTexts.contains(term.column))
+            if (otherOnly || !kGoodsTexts.contains(term.column))
                 applied << term;
         SqlWhere goods;
-        if (goodsCode)
-            goods.add(code + QStringLiteral(" = ?"), {*goodsCode});
-        DocumentLineQuery q = m.query(select.join(QStringLiteral(", ")), days, true, applied, goods);
-        if (!oneGoods) {
-            (m.isProduct() ? q.headerJoins : q.lineJoins) =
-                QStringLiteral(" LEFT JOIN ZLSPINFO z ON z.SPCODE = ") + code;
-            q.headerFirst = true;
+        if (otherOnly) {
+            QVariantList values;
+            for (const QString &c : codes)
+                values << c;
+            goods.add(SqlWhere::in(code, values));
+            goods.add(QStringLiteral("NOT (%1)").arg(currentTexts(m)));
         }
+        DocumentLineQuery q = m.query(select.join(QStringLiteral(", ")), days, true, applied, goods);
+        (m.isProduct() ? q.headerJoins : q.lineJoins) = QStringLiteral(" LEFT JOIN ZLSPINFO z ON z.SPCODE = ") + code;
+        // Every line of the period is read: through the headers' date index. A few goods are
+        // found through the lines' goods index.
+        q.headerFirst = !otherOnly;
         const BoundStatement branch = q.all();
         branches << branch.sql;
         s.params << branch.params;
@@ -132,11 +137,11 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
     const QString sums = prefixed(QStringLiteral("t"), summarySumColumns());
     const QString derived = derivedColumns(QStringLiteral("t"));
 
-    // By warehouse and code, the texts from the goods table. The sums are read first and the stock
-    // row looked up for each (an outer join keeps that order; an inner one may sum again for every
-    // stock row); movements without a stock row are left out. A term on a text tests the goods
-    // table's text, which is the lines' for the rows kept from here.
-    const BoundStatement narrow = movementRows(days, terms, std::nullopt);
+    // By warehouse, code and whether the lines carry the goods' current texts. The sums are read
+    // first and the stock row looked up for each (an outer join keeps that order; an inner one may
+    // sum again for every stock row); movements without a stock row are left out. The rows of
+    // current texts take them from the goods table, so a term on a text tests that.
+    const BoundStatement narrow = movementRows(days, terms);
     SqlWhere textTerms;
     for (const MovementTerm &term : terms)
         if (kGoodsTexts.contains(term.column))
@@ -146,23 +151,23 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
         kept = QStringLiteral(" AND (t.OTHER = 1 OR ((%1)))").arg(textTerms.terms().join(QStringLiteral(") AND (")));
     const DataSet byCode = dm.query(
         QStringLiteral("SELECT z.SPCODE, z.SPNAME, z.SPKG, z.SPDW, z.SPCOLOR, z.SPPINPAI, z.SPSN, t.CKNAME, %1, %2, "
-                       "s.SPQTY AS NOWQTY, t.SPCODE AS CODE, t.OTHER FROM (SELECT r.CKNAME, r.SPCODE, %3, "
-                       "MAX(r.OTHER) AS OTHER FROM (%4) r GROUP BY r.CKNAME, r.SPCODE) t "
+                       "s.SPQTY AS NOWQTY, t.SPCODE AS CODE, t.OTHER FROM (SELECT r.CKNAME, r.SPCODE, r.OTHER, %3 "
+                       "FROM (%4) r GROUP BY r.CKNAME, r.SPCODE, r.OTHER) t "
                        "LEFT JOIN STOCKINFO s ON s.CKNAME = t.CKNAME AND s.SPCODE = t.SPCODE "
                        "LEFT JOIN ZLSPINFO z ON z.SPCODE = t.SPCODE WHERE s.SPCODE IS NOT NULL%5")
             .arg(sums, derived, sumColumns(QStringLiteral("r")), narrow.sql, kept),
         narrow.params + textTerms.params());
-    // The goods with lines of other texts are summed again by their texts.
+    // The lines of other texts are summed again by their texts, a few hundred goods at a time.
     QStringList other;
     for (int row = 0; row < byCode.rowCount(); ++row)
         if (byCode.value(row, QStringLiteral("OTHER")).toInt() == 1)
             other << byCode.value(row, QStringLiteral("CODE")).toString();
     other.removeDuplicates();
-    const QSet<QString> otherCodes(other.begin(), other.end());
     const int shown = byCode.columnCount() - 2; // without CODE and OTHER
     QList<DataSet> parts{byCode};
-    for (const QString &code : other) {
-        const BoundStatement wide = movementRows(days, terms, code);
+    constexpr int kCodesAtOnce = 500;
+    for (int first = 0; first < other.size(); first += kCodesAtOnce) {
+        const BoundStatement wide = movementRows(days, terms, other.mid(first, kCodesAtOnce));
         const QString texts = prefixed(QStringLiteral("r"), kGoodsTexts);
         parts << dm.query(QStringLiteral("SELECT t.SPCODE, %1, t.CKNAME, %2, %3, s.SPQTY AS NOWQTY FROM (SELECT r.CKNAME, "
                                          "r.SPCODE, %4, %5 FROM (%6) r GROUP BY r.CKNAME, r.SPCODE, %4) t "
@@ -185,10 +190,10 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
         QList<int> keyIndexes;
         for (const QString &column : keyColumns)
             keyIndexes << part.columnIndex(column);
-        const int code = part.columnIndex(QStringLiteral("CODE"));
+        const int otherTexts = part.columnIndex(QStringLiteral("OTHER"));
         for (int row = 0; row < part.rowCount(); ++row) {
-            if (code >= 0 && otherCodes.contains(part.value(row, code).toString()))
-                continue; // summed again by its texts
+            if (otherTexts >= 0 && part.value(row, otherTexts).toInt() == 1)
+                continue; // summed again by their texts
             Row r{{}, &part.row(row)};
             for (int index : keyIndexes)
                 r.key << part.value(row, index).toString();
