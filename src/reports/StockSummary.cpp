@@ -5,7 +5,7 @@
 // width, so the lines are grouped by warehouse and goods code only, and the texts are taken from
 // the goods table for the lines that carry the goods' current texts, which the same reading tells
 // line by line. The few lines that carry other texts (the goods renamed since, or no longer in the
-// goods table) are summed again apart, found through their goods codes and grouped by their texts.
+// goods table) are summed again apart, grouped by their texts.
 // A text left out counts as blank.
 #include "core/UnitDm.h"
 #include "documents/BillKind.h"
@@ -65,11 +65,10 @@ QString derivedColumns(const QString &sums)
 // warehouse, goods code, movement, quantity and amount as stored.
 // - Without codes: every line, with OTHER (0: the line carries the goods' current texts, 1: not),
 //   under the terms on other columns than the texts.
-// - With codes: the lines of those goods that carry other texts, with their texts (a text left out
-//   as blank), under every term.
-BoundStatement movementRows(const DatePeriod &days, const QList<MovementTerm> &terms, const QStringList &codes = {})
+// - otherOnly: the lines that carry other texts, with their texts (a text left out as blank),
+//   under every term.
+BoundStatement movementRows(const DatePeriod &days, const QList<MovementTerm> &terms, bool otherOnly)
 {
-    const bool otherOnly = !codes.isEmpty();
     QStringList branches;
     BoundStatement s;
     for (const StockMovement &m : StockMovement::all()) {
@@ -89,18 +88,12 @@ BoundStatement movementRows(const DatePeriod &days, const QList<MovementTerm> &t
             if (otherOnly || !kGoodsTexts.contains(term.column))
                 applied << term;
         SqlWhere goods;
-        if (otherOnly) {
-            QVariantList values;
-            for (const QString &c : codes)
-                values << c;
-            goods.add(SqlWhere::in(code, values));
+        if (otherOnly)
             goods.add(QStringLiteral("NOT (%1)").arg(currentTexts(m)));
-        }
         DocumentLineQuery q = m.query(select.join(QStringLiteral(", ")), days, true, applied, goods);
         (m.isProduct() ? q.headerJoins : q.lineJoins) = QStringLiteral(" LEFT JOIN ZLSPINFO z ON z.SPCODE = ") + code;
-        // Every line of the period is read: through the headers' date index. A few goods are
-        // found through the lines' goods index.
-        q.headerFirst = !otherOnly;
+        // Every line of the period is read: through the headers' date index.
+        q.headerFirst = true;
         const BoundStatement branch = q.all();
         branches << branch.sql;
         s.params << branch.params;
@@ -141,7 +134,7 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
     // first and the stock row looked up for each (an outer join keeps that order; an inner one may
     // sum again for every stock row); movements without a stock row are left out. The rows of
     // current texts take them from the goods table, so a term on a text tests that.
-    const BoundStatement narrow = movementRows(days, terms);
+    const BoundStatement narrow = movementRows(days, terms, false);
     SqlWhere textTerms;
     for (const MovementTerm &term : terms)
         if (kGoodsTexts.contains(term.column))
@@ -157,17 +150,14 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
                        "LEFT JOIN ZLSPINFO z ON z.SPCODE = t.SPCODE WHERE s.SPCODE IS NOT NULL%5")
             .arg(sums, derived, sumColumns(QStringLiteral("r")), narrow.sql, kept),
         narrow.params + textTerms.params());
-    // The lines of other texts are summed again by their texts, a few hundred goods at a time.
-    QStringList other;
-    for (int row = 0; row < byCode.rowCount(); ++row)
-        if (byCode.value(row, QStringLiteral("OTHER")).toInt() == 1)
-            other << byCode.value(row, QStringLiteral("CODE")).toString();
-    other.removeDuplicates();
+    // The lines of other texts, when there are any, are summed again by their texts.
+    bool anyOther = false;
+    for (int row = 0; row < byCode.rowCount() && !anyOther; ++row)
+        anyOther = byCode.value(row, QStringLiteral("OTHER")).toInt() == 1;
     const int shown = byCode.columnCount() - 2; // without CODE and OTHER
     QList<DataSet> parts{byCode};
-    constexpr int kCodesAtOnce = 500;
-    for (int first = 0; first < other.size(); first += kCodesAtOnce) {
-        const BoundStatement wide = movementRows(days, terms, other.mid(first, kCodesAtOnce));
+    if (anyOther) {
+        const BoundStatement wide = movementRows(days, terms, true);
         const QString texts = prefixed(QStringLiteral("r"), kGoodsTexts);
         parts << dm.query(QStringLiteral("SELECT t.SPCODE, %1, t.CKNAME, %2, %3, s.SPQTY AS NOWQTY FROM (SELECT r.CKNAME, "
                                          "r.SPCODE, %4, %5 FROM (%6) r GROUP BY r.CKNAME, r.SPCODE, %4) t "
