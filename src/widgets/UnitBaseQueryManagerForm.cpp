@@ -145,6 +145,8 @@ bool TfrmBaseQueryManager::openReport(const std::function<DataSet(Tdm &)> &compu
         computed = true;
     });
     if (!computed) {
+        // No page of an earlier refresh may come back through the page moves.
+        listQuery().setHeldRows(std::make_shared<DataSet>());
         listQuery().close();
         ShowError(failureText + failure, QStringLiteral("错误提示"));
         return false;
