@@ -54,6 +54,8 @@ constexpr int kDeliveriesPerBlock = 5000;
 constexpr int kDeliveriesPerDay = 200;
 constexpr int kLinesPerBenchDelivery = 200;
 constexpr int kPageSize = 50;
+// What every seeded stock row held before the documents moved it.
+constexpr int kStartQuantity = 100000;
 constexpr int kFarPage = 1000;
 constexpr int kOtherDocuments = 9600; // of each other kind: about 100,000 lines
 const QDate kFirstDay(2023, 1, 1);
@@ -284,24 +286,26 @@ void seed(Tdm &dm)
 
     seedOtherKinds(dm);
 
-    // The stock those approvals left: every goods started at 100000 in every warehouse. Each row
+    // The stock those approvals left: every goods started at kStartQuantity in every warehouse. Each row
     // is written once with its final quantity, so no old versions wait for collection.
     const QString stockColumns = QStringLiteral(
         "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, SPPRICE) ");
     dm.exec(stockColumns +
             QStringLiteral("SELECT '仓库' || O.CK, S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPSN, S.SPPINPAI, S.SPCOLOR, "
-                           "100000 - O.QTY, S.SPINPRICE "
+                           "%1 - O.QTY, S.SPINPRICE "
                            "FROM (SELECT CK, G, SUM(QTY) AS QTY FROM SEED_ISSUES GROUP BY CK, G) O "
-                           "JOIN ZLSPINFO S ON S.SPCODE = 'SP' || LPAD(O.G, 5, '0')"));
+                           "JOIN ZLSPINFO S ON S.SPCODE = 'SP' || LPAD(O.G, 5, '0')")
+                .arg(kStartQuantity));
     dm.exec(stockColumns +
-            QStringLiteral("SELECT C.CKNAME, S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPSN, S.SPPINPAI, S.SPCOLOR, 100000, "
+            QStringLiteral("SELECT C.CKNAME, S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPSN, S.SPPINPAI, S.SPCOLOR, %1, "
                            "S.SPINPRICE FROM ZLCKINFO C CROSS JOIN ZLSPINFO S WHERE NOT EXISTS "
-                           "(SELECT 1 FROM STOCKINFO K WHERE K.CKNAME = C.CKNAME AND K.SPCODE = S.SPCODE)"));
+                           "(SELECT 1 FROM STOCKINFO K WHERE K.CKNAME = C.CKNAME AND K.SPCODE = S.SPCODE)")
+                .arg(kStartQuantity));
     dm.exec(QStringLiteral("DELETE FROM SEED_ISSUES"));
     define(dm, QStringLiteral("DROP TABLE SEED_ISSUES"));
 }
 
-// Whether STOCKINFO holds, for every warehouse and goods, 100000 and the signed sum of what the
+// Whether STOCKINFO holds, for every warehouse and goods, kStartQuantity and the signed sum of what the
 // approved documents moved, as the document kinds' own descriptions say they move it. Prints
 // and returns the number of rows that differ.
 int stockMismatches(Tdm &dm)
@@ -337,7 +341,7 @@ int stockMismatches(Tdm &dm)
         }
     }
     // Each stock row less its start, against the movements: every (warehouse, goods) sums to 0.
-    moves << QStringLiteral("SELECT CKNAME AS CK, SPCODE AS G, 100000 - SPQTY AS Q FROM STOCKINFO");
+    moves << QStringLiteral("SELECT CKNAME AS CK, SPCODE AS G, %1 - SPQTY AS Q FROM STOCKINFO").arg(kStartQuantity);
     const int mismatches = dm.scalar(
         QStringLiteral("SELECT COUNT(*) FROM (SELECT CK, G FROM (%1) GROUP BY CK, G HAVING SUM(Q) <> 0)")
             .arg(moves.join(QStringLiteral(" UNION ALL ")))).toInt();
@@ -786,9 +790,16 @@ void Recount500Rows(benchmark::State &state)
                                                     "FETCH FIRST 500 ROWS ONLY"));
     for (int i = 0; i < rows.rowCount(); ++i)
         keys << StockKey{rows.value(i, 0).toString(), rows.value(i, 1).toString()};
-    for (auto _ : state)
+    for (auto _ : state) {
         if (StockCorrections(g_dm->database()).recountQuantities(keys) != keys.size())
             state.SkipWithError("a row was not recounted");
+        // The recount leaves what the documents moved; the seeded rows also hold their start.
+        state.PauseTiming();
+        for (const StockKey &key : keys)
+            g_dm->exec(QStringLiteral("UPDATE STOCKINFO SET SPQTY = SPQTY + %1 WHERE CKNAME = ? AND SPCODE = ?").arg(kStartQuantity),
+                       {key.warehouse, key.goodsCode});
+        state.ResumeTiming();
+    }
 }
 
 BENCHMARK(SaveAndApprove200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
