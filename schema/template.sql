@@ -708,6 +708,8 @@ CREATE TABLE SPZZ (
 );
 /* Line reports page through the documents in date and number order, both ways. */
 CREATE INDEX IX_SPZZ_DDATE ON SPZZ (DDATE, BILLCODE);
+/* The product moved, for the recount and the removal check of one stock row. */
+CREATE INDEX IX_SPZZ_SPCODE ON SPZZ (SPCODE);
 CREATE DESCENDING INDEX IX_SPZZ_DDATE_DESC ON SPZZ (DDATE, BILLCODE);
 
 /* Assembly materials, each taken from its own warehouse. */
@@ -759,6 +761,7 @@ CREATE TABLE SPCX (
 );
 /* Line reports page through the documents in date and number order, both ways. */
 CREATE INDEX IX_SPCX_DDATE ON SPCX (DDATE, BILLCODE);
+CREATE INDEX IX_SPCX_SPCODE ON SPCX (SPCODE);
 CREATE DESCENDING INDEX IX_SPCX_DDATE_DESC ON SPCX (DDATE, BILLCODE);
 
 /* Disassembly materials, each received into its own warehouse. */

@@ -39,16 +39,20 @@ SqlWhere DocumentLineQuery::documentCondition(const std::optional<DatePeriod> &p
     return where;
 }
 
-QString DocumentLineQuery::from(const QString &headerSource, bool byHeader) const
+QString DocumentLineQuery::from(const QString &headerSource, bool ordered) const
 {
     QString sql = QStringLiteral(" FROM ") + headerSource + headerJoins;
-    // The header's number as an expression cannot be looked up in its own index: the database
-    // then reads the headers first and each one's lines through the lines' key.
-    if (!linesTable.isEmpty())
-        sql += QStringLiteral(" JOIN ") + linesTable +
-               (byHeader ? QStringLiteral(" b ON b.BILLCODE = a.BILLCODE || ''") : QStringLiteral(" b ON b.BILLCODE = a.BILLCODE")) +
-               lineJoins;
-    return sql;
+    if (linesTable.isEmpty())
+        return sql;
+    // A number as an expression cannot be looked up in its table's index, which steers the
+    // database: with the header's, it reads the headers first and each one's lines by number;
+    // with the lines', the lines first and each one's header.
+    QString on = QStringLiteral(" b ON b.BILLCODE = a.BILLCODE");
+    if (!ordered && headerFirst)
+        on = QStringLiteral(" b ON b.BILLCODE = a.BILLCODE || ''");
+    else if (!ordered && linesFirst)
+        on = QStringLiteral(" b ON a.BILLCODE = b.BILLCODE || ''");
+    return sql + QStringLiteral(" JOIN ") + linesTable + on + lineJoins;
 }
 
 BoundStatement DocumentLineQuery::page(const std::optional<LineAnchor> &anchor, bool backwards, int limit) const
@@ -88,7 +92,7 @@ BoundStatement DocumentLineQuery::page(const std::optional<LineAnchor> &anchor, 
     if (linesTable.isEmpty()) {
         // One row per document: the index gives the order directly.
         pageDocuments.add(rows);
-        s.sql = QStringLiteral("SELECT ") + selectList + from(headerTable + QStringLiteral(" a")) +
+        s.sql = QStringLiteral("SELECT ") + selectList + from(headerTable + QStringLiteral(" a"), true) +
                 pageDocuments.clause() + QStringLiteral(" ORDER BY ") + documentOrder.join(QStringLiteral(", ")) +
                 QStringLiteral(" FETCH FIRST ? ROWS ONLY");
         s.params << pageDocuments.params() << limit;
@@ -100,7 +104,8 @@ BoundStatement DocumentLineQuery::page(const std::optional<LineAnchor> &anchor, 
     rows.add(lines);
     s.sql = QStringLiteral("SELECT ") + selectList +
             from(QStringLiteral("(") + documentPage + QStringLiteral(") h JOIN ") + headerTable +
-                 QStringLiteral(" a ON a.BILLCODE = h.BILLCODE")) +
+                     QStringLiteral(" a ON a.BILLCODE = h.BILLCODE"),
+                 true) +
             rows.clause() + QStringLiteral(" ORDER BY ") + orderBy(backwards) + QStringLiteral(" FETCH FIRST ? ROWS ONLY");
     s.params << pageDocuments.params() << limit + 1 << rows.params() << limit;
     return s;
@@ -111,7 +116,7 @@ BoundStatement DocumentLineQuery::all() const
     SqlWhere where = headerCondition(days);
     if (!linesTable.isEmpty())
         where.add(lines);
-    return BoundStatement{QStringLiteral("SELECT ") + selectList + from(headerTable + QStringLiteral(" a"), headerFirst) +
+    return BoundStatement{QStringLiteral("SELECT ") + selectList + from(headerTable + QStringLiteral(" a"), false) +
                               where.clause(),
                           where.params()};
 }

@@ -43,6 +43,9 @@ struct DocumentLineQuery {
     // number, never the whole lines table first (for sums over a period; a condition on the lines
     // alone is better served the other way round).
     bool headerFirst = false;
+    // all() finds the lines through a condition on the lines (one goods item) and then their
+    // headers, never the headers of the kind first.
+    bool linesFirst = false;
 
     // Up to limit rows from the anchor (from the first row without one), read against the order
     // (nearest first) when backwards.
@@ -55,5 +58,6 @@ struct DocumentLineQuery {
 private:
     SqlWhere headerCondition(const std::optional<DatePeriod> &period) const;
     SqlWhere documentCondition(const std::optional<DatePeriod> &period) const;
-    QString from(const QString &headerSource, bool byHeader = false) const;
+    // The tables of a statement; a page's statement (ordered) keeps the plain join.
+    QString from(const QString &headerSource, bool ordered) const;
 };

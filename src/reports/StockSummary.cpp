@@ -210,11 +210,12 @@ BoundStatement recountStatement(bool approvedOnly)
     QStringList branches;
     BoundStatement s;
     for (const StockMovement &m : StockMovement::all()) {
-        const BoundStatement branch =
+        DocumentLineQuery query =
             m.query(m.signedQuantity() + QStringLiteral(" AS Q"), std::nullopt,
                     approvedOnly ? std::optional<bool>(true) : std::nullopt,
-                    {MovementTerm{QStringLiteral("CKNAME"), kWarehouseValue}, MovementTerm{QStringLiteral("SPCODE"), kGoodsValue}})
-                .all();
+                    {MovementTerm{QStringLiteral("CKNAME"), kWarehouseValue}, MovementTerm{QStringLiteral("SPCODE"), kGoodsValue}});
+        query.linesFirst = true;
+        const BoundStatement branch = query.all();
         branches << branch.sql;
         s.params << branch.params;
     }
