@@ -122,15 +122,7 @@ TfrmInOutDetailReport::TfrmInOutDetailReport(const InOutDetailReport &report, QW
 
 void TfrmInOutDetailReport::FormShow()
 {
-    try {
-        RefreshRecord();
-        DmGrid::GetDBGridCol(formName(), DBGrid);
-        if (dm())
-            DmGrid::GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
-        applyPairCaptions();
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("初始化失败。") + errorText(e), QStringLiteral("错误提示"));
-    }
+    showGoodsReportFirstTime();
 }
 
 void TfrmInOutDetailReport::RefreshRecord()

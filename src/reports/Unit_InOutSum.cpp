@@ -76,15 +76,7 @@ TfrmInOutSum::TfrmInOutSum(QWidget *parent) : TfrmBaseQueryLeftManager(QStringLi
 
 void TfrmInOutSum::FormShow()
 {
-    try {
-        RefreshRecord();
-        DmGrid::GetDBGridCol(formName(), DBGrid);
-        if (dm())
-            DmGrid::GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
-        applyPairCaptions();
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("初始化失败。") + errorText(e), QStringLiteral("错误提示"));
-    }
+    showGoodsReportFirstTime();
 }
 
 void TfrmInOutSum::RefreshRecord()

@@ -3,6 +3,10 @@
 #include "core/BillListSearch.h"
 #include "core/Clock.h"
 #include "widgets/DateBox.h"
+#include "widgets/DmGrid.h"
+#include "widgets/CommonDialogs.h"
+#include "core/UnitDm.h"
+#include "core/SqlError.h"
 #include "widgets/FilterPair.h"
 
 #include <QCheckBox>
@@ -84,6 +88,19 @@ void TfrmBaseQueryLeftManager::applyPairCaptions()
     if (dm())
         for (const auto &p : m_pairs)
             p->applyCaption(*dm());
+}
+
+void TfrmBaseQueryLeftManager::showGoodsReportFirstTime()
+{
+    try {
+        RefreshRecord();
+        DmGrid::GetDBGridCol(formName(), DBGrid);
+        if (dm())
+            DmGrid::GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
+        applyPairCaptions();
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("初始化失败。") + errorText(e), QStringLiteral("错误提示"));
+    }
 }
 
 void TfrmBaseQueryLeftManager::addStateOptions()

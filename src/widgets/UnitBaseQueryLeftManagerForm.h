@@ -53,6 +53,9 @@ protected:
     void addFilterPairs(const QList<FilterPairSpec> &specs);
     // The check boxes of the pairs that name one take their captions from the field dictionary.
     void applyPairCaptions();
+    // The first showing of a report of goods: its first load, the saved layout, the goods table's
+    // captions on the grid and the pairs. A failure shows "初始化失败。" and the message.
+    void showGoodsReportFirstTime();
 
 private:
     QGridLayout *m_filters;
