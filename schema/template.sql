@@ -265,6 +265,10 @@ CREATE TABLE STOCKINFO (
 );
 /* The stock view's order (goods code, then warehouse); also every look-up by goods code. */
 CREATE INDEX IX_STOCKINFO_SPCODE ON STOCKINFO (SPCODE, CKNAME);
+/* The goods codes a recount of stock rows reads the documents of; each connection fills its own. */
+CREATE GLOBAL TEMPORARY TABLE STOCK_RECOUNT_GOODS (
+  SPCODE VARCHAR(100) NOT NULL
+) ON COMMIT PRESERVE ROWS;
 
 /* ==== Trade documents and orders ==== */
 

@@ -23,8 +23,9 @@ void lockRows(const QSqlDatabase &db, const QList<StockKey> &rows)
     }
 }
 
-// The values of the update for a row, or nothing to leave the row as it is.
-using RowValues = std::function<std::optional<QVariantList>(const StockKey &)>;
+// The values of the update for a row (the index-th of those given), or nothing to leave the row
+// as it is.
+using RowValues = std::function<std::optional<QVariantList>(const StockKey &, qsizetype index)>;
 
 // Runs an update of the rows, one execution per row's values, after locking them; returns the
 // rows changed. The values are made afresh for every attempt of the transaction.
@@ -37,8 +38,8 @@ int updateRows(const QSqlDatabase &db, const QList<StockKey> &rows, const QStrin
         lockRows(db, rows);
         SqlStatement update(db, sql);
         const RowValues values = makeValues(db);
-        for (const StockKey &row : rows)
-            if (const std::optional<QVariantList> v = values(row)) {
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (const std::optional<QVariantList> v = values(rows.at(i), i)) {
                 update.exec(*v);
                 changed += update.affectedRows();
             }
@@ -60,7 +61,7 @@ int StockCorrections::setCost(const StockKey &row, Decimal cost)
     const Decimal rounded = cost.rounded(Decimal::decimalsOfPattern(globals().PriceSet));
     return updateRows(m_db, {row}, QStringLiteral("UPDATE STOCKINFO SET SPPRICE = ? WHERE CKNAME = ? AND SPCODE = ?"),
                       [&](const QSqlDatabase &) -> RowValues {
-                          return [&](const StockKey &key) {
+                          return [&](const StockKey &key, qsizetype) {
                               return QVariantList{DbDecimal::toDb(rounded), key.warehouse, key.goodsCode};
                           };
                       });
@@ -72,7 +73,7 @@ int StockCorrections::setCostToPresetPrice(const QList<StockKey> &rows)
                       QStringLiteral("UPDATE STOCKINFO s SET s.SPPRICE = COALESCE((SELECT g.SPINPRICE FROM ZLSPINFO g "
                                      "WHERE g.SPCODE = s.SPCODE), s.SPPRICE) WHERE s.CKNAME = ? AND s.SPCODE = ?"),
                       [](const QSqlDatabase &) -> RowValues {
-                          return [](const StockKey &key) { return QVariantList{key.warehouse, key.goodsCode}; };
+                          return [](const StockKey &key, qsizetype) { return QVariantList{key.warehouse, key.goodsCode}; };
                       });
 }
 
@@ -86,7 +87,7 @@ int StockCorrections::setCostToLastPurchase(const QList<StockKey> &rows)
                 db, QStringLiteral("SELECT FIRST 1 b.JKPRICE FROM BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE "
                                    "WHERE a.BILLTYPE = 'JH' AND a.ISSH = TRUE AND a.CKNAME = ? AND b.SPCODE = ? "
                                    "ORDER BY a.INPUTDATE DESC, a.BILLCODE DESC, b.SH DESC"));
-            return [last](const StockKey &key) -> std::optional<QVariantList> {
+            return [last](const StockKey &key, qsizetype) -> std::optional<QVariantList> {
                 last->exec({key.warehouse, key.goodsCode});
                 if (!last->next())
                     return std::nullopt;
@@ -103,10 +104,12 @@ int StockCorrections::setCostToLastPurchase(const QList<StockKey> &rows)
 int StockCorrections::recountQuantities(const QList<StockKey> &rows)
 {
     return updateRows(m_db, rows, QStringLiteral("UPDATE STOCKINFO SET SPQTY = ? WHERE CKNAME = ? AND SPCODE = ?"),
-                      [](const QSqlDatabase &db) -> RowValues {
-                          auto recount = std::make_shared<StockRecount>(db);
-                          return [recount](const StockKey &key) -> std::optional<QVariantList> {
-                              const std::optional<QVariant> quantity = recount->quantity(key.warehouse, key.goodsCode);
+                      [&rows](const QSqlDatabase &db) -> RowValues {
+                          // Every row's quantity in one reading, before the first is written.
+                          auto counted = std::make_shared<const QList<std::optional<QVariant>>>(
+                              StockRecount(db).quantities(rows));
+                          return [counted](const StockKey &key, qsizetype index) -> std::optional<QVariantList> {
+                              const std::optional<QVariant> &quantity = counted->at(index);
                               if (!quantity)
                                   return std::nullopt;
                               return QVariantList{DbDecimal::toDb(DbDecimal::fromDb(*quantity)), key.warehouse,
@@ -117,7 +120,7 @@ int StockCorrections::recountQuantities(const QList<StockKey> &rows)
 
 bool StockCorrections::isNamed(const StockKey &row)
 {
-    return StockRecount(m_db, false).quantity(row.warehouse, row.goodsCode).has_value();
+    return StockRecount(m_db, false).quantity(row).has_value();
 }
 
 bool StockCorrections::remove(const StockKey &row)

@@ -1,18 +1,13 @@
 #pragma once
 
 #include "core/Decimal.h"
+#include "reports/StockMovements.h"
 
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 #include <optional>
-
-// A stock row: its warehouse and goods code.
-struct StockKey {
-    QString warehouse;
-    QString goodsCode;
-};
 
 // The corrections the stock window makes to the stock rows it shows, outside any document. Each
 // command is one transaction: the rows it touches are locked first (an approval posting them at

@@ -90,18 +90,27 @@ QStringList summarySumColumns();
 
 } // namespace StockMovements
 
-// The stock quantity the approved documents (or, with approvedOnly false, every document) leave
-// in a warehouse for a goods item, over all time, read through one statement prepared once on the
-// connection: it reads within the transaction open there, or each reading on its own.
+// A stock row: its warehouse and goods code.
+struct StockKey {
+    QString warehouse;
+    QString goodsCode;
+};
+
+// The stock quantities the approved documents (or, with approvedOnly false, every document) leave
+// in warehouses for goods items, over all time. One reading covers all the rows asked for: the
+// goods codes go into the connection's STOCK_RECOUNT_GOODS and every movement's lines of those
+// goods are summed per warehouse and goods in one statement. It reads within the transaction open
+// on the connection, or on its own. Names compare as the stock rows' keys do (trailing blanks
+// ignored).
 class StockRecount {
 public:
     explicit StockRecount(const QSqlDatabase &db, bool approvedOnly = true);
-    // Nothing when no such document moves the goods in that warehouse.
-    std::optional<QVariant> quantity(const QString &warehouse, const QString &goodsCode);
+    // For each of the rows, in their order: its quantity, or nothing when no such document moves
+    // the goods in that warehouse.
+    QList<std::optional<QVariant>> quantities(const QList<StockKey> &rows);
+    std::optional<QVariant> quantity(const StockKey &row);
 
 private:
-    StockRecount(const QSqlDatabase &db, const BoundStatement &statement);
-
-    SqlStatement m_statement;
-    QVariantList m_values;
+    QSqlDatabase m_db;
+    bool m_approvedOnly;
 };

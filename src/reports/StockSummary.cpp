@@ -11,6 +11,7 @@
 #include "documents/BillKind.h"
 #include "reports/StockMovements.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -201,50 +202,118 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
 
 namespace {
 
-// Stand-ins for the warehouse and goods code among a prepared statement's values.
-const QString kWarehouseValue = QStringLiteral("\x01warehouse");
-const QString kGoodsValue = QStringLiteral("\x01goods");
+// A name as the database compares it: trailing blanks do not count.
+QString compared(const QString &name)
+{
+    qsizetype end = name.size();
+    while (end > 0 && name.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return name.left(end);
+}
 
+QString rowKey(const QString &warehouse, const QString &goodsCode)
+{
+    return compared(warehouse) + QChar(0) + compared(goodsCode);
+}
+
+// Every movement's lines of the goods in STOCK_RECOUNT_GOODS, summed per warehouse and goods.
+// The goods codes drive: each one's lines are found through the goods index and then their
+// headers. The kinds that share a table, a warehouse column and a goods column are read in one
+// branch, each line signed by its kind, so a table's lines are read once for every such side.
 BoundStatement recountStatement(bool approvedOnly)
 {
-    QStringList branches;
-    BoundStatement s;
+    struct Branch {
+        QList<const StockMovement *> movements;
+    };
+    QList<Branch> branches;
+    auto sameSide = [](const StockMovement &x, const StockMovement &y) {
+        return x.kind->headerTable == y.kind->headerTable && x.isProduct() == y.isProduct() &&
+               x.column(QStringLiteral("CKNAME")) == y.column(QStringLiteral("CKNAME")) &&
+               x.column(QStringLiteral("SPCODE")) == y.column(QStringLiteral("SPCODE")) && !x.kind->billType.isEmpty() &&
+               !y.kind->billType.isEmpty();
+    };
     for (const StockMovement &m : StockMovement::all()) {
-        DocumentLineQuery query =
-            m.query(m.signedQuantity() + QStringLiteral(" AS Q"), std::nullopt,
-                    approvedOnly ? std::optional<bool>(true) : std::nullopt,
-                    {MovementTerm{QStringLiteral("CKNAME"), kWarehouseValue}, MovementTerm{QStringLiteral("SPCODE"), kGoodsValue}});
-        query.linesFirst = true;
-        const BoundStatement branch = query.all();
-        branches << branch.sql;
-        s.params << branch.params;
+        auto shared = std::find_if(branches.begin(), branches.end(),
+                                   [&](const Branch &b) { return sameSide(*b.movements.constFirst(), m); });
+        if (shared == branches.end())
+            branches.append(Branch{{&m}});
+        else
+            shared->movements << &m;
     }
-    s.sql = QStringLiteral("SELECT COUNT(*), SUM(Q) FROM (%1) r").arg(branches.join(QStringLiteral(" UNION ALL ")));
+
+    QStringList statements;
+    BoundStatement s;
+    for (const Branch &branch : branches) {
+        const StockMovement &first = *branch.movements.constFirst();
+        QString quantity = first.signedQuantity();
+        QVariantList quantityParams;
+        SqlWhere kinds;
+        if (branch.movements.size() > 1) {
+            QStringList cases;
+            QVariantList kindValues;
+            for (const StockMovement *m : branch.movements) {
+                cases << QStringLiteral("WHEN ? THEN ") + m->signedQuantity();
+                quantityParams << m->kind->billType;
+                kindValues << m->kind->billType;
+            }
+            quantity = QStringLiteral("CASE a.BILLTYPE %1 END").arg(cases.join(QLatin1Char(' ')));
+            kinds = SqlWhere::in(QStringLiteral("a.BILLTYPE"), kindValues);
+        }
+        const QString goods = first.column(QStringLiteral("SPCODE"));
+        DocumentLineQuery query = first.query(QStringLiteral("%1 AS CKNAME, %2 AS SPCODE, %3 AS Q")
+                                                  .arg(first.column(QStringLiteral("CKNAME")), goods, quantity),
+                                              std::nullopt, approvedOnly ? std::optional<bool>(true) : std::nullopt, {});
+        if (branch.movements.size() > 1) {
+            query.kindColumn.clear();
+            query.header.add(kinds);
+        }
+        const QString join = QStringLiteral(" JOIN STOCK_RECOUNT_GOODS k ON k.SPCODE = ") + goods;
+        (goods.startsWith(QLatin1String("a.")) ? query.headerJoins : query.lineJoins) += join;
+        query.linesFirst = true;
+        const BoundStatement statement = query.all();
+        statements << statement.sql;
+        s.params << quantityParams << statement.params;
+    }
+    s.sql = QStringLiteral("SELECT r.CKNAME, r.SPCODE, SUM(r.Q) FROM (%1) r GROUP BY r.CKNAME, r.SPCODE")
+                .arg(statements.join(QStringLiteral(" UNION ALL ")));
     return s;
 }
 
 } // namespace
 
-StockRecount::StockRecount(const QSqlDatabase &db, bool approvedOnly) : StockRecount(db, recountStatement(approvedOnly))
-{
-}
+StockRecount::StockRecount(const QSqlDatabase &db, bool approvedOnly) : m_db(db), m_approvedOnly(approvedOnly) {}
 
-StockRecount::StockRecount(const QSqlDatabase &db, const BoundStatement &statement)
-    : m_statement(db, statement.sql), m_values(statement.params)
+QList<std::optional<QVariant>> StockRecount::quantities(const QList<StockKey> &rows)
 {
-}
+    QList<std::optional<QVariant>> found(rows.size());
+    if (rows.isEmpty())
+        return found;
+    // Each goods code once, as the database tells them apart.
+    Sql::change(m_db, QStringLiteral("DELETE FROM STOCK_RECOUNT_GOODS"));
+    SqlStatement add(m_db, QStringLiteral("INSERT INTO STOCK_RECOUNT_GOODS (SPCODE) VALUES (?)"));
+    QSet<QString> codes;
+    for (const StockKey &row : rows)
+        if (!codes.contains(compared(row.goodsCode))) {
+            codes.insert(compared(row.goodsCode));
+            add.exec({row.goodsCode});
+        }
 
-std::optional<QVariant> StockRecount::quantity(const QString &warehouse, const QString &goodsCode)
-{
-    QVariantList values = m_values;
-    for (QVariant &value : values) {
-        if (value == kWarehouseValue)
-            value = warehouse;
-        else if (value == kGoodsValue)
-            value = goodsCode;
+    const BoundStatement statement = recountStatement(m_approvedOnly);
+    SqlStatement sums(m_db, statement.sql);
+    sums.exec(statement.params);
+    QHash<QString, QVariant> quantity;
+    while (sums.next())
+        quantity.insert(rowKey(sums.value(0).toString(), sums.value(1).toString()), sums.value(2));
+
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto it = quantity.constFind(rowKey(rows.at(i).warehouse, rows.at(i).goodsCode));
+        if (it != quantity.constEnd())
+            found[i] = *it;
     }
-    m_statement.exec(values);
-    if (!m_statement.next() || m_statement.value(0).toLongLong() == 0)
-        return std::nullopt;
-    return m_statement.value(1);
+    return found;
+}
+
+std::optional<QVariant> StockRecount::quantity(const StockKey &row)
+{
+    return quantities({row}).constFirst();
 }

@@ -8,7 +8,8 @@ namespace {
 
 class KeyHoldersTest : public TemplateDbTest {
 protected:
-    // Every table of the account set that has one of the columns.
+    // Every table of the account set that keeps rows (no view, no temporary work table) and has one
+    // of the columns.
     QSet<QString> tablesWith(const QStringList &columns)
     {
         QSet<QString> places;
@@ -16,7 +17,8 @@ protected:
             QSqlQuery q(db());
             q.prepare(QStringLiteral("SELECT TRIM(f.RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS f "
                                      "JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = f.RDB$RELATION_NAME "
-                                     "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND TRIM(f.RDB$FIELD_NAME) = ?"));
+                                     "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(r.RDB$RELATION_TYPE, 0) = 0 "
+                                     "AND TRIM(f.RDB$FIELD_NAME) = ?"));
             q.addBindValue(column);
             EXPECT_TRUE(q.exec());
             while (q.next())

@@ -69,10 +69,13 @@ protected:
     QMap<Key, Decimal> recounted(const QList<Key> &keys)
     {
         QMap<Key, Decimal> totals;
-        StockRecount recount(dm().database());
+        QList<StockKey> rows;
         for (const Key &key : keys)
-            if (const std::optional<QVariant> quantity = recount.quantity(key.first, key.second))
-                totals[key] = DbDecimal::fromDb(*quantity);
+            rows << StockKey{key.first, key.second};
+        const QList<std::optional<QVariant>> quantities = StockRecount(dm().database()).quantities(rows);
+        for (int i = 0; i < keys.size(); ++i)
+            if (quantities.at(i))
+                totals[keys.at(i)] = DbDecimal::fromDb(*quantities.at(i));
         return totals;
     }
     void expectAllAgree()
@@ -285,14 +288,14 @@ TEST_F(StockMovementsTest, RecountSaysNothingForGoodsNoApprovedDocumentMoves)
     addDocument(BillKind::purchaseReceipt(), QStringLiteral("JH9"), QDate(2024, 5, 2), false, tradeHeader("K2", "张三", "分仓"),
                 {line("G9")});
     StockRecount recount(dm().database());
-    EXPECT_FALSE(recount.quantity(u("分仓"), QStringLiteral("G9")).has_value());
-    EXPECT_FALSE(recount.quantity(u("总仓"), QStringLiteral("G9")).has_value());
+    EXPECT_FALSE(recount.quantity({u("分仓"), QStringLiteral("G9")}).has_value());
+    EXPECT_FALSE(recount.quantity({u("总仓"), QStringLiteral("G9")}).has_value());
     // Moved in and out again: 0, not nothing.
     addDocument(BillKind::purchaseReceipt(), QStringLiteral("JH8"), QDate(2024, 5, 3), true, tradeHeader("K2", "张三", "总仓"),
                 {line("G9")});
     addDocument(BillKind::salesDelivery(), QStringLiteral("XS8"), QDate(2024, 5, 4), true, tradeHeader("K1", "张三", "总仓"),
                 {line("G9")});
-    const std::optional<QVariant> none = StockRecount(dm().database()).quantity(u("总仓"), QStringLiteral("G9"));
+    const std::optional<QVariant> none = StockRecount(dm().database()).quantity({u("总仓"), QStringLiteral("G9")});
     ASSERT_TRUE(none.has_value());
     EXPECT_EQ(DbDecimal::fromDb(*none), Decimal());
 }
