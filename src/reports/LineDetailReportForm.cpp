@@ -62,19 +62,16 @@ void TfrmLineDetailReport::RefreshRecord()
     initPage();
     if (!dm())
         return;
-    // Conditions on the header select whole documents; those on the lines and their goods, lines.
-    SqlWhere header;
-    SqlWhere lines;
+    ReportGrid::PairConditions conditions;
     try {
-        for (const auto &p : filterPairs())
-            (p->spec().column.startsWith(QLatin1String("a.")) ? header : lines).add(p->condition(*dm()));
+        conditions = ReportGrid::pairConditions(filterPairs(), *dm());
     } catch (const std::exception &e) {
         DBGrid->model()->close();
         ShowError(m_report.failureText + errorText(e), kErrorTitle);
         return;
     }
     ReportGrid::setFormats(DBGrid, m_report.columns);
-    openReport(m_report.pages(DatePeriod{dDate1->date(), dDate2->date()}, chosenApproval(), header, lines),
+    openReport(m_report.pages(DatePeriod{dDate1->date(), dDate2->date()}, chosenApproval(), conditions.header, conditions.lines),
                m_report.failureText);
 }
 

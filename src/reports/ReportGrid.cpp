@@ -65,6 +65,14 @@ void printWholeResult(TfrmBaseQueryManager &window, TBillType type, const std::o
     printer.ShowReport(type, data);
 }
 
+PairConditions pairConditions(const std::vector<std::unique_ptr<FilterPair>> &pairs, Tdm &dm)
+{
+    PairConditions conditions;
+    for (const auto &p : pairs)
+        (p->spec().column.startsWith(QLatin1String("a.")) ? conditions.header : conditions.lines).add(p->condition(dm));
+    return conditions;
+}
+
 QList<MovementTerm> movementTerms(const std::vector<std::unique_ptr<FilterPair>> &pairs)
 {
     QList<MovementTerm> terms;
@@ -77,7 +85,8 @@ QList<MovementTerm> movementTerms(const std::vector<std::unique_ptr<FilterPair>>
             terms << MovementTerm{pair->spec().column, *value, true};
             break;
         case FilterPairSpec::Value::GoodsClass:
-            throw std::logic_error("a movement report has no goods-class filter");
+        case FilterPairSpec::Value::Approval:
+            throw std::logic_error("a movement report has no goods-class or approval filter");
         case FilterPairSpec::Value::ClassId: {
             bool isId = false;
             const int id = value->section(QLatin1Char(')'), 0, 0).trimmed().toInt(&isId);

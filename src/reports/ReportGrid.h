@@ -11,6 +11,7 @@
 class DataGrid;
 class FilterPair;
 class TfrmBaseQueryManager;
+class Tdm;
 struct MovementTerm;
 
 // What the report windows share about their grid, filters and printing.
@@ -22,6 +23,14 @@ void setColumns(DataGrid *grid, const QList<ReportColumn> &columns);
 void setFormats(DataGrid *grid, const QList<ReportColumn> &columns);
 // Prints every row of the window's last refresh with the print type, over the days when given.
 void printWholeResult(TfrmBaseQueryManager &window, TBillType type, const std::optional<DatePeriod> &days);
+// The conditions of the ticked pairs: those on the header (alias a) select whole documents, those
+// on the lines and their goods (b, c) select lines. Throws SqlError when the goods classes cannot
+// be read.
+struct PairConditions {
+    SqlWhere header;
+    SqlWhere lines;
+};
+PairConditions pairConditions(const std::vector<std::unique_ptr<FilterPair>> &pairs, Tdm &dm);
 // The terms of the ticked pairs, each on the pair's own column: a trimmed text, a text as typed
 // (its length counts) or a class id.
 QList<MovementTerm> movementTerms(const std::vector<std::unique_ptr<FilterPair>> &pairs);

@@ -150,12 +150,24 @@ QStringList defaultGoodsCaptions()
             QStringLiteral("品牌名称"), QStringLiteral("商品颜色"), QStringLiteral("条形码")};
 }
 
-QList<FilterPairSpec> pickedGoodsPairs()
+FilterPairSpec approval(const QString &column)
+{
+    return FilterPairSpec{.checkName = "btnSh",
+                          .comboName = "cbbSh",
+                          .caption = QStringLiteral("审核状态"),
+                          .column = column,
+                          .value = FilterPairSpec::Value::Approval,
+                          .pickOnly = true,
+                          .items = [] { return QStringList{QStringLiteral("未审核"), QStringLiteral("已审核")}; }};
+}
+
+QList<FilterPairSpec> pickedGoodsPairs(const QString &alias)
 {
     const CaptionFilter goodsTable = Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO"));
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     auto pair = [&](const char *check, const char *combo, const char *caption, const char *field) {
         return goods(check, combo, QString::fromUtf8(caption), goodsTable.withField(QLatin1String(field)),
-                     QLatin1String(field), QLatin1String(field));
+                     prefix + QLatin1String(field), QLatin1String(field));
     };
     return {pair("btnSpCode", "cbbSpCode", "商品编码", "SPCODE"), pair("btnSpName", "cbbSpName", "商品名称", "SPNAME"),
             pair("btnSpKg", "cbbSpKg", "规格型号", "SPKG"),       pair("btnPinPai", "cbbPinPai", "品牌名称", "SPPINPAI"),

@@ -40,15 +40,18 @@ FilterPairSpec department(const QString &column);
 FilterPairSpec warehouse(const QString &column, const char *checkName = "btnCK", const char *comboName = "cbbCK",
                          const QString &caption = QStringLiteral("仓库名称"), const Caption &captionFrom = std::nullopt);
 
+// The approval state "btnSh"/"cbbSh" "审核状态": "未审核" or "已审核" from its list only.
+FilterPairSpec approval(const QString &column);
+
 // The goods pairs of the document reports, in their order: code, name, size and model, brand,
 // colour, barcode, then the class of the line's goods. goodsAlias holds the goods tested ("b"
 // for the lines, "a" for a product header); the captions are the six given, or those of the goods
 // table in the field dictionary when fromDictionary.
 QList<FilterPairSpec> goodsPairs(const QString &goodsAlias, const QStringList &captions, bool fromDictionary);
-// The goods pairs of the stock reports: code, name, size and model, brand, colour, barcode, every
-// value from the goods picker, each on the goods column of that name; captions from the goods
-// table's dictionary.
-QList<FilterPairSpec> pickedGoodsPairs();
+// The goods pairs of the stock and sales reports: code, name, size and model, brand, colour,
+// barcode, every value from the goods picker, each on the goods column of that name (after the
+// alias, "b."); captions from the goods table's dictionary.
+QList<FilterPairSpec> pickedGoodsPairs(const QString &alias = QString());
 // The captions the goods pairs have without a dictionary entry.
 QStringList defaultGoodsCaptions();
 

@@ -37,6 +37,7 @@
 #include "documents/warehouse/Unit_SPRK.h"
 #include "reports/InOutDetailForm.h"
 #include "reports/LineDetailReportForm.h"
+#include "reports/SaleReportForms.h"
 #include "reports/Unit_InOutSum.h"
 #include "reports/Unit_ViewStock.h"
 #include "reports/Unit_ShowStockWarning.h"
@@ -117,6 +118,12 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmInOutDetailByDept"), [] { return new TfrmInOutDetailByDept; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmInOutSum"), [] { return new TfrmInOutSum; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmViewStock"), [] { return new TfrmViewStock; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmDaySale"), [] { return new TfrmDaySale; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmMonthSale"), [] { return new TfrmMonthSale; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmYearSale"), [] { return new TfrmYearSale; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmDaySaleBill"), [] { return new TfrmDaySaleBill; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmMonthSaleBill"), [] { return new TfrmMonthSaleBill; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmYearSaleBill"), [] { return new TfrmYearSaleBill; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());

@@ -75,6 +75,8 @@ SqlWhere FilterPair::condition(Tdm &dm) const
         return SqlWhere(m_spec.column + QStringLiteral(" = ? AND CHAR_LENGTH(") + m_spec.column +
                             QStringLiteral(") = ?"),
                         {*text, int(text->toUcs4().size())});
+    if (m_spec.value == FilterPairSpec::Value::Approval)
+        return SqlWhere(m_spec.column + QStringLiteral(" = ?"), {*text != QStringLiteral("未审核")});
     bool isId = false;
     const int id = text->section(QLatin1Char(')'), 0, 0).trimmed().toInt(&isId);
     if (!isId)

@@ -21,7 +21,8 @@ struct FilterPairSpec {
         Trimmed,   // the combo's text, trimmed
         AsTyped,   // the combo's text as it stands, blanks included (a partner's name)
         GoodsClass, // "id)name" from the class picker: that class and every class below it
-        ClassId     // "id)name" from the class picker: that class alone, as an integer (a department)
+        ClassId,    // "id)name" from the class picker: that class alone, as an integer (a department)
+        Approval    // "未审核" for unapproved documents, "已审核" for approved ones
     };
 
     const char *checkName = "";  // "btnUnit"

@@ -35,13 +35,6 @@ protected:
                              DbDecimal::fromDb(data.value(i, QStringLiteral("SPQTY"))).toString());
         return rows;
     }
-    static void tick(TfrmInOutDetailReport &window, const char *check, const QString &text)
-    {
-        FilterPair *pair = window.pair(QLatin1String(check));
-        ASSERT_NE(pair, nullptr) << check;
-        pair->check()->setChecked(true);
-        pair->combo()->setEditText(text);
-    }
 };
 
 TEST_F(InOutReportsTest, StockLedgerListsTheMonthsMovementsInDateOrderAndFollowsItsFilters)

@@ -34,13 +34,6 @@ protected:
                          rows.value(i, QStringLiteral("SH")).toString();
         return lines;
     }
-    static void tick(TfrmLineDetailReport &window, const char *check, const QString &text)
-    {
-        FilterPair *pair = window.pair(QLatin1String(check));
-        ASSERT_NE(pair, nullptr) << check;
-        pair->check()->setChecked(true);
-        pair->combo()->setEditText(text);
-    }
 };
 
 TEST_F(LineDetailReportTest, OpensOnTheMonthsApprovedLinesOfItsKindInDateNumberAndLineOrder)

@@ -5,7 +5,11 @@
 #include "documents/BillApproval.h"
 #include "documents/BillKind.h"
 #include "support/DmTest.h"
+#include "widgets/FilterPair.h"
 #include "widgets/OperatorRightsUi.h"
+#include "widgets/UnitBaseQueryLeftManagerForm.h"
+
+#include <QCheckBox>
 
 #include <QDate>
 #include <QList>
@@ -51,6 +55,15 @@ protected:
     static constexpr int kDeptStore = 9102; // 仓储部
 
     static QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+    // Ticks a report's filter pair and puts the text in its combo.
+    static void tick(TfrmBaseQueryLeftManager &window, const char *check, const QString &text)
+    {
+        FilterPair *pair = window.pair(QLatin1String(check));
+        ASSERT_NE(pair, nullptr) << check;
+        pair->check()->setChecked(true);
+        pair->combo()->setEditText(text);
+    }
 
     void SetUp() override
     {

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/DataSet.h"
+#include "reports/DocumentLinePages.h"
+
+#include <QString>
+#include <QStringList>
+
+class Tdm;
+
+// Texts a report groups by that belong to a master row told apart by its code: a goods item's
+// name and specification copied into each line, a partner's name copied into each header, or a
+// department's name looked up by the header's department id.
+struct GroupTexts {
+    QString alias;       // where the document holds the code (and its copies): "b" or "a"
+    QString code;        // the document's code column: "SPCODE", "DEPTID"
+    QString masterTable; // "ZLSPINFO"
+    QString masterCode;  // the master's code column: "SPCODE", "ID"
+    QStringList texts;   // "SPNAME", ...: the result's names, and the master's columns
+    // The document holds its own copies of the texts, under the same names (a renamed goods item
+    // gives a row per name); otherwise they are always the master's.
+    bool copied = true;
+    bool showCode = true; // the code is a column of the result
+};
+
+// Sums of document rows grouped by plain columns and by master texts, computed whole.
+//
+// Grouping on the texts (declared up to 1,000 characters each) makes the database sort every row
+// at full width. So the rows are grouped by the plain columns, the codes and whether each row
+// carries its masters' current texts; those groups take their texts from the masters. The few
+// rows whose copies differ (renamed since, or whose master is gone) are summed again by their own
+// copies, in one more reading, only when there are any. A text left out and a blank one count
+// as one, since they look the same.
+struct GroupedSums {
+    struct Branch {
+        DocumentLineQuery rows; // tables, kind, days, approval and conditions; the select list is made here
+        QStringList plain;      // an expression for each plain column
+        QStringList sums;       // an expression for each sum (NUMERIC(18,4))
+    };
+
+    QStringList plainNames; // "DDATE"
+    QList<GroupTexts> texts;
+    QStringList sumNames;   // "SPQTY", "SPMONEY"
+    QList<Branch> branches; // united
+
+    // The plain columns, each group's code (when shown) and texts, then the sums; ordered by the
+    // plain columns, the texts and the codes.
+    DataSet rows(Tdm &dm) const;
+};

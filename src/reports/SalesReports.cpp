@@ -1,0 +1,67 @@
+#include "reports/SalesReports.h"
+
+#include "documents/BillKind.h"
+#include "reports/GroupedSums.h"
+
+namespace {
+
+// The period of a document's day as the reports show it.
+QString periodOf(SalePeriod period)
+{
+    switch (period) {
+    case SalePeriod::Day:
+        return QStringLiteral("a.DDATE");
+    case SalePeriod::Month:
+        return QStringLiteral("LEFT(CAST(a.DDATE AS VARCHAR(10)), 7)");
+    case SalePeriod::Year:
+        return QStringLiteral("LEFT(CAST(a.DDATE AS VARCHAR(10)), 4)");
+    }
+    return {};
+}
+
+DocumentLineQuery deliveries(const DatePeriod &days, const SqlWhere &header)
+{
+    const BillKind &kind = BillKind::salesDelivery();
+    DocumentLineQuery q;
+    q.headerTable = kind.headerTable;
+    q.kindColumn = QStringLiteral("BILLTYPE");
+    q.kindValue = kind.billType;
+    q.days = days;
+    q.header = header;
+    return q;
+}
+
+} // namespace
+
+namespace SalesReports {
+
+DataSet byGoods(Tdm &dm, SalePeriod period, const DatePeriod &days, const SqlWhere &header, const SqlWhere &lines)
+{
+    DocumentLineQuery rows = deliveries(days, header);
+    rows.linesTable = BillKind::salesDelivery().linesTable;
+    rows.lineJoins = QStringLiteral(" JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
+    rows.lines = lines;
+    GroupedSums sums;
+    sums.plainNames = {QStringLiteral("DDATE")};
+    sums.texts = {GroupTexts{QStringLiteral("b"), QStringLiteral("SPCODE"), QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"),
+                             {QStringLiteral("SPNAME"), QStringLiteral("SPKG"), QStringLiteral("SPDW"), QStringLiteral("SPPINPAI"),
+                              QStringLiteral("SPCOLOR"), QStringLiteral("SPSN")}}};
+    sums.sumNames = {QStringLiteral("SPQTY"), QStringLiteral("SPMONEY")};
+    sums.branches = {GroupedSums::Branch{rows, {periodOf(period)}, {QStringLiteral("b.SPQTY"), QStringLiteral("b.SPMONEY")}}};
+    return sums.rows(dm);
+}
+
+DataSet byDocument(Tdm &dm, SalePeriod period, const DatePeriod &days, const SqlWhere &header)
+{
+    GroupedSums sums;
+    sums.plainNames = {QStringLiteral("DDATE")};
+    sums.sumNames = {QStringLiteral("BILLMONEY"), QStringLiteral("YHMONEY"), QStringLiteral("YSMONEY"),
+                     QStringLiteral("GETEDMONEY")};
+    sums.branches = {GroupedSums::Branch{deliveries(days, header),
+                                         {periodOf(period)},
+                                         {QStringLiteral("a.BILLMONEY"), QStringLiteral("a.YHMONEY"),
+                                          QStringLiteral("a.YSMONEY"), QStringLiteral("a.GETEDMONEY")}}};
+    return sums.rows(dm);
+}
+
+} // namespace SalesReports

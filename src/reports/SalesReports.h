@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/DataSet.h"
+#include "core/ListFilter.h"
+
+class Tdm;
+
+// How the sales reports cut time: per day (DDATE a date), per month ("yyyy-mm") or per year
+// ("yyyy").
+enum class SalePeriod { Day, Month, Year };
+
+// The statements of the sales reports. Only sales deliveries count; returns are neither listed nor
+// subtracted. The rows are computed whole and ordered by their group columns.
+namespace SalesReports {
+
+// The deliveries' lines over the days summed per period and goods as the lines name them (a
+// goods item renamed between two documents has two rows): DDATE, SPCODE, SPNAME, SPKG, SPDW,
+// SPPINPAI, SPCOLOR, SPSN, SPQTY, SPMONEY. A line whose goods are gone from the goods table is
+// left out. Conditions on the header (a) and on the lines and their goods (b, c).
+DataSet byGoods(Tdm &dm, SalePeriod period, const DatePeriod &days, const SqlWhere &header, const SqlWhere &lines);
+
+// The deliveries themselves summed per period: DDATE, BILLMONEY, YHMONEY, YSMONEY, GETEDMONEY. A
+// document counts once, with or without lines.
+DataSet byDocument(Tdm &dm, SalePeriod period, const DatePeriod &days, const SqlWhere &header);
+
+} // namespace SalesReports
