@@ -120,3 +120,44 @@ BoundStatement DocumentLineQuery::all() const
                               where.clause(),
                           where.params()};
 }
+
+namespace {
+
+// The pages of a document table, keyed by date, number and (with lines) line.
+class DocumentPages : public KeyedPageSource {
+public:
+    explicit DocumentPages(DocumentLineQuery query) : m_query(std::move(query)) {}
+
+    QStringList keyFields() const override
+    {
+        QStringList keys{QStringLiteral("DDATE"), QStringLiteral("BILLCODE")};
+        if (!m_query.linesTable.isEmpty())
+            keys << QStringLiteral("SH");
+        return keys;
+    }
+
+    BoundStatement page(From from, const QVariantList &anchor, int limit) const override
+    {
+        std::optional<LineAnchor> at;
+        if (from != From::Start && anchor.size() == keyFields().size())
+            at = LineAnchor{anchor[0].toDate(), anchor[1], anchor.value(2), from == From::AtOrAfter};
+        return m_query.page(at, from == From::Before, limit);
+    }
+
+    BoundStatement all() const override
+    {
+        BoundStatement s = m_query.all();
+        s.sql += QStringLiteral(" ORDER BY ") + m_query.orderBy();
+        return s;
+    }
+
+private:
+    DocumentLineQuery m_query;
+};
+
+} // namespace
+
+std::shared_ptr<const KeyedPageSource> DocumentLineQuery::pages() const
+{
+    return std::make_shared<DocumentPages>(*this);
+}

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 // Where a page of document lines starts: the key of a row (day, document number, line number;
@@ -52,6 +53,9 @@ struct DocumentLineQuery {
     BoundStatement page(const std::optional<LineAnchor> &anchor, bool backwards, int limit) const;
     // Every row, unordered.
     BoundStatement all() const;
+    // The pages of the rows, keyed by DDATE, BILLCODE and, with lines, SH: the select list names
+    // them so.
+    std::shared_ptr<const KeyedPageSource> pages() const;
     // The order of the rows: "a.DDATE, a.BILLCODE[, b.SH]".
     QString orderBy(bool backwards = false) const;
 

@@ -43,44 +43,12 @@ DocumentLineQuery LineDetailReport::query(const DatePeriod &days, std::optional<
     return q;
 }
 
-namespace {
-
-// The pages of a line report, keyed by date, number and line.
-class LinePages : public KeyedPageSource {
-public:
-    explicit LinePages(DocumentLineQuery query) : m_query(std::move(query)) {}
-
-    QStringList keyFields() const override
-    {
-        return {QStringLiteral("DDATE"), QStringLiteral("BILLCODE"), QStringLiteral("SH")};
-    }
-
-    BoundStatement page(From from, const QVariantList &anchor, int limit) const override
-    {
-        std::optional<LineAnchor> at;
-        if (from != From::Start && anchor.size() == 3)
-            at = LineAnchor{anchor[0].toDate(), anchor[1], anchor[2], from == From::AtOrAfter};
-        return m_query.page(at, from == From::Before, limit);
-    }
-
-    BoundStatement all() const override
-    {
-        BoundStatement s = m_query.all();
-        s.sql += QStringLiteral(" ORDER BY ") + m_query.orderBy();
-        return s;
-    }
-
-private:
-    DocumentLineQuery m_query;
-};
-
-} // namespace
 
 std::shared_ptr<const KeyedPageSource> LineDetailReport::pages(const DatePeriod &days, std::optional<bool> approved,
                                                                const SqlWhere &headerWhere,
                                                                const SqlWhere &lineWhere) const
 {
-    return std::make_shared<LinePages>(query(days, approved, headerWhere, lineWhere));
+    return query(days, approved, headerWhere, lineWhere).pages();
 }
 
 namespace {

@@ -62,16 +62,11 @@ void TfrmLineDetailReport::RefreshRecord()
     initPage();
     if (!dm())
         return;
-    ReportGrid::PairConditions conditions;
-    try {
-        conditions = ReportGrid::pairConditions(filterPairs(), *dm());
-    } catch (const std::exception &e) {
-        DBGrid->model()->close();
-        ShowError(m_report.failureText + errorText(e), kErrorTitle);
+    const std::optional<ReportGrid::PairConditions> conditions = ReportGrid::pairConditions(*this, m_report.failureText);
+    if (!conditions)
         return;
-    }
     ReportGrid::setFormats(DBGrid, m_report.columns);
-    openReport(m_report.pages(DatePeriod{dDate1->date(), dDate2->date()}, chosenApproval(), conditions.header, conditions.lines),
+    openReport(m_report.pages(DatePeriod{dDate1->date(), dDate2->date()}, chosenApproval(), conditions->header, conditions->lines),
                m_report.failureText);
 }
 

@@ -6,7 +6,10 @@
 #include "widgets/DataGrid.h"
 #include "widgets/DataSetModel.h"
 #include "widgets/FilterPair.h"
-#include "widgets/UnitBaseQueryManagerForm.h"
+#include "widgets/UnitBaseQueryLeftManagerForm.h"
+#include "widgets/CommonDialogs.h"
+#include "core/SqlError.h"
+#include "core/UnitDm.h"
 
 #include <stdexcept>
 
@@ -71,6 +74,19 @@ PairConditions pairConditions(const std::vector<std::unique_ptr<FilterPair>> &pa
     for (const auto &p : pairs)
         (p->spec().column.startsWith(QLatin1String("a.")) ? conditions.header : conditions.lines).add(p->condition(dm));
     return conditions;
+}
+
+std::optional<PairConditions> pairConditions(TfrmBaseQueryLeftManager &window, const QString &failureText)
+{
+    if (!dm())
+        return std::nullopt;
+    try {
+        return pairConditions(window.filterPairs(), *dm());
+    } catch (const std::exception &e) {
+        window.DBGrid->model()->close();
+        ShowError(failureText + errorText(e), QStringLiteral("错误提示"));
+        return std::nullopt;
+    }
 }
 
 QList<MovementTerm> movementTerms(const std::vector<std::unique_ptr<FilterPair>> &pairs)

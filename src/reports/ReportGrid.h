@@ -11,6 +11,7 @@
 class DataGrid;
 class FilterPair;
 class TfrmBaseQueryManager;
+class TfrmBaseQueryLeftManager;
 class Tdm;
 struct MovementTerm;
 
@@ -31,6 +32,9 @@ struct PairConditions {
     SqlWhere lines;
 };
 PairConditions pairConditions(const std::vector<std::unique_ptr<FilterPair>> &pairs, Tdm &dm);
+// The window's pair conditions, or nothing after a failure, which was shown with failureText and
+// left the grid empty.
+std::optional<PairConditions> pairConditions(TfrmBaseQueryLeftManager &window, const QString &failureText);
 // The terms of the ticked pairs, each on the pair's own column: a trimmed text, a text as typed
 // (its length counts) or a class id.
 QList<MovementTerm> movementTerms(const std::vector<std::unique_ptr<FilterPair>> &pairs);

@@ -1,14 +1,11 @@
 #include "reports/SaleReportForms.h"
 
 #include "core/Clock.h"
-#include "core/SqlError.h"
 #include "core/UnitDm.h"
 #include "reports/PeriodPresets.h"
 #include "reports/ReportGrid.h"
 #include "reports/ReportPairs.h"
-#include "widgets/CommonDialogs.h"
 #include "widgets/DataGrid.h"
-#include "widgets/DmGrid.h"
 #include "widgets/FilterPair.h"
 
 #include <QComboBox>
@@ -171,17 +168,11 @@ void TfrmSaleReport::choosePeriod(const QString &item)
 
 void TfrmSaleReport::FormShow()
 {
-    if (m_report.perGoods) {
+    // The per-document windows keep their grid's captions.
+    if (m_report.perGoods)
         showGoodsReportFirstTime();
-        return;
-    }
-    try {
-        RefreshRecord();
-        DmGrid::GetDBGridCol(formName(), DBGrid);
-        applyPairCaptions();
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("初始化失败。") + errorText(e), QStringLiteral("错误提示"));
-    }
+    else
+        showReportFirstTime(std::nullopt);
 }
 
 void TfrmSaleReport::RefreshRecord()

@@ -19,7 +19,11 @@ QString periodOf(SalePeriod period)
     return {};
 }
 
-DocumentLineQuery deliveries(const DatePeriod &days, const SqlWhere &header)
+} // namespace
+
+namespace SalesReports {
+
+DocumentLineQuery deliveries(const DatePeriod &days, std::optional<bool> approved, const SqlWhere &header)
 {
     const BillKind &kind = BillKind::salesDelivery();
     DocumentLineQuery q;
@@ -27,17 +31,14 @@ DocumentLineQuery deliveries(const DatePeriod &days, const SqlWhere &header)
     q.kindColumn = QStringLiteral("BILLTYPE");
     q.kindValue = kind.billType;
     q.days = days;
+    q.approved = approved;
     q.header = header;
     return q;
 }
 
-} // namespace
-
-namespace SalesReports {
-
 DataSet byGoods(Tdm &dm, SalePeriod period, const DatePeriod &days, const SqlWhere &header, const SqlWhere &lines)
 {
-    DocumentLineQuery rows = deliveries(days, header);
+    DocumentLineQuery rows = deliveries(days, std::nullopt, header);
     rows.linesTable = BillKind::salesDelivery().linesTable;
     rows.lineJoins = QStringLiteral(" JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
     rows.lines = lines;
@@ -57,7 +58,7 @@ DataSet byDocument(Tdm &dm, SalePeriod period, const DatePeriod &days, const Sql
     sums.plainNames = {QStringLiteral("DDATE")};
     sums.sumNames = {QStringLiteral("BILLMONEY"), QStringLiteral("YHMONEY"), QStringLiteral("YSMONEY"),
                      QStringLiteral("GETEDMONEY")};
-    sums.branches = {GroupedSums::Branch{deliveries(days, header),
+    sums.branches = {GroupedSums::Branch{deliveries(days, std::nullopt, header),
                                          {periodOf(period)},
                                          {QStringLiteral("a.BILLMONEY"), QStringLiteral("a.YHMONEY"),
                                           QStringLiteral("a.YSMONEY"), QStringLiteral("a.GETEDMONEY")}}};

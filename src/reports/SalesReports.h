@@ -2,6 +2,9 @@
 
 #include "core/DataSet.h"
 #include "core/ListFilter.h"
+#include "reports/DocumentLinePages.h"
+
+#include <optional>
 
 class Tdm;
 
@@ -12,6 +15,10 @@ enum class SalePeriod { Day, Month, Year };
 // The statements of the sales reports. Only sales deliveries count; returns are neither listed nor
 // subtracted. The rows are computed whole and ordered by their group columns.
 namespace SalesReports {
+
+// The sales deliveries over the days in the approval state (nothing: every one), under conditions
+// on the header (a); headers alone until a lines table is set.
+DocumentLineQuery deliveries(const DatePeriod &days, std::optional<bool> approved, const SqlWhere &header);
 
 // The deliveries' lines over the days summed per period and goods as the lines name them (a
 // goods item renamed between two documents has two rows): DDATE, SPCODE, SPNAME, SPKG, SPDW,

@@ -37,6 +37,7 @@
 #include "documents/warehouse/Unit_SPRK.h"
 #include "reports/InOutDetailForm.h"
 #include "reports/LineDetailReportForm.h"
+#include "reports/ProfitReportForms.h"
 #include "reports/SaleReportForms.h"
 #include "reports/Unit_InOutSum.h"
 #include "reports/Unit_ViewStock.h"
@@ -118,6 +119,8 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmInOutDetailByDept"), [] { return new TfrmInOutDetailByDept; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmInOutSum"), [] { return new TfrmInOutSum; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmViewStock"), [] { return new TfrmViewStock; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmBillLRSum"), [] { return new TfrmBillLRSum; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSpLR"), [] { return new TfrmSpLR; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmDaySale"), [] { return new TfrmDaySale; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmMonthSale"), [] { return new TfrmMonthSale; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmYearSale"), [] { return new TfrmYearSale; });

@@ -92,11 +92,16 @@ void TfrmBaseQueryLeftManager::applyPairCaptions()
 
 void TfrmBaseQueryLeftManager::showGoodsReportFirstTime()
 {
+    showReportFirstTime(Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
+}
+
+void TfrmBaseQueryLeftManager::showReportFirstTime(const std::optional<CaptionFilter> &gridCaptions)
+{
     try {
         RefreshRecord();
         DmGrid::GetDBGridCol(formName(), DBGrid);
-        if (dm())
-            DmGrid::GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
+        if (dm() && gridCaptions)
+            DmGrid::GetFieldInfo(DBGrid, *gridCaptions);
         applyPairCaptions();
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("初始化失败。") + errorText(e), QStringLiteral("错误提示"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 class FilterPair;
+struct CaptionFilter;
 struct FilterPairSpec;
 
 class QDateEdit;
@@ -53,8 +54,11 @@ protected:
     void addFilterPairs(const QList<FilterPairSpec> &specs);
     // The check boxes of the pairs that name one take their captions from the field dictionary.
     void applyPairCaptions();
-    // The first showing of a report of goods: its first load, the saved layout, the goods table's
-    // captions on the grid and the pairs. A failure shows "初始化失败。" and the message.
+    // The first showing of a report: its first load, the saved layout, the captions of the
+    // dictionary's table (when given) on the grid, and the pairs'. A failure shows "初始化失败。"
+    // and the message.
+    void showReportFirstTime(const std::optional<CaptionFilter> &gridCaptions);
+    // The same with the goods table's captions on the grid.
     void showGoodsReportFirstTime();
 
 private:
