@@ -14,6 +14,8 @@
 #include "documents/Bill.h"
 #include "documents/BillStore.h"
 #include "documents/sales/Unit_SXCH.h"
+#include "reports/ProfitReportForms.h"
+#include "reports/SaleReportForms.h"
 #include "reports/InOutDetailForm.h"
 #include "reports/LineDetailReportForm.h"
 #include "reports/StockCorrections.h"
@@ -33,6 +35,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -802,6 +805,98 @@ void Recount500Rows(benchmark::State &state)
     }
 }
 
+// The sales reports over the whole seeded period.
+void SalesPerGoodsTenYears(benchmark::State &state)
+{
+    TfrmYearSale report;
+    report.show();
+    QApplication::processEvents();
+    report.cbbYear->setCurrentText(QStringLiteral("近10年"));
+    for (auto _ : state) {
+        report.btnCount->click();
+        if (report.DBGrid->model()->rowCount() == 0)
+            state.SkipWithError("nothing summed");
+    }
+}
+
+// The same deliveries' lines summed per goods code alone: the yardstick of the per-goods sums.
+void PlainAggregatePerGoods(benchmark::State &state)
+{
+    const QString sql = QStringLiteral("SELECT b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b "
+                                       "ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE = 'XS' GROUP BY b.SPCODE");
+    for (auto _ : state)
+        if (g_dm->query(sql).isEmpty())
+            state.SkipWithError("nothing summed");
+}
+
+void SalesPerDayOneMonth(benchmark::State &state)
+{
+    TfrmDaySale report;
+    report.show();
+    QApplication::processEvents();
+    report.dDate1->setDate(QDate(2024, 1, 1));
+    report.dDate2->setDate(QDate(2024, 1, 31));
+    for (auto _ : state) {
+        report.btnCount->click();
+        if (report.DBGrid->model()->rowCount() == 0)
+            state.SkipWithError("nothing summed");
+    }
+}
+
+void SalesPerDocumentTenYears(benchmark::State &state)
+{
+    TfrmYearSaleBill report;
+    report.show();
+    QApplication::processEvents();
+    report.cbbYear->setCurrentText(QStringLiteral("近10年"));
+    for (auto _ : state) {
+        report.btnCount->click();
+        if (report.DBGrid->model()->rowCount() == 0)
+            state.SkipWithError("nothing summed");
+    }
+}
+
+void ProfitPerDocumentPage1(benchmark::State &state)
+{
+    WholePeriod<TfrmBillLRSum> profit;
+    for (auto _ : state) {
+        profit.report.btnCount->click();
+        if (profit.report.DBGrid->model()->rowCount() != kPageSize)
+            state.SkipWithError("page 1 is not a full page");
+    }
+}
+
+void ProfitPerLinePage1(benchmark::State &state)
+{
+    WholePeriod<TfrmSpLR> profit;
+    for (auto _ : state) {
+        profit.report.btnCount->click();
+        if (profit.report.DBGrid->model()->rowCount() != kPageSize)
+            state.SkipWithError("page 1 is not a full page");
+    }
+}
+
+std::unique_ptr<WholePeriod<TfrmSpLR>> g_farProfit;
+
+void ProfitPerLinePage1000(benchmark::State &state)
+{
+    // Reached page by page once; each repetition moves one page further.
+    static int page = 0;
+    if (!g_farProfit) {
+        g_farProfit = std::make_unique<WholePeriod<TfrmSpLR>>();
+        g_farProfit->report.btnCount->click();
+        for (page = 2; page < kFarPage; ++page)
+            g_farProfit->report.btnNextPage->click();
+    }
+    TfrmSpLR &profit = g_farProfit->report;
+    for (auto _ : state) {
+        profit.btnNextPage->click();
+        if (profit.DBGrid->model()->rowCount() != kPageSize ||
+            profit.lbPage->text() != QStringLiteral("第%1页").arg(page++))
+            state.SkipWithError("the page is not a full page");
+    }
+}
+
 BENCHMARK(SaveAndApprove200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
 BENCHMARK(Unapprove200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
 BENCHMARK(SaveAndApprove200LineReceipt)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
@@ -825,6 +920,13 @@ BENCHMARK(PlainAggregateOneYear)->Unit(benchmark::kMillisecond)->UseRealTime()->
 BENCHMARK(SummaryWholePeriod)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 BENCHMARK(PlainAggregateWholePeriod)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 BENCHMARK(Recount500Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(SalesPerGoodsTenYears)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
+BENCHMARK(PlainAggregatePerGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
+BENCHMARK(SalesPerDayOneMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(SalesPerDocumentTenYears)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(ProfitPerDocumentPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(ProfitPerLinePage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(ProfitPerLinePage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 // Prints the median of each measurement only.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -926,10 +1028,13 @@ int main(int argc, char **argv)
     ratio("stock ledger, page 1,000 / page 1: ", "StockLedgerPage1000", "StockLedgerPage1");
     ratio("in/out summary / plain aggregate, one year: ", "SummaryOneYear", "PlainAggregateOneYear");
     ratio("in/out summary / plain aggregate, whole period: ", "SummaryWholePeriod", "PlainAggregateWholePeriod");
+    ratio("sales per goods / plain aggregate, whole period: ", "SalesPerGoodsTenYears", "PlainAggregatePerGoods");
+    ratio("profit per line, page 1,000 / page 1: ", "ProfitPerLinePage1000", "ProfitPerLinePage1");
     benchmark::Shutdown();
     g_list.reset();
     g_detail.reset();
     g_farLedger.reset();
+    g_farProfit.reset();
     g_dm.reset();
     return 0;
 }
