@@ -1,15 +1,15 @@
 #include "reports/ReportGrid.h"
 
 #include "core/Settings.h"
+#include "core/SqlError.h"
+#include "core/UnitDm.h"
 #include "printing/Unit_BillReport.h"
 #include "reports/StockMovements.h"
+#include "widgets/CommonDialogs.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DataSetModel.h"
 #include "widgets/FilterPair.h"
 #include "widgets/UnitBaseQueryLeftManagerForm.h"
-#include "widgets/CommonDialogs.h"
-#include "core/SqlError.h"
-#include "core/UnitDm.h"
 
 #include <stdexcept>
 
