@@ -674,34 +674,48 @@ struct WholePeriod {
 
 std::unique_ptr<WholePeriod<TfrmInOutDetail>> g_farLedger;
 
-void StockLedgerPage1(benchmark::State &state)
+// Page 1,000 of a report over the whole period: reached page by page once, then each repetition
+// moves one page further: 1,000, 1,001, ... (a jump back to page 999 would count its rows from
+// the start).
+template <typename Report>
+void farPage(benchmark::State &state, std::unique_ptr<WholePeriod<Report>> &held, int &page)
 {
-    WholePeriod<TfrmInOutDetail> ledger;
+    if (!held) {
+        held = std::make_unique<WholePeriod<Report>>();
+        held->report.btnCount->click();
+        for (page = 2; page < kFarPage; ++page)
+            held->report.btnNextPage->click();
+    }
+    Report &report = held->report;
     for (auto _ : state) {
-        ledger.report.btnCount->click();
-        if (ledger.report.DBGrid->model()->rowCount() != kPageSize)
+        report.btnNextPage->click();
+        if (report.DBGrid->model()->rowCount() != kPageSize ||
+            report.lbPage->text() != QStringLiteral("第%1页").arg(page++))
+            state.SkipWithError("the page is not a full page");
+    }
+}
+
+// Page 1 of a report over the whole period.
+template <typename Report>
+void firstPage(benchmark::State &state)
+{
+    WholePeriod<Report> report;
+    for (auto _ : state) {
+        report.report.btnCount->click();
+        if (report.report.DBGrid->model()->rowCount() != kPageSize)
             state.SkipWithError("page 1 is not a full page");
     }
 }
 
+void StockLedgerPage1(benchmark::State &state)
+{
+    firstPage<TfrmInOutDetail>(state);
+}
+
 void StockLedgerPage1000(benchmark::State &state)
 {
-    // The ledger is reached page by page once; each repetition then moves one page further:
-    // 1,000, 1,001, ... (a jump back to page 999 would count its rows from the start).
     static int page = 0;
-    if (!g_farLedger) {
-        g_farLedger = std::make_unique<WholePeriod<TfrmInOutDetail>>();
-        g_farLedger->report.btnCount->click();
-        for (page = 2; page < kFarPage; ++page)
-            g_farLedger->report.btnNextPage->click();
-    }
-    TfrmInOutDetail &ledger = g_farLedger->report;
-    for (auto _ : state) {
-        ledger.btnNextPage->click();
-        if (ledger.DBGrid->model()->rowCount() != kPageSize ||
-            ledger.lbPage->text() != QStringLiteral("第%1页").arg(page++))
-            state.SkipWithError("the page is not a full page");
-    }
+    farPage(state, g_farLedger, page);
 }
 
 void StockLedgerOneGoods(benchmark::State &state)
@@ -858,43 +872,20 @@ void SalesPerDocumentTenYears(benchmark::State &state)
 
 void ProfitPerDocumentPage1(benchmark::State &state)
 {
-    WholePeriod<TfrmBillLRSum> profit;
-    for (auto _ : state) {
-        profit.report.btnCount->click();
-        if (profit.report.DBGrid->model()->rowCount() != kPageSize)
-            state.SkipWithError("page 1 is not a full page");
-    }
+    firstPage<TfrmBillLRSum>(state);
 }
 
 void ProfitPerLinePage1(benchmark::State &state)
 {
-    WholePeriod<TfrmSpLR> profit;
-    for (auto _ : state) {
-        profit.report.btnCount->click();
-        if (profit.report.DBGrid->model()->rowCount() != kPageSize)
-            state.SkipWithError("page 1 is not a full page");
-    }
+    firstPage<TfrmSpLR>(state);
 }
 
 std::unique_ptr<WholePeriod<TfrmSpLR>> g_farProfit;
 
 void ProfitPerLinePage1000(benchmark::State &state)
 {
-    // Reached page by page once; each repetition moves one page further.
     static int page = 0;
-    if (!g_farProfit) {
-        g_farProfit = std::make_unique<WholePeriod<TfrmSpLR>>();
-        g_farProfit->report.btnCount->click();
-        for (page = 2; page < kFarPage; ++page)
-            g_farProfit->report.btnNextPage->click();
-    }
-    TfrmSpLR &profit = g_farProfit->report;
-    for (auto _ : state) {
-        profit.btnNextPage->click();
-        if (profit.DBGrid->model()->rowCount() != kPageSize ||
-            profit.lbPage->text() != QStringLiteral("第%1页").arg(page++))
-            state.SkipWithError("the page is not a full page");
-    }
+    farPage(state, g_farProfit, page);
 }
 
 BENCHMARK(SaveAndApprove200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);

@@ -9,7 +9,7 @@
 class Tdm;
 
 // Texts a report groups by that belong to a master row told apart by its code: a goods item's
-// name and specification copied into each line, a partner's name copied into each header, or a
+// name, size and model copied into each line, a partner's name copied into each header, or a
 // department's name looked up by the header's department id.
 struct GroupTexts {
     QString alias;       // where the document holds the code (and its copies): "b" or "a"
