@@ -41,6 +41,7 @@ BoundStatement unitedRows(const GroupedSums &s, bool otherOnly)
     const QString current = currentCopies(s.texts);
     QStringList statements;
     BoundStatement united;
+    qsizetype width = 0;
     for (const GroupedSums::Branch &branch : s.branches) {
         QStringList select;
         for (qsizetype i = 0; i < branch.plain.size(); ++i)
@@ -64,6 +65,7 @@ BoundStatement unitedRows(const GroupedSums &s, bool otherOnly)
             select << QStringLiteral("CASE WHEN %1 THEN 0 ELSE 1 END AS OTHER").arg(current);
         for (qsizetype i = 0; i < branch.sums.size(); ++i)
             select << QStringLiteral("CAST(%1 AS NUMERIC(18,4)) AS %2").arg(branch.sums[i], sumName(i));
+        width = select.size();
         q.selectList = select.join(QStringLiteral(", "));
         // Every row of the period: the headers through their date index, each one's lines by number.
         q.headerFirst = true;
@@ -71,6 +73,14 @@ BoundStatement unitedRows(const GroupedSums &s, bool otherOnly)
         statements << statement.sql;
         united.params << statement.params;
     }
+    // An empty branch keeps even a single branch a union. The engine then sorts only the united
+    // columns for the grouping; a lone select would be merged into it, and the sort would carry
+    // every column the select reads, the wide texts it compares included (about four times slower).
+    // Its untyped NULLs take the other branches' types.
+    QStringList nulls;
+    for (qsizetype i = 0; i < width; ++i)
+        nulls << QStringLiteral("NULL");
+    statements << QStringLiteral("SELECT %1 FROM RDB$DATABASE WHERE 1 = 0").arg(nulls.join(QStringLiteral(", ")));
     united.sql = statements.join(QStringLiteral(" UNION ALL "));
     return united;
 }
