@@ -33,7 +33,7 @@ SaleReport describe(SalePeriod period, bool perGoods)
     const bool daily = period == SalePeriod::Day;
     SaleReport r;
     r.period = period;
-    r.perGoods = perGoods;
+    r.grouping = perGoods ? SaleGrouping::Goods : SaleGrouping::Document;
     r.formName = QLatin1String(kFormNames[perGoods][p]);
     r.caption = QString::fromUtf8(kCaptions[p]);
     r.failureText = QString::fromUtf8(kFailureTexts[p]);
@@ -81,7 +81,49 @@ SaleReport describe(SalePeriod period, bool perGoods)
     return r;
 }
 
+// The customer and handler windows: the deliveries' own sums, with the grid's captions.
+SaleReport describeParty(SaleGrouping grouping)
+{
+    const bool customer = grouping == SaleGrouping::Customer;
+    SaleReport r;
+    r.grouping = grouping;
+    r.formName = customer ? QStringLiteral("frmKhSum") : QStringLiteral("frmEmpSum");
+    r.caption = customer ? QStringLiteral("按客户统计送货") : QStringLiteral("按经手人统计报表");
+    r.rightsKey = customer ? QStringLiteral("mmkhSum") : QStringLiteral("mmEmpSum");
+    r.failureText = customer ? QStringLiteral("按客户统计报表出错：") : QStringLiteral("按经手人统计报表出错：");
+    r.printType = customer ? btKhSum : btEmpSum;
+    const ReportColumn qty = reportColumn("BILLQTY", "送货总数量", F::Count, true);
+    const QList<ReportColumn> money{reportColumn("BILLMONEY", "单据总金额", F::Money, true),
+                                    reportColumn("YHMONEY", "优惠总金额", F::Money, true),
+                                    reportColumn("YSMONEY", "应收总金额", F::Money, true),
+                                    reportColumn("GETEDMONEY", "已收总金额", F::Money, true)};
+    if (customer) {
+        r.columns = {reportColumn("CUSCODE", "客户编码"), reportColumn("CUSNAME", "客户名称"), money[0], qty};
+        r.columns << money.mid(1);
+        r.pairs = {ReportPairs::partner(QStringLiteral("客户名称"), std::nullopt, QStringLiteral("a.CUSNAME"))};
+    } else {
+        r.columns = QList<ReportColumn>{reportColumn("BILLMAN", "经手人")} + money;
+        r.columns << qty;
+        FilterPairSpec handler = ReportPairs::handler(std::nullopt, QStringLiteral("a.BILLMAN"));
+        handler.value = FilterPairSpec::Value::AsTyped; // compared as it stands
+        r.pairs = {handler};
+    }
+    return r;
+}
+
 } // namespace
+
+const SaleReport &SaleReport::perCustomer()
+{
+    static const SaleReport r = describeParty(SaleGrouping::Customer);
+    return r;
+}
+
+const SaleReport &SaleReport::perHandler()
+{
+    static const SaleReport r = describeParty(SaleGrouping::Handler);
+    return r;
+}
 
 const SaleReport &SaleReport::dayPerGoods()
 {
@@ -130,6 +172,8 @@ TfrmSaleReport::TfrmSaleReport(const SaleReport &report, QWidget *parent)
         btnPrint->hide();
     ReportGrid::setColumns(DBGrid, report.columns);
     addFilterPairs(report.pairs);
+    if (report.grouping == SaleGrouping::Customer || report.grouping == SaleGrouping::Handler)
+        addStateOptions();
     if (report.period == SalePeriod::Month)
         addPeriodChoice("cbbMonth", QStringLiteral("月份选择"), PeriodPresets::monthItems());
     if (report.period == SalePeriod::Year) {
@@ -168,8 +212,8 @@ void TfrmSaleReport::choosePeriod(const QString &item)
 
 void TfrmSaleReport::FormShow()
 {
-    // The per-document windows keep their grid's captions.
-    if (m_report.perGoods)
+    // The other windows keep their grid's captions.
+    if (m_report.grouping == SaleGrouping::Goods)
         showGoodsReportFirstTime();
     else
         showReportFirstTime(std::nullopt);
@@ -183,12 +227,21 @@ void TfrmSaleReport::RefreshRecord()
     ReportGrid::setFormats(DBGrid, m_report.columns);
     const DatePeriod days{dDate1->date(), dDate2->date()};
     const SaleReport &report = m_report;
+    const std::optional<bool> approval = chosenApproval();
     openReport(
         [&](Tdm &dm) {
             const ReportGrid::PairConditions conditions = ReportGrid::pairConditions(filterPairs(), dm);
-            return report.perGoods
-                       ? SalesReports::byGoods(dm, report.period, days, conditions.header, conditions.lines)
-                       : SalesReports::byDocument(dm, report.period, days, conditions.header);
+            switch (report.grouping) {
+            case SaleGrouping::Goods:
+                return SalesReports::byGoods(dm, report.period, days, conditions.header, conditions.lines);
+            case SaleGrouping::Document:
+                return SalesReports::byDocument(dm, report.period, days, conditions.header);
+            case SaleGrouping::Customer:
+                return SalesReports::byCustomer(dm, days, approval, conditions.header);
+            case SaleGrouping::Handler:
+                return SalesReports::byHandler(dm, days, approval, conditions.header);
+            }
+            return DataSet();
         },
         report.failureText);
 }

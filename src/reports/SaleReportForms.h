@@ -10,11 +10,15 @@
 class QComboBox;
 class QLabel;
 
-// A sales report window's description: its period, whether it sums lines per goods or whole
-// documents, its names, columns, filter pairs, texts and print type.
+// What a sales report sums the deliveries by: their lines per period and goods, or the documents
+// themselves per period, per customer or per handler.
+enum class SaleGrouping { Goods, Document, Customer, Handler };
+
+// A sales report window's description: its period, its grouping, its names, columns, filter pairs,
+// texts and print type.
 struct SaleReport {
     SalePeriod period = SalePeriod::Day;
-    bool perGoods = true;
+    SaleGrouping grouping = SaleGrouping::Goods;
     QString formName;  // "frmDaySale"
     QString caption;   // "每日商品送货统计"
     QString rightsKey; // "mmDaySaleReport"; none: every control is open
@@ -29,11 +33,14 @@ struct SaleReport {
     static const SaleReport &dayPerDocument();
     static const SaleReport &monthPerDocument();
     static const SaleReport &yearPerDocument();
+    static const SaleReport &perCustomer();
+    static const SaleReport &perHandler();
 };
 
-// The sales deliveries of the days summed per day, month or year: per goods or per document. The
-// month and year windows have a period choice ("月份选择", "年份选择") that sets the days; the
-// user then generates the report.
+// The sales deliveries of the days summed per day, month or year (per goods or per document), or
+// per customer or handler. The month and year windows have a period choice ("月份选择", "年份选择")
+// that sets the days; the user then generates the report. The customer and handler windows count
+// the documents of the state chosen in "状态选项", and reload when it changes.
 class TfrmSaleReport : public TfrmBaseQueryLeftManager {
     Q_OBJECT
 public:
@@ -90,4 +97,16 @@ class TfrmYearSaleBill : public TfrmSaleReport {
     Q_OBJECT
 public:
     explicit TfrmYearSaleBill(QWidget *parent = nullptr) : TfrmSaleReport(SaleReport::yearPerDocument(), parent) {}
+};
+
+class TfrmKhSum : public TfrmSaleReport {
+    Q_OBJECT
+public:
+    explicit TfrmKhSum(QWidget *parent = nullptr) : TfrmSaleReport(SaleReport::perCustomer(), parent) {}
+};
+
+class TfrmEmpSum : public TfrmSaleReport {
+    Q_OBJECT
+public:
+    explicit TfrmEmpSum(QWidget *parent = nullptr) : TfrmSaleReport(SaleReport::perHandler(), parent) {}
 };

@@ -19,6 +19,18 @@ QString periodOf(SalePeriod period)
     return {};
 }
 
+// The money and quantity of whole deliveries, summed.
+const QStringList kHeaderSums{QStringLiteral("BILLMONEY"), QStringLiteral("BILLQTY"), QStringLiteral("YHMONEY"),
+                              QStringLiteral("YSMONEY"), QStringLiteral("GETEDMONEY")};
+
+QStringList onHeader(const QStringList &columns)
+{
+    QStringList expressions;
+    for (const QString &c : columns)
+        expressions << QStringLiteral("a.") + c;
+    return expressions;
+}
+
 } // namespace
 
 namespace SalesReports {
@@ -62,6 +74,26 @@ DataSet byDocument(Tdm &dm, SalePeriod period, const DatePeriod &days, const Sql
                                          {periodOf(period)},
                                          {QStringLiteral("a.BILLMONEY"), QStringLiteral("a.YHMONEY"),
                                           QStringLiteral("a.YSMONEY"), QStringLiteral("a.GETEDMONEY")}}};
+    return sums.rows(dm);
+}
+
+DataSet byCustomer(Tdm &dm, const DatePeriod &days, std::optional<bool> approved, const SqlWhere &header)
+{
+    GroupedSums sums;
+    sums.texts = {GroupTexts{QStringLiteral("a"), QStringLiteral("CUSCODE"), QStringLiteral("ZLCUSTOM"),
+                             QStringLiteral("CUSCODE"), {QStringLiteral("CUSNAME")}}};
+    sums.sumNames = kHeaderSums;
+    sums.branches = {GroupedSums::Branch{deliveries(days, approved, header), {}, onHeader(kHeaderSums)}};
+    return sums.rows(dm);
+}
+
+DataSet byHandler(Tdm &dm, const DatePeriod &days, std::optional<bool> approved, const SqlWhere &header)
+{
+    GroupedSums sums;
+    sums.plainNames = {QStringLiteral("BILLMAN")};
+    sums.sumNames = kHeaderSums;
+    sums.branches = {GroupedSums::Branch{deliveries(days, approved, header), {QStringLiteral("a.BILLMAN")},
+                                         onHeader(kHeaderSums)}};
     return sums.rows(dm);
 }
 

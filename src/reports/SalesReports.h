@@ -30,4 +30,12 @@ DataSet byGoods(Tdm &dm, SalePeriod period, const DatePeriod &days, const SqlWhe
 // document counts once, with or without lines.
 DataSet byDocument(Tdm &dm, SalePeriod period, const DatePeriod &days, const SqlWhere &header);
 
+// The deliveries themselves in the approval state (nothing: every one) summed per customer as the
+// documents name it (a customer renamed between two deliveries has two rows): CUSCODE, CUSNAME,
+// BILLMONEY, BILLQTY, YHMONEY, YSMONEY, GETEDMONEY.
+DataSet byCustomer(Tdm &dm, const DatePeriod &days, std::optional<bool> approved, const SqlWhere &header);
+
+// The same per handler: BILLMAN, BILLMONEY, BILLQTY, YHMONEY, YSMONEY, GETEDMONEY.
+DataSet byHandler(Tdm &dm, const DatePeriod &days, std::optional<bool> approved, const SqlWhere &header);
+
 } // namespace SalesReports

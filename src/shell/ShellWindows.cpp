@@ -127,6 +127,8 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmDaySaleBill"), [] { return new TfrmDaySaleBill; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmMonthSaleBill"), [] { return new TfrmMonthSaleBill; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmYearSaleBill"), [] { return new TfrmYearSaleBill; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmKhSum"), [] { return new TfrmKhSum; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmEmpSum"), [] { return new TfrmEmpSum; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());

@@ -11,12 +11,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
 #include <functional>
 
-// The sales reports per day, month and year, per goods and per document, on the report fixture.
+// The sales reports per day, month and year, per goods and per document, and per customer and
+// handler, on the report fixture.
 
 namespace {
 
@@ -225,6 +227,69 @@ TEST_F(SaleReportsTest, PerDocumentSumsTheDeliveriesThemselves)
     EXPECT_TRUE(responder.shown().empty());
 }
 
+TEST_F(SaleReportsTest, PerCustomerAndHandlerSumTheDeliveriesOfTheStateChosen)
+{
+    using M = QVariantMap;
+    const auto money = [](int bill, int qty) {
+        return M{{QStringLiteral("BILLMONEY"), bill}, {QStringLiteral("BILLQTY"), qty}, {QStringLiteral("YHMONEY"), 10},
+                 {QStringLiteral("YSMONEY"), bill - 10}, {QStringLiteral("GETEDMONEY"), 5}};
+    };
+    // Two approved deliveries of 东方商行 by 李四; the approved return XT1 and June's XS3 weigh
+    // nothing even with money on them.
+    addDelivery("XS8", QDate(2024, 5, 20), true, {{"G1", 1, 10}}, money(100, 3));
+    addDelivery("XS9", QDate(2024, 5, 21), true, {{"G2", 1, 10}}, money(200, 4));
+    execSql(QStringLiteral("UPDATE BUSBILL SET BILLMONEY = 1000, BILLQTY = 9 WHERE BILLCODE IN ('XT1', 'XS3')"));
+    execSql(QStringLiteral("UPDATE BUSBILL SET BILLMONEY = 50, BILLQTY = 1 WHERE BILLCODE = 'XS2'"));
+    ScriptedResponder responder;
+    const auto rows = [](const TfrmSaleReport &window, const char *first) {
+        QStringList shownRows;
+        const DataSet &data = window.DBGrid->model()->dataSet();
+        for (int i = 0; i < data.rowCount(); ++i) {
+            QStringList row;
+            if (data.columnIndex(QStringLiteral("CUSCODE")) >= 0)
+                row << data.value(i, QStringLiteral("CUSCODE")).toString();
+            row << data.value(i, QLatin1String(first)).toString();
+            for (const char *sum : {"BILLMONEY", "BILLQTY", "YHMONEY", "YSMONEY", "GETEDMONEY"})
+                row << DbDecimal::fromDb(data.value(i, QLatin1String(sum))).toString();
+            shownRows << row.join(QLatin1Char(' '));
+        }
+        return shownRows;
+    };
+
+    TfrmKhSum customer;
+    customer.show();
+    EXPECT_EQ(customer.windowTitle(), u("按客户统计送货"));
+    EXPECT_TRUE(customer.RadioButton1->isChecked());
+    EXPECT_EQ(rows(customer, "CUSNAME"), (QStringList{u("K2 O'Neil 0 0 0 0 0"), u("K1 东方商行 300 7 20 280 10")}));
+    // A choice of state reloads at once.
+    customer.RadioButton2->click();
+    EXPECT_EQ(rows(customer, "CUSNAME"), (QStringList{u("K1 东方商行 50 1 0 0 0")}));
+    customer.RadioButton3->click();
+    EXPECT_EQ(rows(customer, "CUSNAME"), (QStringList{u("K2 O'Neil 0 0 0 0 0"), u("K1 东方商行 350 8 20 280 10")}));
+    tick(customer, "btnUnit", QStringLiteral("O'Neil"));
+    generate(customer);
+    EXPECT_EQ(rows(customer, "CUSNAME"), (QStringList{u("K2 O'Neil 0 0 0 0 0")}));
+    // A customer renamed between two deliveries shows under each name.
+    customer.pair(QStringLiteral("btnUnit"))->check()->setChecked(false);
+    execSql(QStringLiteral("UPDATE BUSBILL SET CUSNAME = ? WHERE BILLCODE = 'XS8'"), {u("东方商店")});
+    customer.RadioButton1->click();
+    EXPECT_EQ(rows(customer, "CUSNAME"), (QStringList{u("K2 O'Neil 0 0 0 0 0"), u("K1 东方商店 100 3 10 90 5"),
+                                                      u("K1 东方商行 200 4 10 190 5")}));
+
+    TfrmEmpSum handler;
+    handler.show();
+    EXPECT_EQ(handler.windowTitle(), u("按经手人统计报表"));
+    EXPECT_EQ(rows(handler, "BILLMAN"), (QStringList{u("张三 0 0 0 0 0"), u("李四 300 7 20 280 10")}));
+    // A handler typed with a trailing blank is another handler.
+    tick(handler, "btnMan", u("李四 "));
+    generate(handler);
+    EXPECT_TRUE(rows(handler, "BILLMAN").isEmpty());
+    tick(handler, "btnMan", u("李四"));
+    handler.RadioButton3->click();
+    EXPECT_EQ(rows(handler, "BILLMAN"), (QStringList{u("李四 350 8 20 280 10")}));
+    EXPECT_TRUE(responder.shown().empty());
+}
+
 // Every window opens on the fixture and generates with every pair ticked, in every period choice.
 TEST_F(SaleReportsTest, EveryWindowGeneratesWithEveryPairTicked)
 {
@@ -232,6 +297,7 @@ TEST_F(SaleReportsTest, EveryWindowGeneratesWithEveryPairTicked)
     const std::function<TfrmSaleReport *()> makers[] = {
         [] { return new TfrmDaySale; },     [] { return new TfrmMonthSale; },     [] { return new TfrmYearSale; },
         [] { return new TfrmDaySaleBill; }, [] { return new TfrmMonthSaleBill; }, [] { return new TfrmYearSaleBill; },
+        [] { return new TfrmKhSum; },       [] { return new TfrmEmpSum; },
     };
     for (const auto &make : makers) {
         std::unique_ptr<TfrmSaleReport> window(make());
