@@ -14,6 +14,8 @@ QString codeName(qsizetype i) { return QStringLiteral("C%1").arg(i); }
 QString copyName(qsizetype group, qsizetype text) { return QStringLiteral("T%1_%2").arg(group).arg(text); }
 QString sumName(qsizetype i) { return QStringLiteral("S%1").arg(i); }
 QString masterAlias(qsizetype group) { return QStringLiteral("m%1").arg(group); }
+// The master's alias in the rows of a branch.
+QString rowMasterAlias(const GroupTexts &g, qsizetype group) { return g.joinedAs.isEmpty() ? masterAlias(group) : g.joinedAs; }
 
 QString column(const GroupTexts &g, const QString &name) { return g.alias + QLatin1Char('.') + name; }
 
@@ -25,7 +27,7 @@ QString currentCopies(const QList<GroupTexts> &groups)
         const GroupTexts &g = groups[i];
         if (!g.copied)
             continue;
-        const QString m = masterAlias(i);
+        const QString m = rowMasterAlias(g, i);
         same << m + QLatin1Char('.') + g.masterCode + QStringLiteral(" IS NOT NULL");
         for (const QString &text : g.texts)
             same << QStringLiteral("COALESCE(%1.%2, '') = COALESCE(%3, '')").arg(m, text, column(g, text));
@@ -55,6 +57,8 @@ BoundStatement unitedRows(const GroupedSums &s, bool otherOnly)
             if (otherOnly)
                 for (qsizetype t = 0; t < g.texts.size(); ++t)
                     select << QStringLiteral("COALESCE(%1, '') AS %2").arg(column(g, g.texts[t]), copyName(i, t));
+            if (!g.joinedAs.isEmpty())
+                continue;
             const QString join = QStringLiteral(" LEFT JOIN %1 %2 ON %2.%3 = %4")
                                      .arg(g.masterTable, masterAlias(i), g.masterCode, column(g, g.code));
             (g.alias == QLatin1String("a") ? q.headerJoins : q.lineJoins) += join;

@@ -21,6 +21,9 @@ struct GroupTexts {
     // gives a row per name); otherwise they are always the master's.
     bool copied = true;
     bool showCode = true; // the code is a column of the result
+    // The alias under which every branch already joins the master on the code (an inner join),
+    // or none to join it here.
+    QString joinedAs = QString();
 };
 
 // Sums of document rows grouped by plain columns and by master texts, computed whole.

@@ -58,7 +58,10 @@ DataSet byGoods(Tdm &dm, SalePeriod period, const DatePeriod &days, const SqlWhe
     sums.plainNames = {QStringLiteral("DDATE")};
     sums.texts = {GroupTexts{QStringLiteral("b"), QStringLiteral("SPCODE"), QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"),
                              {QStringLiteral("SPNAME"), QStringLiteral("SPKG"), QStringLiteral("SPDW"), QStringLiteral("SPPINPAI"),
-                              QStringLiteral("SPCOLOR"), QStringLiteral("SPSN")}}};
+                              QStringLiteral("SPCOLOR"), QStringLiteral("SPSN")},
+                             /*copied=*/true,
+                             /*showCode=*/true,
+                             QStringLiteral("c")}};
     sums.sumNames = {QStringLiteral("SPQTY"), QStringLiteral("SPMONEY")};
     sums.branches = {GroupedSums::Branch{rows, {periodOf(period)}, {QStringLiteral("b.SPQTY"), QStringLiteral("b.SPMONEY")}}};
     return sums.rows(dm);
