@@ -68,11 +68,13 @@ void printWholeResult(TfrmBaseQueryManager &window, TBillType type, const std::o
     printer.ShowReport(type, data);
 }
 
-PairConditions pairConditions(const std::vector<std::unique_ptr<FilterPair>> &pairs, Tdm &dm)
+PairConditions pairConditions(const std::vector<std::unique_ptr<FilterPair>> &pairs, Tdm &dm,
+                              const std::function<bool(const FilterPair &)> &include)
 {
     PairConditions conditions;
     for (const auto &p : pairs)
-        (p->spec().column.startsWith(QLatin1String("a.")) ? conditions.header : conditions.lines).add(p->condition(dm));
+        if (!include || include(*p))
+            (p->spec().column.startsWith(QLatin1String("a.")) ? conditions.header : conditions.lines).add(p->condition(dm));
     return conditions;
 }
 

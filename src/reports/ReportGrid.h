@@ -6,6 +6,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class DataGrid;
@@ -31,7 +32,9 @@ struct PairConditions {
     SqlWhere header;
     SqlWhere lines;
 };
-PairConditions pairConditions(const std::vector<std::unique_ptr<FilterPair>> &pairs, Tdm &dm);
+// Only the pairs that include takes, when given.
+PairConditions pairConditions(const std::vector<std::unique_ptr<FilterPair>> &pairs, Tdm &dm,
+                              const std::function<bool(const FilterPair &)> &include = {});
 // The window's pair conditions, or nothing after a failure, which was shown with failureText and
 // left the grid empty.
 std::optional<PairConditions> pairConditions(TfrmBaseQueryLeftManager &window, const QString &failureText);

@@ -106,10 +106,10 @@ FilterPairSpec goodsClass(const QString &column)
                           }};
 }
 
-FilterPairSpec department(const QString &column)
+FilterPairSpec department(const QString &column, const char *checkName, const char *comboName)
 {
-    return FilterPairSpec{.checkName = "btnDept",
-                          .comboName = "cbbDept",
+    return FilterPairSpec{.checkName = checkName,
+                          .comboName = comboName,
                           .caption = QStringLiteral("部门名称"),
                           .column = column,
                           .value = FilterPairSpec::Value::ClassId,

@@ -35,7 +35,7 @@ FilterPairSpec goods(const char *checkName, const char *comboName, const QString
 // The goods class (TfrmClassSelect on ZlSpClass): the class and every class below it; picks only.
 FilterPairSpec goodsClass(const QString &column);
 // The department (TfrmClassSelect on ZlEmployeeClass): that department's id alone; picks only.
-FilterPairSpec department(const QString &column);
+FilterPairSpec department(const QString &column, const char *checkName = "btnDept", const char *comboName = "cbbDept");
 // A warehouse ("btnCK"/"cbbCK" unless named): every warehouse name, stopped ones too; picks only.
 FilterPairSpec warehouse(const QString &column, const char *checkName = "btnCK", const char *comboName = "cbbCK",
                          const QString &caption = QStringLiteral("仓库名称"), const Caption &captionFrom = std::nullopt);

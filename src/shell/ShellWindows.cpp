@@ -39,6 +39,7 @@
 #include "reports/LineDetailReportForm.h"
 #include "reports/ProfitReportForms.h"
 #include "reports/SaleReportForms.h"
+#include "reports/StatisticsReportForms.h"
 #include "reports/Unit_InOutSum.h"
 #include "reports/Unit_ViewStock.h"
 #include "reports/Unit_ShowStockWarning.h"
@@ -129,6 +130,13 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmYearSaleBill"), [] { return new TfrmYearSaleBill; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmKhSum"), [] { return new TfrmKhSum; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmEmpSum"), [] { return new TfrmEmpSum; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmCKCount"), [] { return new TfrmCKCount; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmXSCount"), [] { return new TfrmXSCount; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmLRCount"), [] { return new TfrmLRCount; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmOtherCount"), [] { return new TfrmOtherCount; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSCCount"), [] { return new TfrmSCCount; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmCKJHDCount"), [] { return new TfrmCKJHDCount; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmSXCHDCount"), [] { return new TfrmSXCHDCount; });
     TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());
