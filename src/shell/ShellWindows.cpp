@@ -35,6 +35,7 @@
 #include "money/Unit_initGetMoney.h"
 #include "money/Unit_initPayMoney.h"
 #include "documents/warehouse/Unit_SPRK.h"
+#include "reports/BalanceReportForms.h"
 #include "reports/InOutDetailForm.h"
 #include "reports/LineDetailReportForm.h"
 #include "reports/ProfitReportForms.h"
@@ -130,6 +131,8 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmYearSaleBill"), [] { return new TfrmYearSaleBill; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmKhSum"), [] { return new TfrmKhSum; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmEmpSum"), [] { return new TfrmEmpSum; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmYsGetCount"), [] { return new TfrmYsGetCount; });
+    TfrmMain::registerListWindow(QStringLiteral("TfrmYfGetCount"), [] { return new TfrmYfGetCount; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmCKCount"), [] { return new TfrmCKCount; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmXSCount"), [] { return new TfrmXSCount; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmLRCount"), [] { return new TfrmLRCount; });
