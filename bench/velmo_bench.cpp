@@ -15,7 +15,9 @@
 #include "documents/BillStore.h"
 #include "documents/sales/Unit_SXCH.h"
 #include "reports/ProfitReportForms.h"
+#include "reports/BalanceReportForms.h"
 #include "reports/SaleReportForms.h"
+#include "reports/StatisticsReportForms.h"
 #include "reports/InOutDetailForm.h"
 #include "reports/LineDetailReportForm.h"
 #include "reports/StockCorrections.h"
@@ -43,6 +45,7 @@
 
 #include "BenchAccountSet.h"
 
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -870,6 +873,80 @@ void SalesPerDocumentTenYears(benchmark::State &state)
     }
 }
 
+// A report summed whole over the whole period, with the window's own choices made first.
+template <typename Report>
+void wholeSum(benchmark::State &state, const std::function<void(Report &)> &choose = {})
+{
+    WholePeriod<Report> report;
+    if (choose)
+        choose(report.report);
+    for (auto _ : state) {
+        report.report.btnCount->click();
+        if (report.report.DBGrid->model()->rowCount() == 0)
+            state.SkipWithError("nothing summed");
+    }
+}
+
+// A plain aggregate the report's figures are measured against.
+void plainAggregate(benchmark::State &state, const char *sql)
+{
+    for (auto _ : state)
+        if (g_dm->query(QLatin1String(sql)).isEmpty())
+            state.SkipWithError("nothing summed");
+}
+
+void SalesPerCustomer(benchmark::State &state)
+{
+    wholeSum<TfrmKhSum>(state);
+}
+
+void PlainAggregatePerCustomer(benchmark::State &state)
+{
+    plainAggregate(state, "SELECT CUSCODE, SUM(BILLMONEY), SUM(BILLQTY), SUM(YHMONEY), SUM(YSMONEY), SUM(GETEDMONEY) "
+                          "FROM BUSBILL WHERE BILLTYPE = 'XS' AND ISSH = TRUE GROUP BY CUSCODE");
+}
+
+void Receivables(benchmark::State &state)
+{
+    wholeSum<TfrmYsGetCount>(state);
+}
+
+void SalesStatisticsPerGoods(benchmark::State &state)
+{
+    wholeSum<TfrmXSCount>(state, [](TfrmXSCount &report) { report.cbbType->setCurrentIndex(2); });
+}
+
+void PlainAggregateSalesPerGoods(benchmark::State &state)
+{
+    plainAggregate(state, "SELECT b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b "
+                          "ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE IN ('XS', 'XT') AND a.ISSH = TRUE "
+                          "GROUP BY b.SPCODE");
+}
+
+void SalesStatisticsPerCustomer(benchmark::State &state)
+{
+    wholeSum<TfrmXSCount>(state);
+}
+
+void PlainAggregateSalesPerCustomerAndGoods(benchmark::State &state)
+{
+    plainAggregate(state, "SELECT a.CUSCODE, b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b "
+                          "ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE IN ('XS', 'XT') AND a.ISSH = TRUE "
+                          "GROUP BY a.CUSCODE, b.SPCODE");
+}
+
+void CustomerOrderStatistics(benchmark::State &state)
+{
+    wholeSum<TfrmSXCHDCount>(state);
+}
+
+void PlainAggregateCustomerOrders(benchmark::State &state)
+{
+    plainAggregate(state, "SELECT a.CUSCODE, b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY), SUM(b.SPDHQTY) FROM DBILL a "
+                          "JOIN DBILL_2 b ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE = 'XS' AND a.ISSH = TRUE "
+                          "GROUP BY a.CUSCODE, b.SPCODE");
+}
+
 void ProfitPerDocumentPage1(benchmark::State &state)
 {
     firstPage<TfrmBillLRSum>(state);
@@ -915,6 +992,15 @@ BENCHMARK(SalesPerGoodsTenYears)->Unit(benchmark::kMillisecond)->UseRealTime()->
 BENCHMARK(PlainAggregatePerGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 BENCHMARK(SalesPerDayOneMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(SalesPerDocumentTenYears)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(SalesPerCustomer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(PlainAggregatePerCustomer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(Receivables)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(SalesStatisticsPerGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
+BENCHMARK(PlainAggregateSalesPerGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
+BENCHMARK(SalesStatisticsPerCustomer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
+BENCHMARK(PlainAggregateSalesPerCustomerAndGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
+BENCHMARK(CustomerOrderStatistics)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
+BENCHMARK(PlainAggregateCustomerOrders)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 BENCHMARK(ProfitPerDocumentPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(ProfitPerLinePage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(ProfitPerLinePage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
@@ -1021,6 +1107,11 @@ int main(int argc, char **argv)
     ratio("in/out summary / plain aggregate, whole period: ", "SummaryWholePeriod", "PlainAggregateWholePeriod");
     ratio("sales per goods / plain aggregate, whole period: ", "SalesPerGoodsTenYears", "PlainAggregatePerGoods");
     ratio("profit per line, page 1,000 / page 1: ", "ProfitPerLinePage1000", "ProfitPerLinePage1");
+    ratio("sales per customer / plain aggregate: ", "SalesPerCustomer", "PlainAggregatePerCustomer");
+    ratio("sales statistics per goods / plain aggregate: ", "SalesStatisticsPerGoods", "PlainAggregateSalesPerGoods");
+    ratio("sales statistics per customer / plain aggregate: ", "SalesStatisticsPerCustomer",
+          "PlainAggregateSalesPerCustomerAndGoods");
+    ratio("customer-order statistics / plain aggregate: ", "CustomerOrderStatistics", "PlainAggregateCustomerOrders");
     benchmark::Shutdown();
     g_list.reset();
     g_detail.reset();

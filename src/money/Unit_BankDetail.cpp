@@ -67,7 +67,7 @@ TfrmBankDetail::TfrmBankDetail(QWidget *parent) : TfrmBaseBaseInfoNotLeftManager
     mainLayout()->insertWidget(mainLayout()->indexOf(splitBody), bar);
     connect(btnSearch, &QPushButton::clicked, this, &TfrmBankDetail::btnSearchClick);
     // Every page loaded fits its columns.
-    connect(DBGrid->model(), &QAbstractItemModel::modelReset, this, [this] { AutoFitGridColumns(*DBGrid->view()); });
+    connect(DBGrid->model(), &QAbstractItemModel::rowsInserted, this, [this] { AutoFitGridColumns(*DBGrid->view()); });
 }
 
 TfrmBankDetail::~TfrmBankDetail() = default;

@@ -4,7 +4,9 @@
 #include "documents/BillKind.h"
 #include "reports/ReportGrid.h"
 #include "reports/ReportPairs.h"
+#include "widgets/CommonDialogs.h"
 #include "widgets/DataGrid.h"
+#include "widgets/DataSetModel.h"
 #include "widgets/FilterPair.h"
 
 #include <QComboBox>
@@ -238,6 +240,8 @@ TfrmStatisticsReport::TfrmStatisticsReport(const StatisticsReport &report, QWidg
     addStateOptions();
     ReportGrid::setColumns(DBGrid, report.columns(chosenGrouping()));
     connect(btnCount, &QPushButton::clicked, this, &TfrmStatisticsReport::RefreshRecord);
+    // Every page opened, the columns fit their contents.
+    connect(DBGrid->model(), &QAbstractItemModel::rowsInserted, this, [this] { AutoFitGridColumns(*DBGrid->view()); });
 }
 
 DocumentStatistics::Grouping TfrmStatisticsReport::chosenGrouping() const
