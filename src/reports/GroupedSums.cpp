@@ -3,6 +3,8 @@
 #include "core/UnitDm.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -89,8 +91,7 @@ BoundStatement unitedRows(const GroupedSums &s, bool otherOnly)
     return united;
 }
 
-// The grouped statement: the united rows summed per group, then the masters' texts looked up
-// for each group (all of them, or only those not copied).
+// The grouped statement: the united rows summed per group.
 BoundStatement groupedStatement(const GroupedSums &s, bool otherOnly)
 {
     QStringList keys;
@@ -104,32 +105,45 @@ BoundStatement groupedStatement(const GroupedSums &s, bool otherOnly)
     }
     if (!otherOnly)
         keys << QStringLiteral("OTHER");
-    QStringList sums;
-    QStringList outer;
-    for (const QString &key : keys)
-        outer << QStringLiteral("t.") + key;
-    for (qsizetype i = 0; i < s.sumNames.size(); ++i) {
-        sums << QStringLiteral("SUM(r.%1) AS %1").arg(sumName(i));
-        outer << QStringLiteral("t.") + sumName(i);
-    }
-    QString joins;
-    for (qsizetype i = 0; i < s.texts.size(); ++i) {
-        const GroupTexts &g = s.texts[i];
-        if (otherOnly && g.copied)
-            continue;
-        const QString m = masterAlias(i);
-        for (qsizetype t = 0; t < g.texts.size(); ++t)
-            outer << QStringLiteral("%1.%2 AS %3").arg(m, g.texts[t], copyName(i, t));
-        joins += QStringLiteral(" LEFT JOIN %1 %2 ON %2.%3 = t.%4").arg(g.masterTable, m, g.masterCode, codeName(i));
-    }
     QStringList grouped;
     for (const QString &key : keys)
         grouped << QStringLiteral("r.") + key;
+    QStringList sums;
+    for (qsizetype i = 0; i < s.sumNames.size(); ++i)
+        sums << QStringLiteral("SUM(r.%1) AS %1").arg(sumName(i));
     const BoundStatement rows = unitedRows(s, otherOnly);
-    return BoundStatement{QStringLiteral("SELECT %1 FROM (SELECT %2, %3 FROM (%4) r GROUP BY %2) t%5")
-                              .arg(outer.join(QStringLiteral(", ")), grouped.join(QStringLiteral(", ")),
-                                   sums.join(QStringLiteral(", ")), rows.sql, joins),
+    return BoundStatement{QStringLiteral("SELECT %1, %2 FROM (%3) r GROUP BY %1")
+                              .arg(grouped.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), rows.sql),
                           rows.params};
+}
+
+// A code as the database compares it: trailing blanks do not count.
+QString codeKey(const QVariant &code)
+{
+    QString key = code.toString();
+    while (key.endsWith(QLatin1Char(' ')))
+        key.chop(1);
+    return key;
+}
+
+// The master's texts of each code, read a slice of codes at a time (the rows hold each master
+// once, not once per group: a group's texts are declared up to 1,000 characters each).
+QHash<QString, QVariantList> masterTexts(Tdm &dm, const GroupTexts &g, const QVariantList &codes)
+{
+    constexpr qsizetype kSlice = 500;
+    QHash<QString, QVariantList> texts;
+    const QString select = QStringLiteral("SELECT %1, %2 FROM %3").arg(g.masterCode, g.texts.join(QStringLiteral(", ")), g.masterTable);
+    for (qsizetype from = 0; from < codes.size(); from += kSlice) {
+        const SqlWhere where = SqlWhere::in(g.masterCode, codes.mid(from, kSlice));
+        const DataSet rows = dm.query(select + where.clause(), where.params());
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            QVariantList values;
+            for (qsizetype t = 0; t < g.texts.size(); ++t)
+                values << rows.value(row, int(t) + 1);
+            texts.insert(codeKey(rows.value(row, 0)), values);
+        }
+    }
+    return texts;
 }
 
 // A value as it sorts among the group's values: dates by day, numbers by value, texts as they stand.
@@ -158,33 +172,43 @@ DataSet GroupedSums::rows(Tdm &dm) const
             parts << dm.query(wide.sql, wide.params);
             break;
         }
+    // Whether a part's row is kept, and whether it holds the group's own copies of the texts.
+    const auto kept = [&](const DataSet &part, int row) {
+        const int column = part.columnIndex(QStringLiteral("OTHER"));
+        return column < 0 || part.value(row, column).toInt() == 0; // the others are summed again by their copies
+    };
+    const auto copiesIn = [](const DataSet &part, const GroupTexts &g) {
+        return g.copied && part.columnIndex(QStringLiteral("OTHER")) < 0;
+    };
 
-    // The result's columns and where each comes from; the sort key: plain columns, texts, codes.
-    QStringList columns;
-    QStringList sources;
-    QStringList sortKeys;
-    for (qsizetype i = 0; i < plainNames.size(); ++i) {
-        columns << plainNames[i];
-        sources << plainName(i);
-        sortKeys << plainName(i);
-    }
+    // The masters' texts of the codes whose groups take them from the master.
+    QList<QHash<QString, QVariantList>> fromMaster;
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        const GroupTexts &g = texts[i];
-        if (g.showCode) {
+        QSet<QString> seen;
+        QVariantList codes;
+        for (const DataSet &part : parts) {
+            if (copiesIn(part, texts[i]))
+                continue;
+            const int column = part.columnIndex(codeName(i));
+            for (int row = 0; row < part.rowCount(); ++row) {
+                const QVariant code = part.value(row, column);
+                if (kept(part, row) && !code.isNull() && !seen.contains(codeKey(code))) {
+                    seen.insert(codeKey(code));
+                    codes << code;
+                }
+            }
+        }
+        fromMaster << masterTexts(dm, texts[i], codes);
+    }
+
+    // The result's columns; the sort key: plain columns, texts, codes.
+    QStringList columns = plainNames;
+    for (const GroupTexts &g : texts) {
+        if (g.showCode)
             columns << g.code;
-            sources << codeName(i);
-        }
-        for (qsizetype t = 0; t < g.texts.size(); ++t) {
-            columns << g.texts[t];
-            sources << copyName(i, t);
-            sortKeys << copyName(i, t);
-        }
-        sortKeys << codeName(i);
+        columns << g.texts;
     }
-    for (qsizetype i = 0; i < sumNames.size(); ++i) {
-        columns << sumNames[i];
-        sources << sumName(i);
-    }
+    columns << sumNames;
 
     struct Row {
         QStringList key;
@@ -192,21 +216,34 @@ DataSet GroupedSums::rows(Tdm &dm) const
     };
     QList<Row> order;
     for (const DataSet &part : parts) {
-        QList<int> from;
-        for (const QString &source : sources)
-            from << part.columnIndex(source);
-        QList<int> keyFrom;
-        for (const QString &key : sortKeys)
-            keyFrom << part.columnIndex(key);
-        const int otherColumn = part.columnIndex(QStringLiteral("OTHER"));
         for (int row = 0; row < part.rowCount(); ++row) {
-            if (otherColumn >= 0 && part.value(row, otherColumn).toInt() == 1)
-                continue; // summed again by their own copies
+            if (!kept(part, row))
+                continue;
             Row r;
-            for (int index : keyFrom)
-                r.key << sortText(part.value(row, index));
-            for (int index : from)
-                r.values << part.value(row, index);
+            for (qsizetype i = 0; i < plainNames.size(); ++i) {
+                const QVariant value = part.value(row, part.columnIndex(plainName(i)));
+                r.key << sortText(value);
+                r.values << value;
+            }
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                const GroupTexts &g = texts[i];
+                const QVariant code = part.value(row, part.columnIndex(codeName(i)));
+                if (g.showCode)
+                    r.values << code;
+                QVariantList groupTexts;
+                if (copiesIn(part, g))
+                    for (qsizetype t = 0; t < g.texts.size(); ++t)
+                        groupTexts << part.value(row, part.columnIndex(copyName(i, t)));
+                else
+                    groupTexts = fromMaster[i].value(codeKey(code), QVariantList(g.texts.size()));
+                for (const QVariant &text : std::as_const(groupTexts)) {
+                    r.key << sortText(text);
+                    r.values << text;
+                }
+                r.key << sortText(code);
+            }
+            for (qsizetype i = 0; i < sumNames.size(); ++i)
+                r.values << part.value(row, part.columnIndex(sumName(i)));
             order << r;
         }
     }
