@@ -30,7 +30,8 @@ struct GroupTexts {
 //
 // Grouping on the texts (declared up to 1,000 characters each) makes the database sort every row
 // at full width. So the rows are grouped by the plain columns, the codes and whether each row
-// carries its masters' current texts; those groups take their texts from the masters. The few
+// carries its masters' current texts; those groups take their texts from the masters, read once
+// per code (many groups share a goods item or a partner, and each text is wide). The few
 // rows whose copies differ (renamed since, or whose master is gone) are summed again by their own
 // copies, in one more reading, only when there are any. A text left out and a blank one count
 // as one, since they look the same.
