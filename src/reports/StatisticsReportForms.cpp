@@ -278,15 +278,16 @@ void TfrmStatisticsReport::RefreshRecord()
             };
             const ReportGrid::PairConditions conditions = ReportGrid::pairConditions(
                 filterPairs(), dm, [&](const FilterPair &p) { return !ownPair(p); });
-            query.header = conditions.header;
-            query.lines = conditions.lines;
+            DocumentStatistics::Query filtered = query;
+            filtered.header = conditions.header;
+            filtered.lines = conditions.lines;
             for (const StatisticsReport::Kind &k : report.kinds) {
                 DocumentStatistics::Side side{k.kind};
                 if (*k.checkName)
                     side.own = pair(QLatin1String(k.checkName))->condition(dm);
-                query.sides << side;
+                filtered.sides << side;
             }
-            return DocumentStatistics::rows(dm, query);
+            return DocumentStatistics::rows(dm, filtered);
         },
         report.failureText);
 }
