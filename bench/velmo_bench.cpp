@@ -759,6 +759,28 @@ void summaryOver(benchmark::State &state, const QDate &last)
     }
 }
 
+// A report summed whole over the whole period, with the window's own choices made first.
+template <typename Report>
+void wholeSum(benchmark::State &state, const std::function<void(Report &)> &choose = {})
+{
+    WholePeriod<Report> report;
+    if (choose)
+        choose(report.report);
+    for (auto _ : state) {
+        report.report.btnCount->click();
+        if (report.report.DBGrid->model()->rowCount() == 0)
+            state.SkipWithError("nothing summed");
+    }
+}
+
+// A plain aggregate the report's figures are measured against.
+void plainAggregate(benchmark::State &state, const QString &sql, const QVariantList &params = {})
+{
+    for (auto _ : state)
+        if (g_dm->query(sql, params).isEmpty())
+            state.SkipWithError("nothing summed");
+}
+
 void plainAggregateOver(benchmark::State &state, const QDate &last)
 {
     QStringList branches;
@@ -773,11 +795,10 @@ void plainAggregateOver(benchmark::State &state, const QDate &last)
         branches << branch.sql;
         params << branch.params;
     }
-    const QString sql = QStringLiteral("SELECT r.CKNAME, r.SPCODE, SUM(r.Q) FROM (%1) r GROUP BY r.CKNAME, r.SPCODE")
-                            .arg(branches.join(QStringLiteral(" UNION ALL ")));
-    for (auto _ : state)
-        if (g_dm->query(sql, params).isEmpty())
-            state.SkipWithError("nothing summed");
+    plainAggregate(state,
+                   QStringLiteral("SELECT r.CKNAME, r.SPCODE, SUM(r.Q) FROM (%1) r GROUP BY r.CKNAME, r.SPCODE")
+                       .arg(branches.join(QStringLiteral(" UNION ALL "))),
+                   params);
 }
 
 const QDate kOneYearEnd(2023, 12, 31);
@@ -825,74 +846,28 @@ void Recount500Rows(benchmark::State &state)
 // The sales reports over the whole seeded period.
 void SalesPerGoodsTenYears(benchmark::State &state)
 {
-    TfrmYearSale report;
-    report.show();
-    QApplication::processEvents();
-    report.cbbYear->setCurrentText(QStringLiteral("近10年"));
-    for (auto _ : state) {
-        report.btnCount->click();
-        if (report.DBGrid->model()->rowCount() == 0)
-            state.SkipWithError("nothing summed");
-    }
+    wholeSum<TfrmYearSale>(state, [](TfrmYearSale &report) { report.cbbYear->setCurrentText(QStringLiteral("近10年")); });
 }
 
 // The same deliveries' lines summed per goods code alone: the yardstick of the per-goods sums.
 void PlainAggregatePerGoods(benchmark::State &state)
 {
-    const QString sql = QStringLiteral("SELECT b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b "
-                                       "ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE = 'XS' GROUP BY b.SPCODE");
-    for (auto _ : state)
-        if (g_dm->query(sql).isEmpty())
-            state.SkipWithError("nothing summed");
+    plainAggregate(state, QStringLiteral("SELECT b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b "
+                                         "ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE = 'XS' GROUP BY b.SPCODE"));
 }
 
 void SalesPerDayOneMonth(benchmark::State &state)
 {
-    TfrmDaySale report;
-    report.show();
-    QApplication::processEvents();
-    report.dDate1->setDate(QDate(2024, 1, 1));
-    report.dDate2->setDate(QDate(2024, 1, 31));
-    for (auto _ : state) {
-        report.btnCount->click();
-        if (report.DBGrid->model()->rowCount() == 0)
-            state.SkipWithError("nothing summed");
-    }
+    wholeSum<TfrmDaySale>(state, [](TfrmDaySale &report) {
+        report.dDate1->setDate(QDate(2024, 1, 1));
+        report.dDate2->setDate(QDate(2024, 1, 31));
+    });
 }
 
 void SalesPerDocumentTenYears(benchmark::State &state)
 {
-    TfrmYearSaleBill report;
-    report.show();
-    QApplication::processEvents();
-    report.cbbYear->setCurrentText(QStringLiteral("近10年"));
-    for (auto _ : state) {
-        report.btnCount->click();
-        if (report.DBGrid->model()->rowCount() == 0)
-            state.SkipWithError("nothing summed");
-    }
-}
-
-// A report summed whole over the whole period, with the window's own choices made first.
-template <typename Report>
-void wholeSum(benchmark::State &state, const std::function<void(Report &)> &choose = {})
-{
-    WholePeriod<Report> report;
-    if (choose)
-        choose(report.report);
-    for (auto _ : state) {
-        report.report.btnCount->click();
-        if (report.report.DBGrid->model()->rowCount() == 0)
-            state.SkipWithError("nothing summed");
-    }
-}
-
-// A plain aggregate the report's figures are measured against.
-void plainAggregate(benchmark::State &state, const char *sql)
-{
-    for (auto _ : state)
-        if (g_dm->query(QLatin1String(sql)).isEmpty())
-            state.SkipWithError("nothing summed");
+    wholeSum<TfrmYearSaleBill>(state,
+                               [](TfrmYearSaleBill &report) { report.cbbYear->setCurrentText(QStringLiteral("近10年")); });
 }
 
 void SalesPerCustomer(benchmark::State &state)
@@ -902,8 +877,8 @@ void SalesPerCustomer(benchmark::State &state)
 
 void PlainAggregatePerCustomer(benchmark::State &state)
 {
-    plainAggregate(state, "SELECT CUSCODE, SUM(BILLMONEY), SUM(BILLQTY), SUM(YHMONEY), SUM(YSMONEY), SUM(GETEDMONEY) "
-                          "FROM BUSBILL WHERE BILLTYPE = 'XS' AND ISSH = TRUE GROUP BY CUSCODE");
+    plainAggregate(state, QStringLiteral("SELECT CUSCODE, SUM(BILLMONEY), SUM(BILLQTY), SUM(YHMONEY), SUM(YSMONEY), SUM(GETEDMONEY) "
+                          "FROM BUSBILL WHERE BILLTYPE = 'XS' AND ISSH = TRUE GROUP BY CUSCODE"));
 }
 
 void Receivables(benchmark::State &state)
@@ -918,9 +893,9 @@ void SalesStatisticsPerGoods(benchmark::State &state)
 
 void PlainAggregateSalesPerGoods(benchmark::State &state)
 {
-    plainAggregate(state, "SELECT b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b "
+    plainAggregate(state, QStringLiteral("SELECT b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b "
                           "ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE IN ('XS', 'XT') AND a.ISSH = TRUE "
-                          "GROUP BY b.SPCODE");
+                          "GROUP BY b.SPCODE"));
 }
 
 void SalesStatisticsPerCustomer(benchmark::State &state)
@@ -930,9 +905,9 @@ void SalesStatisticsPerCustomer(benchmark::State &state)
 
 void PlainAggregateSalesPerCustomerAndGoods(benchmark::State &state)
 {
-    plainAggregate(state, "SELECT a.CUSCODE, b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b "
+    plainAggregate(state, QStringLiteral("SELECT a.CUSCODE, b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b "
                           "ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE IN ('XS', 'XT') AND a.ISSH = TRUE "
-                          "GROUP BY a.CUSCODE, b.SPCODE");
+                          "GROUP BY a.CUSCODE, b.SPCODE"));
 }
 
 void CustomerOrderStatistics(benchmark::State &state)
@@ -942,9 +917,9 @@ void CustomerOrderStatistics(benchmark::State &state)
 
 void PlainAggregateCustomerOrders(benchmark::State &state)
 {
-    plainAggregate(state, "SELECT a.CUSCODE, b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY), SUM(b.SPDHQTY) FROM DBILL a "
+    plainAggregate(state, QStringLiteral("SELECT a.CUSCODE, b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY), SUM(b.SPDHQTY) FROM DBILL a "
                           "JOIN DBILL_2 b ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE = 'XS' AND a.ISSH = TRUE "
-                          "GROUP BY a.CUSCODE, b.SPCODE");
+                          "GROUP BY a.CUSCODE, b.SPCODE"));
 }
 
 void ProfitPerDocumentPage1(benchmark::State &state)

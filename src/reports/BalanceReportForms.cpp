@@ -94,13 +94,10 @@ void TfrmBalanceReport::FormShow()
 
 void TfrmBalanceReport::RefreshRecord()
 {
-    initPage();
-    if (!dm())
-        return;
-    const std::optional<ReportGrid::PairConditions> conditions = ReportGrid::pairConditions(*this, m_report.failureText);
+    const std::optional<ReportGrid::PairConditions> conditions =
+        ReportGrid::beginRefresh(*this, m_report.columns, m_report.failureText);
     if (!conditions)
         return;
-    ReportGrid::setFormats(DBGrid, m_report.columns);
     const DatePeriod days{dDate1->date(), dDate2->date()};
     const BalanceSide side = m_report.side;
     const SqlWhere rows = conditions->header;

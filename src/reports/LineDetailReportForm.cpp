@@ -59,13 +59,10 @@ void TfrmLineDetailReport::FormShow()
 
 void TfrmLineDetailReport::RefreshRecord()
 {
-    initPage();
-    if (!dm())
-        return;
-    const std::optional<ReportGrid::PairConditions> conditions = ReportGrid::pairConditions(*this, m_report.failureText);
+    const std::optional<ReportGrid::PairConditions> conditions =
+        ReportGrid::beginRefresh(*this, m_report.columns, m_report.failureText);
     if (!conditions)
         return;
-    ReportGrid::setFormats(DBGrid, m_report.columns);
     openReport(m_report.pages(DatePeriod{dDate1->date(), dDate2->date()}, chosenApproval(), conditions->header, conditions->lines),
                m_report.failureText);
 }

@@ -116,13 +116,10 @@ void TfrmProfitReport::FormShow()
 
 void TfrmProfitReport::RefreshRecord()
 {
-    initPage();
-    if (!dm())
-        return;
-    const std::optional<ReportGrid::PairConditions> conditions = ReportGrid::pairConditions(*this, m_report.failureText);
+    const std::optional<ReportGrid::PairConditions> conditions =
+        ReportGrid::beginRefresh(*this, m_report.columns, m_report.failureText);
     if (!conditions)
         return;
-    ReportGrid::setFormats(DBGrid, m_report.columns);
     const DatePeriod days{dDate1->date(), dDate2->date()};
     openReport(m_report.perLine ? ProfitReports::perLine(days, conditions->header, conditions->lines)
                                 : ProfitReports::perDocument(days, conditions->header),

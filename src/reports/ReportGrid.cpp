@@ -78,12 +78,16 @@ PairConditions pairConditions(const std::vector<std::unique_ptr<FilterPair>> &pa
     return conditions;
 }
 
-std::optional<PairConditions> pairConditions(TfrmBaseQueryLeftManager &window, const QString &failureText)
+std::optional<PairConditions> beginRefresh(TfrmBaseQueryLeftManager &window, const QList<ReportColumn> &columns,
+                                           const QString &failureText,
+                                           const std::function<bool(const FilterPair &)> &include)
 {
+    window.initPage();
     if (!dm())
         return std::nullopt;
+    setFormats(window.DBGrid, columns);
     try {
-        return pairConditions(window.filterPairs(), *dm());
+        return pairConditions(window.filterPairs(), *dm(), include);
     } catch (const std::exception &e) {
         window.DBGrid->model()->close();
         ShowError(failureText + errorText(e), QStringLiteral("错误提示"));

@@ -35,9 +35,12 @@ struct PairConditions {
 // Only the pairs that include takes, when given.
 PairConditions pairConditions(const std::vector<std::unique_ptr<FilterPair>> &pairs, Tdm &dm,
                               const std::function<bool(const FilterPair &)> &include = {});
-// The window's pair conditions, or nothing after a failure, which was shown with failureText and
-// left the grid empty.
-std::optional<PairConditions> pairConditions(TfrmBaseQueryLeftManager &window, const QString &failureText);
+// The start of a report window's refresh: page 1, the columns' number formats and the conditions
+// of the window's pairs (those include takes, when given). Nothing without a database, or after a
+// failure, which was shown with failureText and left the grid empty.
+std::optional<PairConditions> beginRefresh(TfrmBaseQueryLeftManager &window, const QList<ReportColumn> &columns,
+                                           const QString &failureText,
+                                           const std::function<bool(const FilterPair &)> &include = {});
 // The terms of the ticked pairs, each on the pair's own column: a trimmed text, a text as typed
 // (its length counts) or a class id.
 QList<MovementTerm> movementTerms(const std::vector<std::unique_ptr<FilterPair>> &pairs);

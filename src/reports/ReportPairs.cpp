@@ -20,6 +20,17 @@ std::optional<QString> pickedField(const PickerWindow &picker, const QString &fi
     return picker.selectedRows().value(0, field).toString().trimmed();
 }
 
+// The class picker over a class tree ("ZlSpClass", "ZlEmployeeClass"): "id)name" of the class
+// chosen; closing it without a choice clears the combo.
+std::function<std::optional<QString>(QWidget *)> classPick(const QString &tree)
+{
+    return [tree](QWidget *owner) -> std::optional<QString> {
+        TfrmClassSelect picker(owner);
+        picker.ShowMe(tree);
+        return picker.GetClass();
+    };
+}
+
 } // namespace
 
 FilterPairSpec partner(const QString &caption, const Caption &captionFrom, const QString &column, bool pickOnly)
@@ -98,12 +109,7 @@ FilterPairSpec goodsClass(const QString &column)
                           .column = column,
                           .value = FilterPairSpec::Value::GoodsClass,
                           .pickOnly = true,
-                          // Closing the picker without a choice clears the combo.
-                          .pick = [](QWidget *owner) -> std::optional<QString> {
-                              TfrmClassSelect picker(owner);
-                              picker.ShowMe(QStringLiteral("ZlSpClass"));
-                              return picker.GetClass();
-                          }};
+                          .pick = classPick(QStringLiteral("ZlSpClass"))};
 }
 
 FilterPairSpec department(const QString &column, const char *checkName, const char *comboName)
@@ -114,12 +120,7 @@ FilterPairSpec department(const QString &column, const char *checkName, const ch
                           .column = column,
                           .value = FilterPairSpec::Value::ClassId,
                           .pickOnly = true,
-                          // Closing the picker without a choice clears the combo.
-                          .pick = [](QWidget *owner) -> std::optional<QString> {
-                              TfrmClassSelect picker(owner);
-                              picker.ShowMe(QStringLiteral("ZlEmployeeClass"));
-                              return picker.GetClass();
-                          }};
+                          .pick = classPick(QStringLiteral("ZlEmployeeClass"))};
 }
 
 FilterPairSpec warehouse(const QString &column, const char *checkName, const char *comboName, const QString &caption,

@@ -221,25 +221,24 @@ void TfrmSaleReport::FormShow()
 
 void TfrmSaleReport::RefreshRecord()
 {
-    initPage();
-    if (!dm())
+    const std::optional<ReportGrid::PairConditions> conditions =
+        ReportGrid::beginRefresh(*this, m_report.columns, m_report.failureText);
+    if (!conditions)
         return;
-    ReportGrid::setFormats(DBGrid, m_report.columns);
     const DatePeriod days{dDate1->date(), dDate2->date()};
     const SaleReport &report = m_report;
     const std::optional<bool> approval = chosenApproval();
     openReport(
         [&](Tdm &dm) {
-            const ReportGrid::PairConditions conditions = ReportGrid::pairConditions(filterPairs(), dm);
             switch (report.grouping) {
             case SaleGrouping::Goods:
-                return SalesReports::byGoods(dm, report.period, days, conditions.header, conditions.lines);
+                return SalesReports::byGoods(dm, report.period, days, conditions->header, conditions->lines);
             case SaleGrouping::Document:
-                return SalesReports::byDocument(dm, report.period, days, conditions.header);
+                return SalesReports::byDocument(dm, report.period, days, conditions->header);
             case SaleGrouping::Customer:
-                return SalesReports::byCustomer(dm, days, approval, conditions.header);
+                return SalesReports::byCustomer(dm, days, approval, conditions->header);
             case SaleGrouping::Handler:
-                return SalesReports::byHandler(dm, days, approval, conditions.header);
+                return SalesReports::byHandler(dm, days, approval, conditions->header);
             }
             return DataSet();
         },

@@ -73,10 +73,7 @@ DataSet byDocument(Tdm &dm, SalePeriod period, const DatePeriod &days, const Sql
     sums.plainNames = {QStringLiteral("DDATE")};
     sums.sumNames = {QStringLiteral("BILLMONEY"), QStringLiteral("YHMONEY"), QStringLiteral("YSMONEY"),
                      QStringLiteral("GETEDMONEY")};
-    sums.branches = {GroupedSums::Branch{deliveries(days, std::nullopt, header),
-                                         {periodOf(period)},
-                                         {QStringLiteral("a.BILLMONEY"), QStringLiteral("a.YHMONEY"),
-                                          QStringLiteral("a.YSMONEY"), QStringLiteral("a.GETEDMONEY")}}};
+    sums.branches = {GroupedSums::Branch{deliveries(days, std::nullopt, header), {periodOf(period)}, onHeader(sums.sumNames)}};
     return sums.rows(dm);
 }
 

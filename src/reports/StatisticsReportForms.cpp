@@ -256,38 +256,32 @@ void TfrmStatisticsReport::FormShow()
 
 void TfrmStatisticsReport::RefreshRecord()
 {
-    initPage();
-    if (!dm())
-        return;
     const StatisticsReport &report = m_report;
+    // The pairs that narrow one kind alone.
+    const auto ownPair = [&](const FilterPair &p) {
+        for (const StatisticsReport::Kind &k : report.kinds)
+            if (qstrcmp(p.spec().checkName, k.checkName) == 0)
+                return true;
+        return false;
+    };
     DocumentStatistics::Query query;
     query.grouping = chosenGrouping();
+    const QList<ReportColumn> columns = report.columns(query.grouping);
+    ReportGrid::setColumns(DBGrid, columns);
+    const std::optional<ReportGrid::PairConditions> conditions =
+        ReportGrid::beginRefresh(*this, columns, report.failureText, [&](const FilterPair &p) { return !ownPair(p); });
+    if (!conditions)
+        return;
     query.lineSums = report.lineSums;
     query.days = DatePeriod{dDate1->date(), dDate2->date()};
     query.approved = chosenApproval();
-    const QList<ReportColumn> columns = report.columns(query.grouping);
-    ReportGrid::setColumns(DBGrid, columns);
-    ReportGrid::setFormats(DBGrid, columns);
-    openReport(
-        [&](Tdm &dm) {
-            const auto ownPair = [&](const FilterPair &p) {
-                for (const StatisticsReport::Kind &k : report.kinds)
-                    if (qstrcmp(p.spec().checkName, k.checkName) == 0)
-                        return true;
-                return false;
-            };
-            const ReportGrid::PairConditions conditions = ReportGrid::pairConditions(
-                filterPairs(), dm, [&](const FilterPair &p) { return !ownPair(p); });
-            DocumentStatistics::Query filtered = query;
-            filtered.header = conditions.header;
-            filtered.lines = conditions.lines;
-            for (const StatisticsReport::Kind &k : report.kinds) {
-                DocumentStatistics::Side side{k.kind};
-                if (*k.checkName)
-                    side.own = pair(QLatin1String(k.checkName))->condition(dm);
-                filtered.sides << side;
-            }
-            return DocumentStatistics::rows(dm, filtered);
-        },
-        report.failureText);
+    query.header = conditions->header;
+    query.lines = conditions->lines;
+    for (const StatisticsReport::Kind &k : report.kinds) {
+        DocumentStatistics::Side side{k.kind};
+        if (*k.checkName)
+            side.own = pair(QLatin1String(k.checkName))->condition(*dm());
+        query.sides << side;
+    }
+    openReport([&](Tdm &dm) { return DocumentStatistics::rows(dm, query); }, report.failureText);
 }
