@@ -87,11 +87,13 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
             if (!approve && !m_kind.settlementRefusal.isEmpty() && CheckSKFKBill(db, code))
                 throw BillError(m_kind.settlementRefusal, BillError::Kind::Refusal);
             if (!m_kind.madeIntoTable.isEmpty()) {
-                // An order keeps its approval while a document made from it names it, and is not
-                // approved under an approved one, which advanced nothing when it was approved.
-                if (!approve && OrderProgress::isNamed(db, m_kind, code, false))
+                // An order keeps its approval while any document made from it names it, and is not
+                // approved under an approved one of its partner, which advanced nothing when it was
+                // approved and whose un-approval would then take quantities off it. Another
+                // partner's documents never move the order.
+                if (!approve && OrderProgress::isNamed(db, m_kind, code, OrderProgress::Naming::Any))
                     throw BillError(m_kind.namedRefusal, BillError::Kind::Refusal);
-                if (approve && OrderProgress::isNamed(db, m_kind, code, true))
+                if (approve && OrderProgress::isNamed(db, m_kind, code, OrderProgress::Naming::ApprovedOfItsPartner))
                     throw BillError(m_kind.namedApprovalRefusal, BillError::Kind::Refusal);
             }
 
@@ -128,7 +130,7 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
                 }
             }
             if (withOrder)
-                headerColumns << QStringLiteral("DBILLCODE");
+                headerColumns << QStringLiteral("DBILLCODE") << QStringLiteral("CUSCODE");
             DataSet stored;
             if (!headerColumns.isEmpty())
                 stored = Sql::fetch(db,
@@ -149,8 +151,8 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
             if (!sides.isEmpty() && !stored.isEmpty())
                 postStock(db, stored, lineRows, approve);
             if (withOrder && !stored.isEmpty())
-                OrderProgress::post(db, m_kind, stored.value(0, QStringLiteral("DBILLCODE")).toString(), lines,
-                                    approve ? 1 : -1,
+                OrderProgress::post(db, m_kind, stored.value(0, QStringLiteral("DBILLCODE")).toString(),
+                                    stored.value(0, QStringLiteral("CUSCODE")).toString(), lines, approve ? 1 : -1,
                                     approve ? QStringLiteral("更新订单错误，审核失败")
                                             : QStringLiteral("更新订单错误，去审核失败"));
         });

@@ -105,9 +105,9 @@ struct BillKind {
     bool listApprovalWithoutLines = false;
     // Order kinds: the documents made from an order name it in DBILLCODE (their header table and
     // BILLTYPE). While any of them names an order, the order keeps its approval (namedRefusal);
-    // while an approved one names an unapproved order, the order cannot be approved
-    // (namedApprovalRefusal): that document advanced nothing, and its un-approval would take
-    // quantities off the order.
+    // while an approved one of the order's partner names an unapproved order, the order cannot be
+    // approved (namedApprovalRefusal): that document advanced nothing, and its un-approval would
+    // take quantities off the order. Another partner's documents never move the order.
     QString madeIntoTable = QString();
     QString madeIntoType = QString();
     QString namedRefusal = QString();

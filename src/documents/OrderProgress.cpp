@@ -9,8 +9,8 @@
 
 namespace OrderProgress {
 
-void post(const QSqlDatabase &db, const BillKind &kind, const QString &orderCode, const QList<StockLine> &lines,
-          int sign, const QString &failureText)
+void post(const QSqlDatabase &db, const BillKind &kind, const QString &orderCode, const QString &partnerCode,
+          const QList<StockLine> &lines, int sign, const QString &failureText)
 {
     DbTransaction::require(db, "OrderProgress");
     const QString code = orderCode.trimmed();
@@ -22,9 +22,10 @@ void post(const QSqlDatabase &db, const BillKind &kind, const QString &orderCode
     // Locked whatever its state, so the order cannot be approved, un-approved or deleted while
     // its progress moves or is judged.
     const DataSet order = Sql::fetch(
-        db, QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = ? AND BILLTYPE = ? WITH LOCK").arg(orderTable),
+        db, QStringLiteral("SELECT ISSH, CUSCODE FROM %1 WHERE BILLCODE = ? AND BILLTYPE = ? WITH LOCK").arg(orderTable),
         {code, kind.orderType});
-    if (order.isEmpty() || !order.value(0, QStringLiteral("ISSH")).toBool())
+    if (order.isEmpty() || !order.value(0, QStringLiteral("ISSH")).toBool()
+        || order.value(0, QStringLiteral("CUSCODE")).toString().trimmed() != partnerCode.trimmed())
         return;
 
     QStringList goods;
@@ -58,17 +59,28 @@ void post(const QSqlDatabase &db, const BillKind &kind, const QString &orderCode
                      {QVariant::fromValue(total), code, kind.orderType});
 }
 
-bool isNamed(const QSqlDatabase &db, const BillKind &orderKind, const QString &orderCode, bool approvedOnly)
+bool isNamed(const QSqlDatabase &db, const BillKind &orderKind, const QString &orderCode, Naming naming)
 {
-    QString sql = QStringLiteral("SELECT FIRST 1 BILLCODE FROM %1 WHERE DBILLCODE = ?")
+    const QString code = orderCode.trimmed();
+    QString sql = QStringLiteral("SELECT FIRST 1 d.BILLCODE FROM %1 d WHERE d.DBILLCODE = ?")
                       .arg(Sql::identifier(orderKind.madeIntoTable));
-    QVariantList values{orderCode.trimmed()};
+    QVariantList values{code};
     if (!orderKind.madeIntoType.isEmpty()) {
-        sql += QStringLiteral(" AND BILLTYPE = ?");
+        sql += QStringLiteral(" AND d.BILLTYPE = ?");
         values << orderKind.madeIntoType;
     }
-    if (approvedOnly)
-        sql += QStringLiteral(" AND ISSH = TRUE");
+    if (naming == Naming::ApprovedOfItsPartner) {
+        // The partners compared as post compares them: trimmed, a missing code as blank.
+        sql += QStringLiteral(" AND d.ISSH = TRUE AND COALESCE(TRIM(d.CUSCODE), '') = "
+                              "(SELECT COALESCE(TRIM(o.CUSCODE), '') FROM %1 o WHERE o.BILLCODE = ?")
+                   .arg(Sql::identifier(orderKind.headerTable));
+        values << code;
+        if (!orderKind.billType.isEmpty()) {
+            sql += QStringLiteral(" AND o.BILLTYPE = ?");
+            values << orderKind.billType;
+        }
+        sql += QLatin1Char(')');
+    }
     return !Sql::fetch(db, sql, values).isEmpty();
 }
 

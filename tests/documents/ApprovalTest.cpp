@@ -58,11 +58,13 @@ protected:
         return scalar(QStringLiteral("SELECT ISSH FROM BUSBILL WHERE BILLCODE = ?"), {code}).toBool();
     }
 
-    // An order with one line per (goods, quantity), delivered nothing yet.
-    void seedOrder(const QString &code, const QString &type, bool isApproved, const QList<std::pair<QString, const char *>> &lines)
+    // An order with one line per (goods, quantity), delivered nothing yet; its partner is the
+    // one the test documents name unless given.
+    void seedOrder(const QString &code, const QString &type, bool isApproved, const QList<std::pair<QString, const char *>> &lines,
+                   const QString &partner = QStringLiteral("C001"))
     {
-        execSql(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, ISSH, BILLQTY, BILLDHQTY) VALUES (?, ?, ?, 0, 0)"),
-                {code, type, isApproved});
+        execSql(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLQTY, BILLDHQTY) VALUES (?, ?, ?, ?, 0, 0)"),
+                {code, type, partner, isApproved});
         int sh = 0;
         for (const auto &[goods, qty] : lines)
             execSql(QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SPCODE, SPQTY, SPDHQTY, SH) VALUES (?, ?, ?, 0, ?)"),
@@ -214,6 +216,101 @@ TEST_F(ApprovalTest, ApprovalAdvancesOnlyTheApprovedOrderItNamesAndUnapprovalTak
     EXPECT_TRUE(approved(code));
 }
 
+// The documents made from orders and their orders, of both families.
+struct OrderFamily {
+    const char *name;
+    const BillKind &document;
+    const BillKind &order;
+};
+
+const OrderFamily &salesFamily()
+{
+    static const OrderFamily family{"sales", BillKind::salesDelivery(), BillKind::customerOrder()};
+    return family;
+}
+
+const OrderFamily &purchaseFamily()
+{
+    static const OrderFamily family{"purchase", BillKind::purchaseReceipt(), BillKind::purchaseOrder()};
+    return family;
+}
+
+TEST_F(ApprovalTest, OnlyADocumentOfTheOrdersOwnPartnerMovesTheOrder)
+{
+    struct Case {
+        const char *partner; // the document's; the order is K00001's
+        QStringList afterApproval;
+    };
+    // The order has 2 delivered already, so taking back what was never added would show.
+    const Case cases[] = {
+        {"K00001", {"A:7", "total:7"}},
+        {"K00002", {"A:2", "total:2"}},
+    };
+    int n = 0;
+    for (const OrderFamily *family : {&salesFamily(), &purchaseFamily()}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << family->name << " document of " << c.partner);
+            const QString order = QStringLiteral("D.%1").arg(++n);
+            seedOrder(order, family->order.billType, true, {{"A", "10"}}, QStringLiteral("K00001"));
+            execSql(QStringLiteral("UPDATE DBILL_2 SET SPDHQTY = 2 WHERE BILLCODE = ?"), {order});
+            execSql(QStringLiteral("UPDATE DBILL SET BILLDHQTY = 2 WHERE BILLCODE = ?"), {order});
+            Bill record = delivery(kCk, {{"A", "5"}}, order);
+            record.header.setText(QStringLiteral("CUSCODE"), QLatin1String(c.partner));
+            const QString code = BillStore(dm(), family->document).saveNew(record, QStringLiteral("录入员"));
+            BillApproval approval(dm(), family->document);
+
+            approval.approve(code, QStringLiteral("审核员"), true);
+            EXPECT_EQ(progress(order), c.afterApproval);
+            approval.unapprove(code, QStringLiteral("去审员"));
+            EXPECT_EQ(progress(order), (QStringList{"A:2", "total:2"}));
+        }
+    }
+}
+
+TEST_F(ApprovalTest, AnotherPartnersDocumentLetsTheOrderBeApprovedButStillKeepsItApproved)
+{
+    struct Case {
+        const char *partner; // of the approved document naming the unapproved order of K00001
+        bool approvalRefused;
+    };
+    const Case cases[] = {
+        {"K00001", true},  // its un-approval would take off what its approval never added
+        {"K00002", false}, // it never moves the order
+    };
+    int n = 0;
+    for (const OrderFamily *family : {&salesFamily(), &purchaseFamily()}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << family->name << " document of " << c.partner);
+            const QString order = QStringLiteral("D.%1").arg(++n);
+            seedOrder(order, family->order.billType, false, {{"A", "10"}}, QStringLiteral("K00001"));
+            Bill record = delivery(kCk, {{"A", "5"}}, order);
+            record.header.setText(QStringLiteral("CUSCODE"), QLatin1String(c.partner));
+            const QString code = BillStore(dm(), family->document).saveNew(record, QStringLiteral("录入员"));
+            BillApproval documentApproval(dm(), family->document);
+            documentApproval.approve(code, QStringLiteral("审核员"), true);
+            BillApproval orderApproval(dm(), family->order);
+            const auto orderApproved = [&] {
+                return scalar(QStringLiteral("SELECT ISSH FROM DBILL WHERE BILLCODE = ?"), {order}).toBool();
+            };
+
+            if (c.approvalRefused) {
+                EXPECT_EQ(refusalOf([&] { orderApproval.approve(order, QStringLiteral("审核员"), true); }),
+                          family->order.namedApprovalRefusal);
+                EXPECT_FALSE(orderApproved());
+                continue;
+            }
+            orderApproval.approve(order, QStringLiteral("审核员"), true);
+            EXPECT_TRUE(orderApproved());
+            documentApproval.unapprove(code, QStringLiteral("去审员"));
+            EXPECT_EQ(progress(order), (QStringList{"A:0", "total:0"}));
+            // Any document naming the order keeps it approved, whatever its partner or state.
+            EXPECT_EQ(refusalOf([&] { orderApproval.unapprove(order, QStringLiteral("去审员")); }),
+                      family->order.namedRefusal);
+            EXPECT_TRUE(orderApproved());
+        }
+    }
+}
+
 TEST_F(ApprovalTest, AnOrderHoldingTheGoodsOnTwoLinesFailsTheApprovalWholly)
 {
     seedStock("A", "10");
@@ -253,9 +350,13 @@ TEST_F(ApprovalTest, AnOrderIsNamedOnlyByDocumentsOfTheMatchingKind)
 {
     save(delivery(kCk, {{"A", "1"}}, QStringLiteral("XD.USED")));
     BillStore(dm(), BillKind::salesReturn()).saveNew(delivery(kCk, {{"A", "1"}}, QStringLiteral("XD.RET")), QStringLiteral("甲"));
-    EXPECT_TRUE(OrderProgress::isNamed(dm().database(), BillKind::customerOrder(), QStringLiteral("XD.USED"), false));
-    EXPECT_FALSE(OrderProgress::isNamed(dm().database(), BillKind::customerOrder(), QStringLiteral("XD.RET"), false));
-    EXPECT_FALSE(OrderProgress::isNamed(dm().database(), BillKind::customerOrder(), QStringLiteral("XD.FREE"), false));
+    const auto named = [&](const char *order) {
+        return OrderProgress::isNamed(dm().database(), BillKind::customerOrder(), QLatin1String(order),
+                                      OrderProgress::Naming::Any);
+    };
+    EXPECT_TRUE(named("XD.USED"));
+    EXPECT_FALSE(named("XD.RET"));
+    EXPECT_FALSE(named("XD.FREE"));
 }
 
 // What one client does to a delivery while another client acts at the same moment.

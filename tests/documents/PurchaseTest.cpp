@@ -79,7 +79,8 @@ protected:
     QString stock(const char *goods) { return stockOf(dm(), kCk, QLatin1String(goods)); }
     void seedOrder(const QString &code, const QString &type, bool isApproved, const QList<std::pair<const char *, const char *>> &lines)
     {
-        execSql(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, ISSH, BILLQTY, BILLDHQTY) VALUES (?, ?, ?, 0, 0)"),
+        // Of the receipts' supplier, whose receipts alone move it.
+        execSql(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLQTY, BILLDHQTY) VALUES (?, ?, 'G001', ?, 0, 0)"),
                 {code, type, isApproved});
         int sh = 0;
         for (const auto &[goods, qty] : lines)

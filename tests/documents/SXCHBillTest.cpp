@@ -758,7 +758,7 @@ TEST_F(SXCHBillTest, AViewedDeliveryCannotBeChangedInTheWindow)
 
 TEST_F(SXCHBillTest, ACopyIsANewDeliveryWithoutNumbersOrOrder)
 {
-    execSql(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, ISSH, BILLQTY, BILLDHQTY) VALUES ('DD.1', 'XS', TRUE, 10, 0)"));
+    execSql(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLQTY, BILLDHQTY) VALUES ('DD.1', 'XS', 'C001', TRUE, 10, 0)"));
     execSql(QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SPCODE, SPQTY, SPDHQTY, SH) VALUES ('DD.1', 'G1', 10, 0, 1)"));
     Bill source = delivery(kCk, {{QStringLiteral("G1"), "4", "5"}}, QStringLiteral("DD.1"), "20");
     source.header.setText(QStringLiteral("MYBILLCODE"), QStringLiteral("MY-9"));

@@ -94,7 +94,7 @@ protected:
 TEST_F(ServerRace, TwoDeliveriesOfOneOrderApprovedAtOnceBothAdvanceIt)
 {
     exec(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES (?, 'A', 1000)"), {kCk});
-    exec(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, ISSH, BILLDHQTY) VALUES (?, 'XS', TRUE, 0)"), {kOrder});
+    exec(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLDHQTY) VALUES (?, 'XS', 'C001', TRUE, 0)"), {kOrder});
     exec(QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPDHQTY) VALUES (?, 1, 'A', 1000, 0)"), {kOrder});
     const int rounds = 12;
     for (int round = 1; round <= rounds; ++round) {
@@ -111,7 +111,7 @@ TEST_F(ServerRace, TwoDeliveriesOfOneOrderApprovedAtOnceBothAdvanceIt)
 
 TEST_F(ServerRace, OneDeliveryApprovedByTwoClientsAtOncePostsOnce)
 {
-    exec(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, ISSH, BILLDHQTY) VALUES (?, 'XS', TRUE, 0)"), {kOrder});
+    exec(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLDHQTY) VALUES (?, 'XS', 'C001', TRUE, 0)"), {kOrder});
     exec(QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPDHQTY) VALUES (?, 1, 'A', 1000, 0)"), {kOrder});
     const int rounds = 8;
     for (int round = 1; round <= rounds; ++round) {

@@ -198,8 +198,8 @@ TEST_F(StockPostingTest, ThePostingEnginesRefuseToRunOutsideATransaction)
     EXPECT_THROW(StockPosting(db()).post({StockSide{ck, -1, CostRule::None}}, {line("A", "1")}, Direction::Approve),
                  std::logic_error);
     execSql(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, ISSH) VALUES ('XD.1', 'XS', TRUE)"));
-    EXPECT_THROW(OrderProgress::post(db(), BillKind::salesDelivery(), QStringLiteral("XD.1"), {line("A", "1")}, 1,
-                                     QStringLiteral("失败")),
+    EXPECT_THROW(OrderProgress::post(db(), BillKind::salesDelivery(), QStringLiteral("XD.1"), QString(),
+                                     {line("A", "1")}, 1, QStringLiteral("失败")),
                  std::logic_error);
     EXPECT_EQ(row("A")->first, dec("10"));
 }

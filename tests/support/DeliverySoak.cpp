@@ -79,9 +79,10 @@ void seed(const QSqlDatabase &db, const DeliverySoakOptions &options, std::mt199
             Sql::change(db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES (?, ?, ?)"),
                         {kWarehouse, it.key(), QVariant::fromValue(it.value())});
         for (const QString &order : kOrders) {
-            Sql::change(db, QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, ISSH, BILLQTY, BILLDHQTY) "
-                                           "VALUES (?, 'XS', TRUE, 4000, 0)"),
-                        {order});
+            // Of the deliveries' customer, whose deliveries alone move it.
+            Sql::change(db, QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLQTY, BILLDHQTY) "
+                                           "VALUES (?, 'XS', ?, TRUE, 4000, 0)"),
+                        {order, DocumentTestData::delivery(kWarehouse, {}).header.text(QStringLiteral("CUSCODE"))});
             for (int i = 0; i < kGoods.size(); ++i)
                 Sql::change(db, QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPDHQTY) VALUES (?, ?, ?, 1000, 0)"),
                             {order, i + 1, kGoods[i]});
