@@ -69,20 +69,23 @@ QList<BillRow> openOrderLines(const DataSet &lines)
     return taken;
 }
 
-QList<BillRow> copiedLines(const DataSet &lines, const QString &sourceType)
+QList<BillRow> copiedLines(const DataSet &lines, const QString &sourceType, const BillPrecision &precision)
 {
     const bool withDiscount = sourceType.trimmed().compare(QLatin1String("JH"), Qt::CaseInsensitive) == 0;
+    const auto priceOf = [&](int row, const char *field) { return number(lines, row, field).rounded(precision.price); };
     QList<BillRow> taken;
     for (int row = 0; row < lines.rowCount(); ++row) {
         BillRow line = goodsLine(lines, row, "计量单位");
-        const Decimal price = number(lines, row, "单价");
+        const Decimal price = priceOf(row, "单价");
         line.setDecimal(QStringLiteral("SPQTY"), number(lines, row, "数量"));
         line.setDecimal(QStringLiteral("SPPRICE"), price);
         line.setDecimal(QStringLiteral("JK"), withDiscount ? number(lines, row, "折扣") : Decimal::fromInt(1));
-        line.setDecimal(QStringLiteral("JKPRICE"), withDiscount ? number(lines, row, "折后价") : price);
+        line.setDecimal(QStringLiteral("JKPRICE"), withDiscount ? priceOf(row, "折后价") : price);
         line.setDecimal(QStringLiteral("SPMONEY"), number(lines, row, "金额"));
         line.setText(QStringLiteral("SPNOTE"), text(lines, row, "备注"));
-        line.setDecimal(QStringLiteral("SPINPRICE"), withDiscount ? number(lines, row, "SPINPRICE") : price);
+        // The hidden unit cost keeps every stored decimal, as a filled line's does: rounding it
+        // would change the line's cost amount and the profit reported on it.
+        line.setDecimal(QStringLiteral("SPINPRICE"), number(lines, row, withDiscount ? "SPINPRICE" : "单价"));
         taken << line;
     }
     return taken;

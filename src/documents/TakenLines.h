@@ -2,13 +2,15 @@
 
 #include "core/DataSet.h"
 #include "documents/Bill.h"
+#include "documents/BillCalculator.h"
 
 #include <QList>
 #include <QString>
 
 // What a delivery takes from documents the user picked (the order picker's and the copy
 // picker's rows, read by their field names): header values and lines, as plain values the entry
-// form puts into its header and lines. Numbers keep every stored decimal.
+// form puts into its header and lines. Numbers keep every stored decimal, except the prices of
+// copied lines.
 namespace TakenLines {
 
 // The header a delivery takes from the chosen order: customer code and name, warehouse,
@@ -23,8 +25,10 @@ QList<BillRow> openOrderLines(const DataSet &lines);
 
 // Lines copied from a purchase receipt ("JH"), an other receipt ("RK") or a production receipt
 // ("SC"): the receipts without a line discount give discount 1 and their unit price as the
-// discounted price and as the cost.
-QList<BillRow> copiedLines(const DataSet &lines, const QString &sourceType);
+// discounted price and as the cost. The unit and discounted prices are taken at the price
+// decimals, as the taker shows and stores them, whatever the source holds; the cost stays exact.
+QList<BillRow> copiedLines(const DataSet &lines, const QString &sourceType,
+                           const BillPrecision &precision = BillPrecision::fromSettings());
 
 // Lines a sales return takes from a sales delivery: each at the delivery's discounted price,
 // with its quantity, amount and note; repeated goods stay repeated.

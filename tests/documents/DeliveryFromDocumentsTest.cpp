@@ -1,6 +1,9 @@
 #include "core/Clock.h"
 #include "documents/BillApproval.h"
+#include "documents/BillLines.h"
 #include "documents/BillStore.h"
+#include "documents/DocumentPickerStore.h"
+#include "documents/TakenLines.h"
 #include "documents/Unit_SelectDBill.h"
 #include "documents/Unit_SelectOtherBill.h"
 #include "documents/sales/Unit_SXCHBill.h"
@@ -175,6 +178,57 @@ TEST_F(DeliveryFromDocumentsTest, TheCopyCommandsTakeTheLinesOfAReceiptAndKeepTh
         EXPECT_EQ(form.cbbStock->currentText(), QStringLiteral("分仓"));
         EXPECT_TRUE(form.edtDBillCode->text().isEmpty());
     });
+}
+
+
+TEST_F(DeliveryFromDocumentsTest, CopiedLinesTakeTheirPricesAtThePriceDecimals)
+{
+    // Each source holds a line of 3 at 1.005 (stored when prices had more decimals); the cost
+    // of the purchase receipt's line is its own.
+    execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, ISSH) VALUES ('JH.1', 'JH', '2024-03-02', TRUE)"));
+    execSql(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPQTY, SPPRICE, JK, JKPRICE, SPMONEY, "
+                           "SPINPRICE) VALUES ('JH.1', 1, 'G2', 'x', 3, 1.005, 1, 1.005, 3.015, 1.0051)"));
+    execSql(QStringLiteral("INSERT INTO RKBILL (BILLCODE, BILLTYPE, DDATE, ISSH) VALUES ('RK.1', 'RK', '2024-03-02', FALSE)"));
+    execSql(QStringLiteral("INSERT INTO RKBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPQTY, SPPRICE, SPMONEY) "
+                           "VALUES ('RK.1', 1, 'G2', 'x', 3, 1.005, 3.015)"));
+    execSql(QStringLiteral("INSERT INTO LRBILL (BILLCODE, BILLTYPE, DDATE, ISSH) VALUES ('SC.1', 'SC', '2024-03-02', TRUE)"));
+    execSql(QStringLiteral("INSERT INTO LRBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPQTY, SPPRICE, SPMONEY) "
+                           "VALUES ('SC.1', 1, 'G2', 'x', 3, 1.005, 3.015)"));
+    struct Case {
+        const char *type;
+        const char *source;
+        const char *cost;
+    };
+    const Case cases[] = {
+        {"JH", "JH.1", "1.0051"},
+        {"RK", "RK.1", "1.005"},
+        {"SC", "SC.1", "1.005"},
+    };
+    const BillKind &kind = BillKind::salesDelivery();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        const DataSet picked = DocumentPickerStore::forCopyPicker(dm(), QLatin1String(c.type)).lines(QLatin1String(c.source));
+        BillLines lines(kind.lineColumns, &kind);
+        lines.clear(); // numbers the slots
+        const QList<BillRow> taken = TakenLines::copiedLines(picked, QLatin1String(c.type));
+        ASSERT_EQ(taken.size(), 1);
+        lines.setLine(1, taken[0]);
+        // Shown as the price format shows any price; the amount follows the shown price.
+        EXPECT_EQ(lines.text(TradeCol::SPPRICE, 1), QStringLiteral("1.01"));
+        EXPECT_EQ(lines.text(TradeCol::JKPRICE, 1), QStringLiteral("1.01"));
+        EXPECT_EQ(lines.text(TradeCol::SPMONEY, 1), QStringLiteral("3.03"));
+
+        Bill record = delivery(kCk, {});
+        record.lines = lines.linesToStore();
+        const QString code = BillStore(dm(), kind).saveNew(record, q("甲"));
+        const DataSet stored =
+            dm().query(QStringLiteral("SELECT SPPRICE, JKPRICE, SPMONEY, SPINPRICE FROM BUSBILL_2 WHERE BILLCODE = ?"), {code});
+        ASSERT_EQ(stored.rowCount(), 1);
+        QStringList values;
+        for (int col = 0; col < 4; ++col)
+            values << dec(stored.value(0, col)).toString();
+        EXPECT_EQ(values.join(QLatin1Char(':')), QStringLiteral("1.01:1.01:3.03:") + QLatin1String(c.cost));
+    }
 }
 
 } // namespace
