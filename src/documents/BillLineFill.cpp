@@ -130,7 +130,8 @@ LineFillResult BillLineFill::scanned(const QString &billType, const DataSet &fou
         return {};
     try {
         const PickedGoods goods = PickedGoods::fromRow(found, index);
-        // Each scan counts one item: the quantity, or a stock-take's counted quantity.
+        // A scan of goods already on a line counts one more item: the quantity, or a
+        // stock-take's counted quantity (a blank count counting as 0).
         const QString counted = m_lines.columnOf(kCounted) >= 0 ? kCounted : kQty;
         if (const int held = m_lines.rowOfGoods(goods.spCode)) {
             m_lines.setNumber(held, counted, m_lines.line(held).decimal(counted) + Decimal::fromInt(1));
@@ -143,9 +144,9 @@ LineFillResult BillLineFill::scanned(const QString &billType, const DataSet &fou
         const LineFillKind kind = lineFillKindOf(billType);
         const LinePriceReader reader(m_dm);
         const LinePricePolicy policy(reader, globals().SXPrice, globals().JHPrice);
+        // A stock-take's first scan lists the goods with its system quantity and no count yet,
+        // so the save asks for the count until it is typed or scanned again.
         m_lines.setLine(row, lineOf(kind.layout, goods, policy.barcodePrice(kind.family, goods, cusCode)));
-        if (counted == kCounted)
-            m_lines.setNumber(row, kCounted, Decimal::fromInt(1));
     } catch (const std::exception &e) {
         return failure(e);
     }

@@ -39,7 +39,8 @@ public:
     // picker lists them.
     DataSet goodsOfBarcode(const QString &barcode, const QString &warehouse) const;
     // A scanned goods item (row `row` of goodsOfBarcode's or the picker's rows): a goods item
-    // already on the document gets 1 more, another takes the first free slot.
+    // already on the document gets 1 more (on a stock-take, 1 more counted), another takes the
+    // first free slot (on a stock-take, with its count left blank).
     LineFillResult scanned(const QString &billType, const DataSet &goods, int row, const QString &cusCode);
 
     // The values a fill of the layout gives a line; prices are rounded to the "PriceSet" decimals.

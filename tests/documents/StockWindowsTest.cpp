@@ -289,21 +289,81 @@ TEST_F(StockWindowsTest, AStockTakeCountedFromAScannerFileSetsTheStockToTheCount
     });
 }
 
-TEST_F(StockWindowsTest, EachScanCountsOneAndATypedCountGivesTheDifference)
+TEST_F(StockWindowsTest, AFirstScanListsTheGoodsUncountedAndEachRepeatedScanCountsOneMore)
+{
+    execSql(QStringLiteral("UPDATE ZLSPINFO SET SPSN = '6901' WHERE SPCODE = 'G1'"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scans.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("6901,4\n6901,1.5\n");
+    }
+    struct Case {
+        const char *name;
+        bool imported; // the scanner file first
+        int scans;
+        const char *shown; // system / counted / difference as the grid shows them
+    };
+    const Case cases[] = {
+        {"one scan", false, 1, "10//"},
+        {"two scans", false, 2, "10/1/-9"},
+        {"three scans", false, 3, "10/2/-8"},
+        {"a scanner file keeps its count", true, 0, "10/5.5/-4.5"},
+        {"a scan after the file counts one more", true, 1, "10/6.5/-3.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmKCPDBill form;
+        whileShown(form, [&] { form.AddRecord(); }, [&] {
+            if (c.imported) {
+                ScriptedResponder responder;
+                responder.answerYes() // "导入盘点机数据将会覆盖当前表格数据"
+                    .answerBy([&](QDialog &dialog) {
+                        auto &import = dynamic_cast<TfrmExportInPD &>(dialog);
+                        import.ComboBox1->setCurrentIndex(0);
+                        import.BitBtn1->click(); // the file dialog is answered next
+                        import.BitBtn2->click();
+                    })
+                    .answerBy([&](QDialog &dialog) {
+                        static_cast<QFileDialog &>(dialog).selectFile(path);
+                        dialog.done(QDialog::Accepted);
+                    });
+                form.N5->trigger();
+            }
+            for (int scan = 0; scan < c.scans; ++scan) {
+                form.edtSN->setText(QStringLiteral("6901"));
+                QTest::keyClick(form.edtSN, Qt::Key_Return);
+            }
+            BillLines &lines = form.strGrid->lines();
+            ASSERT_EQ(lines.line(1).text(QStringLiteral("SPCODE")), QStringLiteral("G1"));
+            QStringList shown;
+            for (const char *column : {"SPSYSQTY", "SPPDQTY", "SPQTY"})
+                shown << lines.text(lines.columnOf(QLatin1String(column)), 1);
+            EXPECT_EQ(shown.join(QLatin1Char('/')), QLatin1String(c.shown));
+            EXPECT_FALSE(lines.isLine(2)); // the same goods counts on its one line
+            if (lines.text(lines.columnOf(QStringLiteral("SPPDQTY")), 1).isEmpty()) {
+                // Not counted yet: the save asks for the count.
+                ScriptedResponder saving;
+                saving.answerYes();
+                form.btnSave->click();
+                ASSERT_EQ(saving.shown().size(), 1u);
+                EXPECT_EQ(saving.shown()[0].text, q("表格中的商品资料填写不完整。如：本次盘点数量等商品信息"));
+                EXPECT_TRUE(form.edtCode->text().isEmpty());
+            }
+        });
+    }
+}
+
+TEST_F(StockWindowsTest, ATypedCountGivesTheDifferenceAndThePickerKeepsTheGoodsOnOneLine)
 {
     execSql(QStringLiteral("UPDATE ZLSPINFO SET SPSN = '6901' WHERE SPCODE = 'G1'"));
     TfrmKCPDBill form;
     whileShown(form, [&] { form.AddRecord(); }, [&] {
-        for (int scan = 0; scan < 2; ++scan) {
-            form.edtSN->setText(QStringLiteral("6901"));
-            form.edtSNKeyPress();
-        }
+        form.edtSN->setText(QStringLiteral("6901"));
+        form.edtSNKeyPress();
         BillLines &lines = form.strGrid->lines();
         ASSERT_EQ(lines.line(1).text(QStringLiteral("SPCODE")), QStringLiteral("G1"));
-        EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPSYSQTY")), dec("10"));
-        EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPPDQTY")), dec("2"));
-        EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPQTY")), dec("-8"));
-        EXPECT_FALSE(lines.isLine(2)); // the same goods counts on its one line
         lines.setText(lines.columnOf(QStringLiteral("SPPDQTY")), 1, QStringLiteral("12.25"));
         EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPQTY")), dec("2.25"));
 
