@@ -83,6 +83,7 @@ TfrmViewStock::TfrmViewStock(QWidget *parent) : TfrmBaseQueryNotLeftManager(QStr
     setObjectName(QStringLiteral("frmViewStock"));
     setWindowTitle(QStringLiteral("库存查看"));
     btnView->hide();
+    setLoadingText(QStringLiteral("正在载入库存数据..."));
     ReportGrid::setColumns(DBGrid, stockColumns());
     DBGrid->model()->setRowColorHook([this](const DataSet &rows, int row) { return rowColor(rows, row); });
 

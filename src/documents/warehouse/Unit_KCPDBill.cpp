@@ -38,7 +38,8 @@ TfrmKCPDBill::TfrmKCPDBill(QWidget *parent)
                               .stockQuestion = QString(),
                               .approvedMessage = QStringLiteral("审核成功"),
                               .party = countedWarehouse(),
-                              .tradeTerms = false},
+                              .tradeTerms = false,
+                              .incompleteLines = QStringLiteral("表格中的商品资料填写不完整。如：本次盘点数量等商品信息")},
                         parent)
 {
     layOutHeader({}, -1);
