@@ -231,6 +231,8 @@ TfrmViewStock::TfrmViewStock(QWidget *parent) : TfrmBaseQueryNotLeftManager(QStr
     connect(N8, &QAction::triggered, this, &TfrmViewStock::N8Click);
     connect(N10, &QAction::triggered, this, &TfrmViewStock::N10Click);
     connect(N11, &QAction::triggered, this, &TfrmViewStock::N11Click);
+    // Goods classes added elsewhere (the class picker of a goods dialog) show in the tree.
+    FollowClassTable(QStringLiteral("ZlSpClass"), *tvSpClass);
 }
 
 TfrmViewStock::~TfrmViewStock() = default;
