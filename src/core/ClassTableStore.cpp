@@ -59,11 +59,13 @@ DataSet ClassTableStore::load()
 void ClassTableStore::add(int parentId, const QString &name)
 {
     m_dm.exec(QStringLiteral("INSERT INTO %1 (PARENTID, CLASSNAME) VALUES (?, ?)").arg(m_table), {parentId, name});
+    m_dm.announceChange(m_table);
 }
 
 void ClassTableStore::rename(int id, const QString &name)
 {
     m_dm.exec(QStringLiteral("UPDATE %1 SET CLASSNAME = ? WHERE ID = ?").arg(m_table), {name, id});
+    m_dm.announceChange(m_table);
 }
 
 ClassTableStore::DeleteResult ClassTableStore::remove(int id, const QString &dataTable)
@@ -74,5 +76,6 @@ ClassTableStore::DeleteResult ClassTableStore::remove(int id, const QString &dat
     if (!m_dm.query(QStringLiteral("SELECT FIRST 1 CLASSID FROM %1 WHERE CLASSID = ?").arg(data), {id}).isEmpty())
         return DeleteResult::InUse;
     m_dm.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(m_table), {id});
+    m_dm.announceChange(m_table);
     return DeleteResult::Deleted;
 }

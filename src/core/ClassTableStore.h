@@ -8,7 +8,8 @@ class Tdm;
 
 // Reads and changes one of the three class tables (goods, partner and employee classes, the
 // last also the departments). Only the program's own table names are accepted; values travel
-// as bound parameters.
+// as bound parameters. Every change is announced (Tdm::announceChange), so the open class
+// trees show it.
 class ClassTableStore {
 public:
     enum class DeleteResult { Deleted, HasChildren, InUse };

@@ -307,3 +307,13 @@ bool Tdm::eventFilter(QObject *watched, QEvent *event)
         m_appNoOps = 0;
     return QObject::eventFilter(watched, event);
 }
+
+void Tdm::announceChange(const QString &table, const QStringList &keys)
+{
+    const QString name = table.trimmed().toUpper();
+    if (DbTransaction::isOpenOn(QLatin1String(kConnectionName))) {
+        QMetaObject::invokeMethod(this, [this, name, keys] { emit tableChanged(name, keys); }, Qt::QueuedConnection);
+        return;
+    }
+    emit tableChanged(name, keys);
+}

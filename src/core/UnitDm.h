@@ -144,6 +144,16 @@ public:
     // Shows a failure to the user (set by the shell to its error box; the default writes to stderr).
     std::function<void(const QString &message)> onError;
 
+    // ---- Changes of master tables, so every open tree, list and picker shows them at once.
+    // A store calls announceChange after it changed rows of a table: keys are the key values of
+    // the rows added, changed or deleted, empty when any rows may have changed. Inside an open
+    // transaction the announcement waits for the event loop, when the work has committed or
+    // rolled back; listeners read the rows again either way. Table names are upper-cased.
+    void announceChange(const QString &table, const QStringList &keys = {});
+
+signals:
+    void tableChanged(const QString &table, const QStringList &keys);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

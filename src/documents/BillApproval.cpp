@@ -62,7 +62,7 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
 {
     const bool setOver = fromList && m_kind.listApprovalSetsOver;
     const QString code = billCode.trimmed();
-    const QString failed = approve ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审核失败。");
+    const QString failed = approve ? QStringLiteral("单据审核失败。") : m_kind.unapprovalFailed;
     const QString stale = failed + (approve ? QStringLiteral("单据已经处于审核状态或已被删除，请刷新后再操作。")
                                             : QStringLiteral("单据已经处于去审核状态或已被删除，请刷新后再操作。"));
     const QString header = Sql::identifier(m_kind.headerTable);
@@ -73,9 +73,13 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
         typeValue << m_kind.billType;
     }
 
+    // Nothing is written before the transaction's work starts: a failure until then (no
+    // connection, no transaction) is one of preparing the action.
+    bool started = false;
     try {
         const QSqlDatabase db = database();
         BillSql::transact(db, failed, [&] {
+            started = true;
             // The state change comes first: exactly one client can move the document out of the
             // state it expects, and the others find no row (or wait for it and then conflict).
             QString sql = QStringLiteral("UPDATE %1 SET ISSH = %2, SHMAN = ?").arg(header, approve ? "TRUE" : "FALSE");
@@ -159,6 +163,8 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
     } catch (const BillError &) {
         throw;
     } catch (const std::exception &e) {
+        if (!started && !m_kind.preparationFailed.isEmpty())
+            throw BillError(m_kind.preparationFailed + errorText(e), BillError::Kind::Preparation);
         throw BillError(failed + errorText(e));
     }
 }

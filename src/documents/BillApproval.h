@@ -15,9 +15,10 @@ class Tdm;
 // rolls everything back and runs the action again; one that lasts is refused with the request
 // to try again. Every failure rolls everything back and
 // throws BillError whose message is the whole text to show: "插入审核失败", "更新审核失败",
-// "更新订单错误，审核失败", "单据审核失败。" + the database's message, or a refusal (the document
-// is no longer in the expected state, has no lines, is settled, or is an order that a document
-// made from it names); the 去审 forms for un-approval.
+// "更新订单错误，审核失败", "单据审核失败。" + the database's message, the kind's
+// preparationFailed + the message when nothing could be started, or a refusal (the document is
+// no longer in the expected state, has no lines, is settled, or is an order that a document made
+// from it names); the 去审 forms for un-approval (the kind's unapprovalFailed).
 class BillApproval {
 public:
     // Works on the data module's connection, or on db.

@@ -4,10 +4,11 @@
 
 // A document operation that did not happen: the message is the whole text to show. A refusal
 // means the document is not in the state the action needs (changed meanwhile by someone else,
-// settled, without lines); a failure means the action ran and was rolled back.
+// settled, without lines); a failure means the action ran and was rolled back; a preparation
+// failure means it stopped before it changed anything (no connection, no transaction).
 class BillError : public SqlError {
 public:
-    enum class Kind { Failure, Refusal };
+    enum class Kind { Failure, Refusal, Preparation };
 
     explicit BillError(const QString &message, Kind kind = Kind::Failure) : SqlError(message), m_kind(kind) {}
 

@@ -108,7 +108,9 @@ const BillKind &BillKind::customerOrder()
                                                               "请去审并删除与该订单相关的销售送货单后再进行去审订单操作。"),
                                .namedApprovalRefusal = QStringLiteral("已审核的销售送货单引用了该订单，不能审核。\r\n\r\n"
                                                                       "请先去审引用该订单的销售送货单，审核订单后再审核送货单。"),
-                               .repeatedGoodsRefusal = QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：")};
+                               .repeatedGoodsRefusal = QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码："),
+                               .unapprovalFailed = QStringLiteral("单据去审失败。"),
+                               .preparationFailed = QString()};
     return kind;
 }
 
@@ -138,7 +140,9 @@ const BillKind &BillKind::purchaseOrder()
                                                               "请去审并删除与该订单相关的采购进货单后再进行去审订单操作。"),
                                .namedApprovalRefusal = QStringLiteral("已审核的采购进货单引用了该订单，不能审核。\r\n\r\n"
                                                                       "请先去审引用该订单的采购进货单，审核订单后再审核进货单。"),
-                               .repeatedGoodsRefusal = QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：")};
+                               .repeatedGoodsRefusal = QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码："),
+                               .unapprovalFailed = QStringLiteral("单据去审失败。"),
+                               .preparationFailed = QString()};
     return kind;
 }
 
@@ -319,7 +323,9 @@ const BillKind &BillKind::billOfMaterials()
                                .gridEnterPath = GridEnterPath::plain(),
                                .lineColumns = LineColumns::materials(),
                                .productCost = ProductCost::PerUnit,
-                               .hasPrintFlag = false};
+                               .hasPrintFlag = false,
+                               .unapprovalFailed = QStringLiteral("单据去审失败。"),
+                               .preparationFailed = QString()};
     return kind;
 }
 
@@ -352,7 +358,8 @@ BillKind productKind(const char *code, const char *header, const char *title, bo
                     .productCost = assembles ? ProductCost::FromMaterials : ProductCost::Typed,
                     .productQuantityMissing = assembles ? QStringLiteral("请输入本次组装的产品数量。")
                                                         : QStringLiteral("请输入本次拆卸的产品数量。"),
-                    .hasPrintFlag = false};
+                    .hasPrintFlag = false,
+                    .preparationFailed = QString()};
 }
 
 } // namespace

@@ -134,6 +134,11 @@ struct BillKind {
     // Kinds without a line discount or line cost that still store those columns (returns):
     // each line is stored with JK 1, JKPRICE = SPPRICE, and SPINPRICE and SPINMONEY 0.
     bool storesPlainTradeLines = false;
+    // The head of the message of a failed un-approval (orders and bills of materials say "去审").
+    QString unapprovalFailed = QStringLiteral("单据去审核失败。");
+    // The head of the message of an approval or un-approval that failed before it changed
+    // anything (no connection, no transaction); empty: such a failure reads as any other.
+    QString preparationFailed = QStringLiteral("处理失败：");
 
     // The list's statement on the header table, restricted to the kind's BILLTYPE.
     ListSource listSource() const;

@@ -7,6 +7,7 @@
 #include "core/UnitDm.h"
 #include "widgets/Unit_Process.h"
 #include "widgets/Unit_strGridColSet.h"
+#include "documents/BillError.h"
 #include "documents/BillFormLayout.h"
 #include "documents/BillFormStore.h"
 #include "documents/BillLineFill.h"
@@ -468,6 +469,13 @@ bool TfrmBaseBillForm::approveSaved(const QString &linesTable, const std::functi
             return false;
         }
         post(code);
+    } catch (const BillError &e) {
+        // An approval that could not even start is the operator's to retry: a warning.
+        if (e.kind() == BillError::Kind::Preparation)
+            ShowWarning(e.message(), QStringLiteral("系统警告"));
+        else
+            ShowError(e.message(), QStringLiteral("错误提示"));
+        return false;
     } catch (const std::exception &e) {
         ShowError(errorText(e), QStringLiteral("错误提示"));
         return false;

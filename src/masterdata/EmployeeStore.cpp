@@ -44,6 +44,7 @@ void EmployeeStore::insert(const EmployeeRecord &e)
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {e.classId, e.code.trimmed(), e.name.trimmed(), e.sex.trimmed(), e.phone.trimmed(), e.addr.trimmed(),
                dateValue(e.inDate), e.employed, e.note.trimmed(), globals().sUserName, stamp, stamp, e.imCode.trimmed()});
+    m_dm.announceChange(QStringLiteral("ZLEMPLOYEE"), {e.code.trimmed()});
 }
 
 void EmployeeStore::update(const QString &oldCode, const EmployeeRecord &e)
@@ -57,11 +58,15 @@ void EmployeeStore::update(const QString &oldCode, const EmployeeRecord &e)
          oldCode.trimmed()});
     if (changed != 1)
         throw SqlError(QStringLiteral("职员资料“%1”已不存在。").arg(oldCode.trimmed()));
+    m_dm.announceChange(QStringLiteral("ZLEMPLOYEE"), {oldCode.trimmed(), e.code.trimmed()});
 }
 
 bool EmployeeStore::remove(const QString &code)
 {
-    return m_dm.exec(QStringLiteral("DELETE FROM ZLEMPLOYEE WHERE EMPCODE = ?"), {code.trimmed()}) > 0;
+    const bool removed = m_dm.exec(QStringLiteral("DELETE FROM ZLEMPLOYEE WHERE EMPCODE = ?"), {code.trimmed()}) > 0;
+    if (removed)
+        m_dm.announceChange(QStringLiteral("ZLEMPLOYEE"), {code.trimmed()});
+    return removed;
 }
 
 int EmployeeStore::setIMCodes(const QStringList &codes, const QStringList &names)

@@ -94,6 +94,7 @@ void GoodsStore::insert(const GoodsItem &item)
                item.imCode.trimmed(), item.classId, DbDecimal::toDb(item.inPrice), DbDecimal::toDb(item.outPrice),
                item.price2, item.price3, DbDecimal::toDb(item.high), DbDecimal::toDb(item.low), item.active, stamp,
                stamp, globals().sUserName});
+    m_dm.announceChange(QStringLiteral("ZLSPINFO"), {item.code.trimmed()});
 }
 
 void GoodsStore::update(const GoodsItem &item)
@@ -116,6 +117,7 @@ void GoodsStore::update(const GoodsItem &item)
               {item.name.trimmed(), item.spec.trimmed(), item.unit.trimmed(), item.barcode.trimmed(),
                item.brand.trimmed(), item.color.trimmed(), code});
     transaction.commit();
+    m_dm.announceChange(QStringLiteral("ZLSPINFO"), {code});
 }
 
 void GoodsStore::recode(const QString &oldCode, const QString &newCode)
@@ -135,6 +137,7 @@ void GoodsStore::recode(const QString &oldCode, const QString &newCode)
             throw SqlError(QStringLiteral("商品资料“%1”已不存在。").arg(from));
     }
     transaction.commit();
+    m_dm.announceChange(QStringLiteral("ZLSPINFO"), {from, to});
 }
 
 bool GoodsStore::inUse(const QStringList &codes)
@@ -167,6 +170,7 @@ bool GoodsStore::remove(const QStringList &codes)
         m_dm.exec(QStringLiteral("DELETE FROM ZLSPINFO WHERE SPCODE IN (%1)").arg(marks), values);
     });
     transaction.commit();
+    m_dm.announceChange(QStringLiteral("ZLSPINFO"), list);
     return true;
 }
 

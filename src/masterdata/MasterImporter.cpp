@@ -362,5 +362,6 @@ int MasterImporter::run(const DataSet &sheet, const ImportChoices &choices)
                                     m_kind.duplicateStored + kLines + e.message());
         fail(e.message());
     }
+    m_dm.announceChange(m_kind.record.table);
     return int(rows.size());
 }

@@ -90,6 +90,7 @@ void PartnerStore::insert(const Partner &p)
                p.fax.trimmed(), p.email.trimmed(), p.priceSource.trimmed(), p.classId, p.url.trimmed(),
                p.bank.trimmed(), p.accNo.trimmed(), p.taxNo.trimmed(), p.note.trimmed(), p.inUse, stamp, stamp,
                globals().sUserName, p.imCode.trimmed()});
+    m_dm.announceChange(QStringLiteral("ZLCUSTOM"), {p.code.trimmed()});
 }
 
 void PartnerStore::update(const Partner &p)
@@ -105,6 +106,7 @@ void PartnerStore::update(const Partner &p)
                    p.imCode.trimmed(), p.code.trimmed()});
     if (rows != 1)
         throw SqlError(QString::fromUtf8(kGoneMessage));
+    m_dm.announceChange(QStringLiteral("ZLCUSTOM"), {p.code.trimmed()});
 }
 
 PartnerStore::RecodeResult PartnerStore::recode(const QString &oldCode, const QString &newCode)
@@ -124,6 +126,7 @@ PartnerStore::RecodeResult PartnerStore::recode(const QString &oldCode, const QS
             throw SqlError(QString::fromUtf8(kGoneMessage));
     }
     transaction.commit();
+    m_dm.announceChange(QStringLiteral("ZLCUSTOM"), {from, to});
     return RecodeResult::Recoded;
 }
 
@@ -151,6 +154,7 @@ PartnerStore::DeleteResult PartnerStore::remove(const QString &code)
     if (m_dm.exec(QStringLiteral("DELETE FROM ZLCUSTOM WHERE CUSCODE = ?"), {c}) != 1)
         throw SqlError(QString::fromUtf8(kGoneMessage));
     transaction.commit();
+    m_dm.announceChange(QStringLiteral("ZLCUSTOM"), {c});
     return DeleteResult::Deleted;
 }
 

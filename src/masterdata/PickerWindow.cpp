@@ -118,6 +118,14 @@ PickerWindow::PickerWindow(const Setup &setup, QWidget *parent)
     gdGrid->view()->setFocus();
 
     connect(tvClass, &QTreeWidget::currentItemChanged, this, [this] { tvClassChange(); });
+    // Classes and records added meanwhile (by this picker's "新增" and the dialogs and class
+    // picker it opens) show at once: the tree reloads keeping its class, the page is read again.
+    FollowClassTable(setup.classTable, *tvClass);
+    const QString recordTable = setup.dictionaryTable.toUpper();
+    connect(dm(), &Tdm::tableChanged, this, [this, recordTable](const QString &changed) {
+        if (changed == recordTable && gdGrid->isOpen())
+            pageQuery(iPageIndex);
+    });
     connect(gdGrid->view(), &QTableView::doubleClicked, this, [this] { btnSelectClick(); });
     connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(); });
     connect(btnAddUnit, &QPushButton::clicked, this, [this] { btnAddUnitClick(); });

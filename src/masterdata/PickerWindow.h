@@ -17,7 +17,7 @@ class QTreeWidgetItem;
 
 // The one design of the goods, partner and employee pickers: a class tree at the left, a search
 // box, a paged grid of active records and a toolbar to choose, to add a record on the spot and
-// to close. The caller creates the picker, shows it, and when FIsSelect is true reads the chosen
+// to close. The tree and the page follow what the program changes in their tables. The caller creates the picker, shows it, and when FIsSelect is true reads the chosen
 // rows from selectedRows(); the rows stay with the picker until it is freed.
 class PickerWindow : public TfrmBase {
     Q_OBJECT

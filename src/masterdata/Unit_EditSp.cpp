@@ -341,7 +341,6 @@ bool TfrmEditSp::SaveNewRecord()
         if (code.trimmed().isEmpty())
             throw SqlError(QStringLiteral("商品编码不能为空。"));
         GoodsStore(*dm()).insert(gather(code));
-        showSavedRow(code.trimmed(), true);
         return true;
     } catch (const std::exception &e) {
         ShowFailureWarning(e);
@@ -354,37 +353,11 @@ bool TfrmEditSp::SaveEditRecord()
     try {
         const QString code = edtCode->text().trimmed();
         GoodsStore(*dm()).update(gather(code));
-        showSavedRow(code, false);
         return true;
     } catch (const std::exception &e) {
         ShowFailureWarning(e);
         return false;
     }
-}
-
-void TfrmEditSp::showSavedRow(const QString &code, bool append)
-{
-    DataGrid *grid = listGrid();
-    if (!grid || !grid->isOpen())
-        return;
-    const DataSet saved = GoodsStore(*dm()).row(code);
-    if (saved.isEmpty())
-        return;
-    DataSet rows = grid->model()->dataSet();
-    if (rows.columnCount() == 0)
-        rows.setColumns(saved.columns());
-    int row = append ? -1 : grid->currentRow();
-    if (row < 0 && !append)
-        return;
-    if (append)
-        row = rows.appendRow();
-    for (const QString &column : rows.columns())
-        if (saved.hasColumn(column))
-            rows.setValue(row, column, saved.value(0, column));
-    grid->setDataSet(rows);
-    const int viewRow = grid->model()->viewRow(row);
-    if (viewRow >= 0)
-        grid->view()->setCurrentIndex(grid->model()->index(viewRow, 0));
 }
 
 void TfrmEditSp::edtNameChange()
@@ -427,12 +400,6 @@ void TfrmEditSp::btnEditCodeClick()
         return;
     }
     edtCode->setText(newCode);
-    // The grid's row follows, so nothing on screen still names the old code.
-    try {
-        showSavedRow(newCode, false);
-    } catch (const std::exception &) {
-        // The list shows the new code after its next refresh.
-    }
     ShowInfo(QStringLiteral("编码修改成功，刷新商品资料窗口将会看到已修改的编码。"), QStringLiteral("友情提示"));
     reject();
 }

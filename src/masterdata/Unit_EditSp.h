@@ -16,9 +16,8 @@ struct GoodsItem;
 // new code in every table that holds it. The caller creates it, calls AddRecord or EditRecord
 // (each returns when the modal dialog closes) and frees it.
 //
-// It works on the rows of a goods grid: EditRecord edits the grid's current row, and a saved
-// item is written back into the grid at once. The grid is the one given to setListGrid, else the
-// open goods list's; without either the dialog only writes the database.
+// EditRecord edits the current row of a goods grid: the one given to setListGrid, else the open
+// goods list's. What it saves shows in the open lists at once, as the store announces it.
 class TfrmEditSp : public TfrmBaseBaseInfoInput {
     Q_OBJECT
 public:
@@ -88,8 +87,6 @@ private:
     // Takes each label's caption from the goods list's grid titles; failures leave the design.
     void ApplyListCaptions();
     GoodsItem gather(const QString &code) const;
-    // Puts the saved item's row into the grid: replaces the current row or appends one.
-    void showSavedRow(const QString &code, bool append);
 
     QPointer<DataGrid> FGrid;
 };

@@ -56,6 +56,8 @@ TfrmZlCkInfo::TfrmZlCkInfo(QWidget *parent) : TfrmBaseBaseInfoNotLeftManager(QSt
     });
     DBGrid->model()->setTableName(QStringLiteral("ZLCKINFO"));
     setListSource(WarehouseStore::listSource());
+    // Warehouses saved anywhere (the edit dialog, a document form's) show at once.
+    followTable(QStringLiteral("ZLCKINFO"), QStringLiteral("CKNAME"));
     setStoppedStateField(QStringLiteral("CKSTATE"));
     openList() = this;
 }
@@ -83,7 +85,6 @@ void TfrmZlCkInfo::AddRecord()
         TfrmEditCkInfo dialog(this);
         dialog.AddRecord();
     });
-    LoadPage(iPageIndex());
 }
 
 void TfrmZlCkInfo::EditRecord()
@@ -95,7 +96,6 @@ void TfrmZlCkInfo::EditRecord()
         TfrmEditCkInfo dialog(this);
         dialog.EditRecord(name);
     });
-    LoadPage(iPageIndex());
 }
 
 void TfrmZlCkInfo::ViewRecord()
@@ -128,5 +128,4 @@ void TfrmZlCkInfo::DelRecord()
         return;
     }
     DefaultWarehouse::forgetDeleted(name);
-    LoadPage(iPageIndex());
 }

@@ -89,6 +89,10 @@ TfrmZlCustom::TfrmZlCustom(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QStrin
     // The code is the key: pages follow it and never repeat or skip a row.
     setListSource(PartnerStore::listSource());
     connect(DBGrid->model(), &QAbstractItemModel::modelReset, this, [this] { toFirstRow(); });
+    // Partners and classes saved anywhere (the edit dialog, a picker's, the class picker) show
+    // at once, also while the dialog stays open for the next partner.
+    followTable(QStringLiteral("ZLCUSTOM"), QStringLiteral("CUSCODE"));
+    FollowClassTable(QLatin1String(PartnerStore::kClassTable), *tvClass);
 
     connect(btnClass, &QToolButton::clicked, this, &TfrmZlCustom::btnClassClick);
     connect(tvClass, &QTreeWidget::currentItemChanged, this, &TfrmZlCustom::tvClassChange);
@@ -171,10 +175,7 @@ void TfrmZlCustom::AddRecord()
         dialog.AddRecord();
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
-        return;
     }
-    // Saved partners show at once.
-    LoadPage(iPageIndex());
 }
 
 void TfrmZlCustom::EditRecord()
@@ -183,20 +184,12 @@ void TfrmZlCustom::EditRecord()
         ShowWarning(QStringLiteral("当前没有客户资料记录。"), kWarningTitle);
         return;
     }
-    const int row = DBGrid->currentRow();
     try {
         TfrmEditCustom dialog(this);
         dialog.EditRecord(currentCode());
-        if (dialog.result() != QDialog::Accepted)
-            return;
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
-        return;
     }
-    LoadPage(iPageIndex());
-    if (row < DBGrid->model()->rowCount())
-        DBGrid->view()->selectionModel()->setCurrentIndex(DBGrid->model()->index(DBGrid->model()->viewRow(row), 0),
-                                                          QItemSelectionModel::NoUpdate);
 }
 
 void TfrmZlCustom::ViewRecord()
@@ -231,7 +224,6 @@ void TfrmZlCustom::DelRecord()
         ShowWarning(QStringLiteral("当前没有记录。"), kWarningTitle);
         return;
     }
-    const int row = DBGrid->currentRow();
     const QString code = currentCode();
     const QString inUse = QStringLiteral("该往来位已经开始使用，不能删除，如不使用请修改为停用状态。");
     try {
@@ -241,22 +233,13 @@ void TfrmZlCustom::DelRecord()
         }
         if (!ShowQuestion(QStringLiteral("是否真的要删除当前选中的信息。"), QStringLiteral("系统询问")))
             return;
-        // The store checks the use again inside its transaction.
-        if (PartnerStore(*dm()).remove(code) == PartnerStore::DeleteResult::InUse) {
+        // The store checks the use again inside its transaction; the row leaves the page, its
+        // neighbour current, as the deletion is announced.
+        if (PartnerStore(*dm()).remove(code) == PartnerStore::DeleteResult::InUse)
             ShowWarning(inUse, kWarningTitle);
-            return;
-        }
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("删除失败。错误信息：") + errorText(e), kErrorTitle);
-        return;
     }
-    DataSet rows = DBGrid->model()->dataSet();
-    rows.removeRow(row);
-    DBGrid->setDataSet(rows);
-    const int next = qMin(row, rows.rowCount() - 1);
-    if (next >= 0)
-        DBGrid->view()->selectionModel()->setCurrentIndex(DBGrid->model()->index(DBGrid->model()->viewRow(next), 0),
-                                                          QItemSelectionModel::NoUpdate);
 }
 
 void TfrmZlCustom::N9Click()

@@ -81,6 +81,10 @@ TfrmZlEmployee::TfrmZlEmployee(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QS
     setListSource(EmployeeStore::listSource());
     // A loaded page starts on its first row, as the commands on "the current row" expect.
     connect(DBGrid->model(), &QAbstractItemModel::modelReset, this, [this] { toFirstRow(); });
+    // Employees and departments saved anywhere (the edit dialog, a picker's, the class picker)
+    // show at once.
+    followTable(QStringLiteral("ZLEMPLOYEE"), QStringLiteral("EMPCODE"));
+    FollowClassTable(QLatin1String(kClassTable), *tvClass);
 
     connect(btnClass, &QToolButton::clicked, this, &TfrmZlEmployee::btnClassClick);
     connect(tvClass, &QTreeWidget::currentItemChanged, this, &TfrmZlEmployee::tvClassChange);
@@ -167,9 +171,7 @@ void TfrmZlEmployee::AddRecord()
         dialog.AddRecord();
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
-        return;
     }
-    LoadPage(iPageIndex());
 }
 
 void TfrmZlEmployee::EditRecord()
@@ -184,9 +186,7 @@ void TfrmZlEmployee::EditRecord()
         dialog.EditRecord(currentCode());
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("打开窗体失败。") + errorText(e), kErrorTitle);
-        return;
     }
-    LoadPage(iPageIndex());
 }
 
 void TfrmZlEmployee::ViewRecord()
@@ -216,13 +216,12 @@ void TfrmZlEmployee::DelRecord()
     if (!ShowQuestion(QStringLiteral("是否真的要删除该员工资料。"), QStringLiteral("系统询问")))
         return;
     try {
-        // Documents keep the handler's name, so nothing else refers to the employee.
+        // Documents keep the handler's name, so nothing else refers to the employee. The row
+        // leaves the page as the deletion is announced.
         EmployeeStore(*dm()).remove(currentCode());
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("删除失败。错误信息：") + errorText(e), kErrorTitle);
-        return;
     }
-    LoadPage(iPageIndex());
 }
 
 void TfrmZlEmployee::PrintRecord()

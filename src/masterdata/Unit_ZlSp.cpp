@@ -131,6 +131,9 @@ TfrmZlSp::TfrmZlSp(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QStringLiteral
     setListSource(GoodsStore::listSource());
     // A loaded page starts on its first row, as the commands on "the current row" expect.
     connect(DBGrid->model(), &QAbstractItemModel::modelReset, this, [this] { toFirstRow(); });
+    // Goods and classes saved anywhere (the edit dialog, a picker's, the class picker) show at once.
+    followTable(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"));
+    FollowClassTable(QStringLiteral("ZlSpClass"), *tvClass);
 
     connect(btnClass, &QToolButton::clicked, this, &TfrmZlSp::btnClassClick);
     connect(tvClass, &QTreeWidget::currentItemChanged, this, &TfrmZlSp::tvClassChange);
@@ -317,11 +320,9 @@ void TfrmZlSp::DelRecord()
                 return;
             const QStringList codes = codesOfRows(selected);
             // remove() checks again inside its transaction: nothing is deleted when any is in use.
-            if (CheckGoodsUse(codes) || !store.remove(codes)) {
+            // The deleted rows leave the page as the change is announced.
+            if (CheckGoodsUse(codes) || !store.remove(codes))
                 ShowInfo(QStringLiteral("所选商品已经在单据中录入使用，不能删除"), kInfoTitle);
-                return;
-            }
-            LoadPage(iPageIndex());
             return;
         }
         const int row = currentRowOrFirst();
@@ -333,17 +334,9 @@ void TfrmZlSp::DelRecord()
         }
         if (!ShowQuestion(ask, kQuestionTitle))
             return;
-        if (!store.remove(code)) {
+        // The row leaves the page, its neighbour current, as the change is announced.
+        if (!store.remove(code))
             ShowWarning(inUse, kWarningTitle);
-            return;
-        }
-        DataSet rows = DBGrid->model()->dataSet();
-        rows.removeRow(row);
-        DBGrid->setDataSet(rows);
-        const int next = qMin(row, rows.rowCount() - 1);
-        if (next >= 0)
-            DBGrid->view()->selectionModel()->setCurrentIndex(
-                DBGrid->model()->index(DBGrid->model()->viewRow(next), 0), QItemSelectionModel::NoUpdate);
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("删除失败。错误信息：") + errorText(e), kErrorTitle);
     }

@@ -54,6 +54,7 @@ void WarehouseStore::insert(const WarehouseRecord &w)
                              "LASTDATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {w.name.trimmed(), w.addr.trimmed(), w.keeper.trimmed(), w.phone.trimmed(), w.inUse, w.note.trimmed(),
                globals().sUserName, stamp, stamp});
+    m_dm.announceChange(QStringLiteral("ZLCKINFO"), {w.name.trimmed()});
 }
 
 void WarehouseStore::update(const WarehouseRecord &w)
@@ -65,11 +66,15 @@ void WarehouseStore::update(const WarehouseRecord &w)
                    globals().sUserName, now(), w.name.trimmed()});
     if (changed != 1)
         throw SqlError(kGone);
+    m_dm.announceChange(QStringLiteral("ZLCKINFO"), {w.name.trimmed()});
 }
 
 bool WarehouseStore::remove(const QString &name)
 {
-    return m_dm.exec(QStringLiteral("DELETE FROM ZLCKINFO WHERE CKNAME = ?"), {name.trimmed()}) > 0;
+    const bool removed = m_dm.exec(QStringLiteral("DELETE FROM ZLCKINFO WHERE CKNAME = ?"), {name.trimmed()}) > 0;
+    if (removed)
+        m_dm.announceChange(QStringLiteral("ZLCKINFO"), {name.trimmed()});
+    return removed;
 }
 
 WarehouseStore::RenameResult WarehouseStore::rename(const QString &oldName, const QString &newName)
@@ -81,6 +86,7 @@ WarehouseStore::RenameResult WarehouseStore::rename(const QString &oldName, cons
     DbTransaction transaction(m_dm.database());
     MasterRecord::warehouse().renameEverywhere(m_dm, from, to, kGone);
     transaction.commit();
+    m_dm.announceChange(QStringLiteral("ZLCKINFO"), {from, to});
     return RenameResult::Renamed;
 }
 

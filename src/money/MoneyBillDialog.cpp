@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/SqlError.h"
 #include "core/UnitDm.h"
+#include "documents/BillError.h"
 #include "masterdata/Unit_Group.h"
 #include "masterdata/Unit_SelectCustom.h"
 #include "masterdata/Unit_SelectEmp.h"
@@ -47,6 +48,16 @@ QString reference(const QVariant &code, const QVariant &name)
 {
     const QString c = code.toString().trimmed(), n = name.toString().trimmed();
     return c.isEmpty() && n.isEmpty() ? QString() : c + QLatin1Char(')') + n;
+}
+
+// A save the store refused (a partner's opening balance entered twice, ...) says its rule as it
+// is; any other failure is a "提示：" warning.
+void showSaveFailure(const std::exception &e)
+{
+    if (const auto *refusal = dynamic_cast<const BillError *>(&e); refusal && refusal->isRefusal())
+        ShowWarning(refusal->message(), kWarningTitle);
+    else
+        ShowFailureWarning(e);
 }
 
 } // namespace
@@ -267,7 +278,7 @@ bool TfrmMoneyBillDialog::SaveNewRecord()
     try {
         edtCode->setText(MoneyBillStore(*dm(), m_kind).saveNew(gather(), globals().sUserName));
     } catch (const std::exception &e) {
-        ShowFailureWarning(e);
+        showSaveFailure(e);
         return false;
     }
     return true;
@@ -278,7 +289,7 @@ bool TfrmMoneyBillDialog::SaveEditRecord()
     try {
         MoneyBillStore(*dm(), m_kind).saveEdit(gather(), globals().sUserName);
     } catch (const std::exception &e) {
-        ShowFailureWarning(e);
+        showSaveFailure(e);
         return false;
     }
     return true;

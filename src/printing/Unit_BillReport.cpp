@@ -49,6 +49,12 @@ TemplateCheck &installedCheck()
     return check;
 }
 
+TfrmBillReport::PrinterList &installedPrinterList()
+{
+    static TfrmBillReport::PrinterList list;
+    return list;
+}
+
 RunOutcome runTemplate(const QByteArray &bytes, RunMode mode, const ReportData &data, const QString &printer,
                        QWidget *parent)
 {
@@ -162,6 +168,13 @@ TemplateCheck TfrmBillReport::setTemplateCheck(TemplateCheck check)
 {
     TemplateCheck previous = std::move(installedCheck());
     installedCheck() = std::move(check);
+    return previous;
+}
+
+TfrmBillReport::PrinterList TfrmBillReport::setPrinterList(PrinterList list)
+{
+    PrinterList previous = std::move(installedPrinterList());
+    installedPrinterList() = std::move(list);
     return previous;
 }
 
@@ -495,8 +508,15 @@ void TfrmBillReport::ComboBox1Change()
 void TfrmBillReport::ComboBox1DropDown()
 {
     const QString text = ComboBox1->currentText();
+    QStringList printers;
+    try {
+        printers = installedPrinterList() ? installedPrinterList()() : QPrinterInfo::availablePrinterNames();
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("获取打印机失败：") + errorText(e), kErrorTitle);
+        return;
+    }
     const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
-    ComboBox1->addItems(QPrinterInfo::availablePrinterNames());
+    ComboBox1->addItems(printers);
     ComboBox1->setEditText(text);
 }

@@ -6,6 +6,9 @@
 #include "widgets/UnitBaseForm.h"
 
 #include <QDateTime>
+#include <QStringList>
+
+#include <functional>
 
 class DataGrid;
 class QCheckBox;
@@ -38,6 +41,10 @@ public:
     static ReportRun setReportRun(ReportRun run);
     // The check of imported files (empty: the report engine's). Returns the previous one.
     static TemplateCheck setTemplateCheck(TemplateCheck check);
+    // The names of the installed printers offered by the printer box (empty: the system's);
+    // throws when they cannot be listed. Returns the previous one.
+    using PrinterList = std::function<QStringList()>;
+    static PrinterList setPrinterList(PrinterList list);
 
     TBillType MyBillType = btSXCH;
     // 1: the window stays open after a run.

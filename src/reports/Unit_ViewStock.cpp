@@ -83,6 +83,7 @@ TfrmViewStock::TfrmViewStock(QWidget *parent) : TfrmBaseQueryNotLeftManager(QStr
     setObjectName(QStringLiteral("frmViewStock"));
     setWindowTitle(QStringLiteral("库存查看"));
     btnView->hide();
+    setLoadingText(QStringLiteral("正在载入库存数据..."));
     ReportGrid::setColumns(DBGrid, stockColumns());
     DBGrid->model()->setRowColorHook([this](const DataSet &rows, int row) { return rowColor(rows, row); });
 
@@ -230,6 +231,8 @@ TfrmViewStock::TfrmViewStock(QWidget *parent) : TfrmBaseQueryNotLeftManager(QStr
     connect(N8, &QAction::triggered, this, &TfrmViewStock::N8Click);
     connect(N10, &QAction::triggered, this, &TfrmViewStock::N10Click);
     connect(N11, &QAction::triggered, this, &TfrmViewStock::N11Click);
+    // Goods classes added elsewhere (the class picker of a goods dialog) show in the tree.
+    FollowClassTable(QStringLiteral("ZlSpClass"), *tvSpClass);
 }
 
 TfrmViewStock::~TfrmViewStock() = default;

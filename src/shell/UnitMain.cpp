@@ -5,6 +5,7 @@
 #include "core/Common.h"
 #include "widgets/ModalSeam.h"
 #include "core/Settings.h"
+#include "core/SqlError.h"
 #include "core/Startup.h"
 #include "core/UnitDm.h"
 #include "shell/BackupCommands.h"
@@ -237,14 +238,12 @@ void TfrmMain::runItem(const QString &name)
         const DialogRunner run = modalDialogs().value(windowClass);
         if (!run)
             break;
-        if (name == QLatin1String("mmSysSet")) {
-            try {
-                run();
-            } catch (const std::exception &) {
-                ShowError(QStringLiteral("打开窗体失败。"), QStringLiteral("错误提示"));
-            }
-        } else {
+        try {
             run();
+        } catch (const std::exception &e) {
+            // A dialog that could not be built says why; the settings window only that it failed.
+            ShowError(name == QLatin1String("mmSysSet") ? QStringLiteral("打开窗体失败。") : errorText(e),
+                      QStringLiteral("错误提示"));
         }
         break;
     }

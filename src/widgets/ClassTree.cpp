@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QInputDialog>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <stdexcept>
@@ -80,6 +81,49 @@ void LoadClassTree(const QString &ClassTableName, QTreeWidget &tree)
     } catch (const std::exception &e) {
         ShowError(errorText(e), kErrorTitle);
     }
+}
+
+namespace {
+
+QTreeWidgetItem *nodeOfClass(QTreeWidgetItem *node, int classId)
+{
+    if (const std::optional<TNoteRecord> record = NodeRecord(node); record && record->MainKey == classId)
+        return node;
+    for (int i = 0; i < node->childCount(); ++i)
+        if (QTreeWidgetItem *found = nodeOfClass(node->child(i), classId))
+            return found;
+    return nullptr;
+}
+
+void reloadKeepingClass(const QString &classTable, QTreeWidget &tree)
+{
+    const std::optional<TNoteRecord> selected = NodeRecord(tree.currentItem());
+    QTreeWidgetItem *again = nullptr;
+    {
+        const QSignalBlocker quiet(&tree);
+        LoadClassTree(classTable, tree);
+        if (selected && tree.topLevelItemCount() > 0)
+            again = nodeOfClass(tree.topLevelItem(0), selected->MainKey);
+        if (again)
+            tree.setCurrentItem(again);
+        else if (selected)
+            tree.setCurrentItem(nullptr);
+    }
+    if (selected && !again && tree.topLevelItemCount() > 0)
+        tree.setCurrentItem(tree.topLevelItem(0));
+}
+
+} // namespace
+
+void FollowClassTable(const QString &ClassTableName, QTreeWidget &tree)
+{
+    if (!dm())
+        return;
+    const QString table = ClassTableName.trimmed().toUpper();
+    QObject::connect(dm(), &Tdm::tableChanged, &tree, [table, ClassTableName, &tree](const QString &changed) {
+        if (changed == table)
+            reloadKeepingClass(ClassTableName, tree);
+    });
 }
 
 void FillClassTree(const DataSet &rows, QTreeWidget &tree)

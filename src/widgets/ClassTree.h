@@ -32,6 +32,11 @@ ListFilter ClassCondition(const QTreeWidgetItem *node);
 
 // Loads the class table into the tree; a failure is shown in an error box.
 void LoadClassTree(const QString &ClassTableName, QTreeWidget &tree);
+// Keeps the tree showing the class table while it lives: every change the program announces
+// for the table (Tdm::tableChanged) reloads it. The class selected stays selected without a
+// signal; when it is gone the root is selected as a load selects it, and currentItemChanged
+// tells the window.
+void FollowClassTable(const QString &ClassTableName, QTreeWidget &tree);
 // Rebuilds the tree from rows with ID, PARENTID and CLASSNAME in id order, expands it and
 // selects the root. Throws std::runtime_error when a row's parent has no node yet (a parent
 // must come before its children); the nodes added before stay.

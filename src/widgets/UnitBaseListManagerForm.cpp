@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHash>
+#include <QSet>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -235,6 +237,101 @@ void TfrmBaseListManager::setFalseFlagColor(const QString &field, const QColor &
 {
     m_grid->model()->setRowColorHook(
         [field, colour](const DataSet &rows, int row) { return falseFlagColor(rows, row, field, colour); });
+}
+
+void TfrmBaseListManager::followTable(const QString &table, const QString &keyColumn)
+{
+    m_keyColumn = keyColumn;
+    if (!dm())
+        return;
+    const QString name = table.trimmed().toUpper();
+    connect(dm(), &Tdm::tableChanged, this, [this, name](const QString &changed, const QStringList &keys) {
+        if (changed != name || !m_grid->isOpen())
+            return;
+        if (keys.isEmpty())
+            LoadPage(iPageIndex());
+        else
+            showChangedRows(keys);
+    });
+}
+
+void TfrmBaseListManager::showChangedRows(const QStringList &keys)
+{
+    QVariantList values;
+    QSet<QString> named;
+    for (const QString &key : keys) {
+        values << key.trimmed();
+        named.insert(key.trimmed());
+    }
+    DataSet fresh;
+    try {
+        PagedQuery query(m_source.selectFrom, m_source.orderBy);
+        query.setWhere(SqlWhere::in(m_keyColumn, values));
+        fresh = query.allRows(*dm());
+    } catch (const std::exception &) {
+        return; // the page keeps what it shows; the next refresh reads the table again
+    }
+    const auto keyOf = [this](const DataSet &rows, int row) {
+        return rows.value(row, m_keyColumn).toString().trimmed();
+    };
+    DataSet rows = m_grid->model()->dataSet();
+    if (rows.columnCount() == 0)
+        rows.setColumns(fresh.columns());
+    const auto copyInto = [&](int row, int freshRow) {
+        for (const QString &column : rows.columns())
+            if (fresh.hasColumn(column))
+                rows.setValue(row, column, fresh.value(freshRow, column));
+    };
+    QHash<QString, int> freshRowOf;
+    for (int r = 0; r < fresh.rowCount(); ++r)
+        freshRowOf.insert(keyOf(fresh, r), r);
+
+    const int currentRow = m_grid->currentRow();
+    const QString currentKey = currentRow >= 0 && currentRow < rows.rowCount() ? keyOf(rows, currentRow) : QString();
+    QString makeCurrent;
+    QList<int> vacated;
+    QSet<QString> placed;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QString key = keyOf(rows, r);
+        if (!named.contains(key))
+            continue;
+        if (freshRowOf.contains(key)) {
+            copyInto(r, freshRowOf.value(key));
+            placed.insert(key);
+        } else {
+            vacated << r;
+        }
+    }
+    for (int r = 0; r < fresh.rowCount(); ++r) {
+        const QString key = keyOf(fresh, r);
+        if (placed.contains(key))
+            continue;
+        if (!vacated.isEmpty()) {
+            const int row = vacated.takeFirst();
+            if (keyOf(rows, row) == currentKey)
+                makeCurrent = key; // the current record under its new key
+            copyInto(row, r);
+        } else {
+            copyInto(rows.appendRow(), r);
+            makeCurrent = key;
+        }
+    }
+    for (auto it = vacated.crbegin(); it != vacated.crend(); ++it)
+        rows.removeRow(*it);
+
+    if (makeCurrent.isEmpty())
+        makeCurrent = currentKey;
+    m_grid->setDataSet(rows);
+    int row = -1;
+    for (int r = 0; r < rows.rowCount() && row < 0; ++r)
+        if (keyOf(rows, r) == makeCurrent)
+            row = r;
+    if (row < 0)
+        row = qMin(currentRow, rows.rowCount() - 1); // the current record left: its neighbour
+    const int viewRow = row >= 0 ? m_grid->model()->viewRow(row) : -1;
+    if (viewRow >= 0)
+        m_grid->view()->selectionModel()->setCurrentIndex(m_grid->model()->index(viewRow, 0),
+                                                          QItemSelectionModel::NoUpdate);
 }
 
 void TfrmBaseListManager::toFirstRow(QItemSelectionModel::SelectionFlags flags)

@@ -96,6 +96,12 @@ protected:
     static void useFontSizeSetting(QWidget &grid);
     // Rows whose flag field is false are drawn in the colour.
     void setFalseFlagColor(const QString &field, const QColor &colour);
+    // The list shows at once what the program changes in its table, whoever changes it
+    // (Tdm::tableChanged; keyColumn is the list's key). The rows of the keys announced are read
+    // again through the list's statement: each replaces its row on the page, takes the place of
+    // a row whose key went away (a new code), or is appended and made current, as a saved record
+    // is; rows whose record is gone leave the page. A change of unnamed rows reloads the page.
+    void followTable(const QString &table, const QString &keyColumn);
 
     // Clicks the button when it is enabled (and, with setActOnlyOnShownButtons, not hidden):
     // menu items, short cuts and double clicks act through their button, so a button denied by
@@ -121,6 +127,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void showChangedRows(const QStringList &keys);
+
+    QString m_keyColumn;
     QVBoxLayout *m_mainLayout;
     QHBoxLayout *m_ttBarLayout;
     DataGrid *m_grid;

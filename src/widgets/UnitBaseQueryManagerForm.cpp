@@ -161,7 +161,7 @@ bool TfrmBaseQueryManager::openFirstPage(const QString &failureText)
     DBGrid->model()->close();
     if (!dm())
         return false;
-    const QString failure = RunUnderWait([&] { listQuery().open(*dm(), globals().iPageSize); });
+    const QString failure = RunUnderWait([&] { listQuery().open(*dm(), globals().iPageSize); }, m_loadingText);
     if (!listQuery().isOpen()) {
         ShowError(failureText + failure, QStringLiteral("错误提示"));
         return false;

@@ -47,8 +47,11 @@ protected:
     bool openReport(std::shared_ptr<const KeyedPageSource> pages, const QString &failureText);
     // The same for a report whose rows are computed whole (a summary): pages are cut from them.
     bool openReport(const std::function<DataSet(Tdm &)> &compute, const QString &failureText);
+    // The wait window's text while openReport loads the first page (empty: the window's own).
+    void setLoadingText(const QString &text) { m_loadingText = text; }
 
 private:
     bool openFirstPage(const QString &failureText);
 
+    QString m_loadingText;
 };

@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr int kWidth = 560;
@@ -69,8 +71,12 @@ TfrmInitSys::TfrmInitSys(QWidget *parent) : TfrmBase(parent)
     lstView->setColumnWidth(DescriptionColumn, 220);
     lstView->horizontalHeader()->setStretchLastSection(true);
     for (const DataClearing::Table &t : DataClearing::tables()) {
+        if (QString::fromLatin1(t.name).trimmed().isEmpty())
+            continue;
         const int row = lstView->rowCount();
         lstView->insertRow(row);
+        if (lstView->rowCount() != row + 1)
+            throw std::runtime_error("添加项目失败。");
         auto *name = new QTableWidgetItem(QString::fromLatin1(t.name));
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         name->setCheckState(Qt::Unchecked);

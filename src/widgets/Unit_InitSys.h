@@ -20,6 +20,7 @@ public:
     static constexpr int kOpenHeight = 603;
     enum Column { NameColumn, DescriptionColumn, StatusColumn };
 
+    // Throws std::runtime_error("添加项目失败。") when a row of the table list cannot be added.
     explicit TfrmInitSys(QWidget *parent = nullptr);
 
     QRadioButton *RadioButton3 = nullptr; // business data only

@@ -199,6 +199,9 @@ TEST_F(ZlCustomTest, TheEditDialogWorksOnTheListAndTakesItsCaptions)
             d.edtName->setText(QStringLiteral("新客户"));
             d.edtClass->setText(QString::number(retail) + QStringLiteral(")零售"));
             QTest::mouseClick(d.btnSave, Qt::LeftButton);
+            // Saved, it shows at the end of the page while the dialog waits for the next one.
+            EXPECT_EQ(codes(), (QStringList{"K00001", "K00002", "K00003", "A0001"}));
+            EXPECT_EQ(list->DBGrid->currentRow(), 3);
             QTest::mouseClick(d.btnClose, Qt::LeftButton);
         })
         .answerYes()
@@ -210,11 +213,11 @@ TEST_F(ZlCustomTest, TheEditDialogWorksOnTheListAndTakesItsCaptions)
         })
         .answerYes();
     QTest::mouseClick(list->btnAdd, Qt::LeftButton);
-    EXPECT_EQ(codes(), (QStringList{"A0001", "K00001", "K00002"}));
+    EXPECT_EQ(codes(), (QStringList{"K00001", "K00002", "K00003", "A0001"}));
     selectCode(QStringLiteral("K00001"));
     QTest::mouseClick(list->btnMod, Qt::LeftButton);
-    EXPECT_EQ(list->DBGrid->model()->fieldValue(1, QStringLiteral("CUSNAME")).toString(), QStringLiteral("北京总店"));
-    EXPECT_EQ(list->DBGrid->currentRow(), 1);
+    EXPECT_EQ(list->DBGrid->model()->fieldValue(0, QStringLiteral("CUSNAME")).toString(), QStringLiteral("北京总店"));
+    EXPECT_EQ(list->DBGrid->currentRow(), 0);
 
     // Closed, the list no longer lends its captions.
     list->close();

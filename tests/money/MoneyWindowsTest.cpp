@@ -221,7 +221,11 @@ TEST_F(MoneyWindowsTest, AnOpeningReceivableIsOnePerCustomerAndFixedOnceAReceipt
         bill.edtMan->setText(q("张三"));
         bill.edtMoney->setText(QStringLiteral("5"));
         bill.btnSave->click();
-        EXPECT_EQ(texts(answers), q("往来单位不能为空。 | 保存成功，可继续录入下笔记录。 | 提示：本往来单位已经录入期初，不需要再录。"));
+        // The one-per-customer rule reads as the other input rules: its own words in a warning.
+        EXPECT_EQ(texts(answers), q("往来单位不能为空。 | 保存成功，可继续录入下笔记录。 | 本往来单位已经录入期初，不需要再录。"));
+        ASSERT_EQ(answers.shown().size(), 3u);
+        EXPECT_EQ(answers.shown()[2].kind, MsgKind::Warning);
+        EXPECT_EQ(answers.shown()[2].title, q("系统警告"));
         bill.close();
     });
     list.AddRecord();

@@ -358,6 +358,43 @@ TEST_F(BillReport, PrintingDirectlyNeedsAPrinterName)
     EXPECT_EQ(setting(QStringLiteral("Printer")), q("打印机B"));
 }
 
+TEST_F(BillReport, ThePrinterBoxListsTheInstalledPrintersOrSaysWhyItCannot)
+{
+    addTemplate(QStringLiteral("T1"), btSXCH, 1, "one");
+    trade("D1", "XS");
+    const struct {
+        const char *name;
+        TfrmBillReport::PrinterList list;
+        QStringList items;
+        QStringList shown;
+    } cases[] = {
+        {"listed", [] { return QStringList{q("打印机A"), q("打印机B")}; }, {q("打印机A"), q("打印机B")}, {}},
+        {"no printing service", []() -> QStringList { throw std::runtime_error("打印服务不可用"); }, {},
+         {q("错误提示|获取打印机失败：打印服务不可用")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TfrmBillReport::PrinterList previous = TfrmBillReport::setPrinterList(c.list);
+        TfrmBillReport report;
+        QStringList items;
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &) {
+            report.ComboBox1->showPopup();
+            report.ComboBox1->hidePopup();
+            for (int i = 0; i < report.ComboBox1->count(); ++i)
+                items << report.ComboBox1->itemText(i);
+            EXPECT_EQ(report.ComboBox1->currentText(), q("请选择打印机")); // the choice stays
+            report.reject();
+        });
+        for (int i = 0; i < c.shown.size(); ++i)
+            responder.answerYes();
+        report.ShowReport(btSXCH, QStringLiteral("D1"));
+        TfrmBillReport::setPrinterList(previous);
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(texts(responder), c.shown);
+    }
+}
+
 TEST_F(BillReport, DesigningStoresTheSavedTemplateAndAFailedStoreKeepsTheOldOne)
 {
     addTemplate(QStringLiteral("T1"), btSXCH, 1, "one");

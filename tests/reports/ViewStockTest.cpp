@@ -1,3 +1,4 @@
+#include "core/ClassTableStore.h"
 #include "core/DbDecimal.h"
 #include "reports/StockView.h"
 #include "reports/Unit_ViewStock.h"
@@ -8,6 +9,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/DataSetModel.h"
 #include "widgets/SearchFieldBox.h"
+#include "widgets/Unit_Process.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -131,6 +133,29 @@ TEST_F(ViewStockTest, TreeWarehouseSearchAndRefreshCombineAsTheyShould)
     EXPECT_EQ(shown(window), (QStringList{u("G3 分仓")}));
     QTest::mouseClick(window.btnRefresh, Qt::LeftButton);
     EXPECT_EQ(shown(window).size(), 5);
+}
+
+TEST_F(ViewStockTest, EveryLoadWaitsUnderTheStockTextAndTheTreeShowsClassesAddedElsewhere)
+{
+    QStringList waits;
+    TfrmProcess::setObserver([&](const QString &text) { waits << text; });
+    TfrmViewStock window;
+    window.show();
+    window.tvSpClass->setCurrentItem(node(*window.tvSpClass, u("食品")));
+    window.cbbStock->addItems({u("总仓")});
+    emit window.cbbStock->activated(0);
+    QTest::mouseClick(window.btnSearch, Qt::LeftButton);
+    QTest::mouseClick(window.btnRefresh, Qt::LeftButton);
+    TfrmProcess::setObserver(nullptr);
+    EXPECT_EQ(waits, QStringList(5, u("正在载入库存数据...")));
+
+    // A class added through a class picker elsewhere joins the tree; the class chosen stays.
+    window.tvSpClass->setCurrentItem(node(*window.tvSpClass, u("食品")));
+    const QStringList before = shown(window);
+    ClassTableStore(dm(), QStringLiteral("ZlSpClass")).add(0, u("新类别"));
+    EXPECT_NE(node(*window.tvSpClass, u("新类别")), nullptr);
+    EXPECT_EQ(window.tvSpClass->currentItem(), node(*window.tvSpClass, u("食品")));
+    EXPECT_EQ(shown(window), before);
 }
 
 TEST_F(ViewStockTest, ColoursFollowTheStateAndTheTypedQuantityAndThePanelCountsThePage)

@@ -58,6 +58,9 @@ TfrmBOMBill::TfrmBOMBill(QWidget *parent)
     product << lbState << cbbState << lbPrice << edtPrice << lbSpNote << edtSpNote;
     for (int i = 0; i < product.size(); ++i)
         Panel2Layout->addWidget(product[i], 4 + i / 8, i % 8);
+    lbHint = new QLabel(QStringLiteral("说明：BOM物料单反映了产品与物料配件之间的所需关系，可应用于产品组装与拆卸单中"), Panel2);
+    lbHint->setObjectName(QStringLiteral("lbHint"));
+    Panel2Layout->addWidget(lbHint, 5 + (product.size() - 1) / 8, 0, 1, 8);
     lbSumQty->setText(QStringLiteral("所需数量合计"));
     lbSumMoney->setText(QStringLiteral("成本金额"));
     setColumnWidths({32, 80, 99, 81, 69, 63, 62, 58, 71, 70, 81, 106});

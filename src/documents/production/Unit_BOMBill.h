@@ -21,6 +21,7 @@ public:
 
     QComboBox *cbbState;
     QLineEdit *edtPrice;
+    QLabel *lbHint; // what a bill of materials is for, under the product
 
 protected:
     // The product's purchase price is its cost price.
