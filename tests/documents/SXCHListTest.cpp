@@ -1,4 +1,6 @@
 #include "core/Clock.h"
+#include "core/IniFile.h"
+#include "core/UnitDm.h"
 #include "widgets/DataGrid.h"
 #include "documents/BillApproval.h"
 #include "documents/BillStore.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +43,12 @@ QString q(const char *utf8)
 }
 
 const QString kCk = QStringLiteral("总仓");
+
+// What the view needs to show the column's values (its rows on screen) whole.
+int contentWidth(QAbstractItemView &view, int column)
+{
+    return view.sizeHintForColumn(column);
+}
 
 // A radio button reacts on its indicator and caption, not on the blank rest of its row.
 void clickRadio(QRadioButton *button)
@@ -288,6 +297,37 @@ TEST_F(SXCHList, StateAndSettledButtonsFilterTheMonth)
     QTest::mouseClick(list->btnRefresh, Qt::LeftButton);
     EXPECT_EQ(list->searchObj().FBs, bsAll);
     EXPECT_EQ(codes(), (QStringList{reopened, settled}));
+}
+
+TEST_F(SXCHList, NumbersAndDatesShowWholeUnlessASavedLayoutSaysOtherwise)
+{
+    const QString code = saveSimple(q("甲"));
+    ASSERT_EQ(code, QStringLiteral("XS.20240315-00001"));
+    const QString layout = Tdm::GridLayoutPath(QStringLiteral("frmSXCH"));
+    auto width = [&](const char *field) {
+        return list->DBGridMain->columnWidth(list->DBGridMain->model()->columnOfField(QLatin1String(field)));
+    };
+    for (const int fontSize : {8, 16}) {
+        SCOPED_TRACE(fontSize);
+        QFile::remove(layout);
+        globals().FontSize = fontSize;
+        open();
+        ASSERT_EQ(codes(), QStringList{code});
+        QTableView *view = list->DBGridMain->view();
+        for (const char *field : {"BILLCODE", "DDATE", "INPUTDATE"}) {
+            const int column = list->DBGridMain->model()->columnOfField(QLatin1String(field));
+            ASSERT_FALSE(view->model()->index(0, column).data().toString().isEmpty()) << field;
+            EXPECT_GE(width(field), contentWidth(*view, column)) << field;
+        }
+        // A text column keeps the plain default.
+        EXPECT_EQ(width("BILLMAN"), DataGrid::kDefaultColumnWidth);
+        ASSERT_TRUE(list->close()); // saves the layout
+    }
+
+    // A saved layout wins, even one too narrow for the numbers.
+    IniFile(layout).writeString(QStringLiteral("DBGridParams"), QStringLiteral("BILLCODE"), QStringLiteral("0,60,1"));
+    open();
+    EXPECT_EQ(width("BILLCODE"), 60);
 }
 
 TEST_F(SXCHList, FieldSearchMatchesPartOrAllOfTheValue)
