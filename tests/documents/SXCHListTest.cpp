@@ -19,6 +19,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -297,6 +298,51 @@ TEST_F(SXCHList, StateAndSettledButtonsFilterTheMonth)
     QTest::mouseClick(list->btnRefresh, Qt::LeftButton);
     EXPECT_EQ(list->searchObj().FBs, bsAll);
     EXPECT_EQ(codes(), (QStringList{reopened, settled}));
+}
+
+TEST_F(SXCHList, RefreshShowsTheSearchItStartsOnTheSearchPage)
+{
+    const QString first = saveSimple(q("甲"));
+    const QString second = saveSimple(q("乙"));
+    const QString february = saveSimple(q("甲"), QDate(2024, 2, 1));
+    setFlags(first, true, true);
+    setFlags(february, true, true);
+    open();
+    const struct {
+        QRadioButton *TfrmSXCH::*chosen;
+        QStringList searched;                 // before the refresh: 甲 since January in the chosen state
+        QRadioButton *TfrmSXCH::*checkedAfter; // the one option checked after the refresh
+        QStringList refreshed;
+    } cases[] = {
+        {&TfrmSXCH::btnShed, {february, first}, &TfrmSXCH::btnAll, {second, first}},
+        {&TfrmSXCH::btnNotSh, {}, &TfrmSXCH::btnAll, {second, first}},
+        // The settled filter still narrows the refreshed month, so it stays chosen.
+        {&TfrmSXCH::btnOvered, {february, first}, &TfrmSXCH::btnOvered, {first}},
+    };
+    for (const auto &c : cases) {
+        QRadioButton *chosen = (*list).*(c.chosen);
+        SCOPED_TRACE(chosen->text().toStdString());
+        list->dt1->setDate(QDate(2024, 1, 1));
+        chooseField(q("客户名称"));
+        list->edtKey->setText(q("甲"));
+        QTest::mouseClick(list->btnSearch, Qt::LeftButton);
+        clickRadio(chosen);
+        ASSERT_EQ(codes(), c.searched);
+
+        QTest::mouseClick(list->btnRefresh, Qt::LeftButton);
+        EXPECT_EQ(codes(), c.refreshed);
+        QRadioButton *checkedAfter = (*list).*(c.checkedAfter);
+        for (QRadioButton *option : {list->btnShed, list->btnNotSh, list->btnAll, list->btnOvered, list->btnNoOver})
+            EXPECT_EQ(option->isChecked(), option == checkedAfter) << option->text().toStdString();
+        EXPECT_TRUE(list->cbbField->currentText().isEmpty());
+        EXPECT_TRUE(list->edtKey->text().isEmpty());
+        EXPECT_EQ(list->dt1->date(), QDate(2024, 3, 1));
+        EXPECT_EQ(list->dt2->date(), QDate(2024, 3, 31));
+        EXPECT_EQ(list->lsbMonth->currentItem()->text(), q("3月份"));
+        // Searching with the page as it stands finds what the refresh listed.
+        QTest::mouseClick(list->btnSearch, Qt::LeftButton);
+        EXPECT_EQ(codes(), c.refreshed);
+    }
 }
 
 TEST_F(SXCHList, NumbersAndDatesShowWholeUnlessASavedLayoutSaysOtherwise)
