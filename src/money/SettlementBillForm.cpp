@@ -23,6 +23,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -101,6 +102,9 @@ TfrmSettlementBill::TfrmSettlementBill(const Settlement &settlement, const QStri
     strGrid->setEditableColumns({kAmountColumn, kNoteColumn});
     for (int col = 0; col < m_texts.columnWidths.size(); ++col)
         strGrid->setColWidth(col, m_texts.columnWidths[col]);
+    // Its few columns are narrower than the window: the note column takes the width left, so
+    // the grid fills its panel as the other forms' grids do.
+    strGrid->horizontalHeader()->setStretchLastSection(true);
 
     connect(edtCustomNameButton, &QAction::triggered, this, &TfrmSettlementBill::edtCustomNameRightButtonClick);
     connect(btnSelectSP, &QToolButton::clicked, this, &TfrmSettlementBill::btnSelectSPClick);

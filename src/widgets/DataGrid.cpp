@@ -3,11 +3,39 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+
+// A value at least as wide as any the system writes into a column of the field, or empty for a
+// field of no such kind. The fields are known by name wherever they appear: a document number
+// (a two-letter header, the day and a five-digit serial), a date, a date and time as the
+// documents store it.
+QString widestValue(const QString &field)
+{
+    static const QRegularExpression repeatSuffix(QStringLiteral("_\\d+$"));
+    // A statement selects a second column of the same name as NAME_1.
+    const QString name = field.trimmed().toUpper().remove(repeatSuffix);
+    static const QStringList numbers{QStringLiteral("BILLCODE"), QStringLiteral("DBILLCODE"),
+                                     QStringLiteral("BUSBILLCODE")};
+    static const QStringList dates{QStringLiteral("DDATE"), QStringLiteral("ODATE"), QStringLiteral("EMPINDATE")};
+    static const QStringList moments{QStringLiteral("INPUTDATE"), QStringLiteral("LASTDATE")};
+    if (numbers.contains(name))
+        return QStringLiteral("WW.88888888-88888");
+    if (dates.contains(name))
+        return QStringLiteral("8888-88-88");
+    if (moments.contains(name))
+        return QStringLiteral("8888-88-88 88:88:88");
+    return QString();
+}
+
+} // namespace
 
 // The table view, which also writes a hint over an empty grid.
 class GridView : public QTableView {
@@ -95,7 +123,12 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent), m_model(new DataSetModel(
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
     connect(m_model, &DataSetModel::footerChanged, this, repaintFooter);
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, repaintFooter);
-    connect(m_model, &QAbstractItemModel::columnsInserted, this, [this] { m_hiddenWidths.clear(); });
+    // New columns start at their default widths; design widths follow in setColumns.
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex &, int first, int last) {
+        m_hiddenWidths.clear();
+        for (int column = first; column <= last; ++column)
+            m_view->setColumnWidth(column, defaultColumnWidth(column));
+    });
     connect(m_model, &QAbstractItemModel::columnsRemoved, this, [this] { m_hiddenWidths.clear(); });
 }
 
@@ -117,7 +150,7 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
     m_model->setColumns(columns);
     for (int i = 0; i < columns.size(); ++i)
         if (columns[i].width > 0)
-            setColumnWidth(i, columns[i].width);
+            setColumnWidth(i, fitWidth(i, columns[i].width));
 }
 
 bool DataGrid::isColumnVisible(int column) const
@@ -130,7 +163,7 @@ void DataGrid::setColumnVisible(int column, bool visible)
     if (column < 0 || column >= columnCount() || visible == isColumnVisible(column))
         return;
     if (visible) {
-        const int width = m_hiddenWidths.contains(column) ? m_hiddenWidths.take(column) : kDefaultColumnWidth;
+        const int width = m_hiddenWidths.contains(column) ? m_hiddenWidths.take(column) : defaultColumnWidth(column);
         m_view->showColumn(column);
         m_view->setColumnWidth(column, width);
     } else {
@@ -145,7 +178,7 @@ int DataGrid::columnWidth(int column) const
     if (column < 0 || column >= columnCount())
         return 0;
     if (m_view->isColumnHidden(column))
-        return m_hiddenWidths.value(column, kDefaultColumnWidth);
+        return m_hiddenWidths.value(column, defaultColumnWidth(column));
     return m_view->columnWidth(column);
 }
 
@@ -157,6 +190,23 @@ void DataGrid::setColumnWidth(int column, int width)
         m_hiddenWidths.insert(column, width);
     else
         m_view->setColumnWidth(column, width);
+}
+
+int DataGrid::fitWidth(int column, int width) const
+{
+    const QString widest = widestValue(columnField(column));
+    if (widest.isEmpty())
+        return width;
+    // Measured as the view measures a cell for "fit to contents": text, margins and grid line.
+    QStyleOptionViewItem option;
+    option.initFrom(m_view);
+    option.font = m_view->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.text = widest;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const QSize cell = m_view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), m_view);
+    return std::max(width, cell.width() + (m_view->showGrid() ? 1 : 0));
 }
 
 QList<int> DataGrid::visualOrder() const

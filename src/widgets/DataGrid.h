@@ -13,7 +13,8 @@ class GridView;
 // row of sums, sorting by a click on a title, multi-row selection, movable and resizable columns,
 // per-field display formats and a row colour hook. Columns are the model's columns (logical
 // index); their on-screen order, widths and visibility live in the view and are what the saved
-// layouts (Tdm::GetDBGridCol / SaveDBGridCol) keep.
+// layouts (Tdm::GetDBGridCol / SaveDBGridCol) keep. A column that nothing else sizes is wide
+// enough for the numbers and dates the system writes (fitWidth).
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +42,12 @@ public:
     // The width, also of a hidden column (the width it gets back when shown).
     int columnWidth(int column) const;
     void setColumnWidth(int column, int width);
+    // The width a column gets when neither its design nor a saved layout gives one:
+    // kDefaultColumnWidth, widened to fitWidth.
+    int defaultColumnWidth(int column) const { return fitWidth(column, kDefaultColumnWidth); }
+    // width, widened where needed so that the widest value of the column's kind shows whole in
+    // the grid's font: a document number, a date, or a date and time. Other columns keep width.
+    int fitWidth(int column, int width) const;
     // Columns in their on-screen order.
     QList<int> visualOrder() const;
     void moveColumn(int column, int visualPosition);

@@ -112,7 +112,7 @@ void GetDBGridCol(const QString &formName, DataGrid *grid)
         const auto layout = grid->columnCount() > 0 ? readLayout(Tdm::GridLayoutPath(formName)) : std::nullopt;
         if (!layout) {
             for (int column = 0; column < grid->columnCount(); ++column)
-                grid->setColumnWidth(column, DataGrid::kDefaultColumnWidth);
+                grid->setColumnWidth(column, grid->defaultColumnWidth(column));
             return;
         }
         // Saved columns by their saved position, then the others in their present order.
@@ -127,13 +127,13 @@ void GetDBGridCol(const QString &formName, DataGrid *grid)
             grid->moveColumn(order[position], position);
         for (int column = 0; column < grid->columnCount(); ++column) {
             const auto it = layout->constFind(grid->columnField(column).toUpper());
-            int width = DataGrid::kDefaultColumnWidth;
+            int width = grid->defaultColumnWidth(column);
             if (it != layout->constEnd()) {
                 grid->setColumnVisible(column, it->visible);
                 width = it->width;
             }
             // A width beyond reason is taken for damage.
-            grid->setColumnWidth(column, width > kMaxColumnWidth ? DataGrid::kDefaultColumnWidth : width);
+            grid->setColumnWidth(column, width > kMaxColumnWidth ? grid->defaultColumnWidth(column) : width);
         }
     } catch (const std::exception &) {
     }

@@ -19,8 +19,9 @@ QString GetFieldInfo(DataGrid *grid, const CaptionFilter &filter);
 // Saves the grid's column order, widths and visibility to Tdm::GridLayoutPath(formName) (when it
 // has columns); false when nothing was written.
 bool SaveDBGridCol(const QString &formName, DataGrid *grid);
-// Restores the saved layout; widths above 800 become 100. Without a readable file every column
-// becomes 100 wide. Call once the grid has its columns.
+// Restores the saved layout; widths above 800 become the column's default width
+// (DataGrid::defaultColumnWidth: 100, or what its numbers or dates need). Without a readable file
+// every column gets its default width. Call once the grid has its columns.
 void GetDBGridCol(const QString &formName, DataGrid *grid);
 // Switches the footers of the columns titled (without regard to case) by one of the
 // comma-separated captions to the type.

@@ -1,5 +1,7 @@
 #include "widgets/ModalSeam.h"
 
+#include "widgets/Unit_Process.h"
+
 #include <QDialog>
 
 namespace ModalSeam {
@@ -14,6 +16,8 @@ Responder &installed()
 
 int exec(QDialog &dialog)
 {
+    // The work a wait window stood for has stopped for the answer (or is over and reports).
+    TfrmProcess::EndOpenWaits();
     // Copy: the responder may replace itself while it runs (nested dialogs).
     const Responder responder = installed();
     if (!responder)

@@ -14,7 +14,8 @@ namespace ModalSeam {
 using Responder = std::function<int(QDialog &dialog)>;
 
 // Shows the dialog modally and returns its result code (QDialog::exec() when no responder is
-// installed). The dialog's result() equals the returned code afterwards.
+// installed). The dialog's result() equals the returned code afterwards. A wait window on screen
+// is closed first.
 int exec(QDialog &dialog);
 
 // Installs a responder (an empty one restores real modal dialogs); returns the previous one.

@@ -175,7 +175,18 @@ void TfrmBaseDataLeftManager::SearchRecord(const QString &ABeginDate, const QStr
 void TfrmBaseDataLeftManager::RefreshRecord()
 {
     startCurrentMonth();
+    showStartedSearch();
     SearchStored();
+}
+
+void TfrmBaseDataLeftManager::showStartedSearch()
+{
+    // The controls show the search the list now holds: no field, no keyword, every state. A
+    // filter a list adds to the option group keeps its choice, as it still applies.
+    cbbField->setCurrentIndex(-1);
+    edtKey->clear();
+    if (btnShed->isChecked() || btnNotSh->isChecked())
+        btnAll->setChecked(true);
 }
 
 void TfrmBaseDataLeftManager::SearchStored()

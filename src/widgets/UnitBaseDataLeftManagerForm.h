@@ -75,7 +75,7 @@ public:
     // Reloads the list for the search; the base does nothing (see SearchFilter).
     virtual void SearchRecord(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
                               const QString &AFieldValue, bool ALike, TBillState ABs);
-    // Back to the current month, no field, every state, and search again.
+    // Back to the current month, no field, every state, and search again; the search page shows it.
     void RefreshRecord() override;
 
     const TSearchObj &searchObj() const { return FSearchObj; }
@@ -106,6 +106,8 @@ protected:
 
 private:
     void startCurrentMonth();
+    // The search page's controls after a refresh.
+    void showStartedSearch();
     void setPeriod(const DatePeriod &period);
     void searchListPeriod(const QListWidget &list,
                           const std::function<std::optional<DatePeriod>(const QString &, int)> &periodOf);

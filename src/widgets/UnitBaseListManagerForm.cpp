@@ -405,9 +405,10 @@ void TfrmBaseListManager::mmDefaultClick()
 {
     if (!m_grid->isOpen())
         return;
+    // Numbers and dates stay whole at the default width too.
     for (int column = 0; column < m_grid->columnCount(); ++column)
         if (m_grid->isColumnVisible(column))
-            m_grid->setColumnWidth(column, kDefaultColumnWidth);
+            m_grid->setColumnWidth(column, m_grid->fitWidth(column, kDefaultColumnWidth));
     DmGrid::SaveDBGridCol(formName(), m_grid);
 }
 

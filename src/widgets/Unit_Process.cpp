@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QList>
 #include <QPainter>
 #include <QProgressBar>
 #include <QShowEvent>
@@ -22,6 +23,13 @@ std::function<void(const QString &)> &observer()
 {
     static std::function<void(const QString &)> listener;
     return listener;
+}
+
+// Every wait window alive, so that a dialog can close those on screen.
+QList<TfrmProcess *> &waitWindows()
+{
+    static QList<TfrmProcess *> windows;
+    return windows;
 }
 } // namespace
 
@@ -53,6 +61,19 @@ TfrmProcess::TfrmProcess(QWidget *parent)
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setGeometry(kBarMargin, kHeight - kPanelInset - kBarHeight - 4, kWidth - 2 * kBarMargin, kBarHeight);
     ProgressBar1->hide();
+    waitWindows().append(this);
+}
+
+TfrmProcess::~TfrmProcess()
+{
+    waitWindows().removeOne(this);
+}
+
+void TfrmProcess::EndOpenWaits()
+{
+    for (TfrmProcess *window : waitWindows())
+        if (window->isVisible())
+            window->EndWait();
 }
 
 void TfrmProcess::setProgress(qint64 done, qint64 total, const QString &text)

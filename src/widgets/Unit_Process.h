@@ -16,6 +16,7 @@ public:
     static constexpr int kHeight = 68;
 
     explicit TfrmProcess(QWidget *parent = nullptr);
+    ~TfrmProcess() override;
 
     // Shows the window, with waitText instead of the current text unless it is blank, and lets
     // pending events run so the window paints before the work starts.
@@ -28,6 +29,10 @@ public:
 
     QLabel *Label1;
     QProgressBar *ProgressBar1; // hidden until a step tells its progress
+
+    // Closes every wait window on screen: a message or dialog never stands behind or under one.
+    // A later beginWait shows a window again.
+    static void EndOpenWaits();
 
     // Tells a test every text a wait window is shown with (nullptr: nobody listens).
     static void setObserver(std::function<void(const QString &text)> observer);

@@ -280,9 +280,10 @@ TEST_F(ProductionWindowsTest, TheBillOfMaterialsListSearchesAndApprovesWithoutMo
     list.cbbState->setCurrentText(q("停用"));
     list.cbbStateChange();
     EXPECT_EQ(codes(), QStringList{QStringLiteral("PL.2")});
-    list.btnRefresh->click(); // every bill again, the state box as it was
+    list.btnRefresh->click(); // every bill again, and the bar says so
     EXPECT_EQ(codes(), (QStringList{QStringLiteral("PL.2"), QStringLiteral("PL.1")}));
-    EXPECT_EQ(list.cbbState->currentText(), q("停用"));
+    EXPECT_EQ(list.cbbState->currentText(), q("全部"));
+    EXPECT_TRUE(list.edtKey->text().isEmpty());
 
     QTableView *view = list.DBGridMain->view();
     view->selectionModel()->setCurrentIndex(view->model()->index(1, 0),

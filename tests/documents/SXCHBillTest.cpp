@@ -849,6 +849,46 @@ TEST_F(SXCHBillTest, ApprovingFromTheWindowTakesTheStockAndNeedsTheStoredLines)
     });
 }
 
+TEST_F(SXCHBillTest, NoWaitWindowStandsBehindTheApprovalMessages)
+{
+    const struct {
+        const char *flow;
+        int saveAndApprove;     // the setting SaveAndSh
+        bool approveOnQuestion; // the answer to the question after saving
+        bool approveButton;     // "审核" afterwards
+        QStringList messages;
+    } flows[] = {
+        {"approved on the question after saving", 0, true, false, {q(kSaved), q("审核成功"), q("单据信息已审核入账成功。")}},
+        {"approved by the button", 0, false, true, {q(kSaved), q("审核成功"), q("审核成功，本单据已生效！")}},
+        {"saved and approved at once", 1, false, false, {q("审核成功"), q("单据信息已保存并审核入账成功。")}},
+    };
+    for (const auto &f : flows) {
+        SCOPED_TRACE(f.flow);
+        globals().SaveAndSh = f.saveAndApprove;
+        onNew([&](TfrmSXCHBill &form) {
+            form.edtCustom->setText(q("C001)华东客户"));
+            putLine(form, 1, QStringLiteral("G1"), "1", "5");
+            QStringList underWait; // messages shown while a wait window was on screen
+            ScriptedResponder responder;
+            for (qsizetype i = 0; i < f.messages.size(); ++i)
+                responder.answerBy([&](QDialog &dialog) {
+                    const QString text = static_cast<TfrmMsgDialog &>(dialog).message();
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (w->objectName() == QStringLiteral("frmProcess") && w->isVisible())
+                            underWait << text;
+                    const bool no = text == q(kSaved) && !f.approveOnQuestion;
+                    dialog.setResult(no ? QDialog::Rejected : QDialog::Accepted);
+                });
+            form.btnSave->click();
+            if (f.approveButton)
+                form.btnSH->click();
+            EXPECT_EQ(texts(responder), f.messages);
+            EXPECT_EQ(underWait, QStringList{});
+            EXPECT_EQ(stored(form.edtCode->text(), "ISSH"), QStringLiteral("true"));
+        });
+    }
+}
+
 // ---- Discounts.
 
 TEST_F(SXCHBillTest, HalfAUnitIsStoredAsHalfAUnitWhenQuantitiesShowNoDecimals)

@@ -1,4 +1,6 @@
 #include "core/Clock.h"
+#include "core/IniFile.h"
+#include "core/UnitDm.h"
 #include "widgets/DataGrid.h"
 #include "documents/BillApproval.h"
 #include "documents/BillStore.h"
@@ -13,9 +15,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -40,6 +44,12 @@ QString q(const char *utf8)
 }
 
 const QString kCk = QStringLiteral("总仓");
+
+// What the view needs to show the column's values (its rows on screen) whole.
+int contentWidth(QAbstractItemView &view, int column)
+{
+    return view.sizeHintForColumn(column);
+}
 
 // A radio button reacts on its indicator and caption, not on the blank rest of its row.
 void clickRadio(QRadioButton *button)
@@ -288,6 +298,82 @@ TEST_F(SXCHList, StateAndSettledButtonsFilterTheMonth)
     QTest::mouseClick(list->btnRefresh, Qt::LeftButton);
     EXPECT_EQ(list->searchObj().FBs, bsAll);
     EXPECT_EQ(codes(), (QStringList{reopened, settled}));
+}
+
+TEST_F(SXCHList, RefreshShowsTheSearchItStartsOnTheSearchPage)
+{
+    const QString first = saveSimple(q("甲"));
+    const QString second = saveSimple(q("乙"));
+    const QString february = saveSimple(q("甲"), QDate(2024, 2, 1));
+    setFlags(first, true, true);
+    setFlags(february, true, true);
+    open();
+    const struct {
+        QRadioButton *TfrmSXCH::*chosen;
+        QStringList searched;                 // before the refresh: 甲 since January in the chosen state
+        QRadioButton *TfrmSXCH::*checkedAfter; // the one option checked after the refresh
+        QStringList refreshed;
+    } cases[] = {
+        {&TfrmSXCH::btnShed, {february, first}, &TfrmSXCH::btnAll, {second, first}},
+        {&TfrmSXCH::btnNotSh, {}, &TfrmSXCH::btnAll, {second, first}},
+        // The settled filter still narrows the refreshed month, so it stays chosen.
+        {&TfrmSXCH::btnOvered, {february, first}, &TfrmSXCH::btnOvered, {first}},
+    };
+    for (const auto &c : cases) {
+        QRadioButton *chosen = (*list).*(c.chosen);
+        SCOPED_TRACE(chosen->text().toStdString());
+        list->dt1->setDate(QDate(2024, 1, 1));
+        chooseField(q("客户名称"));
+        list->edtKey->setText(q("甲"));
+        QTest::mouseClick(list->btnSearch, Qt::LeftButton);
+        clickRadio(chosen);
+        ASSERT_EQ(codes(), c.searched);
+
+        QTest::mouseClick(list->btnRefresh, Qt::LeftButton);
+        EXPECT_EQ(codes(), c.refreshed);
+        QRadioButton *checkedAfter = (*list).*(c.checkedAfter);
+        for (QRadioButton *option : {list->btnShed, list->btnNotSh, list->btnAll, list->btnOvered, list->btnNoOver})
+            EXPECT_EQ(option->isChecked(), option == checkedAfter) << option->text().toStdString();
+        EXPECT_TRUE(list->cbbField->currentText().isEmpty());
+        EXPECT_TRUE(list->edtKey->text().isEmpty());
+        EXPECT_EQ(list->dt1->date(), QDate(2024, 3, 1));
+        EXPECT_EQ(list->dt2->date(), QDate(2024, 3, 31));
+        EXPECT_EQ(list->lsbMonth->currentItem()->text(), q("3月份"));
+        // Searching with the page as it stands finds what the refresh listed.
+        QTest::mouseClick(list->btnSearch, Qt::LeftButton);
+        EXPECT_EQ(codes(), c.refreshed);
+    }
+}
+
+TEST_F(SXCHList, NumbersAndDatesShowWholeUnlessASavedLayoutSaysOtherwise)
+{
+    const QString code = saveSimple(q("甲"));
+    ASSERT_EQ(code, QStringLiteral("XS.20240315-00001"));
+    const QString layout = Tdm::GridLayoutPath(QStringLiteral("frmSXCH"));
+    auto width = [&](const char *field) {
+        return list->DBGridMain->columnWidth(list->DBGridMain->model()->columnOfField(QLatin1String(field)));
+    };
+    for (const int fontSize : {8, 16}) {
+        SCOPED_TRACE(fontSize);
+        QFile::remove(layout);
+        globals().FontSize = fontSize;
+        open();
+        ASSERT_EQ(codes(), QStringList{code});
+        QTableView *view = list->DBGridMain->view();
+        for (const char *field : {"BILLCODE", "DDATE", "INPUTDATE"}) {
+            const int column = list->DBGridMain->model()->columnOfField(QLatin1String(field));
+            ASSERT_FALSE(view->model()->index(0, column).data().toString().isEmpty()) << field;
+            EXPECT_GE(width(field), contentWidth(*view, column)) << field;
+        }
+        // A text column keeps the plain default.
+        EXPECT_EQ(width("BILLMAN"), DataGrid::kDefaultColumnWidth);
+        ASSERT_TRUE(list->close()); // saves the layout
+    }
+
+    // A saved layout wins, even one too narrow for the numbers.
+    IniFile(layout).writeString(QStringLiteral("DBGridParams"), QStringLiteral("BILLCODE"), QStringLiteral("0,60,1"));
+    open();
+    EXPECT_EQ(width("BILLCODE"), 60);
 }
 
 TEST_F(SXCHList, FieldSearchMatchesPartOrAllOfTheValue)

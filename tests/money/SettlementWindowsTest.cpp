@@ -4,6 +4,7 @@
 #include "masterdata/Unit_SelectCustom.h"
 #include "money/AccountComboBox.h"
 #include "money/SettlementStore.h"
+#include "money/Unit_JHFKBill.h"
 #include "money/Unit_SXSK.h"
 #include "money/Unit_SXSKBill.h"
 #include "money/Unit_SelectBill.h"
@@ -14,6 +15,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/OperatorRightsUi.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,6 +25,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
+
+#include <functional>
+#include <memory>
 
 // The receipt form, its picker and its list, driven as a user does.
 
@@ -173,6 +178,37 @@ TEST_F(SettlementWindowsTest, AReceiptFilledFromThePickerIsCheckedSavedAndApprov
                                 "单据已经处于去审核状态，不需执行此操作。"));
     EXPECT_EQ(dec(scalar(QStringLiteral("SELECT BANKMONEY FROM ZLBANK"))), dec("0"));
     EXPECT_EQ(dec(scalar(QStringLiteral("SELECT SUM(GETEDMONEY) FROM BUSBILL"))), dec("0"));
+}
+
+TEST_F(SettlementWindowsTest, TheGridFillsItsPanelAtAnyWidth)
+{
+    const struct {
+        const char *form;
+        std::function<std::unique_ptr<TfrmSettlementBill>()> make;
+    } forms[] = {
+        {"receipt", [] { return std::make_unique<TfrmSXSKBill>(); }},
+        {"payment", [] { return std::make_unique<TfrmJHFKBill>(); }},
+    };
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.form);
+        const std::unique_ptr<TfrmSettlementBill> form = f.make();
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &) {
+            for (const int width : {900, 1280}) {
+                form->resize(width, form->height());
+                QApplication::processEvents();
+                const BillGrid *grid = form->strGrid;
+                int columns = 0;
+                for (int col = 0; col < grid->ColCount(); ++col)
+                    if (!grid->isColumnHidden(col))
+                        columns += grid->columnWidth(col);
+                EXPECT_EQ(grid->width(), form->Panel4->width()) << width;
+                EXPECT_GE(columns, grid->viewport()->width()) << width;
+            }
+            form->close();
+        });
+        form->AddRecord();
+    }
 }
 
 TEST_F(SettlementWindowsTest, EditingShowsEveryStoredLineAlsoOneWhoseDocumentIsGone)

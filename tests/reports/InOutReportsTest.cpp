@@ -1,6 +1,7 @@
 #include "core/DbDecimal.h"
 #include "printing/Unit_BillReport.h"
 #include "reports/InOutDetailForm.h"
+#include "reports/LineDetailReportForm.h"
 #include "reports/StockMovements.h"
 #include "reports/Unit_InOutSum.h"
 #include "support/FormTesting.h"
@@ -14,12 +15,22 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
+#include <memory>
 
 // The movement ledger windows on the report fixture, driven as a user does.
 
 namespace {
+
+// What the view needs to show the column's values (its rows on screen) whole.
+int contentWidth(QAbstractItemView &view, int column)
+{
+    return view.sizeHintForColumn(column);
+}
 
 class InOutReportsTest : public ReportFixture {
 protected:
@@ -87,6 +98,38 @@ TEST_F(InOutReportsTest, PartnerAndDepartmentLedgersFilterByTheirOwnPair)
     EXPECT_EQ(shown(department), (QStringList{u("LR2 总仓 -1"), u("LT1 总仓 1"), u("LT2 总仓 1")}));
     const DataSet &rows = department.DBGrid->model()->dataSet();
     EXPECT_EQ(rows.value(0, QStringLiteral("CLASSNAME")).toString(), u("仓储部"));
+}
+
+TEST_F(InOutReportsTest, LedgersShowWholeNumbersAndDates)
+{
+    const QString code = QStringLiteral("XS.20240502-00001");
+    addDocument(BillKind::salesDelivery(), code, QDate(2024, 5, 2), true, tradeHeader("K2", "张三", "总仓"), {line("G1")});
+    const struct {
+        const char *ledger;
+        std::function<std::unique_ptr<TfrmBaseQueryManager>()> open;
+    } ledgers[] = {
+        {"stock", [] { return std::make_unique<TfrmInOutDetail>(); }},
+        {"partner", [] { return std::make_unique<TfrmInOutDetailByUnit>(); }},
+        {"delivery lines", [] { return std::make_unique<TfrmSXCHDetail>(); }},
+    };
+    for (const auto &l : ledgers) {
+        SCOPED_TRACE(l.ledger);
+        const std::unique_ptr<TfrmBaseQueryManager> window = l.open();
+        window->show();
+        DataGrid *grid = window->DBGrid;
+        const DataSetModel *model = grid->model();
+        int row = -1;
+        for (int r = 0; r < model->rowCount() && row < 0; ++r)
+            if (model->fieldValue(model->dataRow(r), QStringLiteral("BILLCODE")).toString().trimmed() == code)
+                row = r;
+        ASSERT_GE(row, 0);
+        grid->view()->scrollTo(model->index(row, 0));
+        for (const char *field : {"BILLCODE", "DDATE"}) {
+            const int column = model->columnOfField(QLatin1String(field));
+            ASSERT_GE(column, 0) << field;
+            EXPECT_GE(grid->columnWidth(column), contentWidth(*grid->view(), column)) << field;
+        }
+    }
 }
 
 TEST_F(InOutReportsTest, PrintingHandsOverEveryRowAndTheDays)

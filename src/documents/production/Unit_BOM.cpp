@@ -126,6 +126,9 @@ void TfrmBOM::SearchRecord(const QString &, const QString &, const QString &, co
 
 void TfrmBOM::RefreshRecord()
 {
+    // The bar shows what the list then holds: every bill, no keyword.
+    edtKey->clear();
+    cbbState->setCurrentIndex(cbbState->findText(kAll));
     load(ListFilter{});
 }
 
