@@ -106,6 +106,10 @@ QVariant bindable(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<Decimal>())
         return DbDecimal::toDb(value.value<Decimal>());
+    // The driver sends a null QString as NULL; a text the program holds is text, even an empty
+    // one. Only a null variant (no value at all) stays NULL.
+    if (value.metaType() == QMetaType::fromType<QString>() && !value.isNull() && value.toString().isNull())
+        return QStringLiteral("");
     return value;
 }
 

@@ -11,6 +11,12 @@
 // connection it is given, so the caller's transaction covers it. Values are always bound
 // (Decimal through DbDecimal); every failure, a failed fetch included, throws SqlError. A fetch
 // that ends in an error is an error, never the end of the rows.
+//
+// NULL and empty text: the driver would send a null QString (QString(), a text taken from an
+// empty box or a missing cell) as NULL, yet a text the system writes empty is stored as ''. So a
+// QString value binds as text, an empty one as ''. Only a null variant binds as NULL: QVariant(),
+// a typed null such as QVariant(QMetaType::fromType<QString>()), or a NULL read from the
+// database and bound again. A caller that means SQL NULL passes one of those, never QString().
 class SqlStatement {
 public:
     SqlStatement(const QSqlDatabase &db, const QString &sql); // prepares; throws SqlError
@@ -46,7 +52,8 @@ const QString &identifier(const QString &name);
 QString similarLiteral(const QString &text);
 // "?, ?, ?" for n values.
 QString marks(int n);
-// The value as the driver takes it: a Decimal becomes its database form.
+// The value as the driver takes it: a Decimal becomes its database form, a null QString an
+// empty one (see SqlStatement).
 QVariant bindable(const QVariant &value);
 
 } // namespace Sql

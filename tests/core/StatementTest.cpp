@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QUuid>
 
 #include <latch>
@@ -115,6 +116,46 @@ TEST_F(Statement, DecimalsAreBoundExactlyAndAffectedRowsCounted)
     EXPECT_EQ(DbDecimal::fromDb(scalar(QStringLiteral("SELECT SPPRICE FROM STOCKINFO WHERE SPCODE = 'A'"))),
               *Decimal::parse(u"12.3456"));
     EXPECT_EQ(Sql::change(db(), QStringLiteral("UPDATE STOCKINFO SET SPQTY = 0")), 3);
+}
+
+TEST_F(Statement, AnEmptyTextIsBoundAsTextAndOnlyANullValueAsNull)
+{
+    // What a value stores in a text, a date and an integer column: "NULL" or the text in quotes.
+    const QVariant storedNull = scalar(QStringLiteral("SELECT CAST(NULL AS VARCHAR(10)) FROM RDB$DATABASE"));
+    const struct {
+        const char *name;
+        QVariant text, date, number;
+        const char *stored;
+    } cases[] = {
+        {"a null QString", QString(), QVariant(), QVariant(), "''"},
+        {"an empty QString", QStringLiteral(""), QVariant(), QVariant(), "''"},
+        {"a text", QStringLiteral(" x "), QVariant(), QVariant(), "' x '"},
+        {"a variant without a value", QVariant(), QVariant(), QVariant(), "NULL"},
+        {"a null variant of each type", QVariant(QMetaType::fromType<QString>()),
+         QVariant(QMetaType::fromType<QDate>()), QVariant(QMetaType::fromType<int>()), "NULL"},
+        {"a NULL read from the database", storedNull, QVariant(), QVariant(), "NULL"},
+    };
+    ASSERT_TRUE(storedNull.isNull());
+    SqlStatement insert(db(), QStringLiteral("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPADDR, EMPINDATE, CLASSID) "
+                                             "VALUES (?, ?, ?, ?)"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString code = QString::fromLatin1(c.name);
+        insert.exec({code, c.text, c.date, c.number});
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COALESCE('''' || EMPADDR || '''', 'NULL') FROM ZLEMPLOYEE "
+                                        "WHERE EMPCODE = ?"),
+                         {code})
+                      .toString()
+                      .toStdString(),
+                  c.stored);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZLEMPLOYEE WHERE EMPCODE = ? "
+                                        "AND EMPINDATE IS NULL AND CLASSID IS NULL"),
+                         {code})
+                      .toInt(),
+                  1);
+    }
+    // A null QString compared with a column finds the empty texts, as a filter means it.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZLEMPLOYEE WHERE EMPADDR = ?"), {QString()}).toInt(), 2);
 }
 
 class Transaction : public Statement {};

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 // Warehouse transfers and other receipts and issues through their windows.
 
@@ -82,6 +83,46 @@ protected:
     }
 
     QString stock(const QString &warehouse, const char *goods = "G1") { return stockOf(dm(), warehouse, QLatin1String(goods)); }
+
+    // The partner texts of an RKBILL document as stored, "NULL" for a NULL.
+    QString partnerTexts(const QString &code)
+    {
+        const DataSet row = dm().query(QStringLiteral("SELECT CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN "
+                                                      "FROM RKBILL WHERE BILLCODE = ?"),
+                                       {code});
+        QStringList texts;
+        for (int column = 0; column < row.columnCount(); ++column)
+            texts << (row.value(0, column).isNull() ? QStringLiteral("NULL") : row.value(0, column).toString());
+        return texts.join(QLatin1Char('|'));
+    }
+
+    // Enters a document of the form's kind without a partner (left unapproved), then edits its
+    // note; the partner texts after each save.
+    template <typename Form>
+    std::string partnerTextsSavedAndEdited()
+    {
+        QString code;
+        Form form;
+        whileShown(form, [&] { form.AddRecord(); }, [&] {
+            putLine(form, 1, QStringLiteral("G1"), "1", "5");
+            form.edtInOutType->setText(q("赠品"));
+            ScriptedResponder responder;
+            responder.answerNo(); // not approved at once
+            form.btnSave->click();
+            code = form.edtCode->text();
+        });
+        if (code.isEmpty())
+            return "not saved";
+        const QString saved = partnerTexts(code);
+        Form edit;
+        whileShown(edit, [&] { edit.EditRecord(code); }, [&] {
+            edit.edtNote->setText(q("改过"));
+            ScriptedResponder responder;
+            responder.answerNo();
+            edit.btnSave->click();
+        });
+        return (saved + QStringLiteral(" then ") + partnerTexts(code)).toStdString();
+    }
 };
 
 TEST_F(StockWindowsTest, ATransferIsEnteredBetweenTwoWarehousesAndApprovedOnBoth)
@@ -224,6 +265,14 @@ TEST_F(StockWindowsTest, AnOtherReceiptKeepsItsLineNumbersAndPricesATypedAmount)
     });
     EXPECT_EQ(scalar(QStringLiteral("SELECT INPUTDATE FROM RKBILL WHERE BILLCODE = ?"), {code}).toString(), stamped);
     EXPECT_EQ(scalar(QStringLiteral("SELECT BILLNOTE FROM RKBILL WHERE BILLCODE = ?"), {code}).toString(), q("改过"));
+}
+
+TEST_F(StockWindowsTest, AnOtherReceiptOrIssueWithoutAPartnerStoresEmptyPartnerTexts)
+{
+    // Code, name, address, phone and contact, saved and then edited.
+    EXPECT_EQ(partnerTextsSavedAndEdited<TfrmSPRKBill>(), "|||| then ||||");
+    EXPECT_EQ(partnerTextsSavedAndEdited<TfrmSPCKBill>(), "|||| then ||||");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM RKBILL WHERE BILLNOTE = ?"), {q("改过")}).toInt(), 2);
 }
 
 TEST_F(StockWindowsTest, AStockTakeCountedFromAScannerFileSetsTheStockToTheCount)

@@ -254,6 +254,54 @@ TEST_F(MasterImportTest, EachKindWritesItsFixedChoicesAndAsksForThemInItsOrder)
     }
 }
 
+TEST_F(MasterImportTest, OptionalTextsUnmappedOrEmptyAreStoredAsEmptyTextsNotNull)
+{
+    struct Case {
+        const MasterImport *kind;
+        const char *table;
+        const char *codeColumn;
+        ImportChoices required;
+        QList<std::pair<const char *, const char *>> texts; // optional text box, its column
+    } cases[] = {
+        {&MasterImport::goods(), "ZLSPINFO", "SPCODE",
+         {{q("cbbSpCode"), q("编码")}, {q("cbbSpName"), q("名称")}, {q("cbbSpClass"), q("7)水果")}, {q("cbbSpState"), q("启用")}},
+         {{"cbbPinPai", "SPPINPAI"}, {"cbbColor", "SPCOLOR"}, {"cbbSpKg", "SPKG"}, {"cbbSpDw", "SPDW"},
+          {"cbbSpSn", "SPSN"}, {"cbbSpNote", "SPNOTE"}}},
+        {&MasterImport::partner(), "ZLCUSTOM", "CUSCODE",
+         {{q("cbbCode"), q("编码")}, {q("cbbName"), q("名称")}, {q("cbbSpState"), q("启用")}, {q("cbbSpClass"), q("8)客户")}},
+         {{"cbbAddr", "CUSADDR"}, {"cbbPhone", "CUSPHONE"}, {"cbbEmail", "CUSEMAIL"}, {"cbbURL", "CUSURL"},
+          {"cbbFax", "CUSFAX"}, {"cbbNote", "CUSNOTE"}, {"cbbBank", "CUSBANK"}, {"cbbBankNo", "CUSACCNO"},
+          {"cbbTax", "CUSTAXNO"}, {"cbbMan", "CUSMAN"}}},
+        {&MasterImport::employee(), "ZLEMPLOYEE", "EMPCODE",
+         {{q("cbbCode"), q("编码")}, {q("cbbName"), q("名称")}, {q("cbbSex"), q("男性")}, {q("cbbState"), q("在职")},
+          {q("cbbClass"), q("9)销售部")}},
+         {{"cbbPhone", "EMPPHONE"}, {"cbbAddr", "EMPADDR"}, {"cbbNote", "EMPNOTE"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        // First only the required boxes; then every text box mapped onto a column of missing and
+        // of blank cells.
+        EXPECT_EQ(MasterImporter(dm(), *c.kind).run(sheetOf({q("编码"), q("名称")}, {{q("U1"), q("甲")}}), c.required), 1);
+        QStringList header{q("编码"), q("名称")};
+        QVariantList missing{q("M1"), q("乙")}, blank{q("B1"), q("丙")};
+        ImportChoices mapped = c.required;
+        for (const auto &[box, column] : c.texts) {
+            header << QLatin1String(column);
+            missing << QVariant();
+            blank << QStringLiteral("  ");
+            mapped.insert(QLatin1String(box), QLatin1String(column));
+        }
+        EXPECT_EQ(MasterImporter(dm(), *c.kind).run(sheetOf(header, {missing, blank}), mapped), 2);
+
+        for (const char *code : {"U1", "M1", "B1"})
+            for (const auto &[box, column] : c.texts) {
+                const QVariant stored = value(c.table, c.codeColumn, code, column);
+                EXPECT_FALSE(stored.isNull()) << code << " " << column;
+                EXPECT_EQ(stored.toString(), QString()) << code << " " << column;
+            }
+    }
+}
+
 TEST_F(MasterImportTest, ASheetWithoutDataRowsOrWithoutAMappedColumnIsRefused)
 {
     const ImportRefusal empty = refused(MasterImport::goods(), sheetOf(goodsHeader(), {}), goodsChoices());

@@ -171,6 +171,55 @@ TEST_F(MoneyDocumentsTest, AnOperatorWithoutTheRightCannotApproveFromAnyWindow)
     EXPECT_EQ(balances(), QStringLiteral("0/0/0"));
 }
 
+TEST_F(MoneyDocumentsTest, TheCataloguesApprovalRightsOfEachKindAreGivenAndTaken)
+{
+    const struct {
+        const MoneyKind *kind;
+        MoneyBill bill;
+    } cases[] = {
+        {&MoneyKind::advanceReceipt(), bill("100")},
+        {&MoneyKind::advancePayment(), bill("100")},
+        {&MoneyKind::incomeExpense(), bill("100", "K1", "B1", MoneyKind::kIncome)},
+    };
+    // An operator with every right of the template's catalogue.
+    execSql(QStringLiteral("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USESTATE) VALUES ('E1', ?, 1)"), {q("出纳")});
+    execSql(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
+                           "CANPOP) SELECT 'E1', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, 1 FROM ZLFUNMODULE"));
+    // Gives or takes the right of one button of the kind's list, as the rights window saves it.
+    const auto setRight = [&](const MoneyKind &kind, const char *button, bool allowed) {
+        EXPECT_EQ(dm().exec(QStringLiteral("UPDATE ZLUSERMODULE SET CANPOP = ? WHERE USERCODE = 'E1' AND "
+                                           "MODULEENNAME = ? AND UPKEY = "
+                                           "(SELECT MAINKEY FROM ZLFUNMODULE WHERE MODULEENNAME = ?)"),
+                            {allowed ? 1 : 0, QLatin1String(button), kind.moduleKey}),
+                  1)
+            << button << " under " << kind.moduleKey.toStdString();
+        loginAs(QStringLiteral("E1"));
+    };
+    const auto approved = [&](const MoneyKind &kind, const QString &code) {
+        return scalar(QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = ?").arg(kind.table), {code}).toBool();
+    };
+    for (const auto &c : cases) {
+        const MoneyKind &kind = *c.kind;
+        SCOPED_TRACE(kind.moduleKey.toStdString());
+        const QString code = save(kind, c.bill);
+
+        setRight(kind, "btnSh", false);
+        EXPECT_EQ(refusalOf([&] { MoneyPosting(dm(), kind).approve(code, q("出纳")); }), q("您没有审核该单据的权限。"));
+        EXPECT_FALSE(approved(kind, code));
+        setRight(kind, "btnSh", true);
+        MoneyPosting(dm(), kind).approve(code, q("出纳"));
+        EXPECT_TRUE(approved(kind, code));
+
+        setRight(kind, "btnNoSh", false);
+        EXPECT_EQ(refusalOf([&] { MoneyPosting(dm(), kind).unapprove(code, q("出纳")); }), q("您没有去审该单据的权限。"));
+        EXPECT_TRUE(approved(kind, code));
+        setRight(kind, "btnNoSh", true);
+        MoneyPosting(dm(), kind).unapprove(code, q("出纳"));
+        EXPECT_FALSE(approved(kind, code));
+        EXPECT_EQ(balances(), QStringLiteral("0/0/0"));
+    }
+}
+
 TEST_F(MoneyDocumentsTest, AnOpeningBalanceIsOnePerPartnerAndFixedOnceASettlementNamesIt)
 {
     const MoneyKind &receivable = MoneyKind::openingReceivable();

@@ -7,6 +7,7 @@
 #include "money/Unit_InitMoneyBill.h"
 #include "money/Unit_SZBill.h"
 #include "money/Unit_SZMoney.h"
+#include "money/Unit_YfMoney.h"
 #include "money/Unit_YsMoney.h"
 #include "money/Unit_YsYfMoneyBill.h"
 #include "money/Unit_initGetMoney.h"
@@ -26,6 +27,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
+#include <memory>
 
 // The money dialogs and lists, driven as a user does.
 
@@ -147,6 +151,36 @@ TEST_F(MoneyWindowsTest, AnAdvanceReceiptIsSavedAsADraftAndApprovedAsSaved)
                                     "此单据已经处于审核状态，不需执行此操作。 | 单据去审核成功。 | "
                                     "此单据已经处于去审核状态，不需执行此操作。"));
     EXPECT_EQ(money(QStringLiteral("SELECT BANKMONEY FROM ZLBANK WHERE BANKCODE = 'B1'")), QStringLiteral("0"));
+}
+
+TEST_F(MoneyWindowsTest, EachListsApprovalButtonsFollowTheOperatorsRights)
+{
+    const struct {
+        const char *moduleKey;
+        std::function<std::unique_ptr<TfrmMoneyList>()> open;
+    } lists[] = {
+        {"mmYsMoney", [] { return std::make_unique<TfrmYsMoney>(); }},
+        {"mmYfMoney", [] { return std::make_unique<TfrmYfMoney>(); }},
+        {"mmSZMoney", [] { return std::make_unique<TfrmSZMoney>(); }},
+    };
+    execSql(QStringLiteral("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USESTATE) VALUES ('E1', ?, 1)"), {q("出纳")});
+    execSql(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
+                           "CANPOP) SELECT 'E1', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, 1 FROM ZLFUNMODULE"));
+    for (const auto &l : lists)
+        for (const char *denied : {"btnSh", "btnNoSh", ""}) {
+            SCOPED_TRACE(std::string(l.moduleKey) + " without " + denied);
+            execSql(QStringLiteral("UPDATE ZLUSERMODULE SET CANPOP = 1 WHERE USERCODE = 'E1'"));
+            execSql(QStringLiteral("UPDATE ZLUSERMODULE SET CANPOP = 0 WHERE USERCODE = 'E1' AND MODULEENNAME = ? "
+                                   "AND UPKEY = (SELECT MAINKEY FROM ZLFUNMODULE WHERE MODULEENNAME = ?)"),
+                    {QLatin1String(denied), QLatin1String(l.moduleKey)});
+            globals().sUserCode = QStringLiteral("E1");
+            QMenuBar menuBar;
+            MenuPop(menuBar);
+            const std::unique_ptr<TfrmMoneyList> list = l.open();
+            list->show();
+            EXPECT_EQ(list->btnSh->isEnabled(), qstrcmp(denied, "btnSh") != 0);
+            EXPECT_EQ(list->btnNoSh->isEnabled(), qstrcmp(denied, "btnNoSh") != 0);
+        }
 }
 
 TEST_F(MoneyWindowsTest, IncomeAndExpenseAreListedByTypeAndNewKeepsTheType)

@@ -222,6 +222,15 @@ TEST_F(OperatorWindowsTest, TheRightsTreeShowsEveryCatalogueEntryUnderItsParent)
     EXPECT_EQ(TfrmUserManager::nodeRecord(goods->parent()).MainKey, 8);
     ASSERT_NE(node(window.tvQX, 11), nullptr);
     EXPECT_EQ(node(window.tvQX, 11)->checkState(0), Qt::Unchecked);
+    // The approval of the advance and the income and expense lists is given or taken there.
+    for (int money : {52, 53, 56}) {
+        QTreeWidgetItem *item = node(window.tvQX, money);
+        ASSERT_NE(item, nullptr) << money;
+        QStringList buttons;
+        for (int i = 0; i < item->childCount(); ++i)
+            buttons << item->child(i)->text(0);
+        EXPECT_EQ(buttons, (QStringList{q("审核"), q("去审")})) << money;
+    }
 
     // Marks do not cascade.
     goods->parent()->setCheckState(0, Qt::Checked);
