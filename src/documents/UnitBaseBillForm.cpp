@@ -1017,8 +1017,9 @@ bool TfrmBaseBillForm::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::MouseButtonDblClick && watched->isWidgetType() &&
                (watched == strGrid->viewport() || strGrid->viewport()->isAncestorOf(static_cast<QWidget *>(watched)))) {
         // Also on the open cell editor, which covers the cell: the view itself reports no double
-        // click where it starts editing.
-        strGridDblClick();
+        // click where it starts editing. The picker opens once the click has been delivered: its
+        // modal loop takes the focus, which closes and deletes the editor receiving the click.
+        QMetaObject::invokeMethod(this, [this] { strGridDblClick(); }, Qt::QueuedConnection);
     } else if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
                isGridKeyReceiver(static_cast<QWidget *>(watched))) {
         auto *key = static_cast<QKeyEvent *>(event);

@@ -4,6 +4,7 @@
 #include "masterdata/Unit_SelectCustom.h"
 #include "money/AccountComboBox.h"
 #include "money/SettlementStore.h"
+#include "money/Unit_JHFKBill.h"
 #include "money/Unit_SXSK.h"
 #include "money/Unit_SXSKBill.h"
 #include "money/Unit_SelectBill.h"
@@ -22,7 +23,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
+
+#include <functional>
+#include <memory>
 
 // The receipt form, its picker and its list, driven as a user does.
 
@@ -99,7 +104,7 @@ protected:
         form.cbbBank->setCurrentIndex(form.cbbBank->findText(q("B1)现金")));
         form.cbbBank->hidePopup();
     }
-    static QString cell(const TfrmSXSKBill &form, int col, int row) { return form.strGrid->Cells(col, row); }
+    static QString cell(const TfrmSettlementBill &form, int col, int row) { return form.strGrid->Cells(col, row); }
 };
 
 TEST_F(SettlementWindowsTest, AReceiptFilledFromThePickerIsCheckedSavedAndApproved)
@@ -211,6 +216,52 @@ TEST_F(SettlementWindowsTest, EditingShowsEveryStoredLineAlsoOneWhoseDocumentIsG
         form.close();
     });
     form.EditRecord(code);
+}
+
+TEST_F(SettlementWindowsTest, DoubleClickOnTheDocumentCellsOpensThePickerOnceTheClickIsDelivered)
+{
+    execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, CUSCODE, CUSNAME, BILLMONEY, YHMONEY, YSMONEY, "
+                           "GETEDMONEY, ISSH, ISOVER) VALUES ('JH.1', 'JH', ?, 'K1', ?, 50, 0, 50, 0, TRUE, FALSE)"),
+            {QDate(2024, 5, 2), q("东方商行")});
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<TfrmSettlementBill>()> make;
+        const char *number;
+    } cases[] = {
+        {"receipt", [] { return std::make_unique<TfrmSXSKBill>(); }, "XS.1"},
+        {"payment", [] { return std::make_unique<TfrmJHFKBill>(); }, "JH.1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TfrmSettlementBill> form = c.make();
+        ScriptedResponder shown;
+        shown.answerBy([&](QDialog &) {
+            FormTesting::activate(form.get());
+            form->edtCustomName->setText(q("K1)东方商行"));
+            BillGrid &grid = *form->strGrid;
+            grid.setFocus();
+            grid.SelectCell(8, 1); // the amount's editor is open when the user double-clicks a document cell
+            ASSERT_TRUE(grid.isEditing());
+            for (int col : {1, 2}) {
+                const QPoint at = grid.visualRect(grid.model()->index(0, col)).center();
+                QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+                ScriptedResponder picker;
+                // The picker's modal loop takes the focus before the user ticks and chooses.
+                picker.answerBy([&](QDialog &d) {
+                    FormTesting::activate(&d);
+                    tick({QLatin1String(c.number)})(d);
+                });
+                QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
+                EXPECT_EQ(picker.shown().size(), 0u); // not while the click is being delivered
+                QCoreApplication::processEvents();
+                ASSERT_EQ(picker.shown().size(), 1u);
+                EXPECT_EQ(picker.shown()[0].className, QStringLiteral("TfrmSelectBill"));
+                EXPECT_EQ(cell(*form, 1, 1), QLatin1String(c.number));
+            }
+            form->close();
+        });
+        form->AddRecord();
+    }
 }
 
 } // namespace
