@@ -28,11 +28,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,125 @@ TEST_F(EntryGridTest, DoubleClickOnTheGoodsCellsOpensThePickerAndFillsTheLine)
                 EXPECT_EQ(responder.shown().size(), 1u);
             }
             EXPECT_EQ(grid.Cells(BillGrid::kCodeColumn, 2), QStringLiteral("G2"));
+        });
+    }
+}
+
+
+// The column the line's quantity is typed into (a stock-take's counted quantity).
+int quantityColumn(const BillGrid &grid)
+{
+    const int counted = grid.lines().columnOf(QStringLiteral("SPPDQTY"));
+    return counted >= 0 ? counted : grid.lines().columnOf(QStringLiteral("SPQTY"));
+}
+
+// Line 1 filled as the picker leaves it: goods G1, quantity 1, price 5 where the lines have one.
+void fillLine(BillGrid &grid)
+{
+    BillLines &lines = grid.lines();
+    lines.setText(BillGrid::kCodeColumn, 1, QStringLiteral("G1"));
+    lines.setText(lines.columnOf(QStringLiteral("SPNAME")), 1, q("商品G1"));
+    lines.setText(quantityColumn(grid), 1, QStringLiteral("1"));
+    if (const int jk = lines.columnOf(QStringLiteral("JK")); jk >= 0)
+        lines.setText(jk, 1, QStringLiteral("1"));
+    if (const int price = lines.columnOf(QStringLiteral("SPPRICE")); price >= 0)
+        lines.setText(price, 1, QStringLiteral("5"));
+}
+
+QLineEdit *openEditor(BillGrid &grid)
+{
+    return qobject_cast<QLineEdit *>(grid.indexWidget(grid.currentIndex()));
+}
+
+// A mouse click on a cell of the grid (x from the cell's left, else its middle), on the editor
+// that covers it if there is one.
+void clickCell(BillGrid &grid, int col, int row, int x = -1)
+{
+    const QRect cell = grid.visualRect(grid.model()->index(row - 1, col));
+    const QPoint at(x < 0 ? cell.center().x() : cell.left() + x, cell.center().y());
+    QWidget *target = grid.viewport()->childAt(at);
+    if (!target)
+        target = grid.viewport();
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(grid.viewport(), at));
+}
+
+// Leaves the cell being edited for the goods name of another line (never edited).
+void leaveCell(BillGrid &grid)
+{
+    clickCell(grid, 2, 3);
+    ASSERT_FALSE(grid.isEditing());
+}
+
+// Typing into a filled cell replaces its value, wherever the click into it landed; Ctrl+A selects
+// the editor's text; a refused key or value keeps the cell and is said beside the scan field,
+// never in a box.
+TEST_F(EntryGridTest, TypingIntoAFilledCellReplacesItsValue)
+{
+    for (const FormCase &c : everyForm()) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TfrmTradeBillForm> form = c.make();
+        whileShown(*form, [&] { form->AddRecord(); }, [&] {
+            ScriptedResponder noBox; // any message box fails the test
+            prepareForGoods(*form);
+            BillGrid &grid = *form->strGrid;
+            fillLine(grid);
+            const int qty = quantityColumn(grid);
+            const QString message = q("表格第1行的") + grid.Cells(qty, 0);
+            grid.setFocus();
+
+            // The editor the form opened on the cell (as after choosing goods), clicked at the
+            // start or at the end of its text.
+            for (const auto &[x, typed] : {std::pair{3, "100"}, {-4, "25"}}) {
+                SCOPED_TRACE(typed);
+                grid.SelectCell(2, 1);
+                grid.SelectCell(qty, 1);
+                ASSERT_NE(openEditor(grid), nullptr);
+                const int width = grid.visualRect(grid.currentIndex()).width();
+                clickCell(grid, qty, 1, x < 0 ? width + x : x);
+                QLineEdit *editor = openEditor(grid);
+                ASSERT_NE(editor, nullptr);
+                QTest::keyClicks(editor, QLatin1String(typed));
+                EXPECT_EQ(editor->text(), QLatin1String(typed));
+                leaveCell(grid);
+                EXPECT_EQ(grid.Cells(qty, 1), QLatin1String(typed));
+            }
+
+            // A click on the cell from another one opens its editor to be typed over.
+            clickCell(grid, qty, 1);
+            QLineEdit *editor = openEditor(grid);
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, QStringLiteral("7"));
+            EXPECT_EQ(editor->text(), QStringLiteral("7"));
+            QTest::keyClick(editor, Qt::Key_Left);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            EXPECT_EQ(editor->selectedText(), QStringLiteral("7"));
+            QTest::keyClicks(editor, QStringLiteral("9"));
+
+            // A letter is refused where it is typed, and said.
+            QTest::keyClicks(editor, QStringLiteral("x"));
+            EXPECT_EQ(editor->text(), QStringLiteral("9"));
+            EXPECT_EQ(form->lbGridMessage->text(), message + q("只能输入数字、“-”和“.”。"));
+            leaveCell(grid);
+            EXPECT_EQ(grid.Cells(qty, 1), QStringLiteral("9"));
+            EXPECT_EQ(form->lbGridMessage->text(), QString()); // the next value taken clears it
+
+            // Text that is no number puts the cell back as it was before it was edited.
+            grid.SelectCell(qty, 1);
+            QTest::keyClicks(openEditor(grid), QStringLiteral("3-"));
+            leaveCell(grid);
+            EXPECT_EQ(grid.Cells(qty, 1), QStringLiteral("9"));
+            EXPECT_EQ(form->lbGridMessage->text(), message + q("“3-”不是有效的数字。"));
+
+            // A negative price is refused when the editor closes.
+            const int price = grid.lines().columnOf(QStringLiteral("SPPRICE"));
+            if (price >= 0 && grid.isEditableColumn(price)) {
+                grid.SelectCell(price, 1);
+                QTest::keyClicks(openEditor(grid), QStringLiteral("-3"));
+                leaveCell(grid);
+                EXPECT_EQ(grid.Cells(price, 1), QStringLiteral("5.00"));
+                EXPECT_EQ(form->lbGridMessage->text(), q("表格第1行的") + grid.Cells(price, 0) + q("不能为负数。"));
+            }
+            EXPECT_TRUE(noBox.shown().empty());
         });
     }
 }

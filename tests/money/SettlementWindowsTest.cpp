@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -262,6 +263,36 @@ TEST_F(SettlementWindowsTest, DoubleClickOnTheDocumentCellsOpensThePickerOnceThe
         });
         form->AddRecord();
     }
+}
+
+TEST_F(SettlementWindowsTest, TheAmountIsTypedOverWhereverTheClickLandsAndALetterIsRefusedWithoutABox)
+{
+    TfrmSXSKBill form;
+    ScriptedResponder shown;
+    shown.answerBy([&](QDialog &) {
+        FormTesting::activate(&form);
+        form.edtCustomName->setText(q("K1)东方商行"));
+        {
+            ScriptedResponder picker;
+            picker.answerBy(tick({QStringLiteral("XS.1")}));
+            form.btnSelectSPClick();
+        }
+        BillGrid &grid = *form.strGrid;
+        ASSERT_EQ(grid.Col(), 8); // the picker leaves the amount's editor open
+        auto *editor = qobject_cast<QLineEdit *>(grid.indexWidget(grid.currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        ScriptedResponder noBox; // any message box fails the test
+        QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(3, editor->height() / 2));
+        QTest::keyClicks(editor, QStringLiteral("40x"));
+        EXPECT_EQ(editor->text(), QStringLiteral("40"));
+        EXPECT_EQ(form.lbGridMessage->text(), q("表格第1行的本次收款只能输入数字、“-”和“.”。"));
+        grid.SelectCell(9, 1);
+        EXPECT_EQ(cell(form, 8, 1), QStringLiteral("40.00"));
+        EXPECT_EQ(form.edtMoney->text(), QStringLiteral("40.00"));
+        EXPECT_TRUE(noBox.shown().empty());
+        form.close();
+    });
+    form.AddRecord();
 }
 
 } // namespace
