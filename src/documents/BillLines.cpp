@@ -216,12 +216,11 @@ void BillLines::setLine(int row, const BillRow &values)
     else
         line.remove(kLineNumber);
     QString refusal;
-    if (!price(line, kQty, row, &refusal)) {
-        line = values; // shown unpriced, and said
-        emit lineRefused(refusal);
-    }
+    const bool priced = price(line, kQty, row, &refusal); // a line that cannot be priced shows unpriced
     m_slots[row - 1] = Slot{line, {}};
     rowChanged(row);
+    if (!priced)
+        emit lineRefused(refusal);
 }
 
 void BillLines::setNumber(int row, const QString &column, Decimal value)
@@ -242,13 +241,16 @@ void BillLines::setNumber(int row, const QString &column, Decimal value)
 void BillLines::setEveryLine(const QString &column, const QString &text)
 {
     const int col = columnOf(column);
-    // Text that is no number yet may still be being typed; a number a line refuses is said.
-    const bool isNumber = Decimal::parse(text).has_value();
+    // Text that is no number yet may still be being typed; a number a line refuses is said,
+    // once the lines that take it have taken it.
+    QString refused;
     for (int row = 1; row <= slotCount(); ++row) {
         QString refusal;
-        if (isLine(row) && !setText(col, row, text, &refusal) && isNumber)
-            emit lineRefused(refusal);
+        if (isLine(row) && !setText(col, row, text, &refusal) && refused.isEmpty())
+            refused = refusal;
     }
+    if (!refused.isEmpty() && Decimal::parse(text))
+        emit lineRefused(refused);
 }
 
 void BillLines::clearRow(int row)

@@ -170,6 +170,26 @@ TEST_F(BillLinesTest, TextThatIsNoValueOrCannotBePricedLeavesTheLineAsItWas)
     EXPECT_EQ(refused[0][0].toString(), QString::fromUtf8("表格第1行的数值超出范围。"));
 }
 
+TEST_F(BillLinesTest, AFilledLineThatCannotBePricedShowsUnpricedInItsSlotAndIsSaidLast)
+{
+    BillLines lines = delivery();
+    lines.clear(); // numbers the slots
+    QStringList events;
+    QObject::connect(&lines, &BillLines::linesChanged, [&] { events << QStringLiteral("changed"); });
+    QObject::connect(&lines, &BillLines::lineRefused, [&](const QString &message) { events << message; });
+    BillRow picked;
+    picked.setText(QStringLiteral("SPCODE"), QStringLiteral("A"));
+    picked.setDecimal(QStringLiteral("SPQTY"), dec("100000000000"));
+    picked.setDecimal(QStringLiteral("SPPRICE"), dec("10000"));
+    picked.setDecimal(QStringLiteral("JK"), dec("1"));
+    lines.setLine(3, picked);
+    // Said after the change, so that whoever clears a message on a change keeps this one.
+    EXPECT_EQ(events, QStringList({QStringLiteral("changed"), QString::fromUtf8("表格第3行的数值超出范围。")}));
+    EXPECT_EQ(lines.text(C::SH, 3), QStringLiteral("3"));
+    EXPECT_EQ(lines.text(C::SPCODE, 3), QStringLiteral("A"));
+    EXPECT_EQ(lines.text(C::SPMONEY, 3), QString());
+}
+
 TEST_F(BillLinesTest, NumbersShowAtLeastTheSettingsDecimalsAndEditAsTyped)
 {
     globals().CountSet = QStringLiteral("0.");

@@ -34,12 +34,12 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The line grid of every goods entry form, driven by mouse and keys as a user drives it.
 
@@ -97,8 +97,8 @@ int viewRowOf(TfrmSelectSp &picker, const QString &code)
 }
 
 // Answers the goods picker as a user does under its modal loop: the picker first takes the
-// focus from the form (which closes the open cell editor, and its deletion is carried out),
-// then the goods are clicked and chosen with "选择", or double-clicked.
+// focus from the form, which closes the open cell editor, and the loop carries out the editor's
+// deletion; then the goods are clicked and chosen with "选择", or double-clicked.
 ScriptedResponder::Driver chooseGoods(const QString &code, bool byDoubleClick)
 {
     return [code, byDoubleClick](QDialog &dialog) {
@@ -190,7 +190,6 @@ TEST_F(EntryGridTest, DoubleClickOnTheGoodsCellsOpensThePickerAndFillsTheLine)
         });
     }
 }
-
 
 // The column the line's quantity is typed into (a stock-take's counted quantity).
 int quantityColumn(const BillGrid &grid)
