@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QChildEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -43,7 +44,7 @@ void DropDownComboBox::showPopup()
 void DropDownComboBox::dropDownByClick()
 {
     showPopup();
-    m_clickOnBox = isListShown();
+    m_clickOnBox = isListShown() && (QGuiApplication::mouseButtons() & Qt::LeftButton);
 }
 
 bool DropDownComboBox::event(QEvent *event)
@@ -99,7 +100,7 @@ bool DropDownComboBox::eventFilter(QObject *watched, QEvent *event)
                     other,
                     [other] {
                         other->setFocus(Qt::MouseFocusReason);
-                        other->showPopup();
+                        other->dropDownByClick();
                     },
                     Qt::QueuedConnection);
         }

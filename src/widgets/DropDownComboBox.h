@@ -17,7 +17,8 @@ public:
     explicit DropDownComboBox(QWidget *parent = nullptr);
     std::function<void()> onDropDown;
 
-    // Refills the list (not while it shows: that would close it) and shows it.
+    // Refills the list and shows it; a list that shows already stays as it is (the row under
+    // the pointer stays where it is).
     void showPopup() override;
 
 protected:
@@ -30,7 +31,7 @@ private:
     bool isListShown() const;
 
     QPointer<QWidget> m_list; // the list's pop-up window
-    // The button went down on the box (showing its list): its release is no choice and closes
+    // The button is down on the box (its list showing): its release is no choice and closes
     // nothing, however long the click took.
     bool m_clickOnBox = false;
 };

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -397,20 +398,36 @@ TEST_F(StockWindowsTest, TheWarehouseDropDownsShowTheirListOnEveryClick)
             EXPECT_FALSE((click.box == out ? in : out)->view()->isVisible());
             EXPECT_EQ(click.box->count(), 4); // "==新增仓库==" and the three warehouses
         }
-
-        const int doubleClickInterval = QApplication::doubleClickInterval();
-        QApplication::setDoubleClickInterval(0); // every click counts as slow
-        in->hidePopup();
-        QTest::mousePress(window, Qt::LeftButton, {}, point(in, true));
-        QCoreApplication::processEvents();
-        QTest::mouseRelease(window, Qt::LeftButton, {}, point(in, true));
-        QCoreApplication::processEvents();
+        // Refilled when it drops down, not while it shows (asked again, as the goods entry asks).
+        execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {q("四号仓")});
+        in->showPopup();
         EXPECT_TRUE(in->view()->isVisible());
+        EXPECT_EQ(in->count(), 4);
+        QTest::mouseClick(window, Qt::LeftButton, {}, point(out, true));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(out->count(), 5);
+
+        // Slow clicks: released after the pending work is done, on the box beside a showing list
+        // and on a box with no list showing.
+        const auto restore = qScopeGuard(
+            [interval = QApplication::doubleClickInterval()] { QApplication::setDoubleClickInterval(interval); });
+        QApplication::setDoubleClickInterval(0); // every click counts as slow
+        for (bool beside : {true, false}) {
+            SCOPED_TRACE(beside ? "beside a showing list" : "alone");
+            ASSERT_EQ(out->view()->isVisible(), beside);
+            QTest::mousePress(window, Qt::LeftButton, {}, point(in, true));
+            QCoreApplication::processEvents();
+            QTest::mouseRelease(window, Qt::LeftButton, {}, point(in, true));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(in->view()->isVisible());
+            EXPECT_FALSE(out->view()->isVisible());
+            in->hidePopup();
+        }
+        QTest::mouseClick(window, Qt::LeftButton, {}, point(in, false));
 
         QAbstractItemView *list = in->view();
         const QRect item = list->visualRect(list->model()->index(in->findText(kBranch), 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-        QApplication::setDoubleClickInterval(doubleClickInterval);
         EXPECT_FALSE(in->view()->isVisible());
         EXPECT_EQ(in->currentText(), kBranch);
     });
