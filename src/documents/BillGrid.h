@@ -2,9 +2,14 @@
 
 #include "documents/BillLines.h"
 
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTableView>
+
+class QKeyEvent;
+class QLineEdit;
 
 // The line grid of the document-entry forms: a view of the document's lines (BillLines),
 // addressed the way the forms count: Cells(col, row) with row 0 the header row (its texts are
@@ -14,6 +19,11 @@
 //
 // Editing is off except in the columns the form declares editable (setEditableColumns) and
 // while the grid is not read-only; the form opens the editor itself when it selects such a cell.
+//
+// A cell's editor opens with its text selected, and the first click into it keeps it so, so that
+// what is typed replaces the value. A number cell takes only the number keys. What a cell
+// refuses (a key, or the text its editor closes with) leaves the cell as it was and is said
+// through valueRefused, never by a message box: the user is typing.
 class BillGrid : public QTableView {
     Q_OBJECT
 public:
@@ -71,16 +81,40 @@ public:
     void editCurrentCell();
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
+    // The keys a number field takes: the digits, "-" and ".", the editing and moving keys, and
+    // shortcuts (Ctrl+A, Ctrl+C, ...).
+    static bool isNumberKey(const QKeyEvent *key);
+
 signals:
     // The current cell moved to (row, col), rows counting from 1.
     void currentCellChanged(int row, int col);
+    // A key or a value was refused and the cell kept what it held; the message says why.
+    void valueRefused(const QString &message);
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void commitData(QWidget *editor) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool isNumberColumn(int col) const;
+    // A key the cell (col, row) does not take: said when the cell is editable. True when refused.
+    bool refusesKey(const QKeyEvent *key, int col, int row);
+
+    // The open cell editor and its cell; untouched until the user clicks or types into it.
+    struct OpenEditor {
+        QPointer<QWidget> widget;
+        QPointer<QLineEdit> line;
+        QPersistentModelIndex index;
+        QString before; // the cell as it was when the editor opened
+        bool untouched = false;
+    };
+
     BillLines m_lines;
     QSet<int> m_editable;
     bool m_readOnly = false;
+    OpenEditor m_editor;
 };

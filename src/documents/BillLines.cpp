@@ -142,8 +142,21 @@ QString BillLines::editText(int col, int row) const
     return text(col, row);
 }
 
-bool BillLines::setText(int col, int row, const QString &text)
+QString BillLines::cellName(int col, int row) const
 {
+    QString title = m_titles.value(col).trimmed();
+    if (title.isEmpty() && col >= 0 && col < m_columns.size())
+        title = m_columns[col].caption;
+    return QStringLiteral("%1的%2").arg(rowText(row), title);
+}
+
+bool BillLines::setText(int col, int row, const QString &text, QString *refusal)
+{
+    const auto refuse = [&](const QString &why) {
+        if (refusal)
+            *refusal = why;
+        return false;
+    };
     if (col < 0 || col >= m_columns.size())
         return false;
     if (row == 0) {
@@ -164,12 +177,12 @@ bool BillLines::setText(int col, int row, const QString &text)
         bool isInt = false;
         const int number = trimmed.toInt(&isInt);
         if (!isInt)
-            return false;
+            return refuse(QStringLiteral("%1“%2”不是有效的数字。").arg(cellName(col, row), trimmed));
         values.set(column.name, number);
     } else {
         const std::optional<Decimal> number = Decimal::parse(trimmed);
         if (!number)
-            return false;
+            return refuse(QStringLiteral("%1“%2”不是有效的数字。").arg(cellName(col, row), trimmed));
         values.setDecimal(column.name, *number);
     }
     // Text that gives the cell the value it holds (an editor closed without a change) prices
@@ -178,7 +191,10 @@ bool BillLines::setText(int col, int row, const QString &text)
     const bool unchanged = held.has(column.name) == values.has(column.name)
         && (column.isNumber() ? held.decimal(column.name) == values.decimal(column.name)
                               : held.value(column.name) == values.value(column.name));
-    if (!unchanged && !price(values, column.name, row))
+    if (!unchanged && column.value == LineValue::Price && values.has(column.name) &&
+        values.decimal(column.name).isNegative())
+        return refuse(QStringLiteral("%1不能为负数。").arg(cellName(col, row)));
+    if (!unchanged && !price(values, column.name, row, refusal))
         return false;
     Slot &slot = m_slots[row - 1];
     slot.values = values;
@@ -199,10 +215,12 @@ void BillLines::setLine(int row, const BillRow &values)
         line.set(kLineNumber, old.value(kLineNumber));
     else
         line.remove(kLineNumber);
-    if (!price(line, kQty, row))
-        line = values; // shown unpriced; the refusal was said
+    QString refusal;
+    const bool priced = price(line, kQty, row, &refusal); // a line that cannot be priced shows unpriced
     m_slots[row - 1] = Slot{line, {}};
     rowChanged(row);
+    if (!priced)
+        emit lineRefused(refusal);
 }
 
 void BillLines::setNumber(int row, const QString &column, Decimal value)
@@ -211,8 +229,11 @@ void BillLines::setNumber(int row, const QString &column, Decimal value)
         return;
     BillRow line = m_slots[row - 1].values;
     line.setDecimal(column, value);
-    if (!price(line, column, row))
+    QString refusal;
+    if (!price(line, column, row, &refusal)) {
+        emit lineRefused(refusal);
         return;
+    }
     m_slots[row - 1] = Slot{line, {}};
     rowChanged(row);
 }
@@ -220,9 +241,16 @@ void BillLines::setNumber(int row, const QString &column, Decimal value)
 void BillLines::setEveryLine(const QString &column, const QString &text)
 {
     const int col = columnOf(column);
-    for (int row = 1; row <= slotCount(); ++row)
-        if (isLine(row))
-            setText(col, row, text);
+    // Text that is no number yet may still be being typed; a number a line refuses is said,
+    // once the lines that take it have taken it.
+    QString refused;
+    for (int row = 1; row <= slotCount(); ++row) {
+        QString refusal;
+        if (isLine(row) && !setText(col, row, text, &refusal) && refused.isEmpty())
+            refused = refusal;
+    }
+    if (!refused.isEmpty() && Decimal::parse(text))
+        emit lineRefused(refused);
 }
 
 void BillLines::clearRow(int row)
@@ -368,7 +396,7 @@ bool BillLines::priceable(const BillRow &line) const
         && (!m_kind->lineDiscount || line.has(kDiscount));
 }
 
-bool BillLines::price(BillRow &line, const QString &column, int row)
+bool BillLines::price(BillRow &line, const QString &column, int row, QString *refusal)
 {
     if (columnOf(QStringLiteral("SPPDQTY")) >= 0) {
         // A stock-take: the difference follows the counted and the book quantity.
@@ -391,7 +419,8 @@ bool BillLines::price(BillRow &line, const QString &column, int row)
         }
     } catch (const std::exception &) {
         // A number out of range, or a quotient that does not fit.
-        emit lineRefused(QStringLiteral("%1的数值超出范围。").arg(rowText(row)));
+        if (refusal)
+            *refusal = QStringLiteral("%1的数值超出范围。").arg(rowText(row));
         return false;
     }
     line = priced;

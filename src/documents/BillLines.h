@@ -64,18 +64,23 @@ public:
 
     // The cell as shown; row 0 is the column title.
     QString text(int col, int row) const;
+    // The cell as messages name it: "表格第3行的数量" (the column's title, else its caption).
+    QString cellName(int col, int row) const;
     // The cell as the editor takes it: what was typed into it, else as shown.
     QString editText(int col, int row) const;
     // Takes text typed into a cell (row 0 sets the title). Blank text empties the cell. Returns
-    // false, keeping the cell, for text that is no value of the column; when the line cannot be
-    // priced from it (a number out of range) lineRefused is emitted as well.
-    bool setText(int col, int row, const QString &text);
+    // false, keeping the cell, for text that is no value of the column, a negative price, or a
+    // number the line cannot be priced with (out of range); *refusal then says why. Text being
+    // typed is taken as it goes, so a refusal here is not said: whoever takes the finished text
+    // says it.
+    bool setText(int col, int row, const QString &text, QString *refusal = nullptr);
     // Replaces the values of a slot (not its line number) with a filled line and prices it.
     void setLine(int row, const BillRow &values);
     // Sets one number of a line and prices it, as if typed.
     void setNumber(int row, const QString &column, Decimal value);
 
-    // Types the same text into one column of every line (the one-key discount).
+    // Types the same text into one column of every line (the one-key discount); a number that a
+    // line refuses is said through lineRefused.
     void setEveryLine(const QString &column, const QString &text);
 
     // Empties a slot, its line number too.
@@ -111,7 +116,8 @@ public:
 signals:
     // A cell changed its value (typed, filled, priced, loaded or cleared).
     void linesChanged();
-    // A typed value could not be used; the message names the row.
+    // A value given to a line could not be used (a filled line or a number that cannot be
+    // priced); the message names the row.
     void lineRefused(const QString &message);
 
 private:
@@ -121,8 +127,9 @@ private:
     };
 
     bool validRow(int row) const { return row >= 1 && row <= slotCount(); }
-    // The line priced after `column` changed; false (line untouched) when a number overflows.
-    bool price(BillRow &line, const QString &column, int row);
+    // The line priced after `column` changed; false (line untouched) when a number overflows,
+    // with the reason in *refusal.
+    bool price(BillRow &line, const QString &column, int row, QString *refusal);
     bool priceable(const BillRow &line) const;
     void rowChanged(int row);
 

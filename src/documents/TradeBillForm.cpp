@@ -68,28 +68,6 @@ bool isEnter(const QKeyEvent *key)
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
-// The number fields take digits, "-" and "." and the editing and moving keys; every other
-// character is swallowed.
-bool isNumberKey(const QKeyEvent *key)
-{
-    switch (key->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        break;
-    }
-    for (const QChar c : key->text())
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('.')))
-            return false;
-    return true;
-}
-
 } // namespace
 
 TfrmTradeBillForm::Party TfrmTradeBillForm::Party::customer()
@@ -142,7 +120,6 @@ TfrmTradeBillForm::TfrmTradeBillForm(const BillKind &kind, const QString &window
     connect(btnSelectPrice, &QToolButton::clicked, this, &TfrmTradeBillForm::btnSelectPriceClick);
     connect(strGrid, &QAbstractItemView::clicked, this, [this] { strGridClick(); });
     connect(&strGrid->lines(), &BillLines::linesChanged, this, [this] { strGridClick(); });
-    connect(&strGrid->lines(), &BillLines::lineRefused, this, [](const QString &message) { ShowError(message, kErrorTitle); });
 }
 
 TfrmTradeBillForm::~TfrmTradeBillForm() = default;
@@ -940,8 +917,12 @@ void TfrmTradeBillForm::commitCellEditor(QWidget *editor)
     QAbstractItemDelegate *delegate = strGrid->itemDelegateForIndex(index);
     if (!delegate)
         return;
-    // Writing the cell refreshes the editor from it; the caret stays where the user typed.
     auto *line = qobject_cast<QLineEdit *>(editor);
+    // A key that changed nothing (the release of the Enter that opened this editor) writes
+    // nothing: writing refreshes the editor, which would lose the selection of its value.
+    if (line && line->text() == strGrid->model()->data(index, Qt::EditRole).toString())
+        return;
+    // Writing the cell refreshes the editor from it; the caret stays where the user typed.
     const int caret = line ? line->cursorPosition() : 0;
     delegate->setModelData(editor, strGrid->model(), index);
     if (line)
@@ -963,10 +944,8 @@ bool TfrmTradeBillForm::eventFilter(QObject *watched, QEvent *event)
                 edtSNKeyPress();
                 return true;
             }
-            if ((widget == edtYhMoney || widget == edtWLMoney || widget == edtJK) && !isNumberKey(key))
-                return true;
-            if (isGridKeyTarget(widget) && strGrid->lines().columns().value(strGrid->Col()).isNumber() &&
-                !isNumberKey(key))
+            // The number fields swallow every other character; the grid refuses its own.
+            if ((widget == edtYhMoney || widget == edtWLMoney || widget == edtJK) && !BillGrid::isNumberKey(key))
                 return true;
         } else if (widget == edtYhMoney) {
             edtYhMoneyKeyUp();

@@ -270,11 +270,16 @@ void TfrmBaseBillForm::buildScanBar()
     edtSN->setPalette(grey);
     edtSN->setFixedWidth(240);
     btnKeyBorad = named(new QCheckBox(QStringLiteral("启用数字键盘"), Panel5), "btnKeyBorad");
+    lbGridMessage = named(new QLabel(Panel5), "lbGridMessage");
+    QPalette red = lbGridMessage->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lbGridMessage->setPalette(red);
     bar->addWidget(Label5);
     bar->addWidget(edtSN);
     bar->addSpacing(16);
     bar->addWidget(btnKeyBorad);
-    bar->addStretch(1);
+    bar->addSpacing(16);
+    bar->addWidget(lbGridMessage, 1);
     connect(btnKeyBorad, &QCheckBox::clicked, this, &TfrmBaseBillForm::btnKeyBoradClick);
 }
 
@@ -324,6 +329,9 @@ void TfrmBaseBillForm::buildGridArea()
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmBaseBillForm::SpeedButton1Click);
     connect(strGrid, &BillGrid::currentCellChanged, this, [this](int row, int col) { strGridSelectCell(col, row); });
+    // Said beside the scan field, never in a box: the user is typing.
+    connect(strGrid, &BillGrid::valueRefused, lbGridMessage, &QLabel::setText);
+    connect(&strGrid->lines(), &BillLines::linesChanged, lbGridMessage, &QLabel::clear);
 }
 
 void TfrmBaseBillForm::buildFooter()
@@ -1025,8 +1033,9 @@ bool TfrmBaseBillForm::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::MouseButtonDblClick && watched->isWidgetType() &&
                (watched == strGrid->viewport() || strGrid->viewport()->isAncestorOf(static_cast<QWidget *>(watched)))) {
         // Also on the open cell editor, which covers the cell: the view itself reports no double
-        // click where it starts editing.
-        strGridDblClick();
+        // click where it starts editing. The picker opens once the click has been delivered: its
+        // modal loop takes the focus, which closes and deletes the editor receiving the click.
+        QMetaObject::invokeMethod(this, [this] { strGridDblClick(); }, Qt::QueuedConnection);
     } else if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
                isGridKeyReceiver(static_cast<QWidget *>(watched))) {
         auto *key = static_cast<QKeyEvent *>(event);

@@ -170,6 +170,8 @@ public:
     QLabel *Label5;
     QLineEdit *edtSN;
     QCheckBox *btnKeyBorad;
+    // Why the grid refused what was typed; cleared when the lines next take a value.
+    QLabel *lbGridMessage;
 
     QFrame *Panel4;
     BillGrid *strGrid;

@@ -109,7 +109,6 @@ TfrmSettlementBill::TfrmSettlementBill(const Settlement &settlement, const QStri
     connect(edtCustomNameButton, &QAction::triggered, this, &TfrmSettlementBill::edtCustomNameRightButtonClick);
     connect(btnSelectSP, &QToolButton::clicked, this, &TfrmSettlementBill::btnSelectSPClick);
     connect(&strGrid->lines(), &BillLines::linesChanged, this, &TfrmSettlementBill::strGridClick);
-    connect(&strGrid->lines(), &BillLines::lineRefused, this, [](const QString &message) { ShowError(message, kErrorTitle); });
 }
 
 TfrmSettlementBill::~TfrmSettlementBill() = default;

@@ -494,6 +494,7 @@ TEST_F(BaseBillFormTest, FloatingButtonsFollowTheSelectedCellByWindowAndMode)
         QObject::connect(form.btnSelectSP, &QToolButton::clicked, [&] { pickerOpened = true; });
         const QRect cell = form.strGrid->visualRect(form.strGrid->model()->index(2, c.col));
         QTest::mouseDClick(form.strGrid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCoreApplication::processEvents(); // the picker opens after the click was delivered
         EXPECT_EQ(pickerOpened, c.mode != otView && (c.col == 1 || c.col == 2));
 
         // The current row is drawn light yellow, except in a read-only window.

@@ -125,31 +125,69 @@ TEST_F(BillLinesTest, TextThatIsNoValueOrCannotBePricedLeavesTheLineAsItWas)
     struct Case {
         int col;
         const char *text;
-        bool refusalSaid; // lineRefused, else only setText's false
+        const char *refusal;
     } cases[] = {
-        {C::SPQTY, "abc", false},
-        {C::SPMONEY, "1x", false},
-        {C::SPPRICE, "1,5", false},
-        {C::SH, "1.5", false},
+        {C::SPQTY, "abc", "表格第2行的数量“abc”不是有效的数字。"},
+        {C::SPMONEY, "1x", "表格第2行的金额“1x”不是有效的数字。"},
+        {C::SPPRICE, "1,5", "表格第2行的单价“1,5”不是有效的数字。"},
+        {C::SH, "1.5", "表格第2行的序号“1.5”不是有效的数字。"},
+        {C::SPPRICE, "-3", "表格第2行的单价不能为负数。"},
+        {C::JKPRICE, " -0.01", "表格第2行的折后价不能为负数。"},
         // With a discount of 0.0001 the discounted price fits, the unit price does not.
-        {C::SPMONEY, "900000000000000", true},
+        {C::SPMONEY, "900000000000000", "表格第2行的数值超出范围。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         BillLines lines = delivery();
         put(lines, 2, {"A", "1", "10", "1", "", ""});
-        if (c.refusalSaid)
-            lines.setText(C::JK, 2, QStringLiteral("0.0001"));
+        lines.setText(C::JK, 2, QStringLiteral("0.0001"));
         const std::string before = str(shown(lines, 2));
         QSignalSpy refused(&lines, &BillLines::lineRefused);
-        const bool taken = lines.setText(c.col, 2, QString::fromLatin1(c.text));
-        EXPECT_FALSE(taken);
+        QString refusal;
+        EXPECT_FALSE(lines.setText(c.col, 2, QString::fromLatin1(c.text), &refusal));
         EXPECT_EQ(str(shown(lines, 2)), before);
-        ASSERT_EQ(refused.count(), c.refusalSaid ? 1 : 0);
-        if (c.refusalSaid) {
-            EXPECT_TRUE(refused[0][0].toString().contains(QStringLiteral("第2行")));
-        }
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+        // Text being typed is refused quietly; whoever takes the finished text says why.
+        EXPECT_EQ(refused.count(), 0);
     }
+
+    // A negative quantity is a value; a stored negative price stands while it is not changed.
+    BillLines lines = delivery();
+    put(lines, 1, {"A", "1", "10", "1", "", ""});
+    EXPECT_TRUE(lines.setText(C::SPQTY, 1, QStringLiteral("-2")));
+    BillRow stored = lines.line(1);
+    stored.setDecimal(QStringLiteral("SPPRICE"), dec("-5"));
+    lines.setLine(1, stored);
+    EXPECT_TRUE(lines.setText(C::SPPRICE, 1, QStringLiteral("-5.00")));
+    EXPECT_FALSE(lines.setText(C::SPPRICE, 1, QStringLiteral("-6")));
+
+    // The one-key discount says a number a line refuses, not text still being typed.
+    QSignalSpy refused(&lines, &BillLines::lineRefused);
+    lines.setEveryLine(QStringLiteral("JK"), QStringLiteral("-"));
+    EXPECT_EQ(refused.count(), 0);
+    lines.setEveryLine(QStringLiteral("JK"), QStringLiteral("99999999999999"));
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused[0][0].toString(), QString::fromUtf8("表格第1行的数值超出范围。"));
+}
+
+TEST_F(BillLinesTest, AFilledLineThatCannotBePricedShowsUnpricedInItsSlotAndIsSaidLast)
+{
+    BillLines lines = delivery();
+    lines.clear(); // numbers the slots
+    QStringList events;
+    QObject::connect(&lines, &BillLines::linesChanged, [&] { events << QStringLiteral("changed"); });
+    QObject::connect(&lines, &BillLines::lineRefused, [&](const QString &message) { events << message; });
+    BillRow picked;
+    picked.setText(QStringLiteral("SPCODE"), QStringLiteral("A"));
+    picked.setDecimal(QStringLiteral("SPQTY"), dec("100000000000"));
+    picked.setDecimal(QStringLiteral("SPPRICE"), dec("10000"));
+    picked.setDecimal(QStringLiteral("JK"), dec("1"));
+    lines.setLine(3, picked);
+    // Said after the change, so that whoever clears a message on a change keeps this one.
+    EXPECT_EQ(events, QStringList({QStringLiteral("changed"), QString::fromUtf8("表格第3行的数值超出范围。")}));
+    EXPECT_EQ(lines.text(C::SH, 3), QStringLiteral("3"));
+    EXPECT_EQ(lines.text(C::SPCODE, 3), QStringLiteral("A"));
+    EXPECT_EQ(lines.text(C::SPMONEY, 3), QString());
 }
 
 TEST_F(BillLinesTest, NumbersShowAtLeastTheSettingsDecimalsAndEditAsTyped)

@@ -30,8 +30,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -475,6 +477,69 @@ TEST_F(StockWindowsTest, TheListsSearchTheirOwnFields)
     receipts.show();
     EXPECT_EQ(receipts.windowTitle(), q("其它入库管理"));
     EXPECT_GE(receipts.DBGridMain->model()->columnOfField(QStringLiteral("INOUTTYPE")), 0);
+}
+
+// The two warehouse drop-downs, clicked as a user clicks them: each click shows the clicked
+// box's list, refilled, whether on its text or its arrow, again while it shows, or while the
+// other box's list shows; a slow click too; a click on an item chooses it.
+TEST_F(StockWindowsTest, TheWarehouseDropDownsShowTheirListOnEveryClick)
+{
+    execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {q("三号仓")});
+    TfrmCKDBBill form;
+    whileShown(form, [&] { form.AddRecord(); }, [&] {
+        QComboBox *const out = form.cbbStock;
+        QComboBox *const in = form.cbbInStock;
+        QWindow *window = form.windowHandle();
+        const auto point = [&](QComboBox *box, bool onArrow) {
+            return box->mapTo(&form, onArrow ? QPoint(box->width() - 6, box->height() / 2) : box->rect().center());
+        };
+        const struct {
+            QComboBox *box;
+            bool onArrow;
+        } clicks[] = {{out, false}, {out, false}, {out, true}, {out, true}, {in, true},
+                      {out, false}, {in, false},  {in, false}, {out, true}, {in, true}};
+        int n = 0;
+        for (const auto &click : clicks) {
+            SCOPED_TRACE(QStringLiteral("click %1 on %2").arg(++n).arg(click.box->objectName()).toStdString());
+            QTest::mouseClick(window, Qt::LeftButton, {}, point(click.box, click.onArrow));
+            QCoreApplication::processEvents(); // a list that the click closed opens the clicked one after it
+            EXPECT_TRUE(click.box->view()->isVisible());
+            EXPECT_FALSE((click.box == out ? in : out)->view()->isVisible());
+            EXPECT_EQ(click.box->count(), 4); // "==新增仓库==" and the three warehouses
+        }
+        // Refilled when it drops down, not while it shows (asked again, as the goods entry asks).
+        execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {q("四号仓")});
+        in->showPopup();
+        EXPECT_TRUE(in->view()->isVisible());
+        EXPECT_EQ(in->count(), 4);
+        QTest::mouseClick(window, Qt::LeftButton, {}, point(out, true));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(out->count(), 5);
+
+        // Slow clicks: released after the pending work is done, on the box beside a showing list
+        // and on a box with no list showing.
+        const auto restore = qScopeGuard(
+            [interval = QApplication::doubleClickInterval()] { QApplication::setDoubleClickInterval(interval); });
+        QApplication::setDoubleClickInterval(0); // every click counts as slow
+        for (bool beside : {true, false}) {
+            SCOPED_TRACE(beside ? "beside a showing list" : "alone");
+            ASSERT_EQ(out->view()->isVisible(), beside);
+            QTest::mousePress(window, Qt::LeftButton, {}, point(in, true));
+            QCoreApplication::processEvents();
+            QTest::mouseRelease(window, Qt::LeftButton, {}, point(in, true));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(in->view()->isVisible());
+            EXPECT_FALSE(out->view()->isVisible());
+            in->hidePopup();
+        }
+        QTest::mouseClick(window, Qt::LeftButton, {}, point(in, false));
+
+        QAbstractItemView *list = in->view();
+        const QRect item = list->visualRect(list->model()->index(in->findText(kBranch), 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        EXPECT_FALSE(in->view()->isVisible());
+        EXPECT_EQ(in->currentText(), kBranch);
+    });
 }
 
 } // namespace

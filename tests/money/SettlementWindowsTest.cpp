@@ -20,10 +20,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -104,7 +106,7 @@ protected:
         form.cbbBank->setCurrentIndex(form.cbbBank->findText(q("B1)现金")));
         form.cbbBank->hidePopup();
     }
-    static QString cell(const TfrmSXSKBill &form, int col, int row) { return form.strGrid->Cells(col, row); }
+    static QString cell(const TfrmSettlementBill &form, int col, int row) { return form.strGrid->Cells(col, row); }
 };
 
 TEST_F(SettlementWindowsTest, AReceiptFilledFromThePickerIsCheckedSavedAndApproved)
@@ -247,6 +249,82 @@ TEST_F(SettlementWindowsTest, EditingShowsEveryStoredLineAlsoOneWhoseDocumentIsG
         form.close();
     });
     form.EditRecord(code);
+}
+
+TEST_F(SettlementWindowsTest, DoubleClickOnTheDocumentCellsOpensThePickerOnceTheClickIsDelivered)
+{
+    execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, CUSCODE, CUSNAME, BILLMONEY, YHMONEY, YSMONEY, "
+                           "GETEDMONEY, ISSH, ISOVER) VALUES ('JH.1', 'JH', ?, 'K1', ?, 50, 0, 50, 0, TRUE, FALSE)"),
+            {QDate(2024, 5, 2), q("东方商行")});
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<TfrmSettlementBill>()> make;
+        const char *number;
+    } cases[] = {
+        {"receipt", [] { return std::make_unique<TfrmSXSKBill>(); }, "XS.1"},
+        {"payment", [] { return std::make_unique<TfrmJHFKBill>(); }, "JH.1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TfrmSettlementBill> form = c.make();
+        ScriptedResponder shown;
+        shown.answerBy([&](QDialog &) {
+            FormTesting::activate(form.get());
+            form->edtCustomName->setText(q("K1)东方商行"));
+            BillGrid &grid = *form->strGrid;
+            grid.setFocus();
+            grid.SelectCell(8, 1); // the amount's editor is open when the user double-clicks a document cell
+            ASSERT_TRUE(grid.isEditing());
+            for (int col : {1, 2}) {
+                const QPoint at = grid.visualRect(grid.model()->index(0, col)).center();
+                QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+                ScriptedResponder picker;
+                // The picker's modal loop takes the focus before the user ticks and chooses.
+                picker.answerBy([&](QDialog &d) {
+                    FormTesting::activate(&d);
+                    tick({QLatin1String(c.number)})(d);
+                });
+                QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
+                EXPECT_EQ(picker.shown().size(), 0u); // not while the click is being delivered
+                QCoreApplication::processEvents();
+                ASSERT_EQ(picker.shown().size(), 1u);
+                EXPECT_EQ(picker.shown()[0].className, QStringLiteral("TfrmSelectBill"));
+                EXPECT_EQ(cell(*form, 1, 1), QLatin1String(c.number));
+            }
+            form->close();
+        });
+        form->AddRecord();
+    }
+}
+
+TEST_F(SettlementWindowsTest, TheAmountIsTypedOverWhereverTheClickLandsAndALetterIsRefusedWithoutABox)
+{
+    TfrmSXSKBill form;
+    ScriptedResponder shown;
+    shown.answerBy([&](QDialog &) {
+        FormTesting::activate(&form);
+        form.edtCustomName->setText(q("K1)东方商行"));
+        {
+            ScriptedResponder picker;
+            picker.answerBy(tick({QStringLiteral("XS.1")}));
+            form.btnSelectSPClick();
+        }
+        BillGrid &grid = *form.strGrid;
+        ASSERT_EQ(grid.Col(), 8); // the picker leaves the amount's editor open
+        auto *editor = qobject_cast<QLineEdit *>(grid.indexWidget(grid.currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        ScriptedResponder noBox; // any message box fails the test
+        QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(3, editor->height() / 2));
+        QTest::keyClicks(editor, QStringLiteral("40x"));
+        EXPECT_EQ(editor->text(), QStringLiteral("40"));
+        EXPECT_EQ(form.lbGridMessage->text(), q("表格第1行的本次收款只能输入数字、“-”和“.”。"));
+        grid.SelectCell(9, 1);
+        EXPECT_EQ(cell(form, 8, 1), QStringLiteral("40.00"));
+        EXPECT_EQ(form.edtMoney->text(), QStringLiteral("40.00"));
+        EXPECT_TRUE(noBox.shown().empty());
+        form.close();
+    });
+    form.AddRecord();
 }
 
 } // namespace
