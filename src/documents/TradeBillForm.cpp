@@ -794,7 +794,10 @@ void TfrmTradeBillForm::pickGoods(bool prepared, const QString &searchText)
     if (picker.FIsSelect && !picker.selectedRows().isEmpty()) {
         FillSpToGrid(QString(), m_tradeKind.fillType, QStringLiteral("1"), picker.selectedRows(), linesWarehouse(), false);
         strGrid->setFocus();
-        strGrid->SelectCell(strGrid->lines().columnOf(QStringLiteral("SPQTY")), qMax(strGrid->Row(), 1));
+        // The quantity the user types next: a stock-take's counted quantity, else the line's.
+        const BillLines &lines = strGrid->lines();
+        const int counted = lines.columnOf(QStringLiteral("SPPDQTY"));
+        strGrid->SelectCell(counted >= 0 ? counted : lines.columnOf(QStringLiteral("SPQTY")), qMax(strGrid->Row(), 1));
     }
     strGridClick();
 }

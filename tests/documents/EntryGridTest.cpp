@@ -151,6 +151,13 @@ protected:
 
 // A double click on the goods code (in its open editor) or on the goods name opens the goods
 // picker once the click has been delivered; the chosen goods fill the line.
+// The column the line's quantity is typed into (a stock-take's counted quantity).
+int quantityColumn(const BillGrid &grid)
+{
+    const int counted = grid.lines().columnOf(QStringLiteral("SPPDQTY"));
+    return counted >= 0 ? counted : grid.lines().columnOf(QStringLiteral("SPQTY"));
+}
+
 TEST_F(EntryGridTest, DoubleClickOnTheGoodsCellsOpensThePickerAndFillsTheLine)
 {
     for (const FormCase &c : everyForm()) {
@@ -175,6 +182,7 @@ TEST_F(EntryGridTest, DoubleClickOnTheGoodsCellsOpensThePickerAndFillsTheLine)
                 EXPECT_EQ(responder.shown().size(), 1u);
             }
             EXPECT_EQ(grid.Cells(BillGrid::kCodeColumn, 1), QStringLiteral("G1"));
+            EXPECT_EQ(grid.Col(), quantityColumn(grid)); // the quantity is typed next
 
             // The name cell takes no editor: the grid takes the double click.
             grid.SelectCell(2, 2);
@@ -189,13 +197,6 @@ TEST_F(EntryGridTest, DoubleClickOnTheGoodsCellsOpensThePickerAndFillsTheLine)
             EXPECT_EQ(grid.Cells(BillGrid::kCodeColumn, 2), QStringLiteral("G2"));
         });
     }
-}
-
-// The column the line's quantity is typed into (a stock-take's counted quantity).
-int quantityColumn(const BillGrid &grid)
-{
-    const int counted = grid.lines().columnOf(QStringLiteral("SPPDQTY"));
-    return counted >= 0 ? counted : grid.lines().columnOf(QStringLiteral("SPQTY"));
 }
 
 // Line 1 filled as the picker leaves it: goods G1, quantity 1, price 5 where the lines have one.
