@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/Clock.h"
+#include "core/Settings.h"
 #include "documents/DocumentPickerWindow.h"
 #include "documents/TradeBillForm.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
+#include "widgets/OperatorRightsUi.h"
 
 #include <QDialog>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -14,6 +18,25 @@
 
 // Helpers of the tests that drive entry forms.
 namespace DocumentForms {
+
+// The session the form tests work in: "now" is 2024-03-15 10:00, prices and amounts show two
+// decimals and quantities none, pages hold 50 rows; `operatorName` works with the admin's
+// rights, 张三 is the default handler and `warehouse` the default warehouse.
+inline void startFormSession(const QString &operatorName, const QString &warehouse = QString())
+{
+    Clock::setNowForTesting([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
+    Settings &g = globals();
+    g.iPageSize = 50;
+    g.MoneySet = QStringLiteral("0.00");
+    g.CountSet = QStringLiteral("0.");
+    g.PriceSet = QStringLiteral("0.00");
+    g.sUserName = operatorName;
+    g.sUserCode = QStringLiteral("admin");
+    g.DefaultEmp = QString::fromUtf8("张三");
+    g.DefaultCK = warehouse;
+    QMenuBar menuBar;
+    MenuPop(menuBar);
+}
 
 // Shows the form by `show` (which runs it modally) and runs `body` while it is up; the form is
 // closed afterwards.

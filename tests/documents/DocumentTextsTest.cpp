@@ -47,18 +47,7 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
-        Clock::setNowForTesting([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
-        Settings &g = globals();
-        g.iPageSize = 50;
-        g.MoneySet = QStringLiteral("0.00");
-        g.CountSet = QStringLiteral("0.");
-        g.PriceSet = QStringLiteral("0.00");
-        g.sUserName = q("审核员");
-        g.sUserCode = QStringLiteral("admin");
-        g.DefaultEmp = q("张三");
-        g.DefaultCK = kMain;
-        QMenuBar menuBar;
-        MenuPop(menuBar);
+        DocumentForms::startFormSession(q("审核员"), kMain);
         execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {kMain});
         execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPSN) VALUES ('G1', ?, TRUE, '6901')"),
                 {q("商品G1")});

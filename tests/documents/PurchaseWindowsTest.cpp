@@ -55,18 +55,7 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
-        Clock::setNowForTesting([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 0)); });
-        Settings &g = globals();
-        g.iPageSize = 50;
-        g.MoneySet = QStringLiteral("0.00");
-        g.CountSet = QStringLiteral("0.");
-        g.PriceSet = QStringLiteral("0.00");
-        g.sUserName = q("录入员");
-        g.sUserCode = QStringLiteral("admin");
-        g.DefaultEmp = q("张三");
-        g.DefaultCK = kCk;
-        QMenuBar menuBar;
-        MenuPop(menuBar);
+        DocumentForms::startFormSession(q("录入员"), kCk);
         execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {kCk});
         for (const char *code : {"G1", "G2"})
             execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"), {q(code), q("商品") + q(code)});
