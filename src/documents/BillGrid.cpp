@@ -1,5 +1,7 @@
 #include "documents/BillGrid.h"
 
+#include "widgets/DataGrid.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -60,7 +62,8 @@ void BillGrid::setColWidth(int col, int width)
         return;
     }
     setColumnHidden(col, false);
-    setColumnWidth(col, width);
+    // A document number or date shows whole, whatever width the form asks for.
+    setColumnWidth(col, FittedColumnWidth(*this, m_lines.columns()[col].name, width));
 }
 
 void BillGrid::editCurrentCell()

@@ -194,19 +194,25 @@ void DataGrid::setColumnWidth(int column, int width)
 
 int DataGrid::fitWidth(int column, int width) const
 {
-    const QString widest = widestValue(columnField(column));
+    return FittedColumnWidth(*m_view, columnField(column), width);
+}
+
+int FittedColumnWidth(const QAbstractItemView &view, const QString &field, int width)
+{
+    const QString widest = widestValue(field);
     if (widest.isEmpty())
         return width;
     // Measured as the view measures a cell for "fit to contents": text, margins and grid line.
     QStyleOptionViewItem option;
-    option.initFrom(m_view);
-    option.font = m_view->font();
+    option.initFrom(&view);
+    option.font = view.font();
     option.fontMetrics = QFontMetrics(option.font);
     option.text = widest;
     option.features = QStyleOptionViewItem::HasDisplay;
     option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    const QSize cell = m_view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), m_view);
-    return std::max(width, cell.width() + (m_view->showGrid() ? 1 : 0));
+    const QSize cell = view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view);
+    const auto *table = qobject_cast<const QTableView *>(&view);
+    return std::max(width, cell.width() + (table && table->showGrid() ? 1 : 0));
 }
 
 QList<int> DataGrid::visualOrder() const

@@ -7,6 +7,12 @@
 
 class QTableView;
 class GridFooter;
+class QAbstractItemView;
+
+// width, widened where needed so that the widest value of a field's kind shows whole in a cell
+// of view: a document number, a date, or a date and time. Other fields keep width.
+int FittedColumnWidth(const QAbstractItemView &view, const QString &field, int width);
+
 class GridView;
 
 // The program's one data grid: a read-only table view over rows held in memory, with a footer

@@ -182,7 +182,7 @@ TEST_F(SettlementWindowsTest, AReceiptFilledFromThePickerIsCheckedSavedAndApprov
     EXPECT_EQ(dec(scalar(QStringLiteral("SELECT SUM(GETEDMONEY) FROM BUSBILL"))), dec("0"));
 }
 
-TEST_F(SettlementWindowsTest, TheGridFillsItsPanelAtAnyWidth)
+TEST_F(SettlementWindowsTest, TheGridFillsItsPanelAtAnyWidthAndShowsWholeNumbers)
 {
     const struct {
         const char *form;
@@ -207,6 +207,12 @@ TEST_F(SettlementWindowsTest, TheGridFillsItsPanelAtAnyWidth)
                 EXPECT_EQ(grid->width(), form->Panel4->width()) << width;
                 EXPECT_GE(columns, grid->viewport()->width()) << width;
             }
+            // The settled document's number, as the system writes one, fits its column.
+            const BillGrid *grid = form->strGrid;
+            const int number = grid->lines().columnOf(QStringLiteral("BUSBILLCODE"));
+            ASSERT_GE(number, 0);
+            EXPECT_GE(grid->columnWidth(number),
+                      grid->fontMetrics().horizontalAdvance(QStringLiteral("JH.20240315-00001")) + 6);
             form->close();
         });
         form->AddRecord();
