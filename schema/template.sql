@@ -900,7 +900,8 @@ INSERT INTO ZLCOMPANY (COMPANYNAME, COMPANYADDR, COMPANYMAN, COMPANYPHONE, COMPA
 /* ==== Rights catalogue ==== */
 /* The main menu: the top-level items (roots) and the items below them, each the rights key
    of the window it opens. Controls of a window are entries below its item, numbered from 1000. The commands
-   on an operator's own password and hint, lock, exit and help are open to all and have no entry. */
+   on an operator's own password and hint, lock, exit and the about box are open to all and have no entry;
+   the entry of "联系我们" (N11) governs both of its commands. */
 INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (1, 0, 'N38', '系统管理', 1);
 INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (2, 1, 'mmSysSet', '系统参数设置', 1);
 INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (3, 1, 'mmOperMan', '操作员管理', 1);
@@ -992,6 +993,9 @@ INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VAL
 INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (89, 77, 'mmYearSaleReport', '年终商品销售送货统计', 1);
 INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (90, 77, 'mmkhsum', '按客户统计销售送货', 1);
 INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (91, 77, 'mmEmpSum', '按经手人统计销售送货', 1);
+INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (92, 0, 'N57', '系统帮助', 1);
+INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (93, 92, 'mmHelp', '操作说明', 1);
+INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (94, 92, 'N11', '联系我们', 1);
 /* Sales delivery list and form controls (names match without regard to case). */
 INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (1600, 30, 'btnAdd', '新建', 0);
 INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (1601, 30, 'btnMod', '修改', 0);

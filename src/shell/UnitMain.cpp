@@ -9,6 +9,7 @@
 #include "core/Startup.h"
 #include "core/UnitDm.h"
 #include "shell/BackupCommands.h"
+#include "shell/HelpCommands.h"
 #include "shell/MainMenuItems.h"
 #include "shell/Unit_Close.h"
 #include "shell/Unit_UI.h"
@@ -51,8 +52,9 @@ std::function<void(int)> &lookupListEditor()
 // Commands of the main window itself, and whether each is available yet.
 bool isOwnCommand(const QString &name)
 {
-    static const QStringList commands = {QStringLiteral("mmClose"), QStringLiteral("N9"), QStringLiteral("mmOut"),
-                                         QStringLiteral("mmBackup"), QStringLiteral("mmRest")};
+    static const QStringList commands = {QStringLiteral("mmClose"),  QStringLiteral("N9"),     QStringLiteral("mmOut"),
+                                         QStringLiteral("mmBackup"), QStringLiteral("mmRest"), QStringLiteral("mmHelp"),
+                                         QStringLiteral("mmUrl"),    QStringLiteral("QQQQ1")};
     return commands.contains(name);
 }
 
@@ -61,7 +63,7 @@ bool isFreeForAll(const QString &name)
 {
     static const QStringList free = {QStringLiteral("mmModWenTi"), QStringLiteral("mmModPas"), QStringLiteral("mmClose"),
                                      QStringLiteral("N9"),         QStringLiteral("mmLock"),   QStringLiteral("mmOut"),
-                                     QStringLiteral("mmHelp"),     QStringLiteral("N11"),      QStringLiteral("mmAbout")};
+                                     QStringLiteral("mmAbout")};
     return free.contains(name);
 }
 
@@ -212,11 +214,9 @@ QAction *TfrmMain::menuItem(const QString &name) const
 void TfrmMain::openHomePage()
 {
     ShowMPIForm(frmUI, [this] {
+        // The home page's link to the manual runs the command even where the item is denied.
         return new TfrmUI([this](const QString &name) { return menuItem(name); },
-                          [this] {
-                              if (QAction *manual = menuItem(QStringLiteral("mmHelp")))
-                                  manual->trigger();
-                          });
+                          [this] { runItem(QStringLiteral("mmHelp")); });
     });
 }
 
@@ -262,6 +262,12 @@ void TfrmMain::runItem(const QString &name)
             mmBackupClick();
         else if (name == QLatin1String("mmRest"))
             mmRestClick();
+        else if (name == QLatin1String("mmHelp"))
+            HelpCommands::openManual();
+        else if (name == QLatin1String("mmUrl"))
+            HelpCommands::openWebSite();
+        else if (name == QLatin1String("QQQQ1"))
+            HelpCommands::openSupportChat();
         break;
     default:
         break;

@@ -86,7 +86,7 @@ TfrmStartTip::TfrmStartTip(QAction *manual, QWidget *parent) : TfrmBase(parent),
     Panel1->setPalette(link);
     Panel1->setAutoFillBackground(true);
     Panel1->setCursor(Qt::PointingHandCursor);
-    // The manual has no address yet while its menu item is disabled: the link is shown disabled.
+    // An operator denied the manual's menu item sees the link disabled.
     Panel1->setEnabled(m_manual && m_manual->isEnabled());
     Panel1->installEventFilter(this);
 

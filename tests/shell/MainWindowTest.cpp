@@ -275,7 +275,6 @@ TEST_F(MainWindowRights, TheCatalogueOfANewAccountSetAgreesWithTheMenu)
 {
     const QSet<QString> free = {QStringLiteral("mmModWenTi"), QStringLiteral("mmModPas"), QStringLiteral("mmClose"),
                                 QStringLiteral("N9"),         QStringLiteral("mmLock"),   QStringLiteral("mmOut"),
-                                QStringLiteral("N57"),        QStringLiteral("mmHelp"),   QStringLiteral("N11"),
                                 QStringLiteral("mmAbout")};
     QSet<QString> menu;
     for (const MainMenuItem &item : mainMenuItems())
