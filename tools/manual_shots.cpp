@@ -23,6 +23,7 @@
 #include "widgets/Unit_SysSet.h"
 #include "FlowSteps.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -150,9 +151,10 @@ protected:
                                    "CLASSID) VALUES (?, ?, ?, ?, ?, ?, TRUE, ?, ?, (SELECT ID FROM ZLSPCLASS))"),
                     {QLatin1String(goods.code), q(goods.name), QLatin1String(goods.pinyin), q(goods.size), q(goods.unit),
                      QLatin1String(goods.barcode), goods.in, goods.out});
-            execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPQTY, SPPRICE) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                    {kWarehouse, QLatin1String(goods.code), q(goods.name), q(goods.size), q(goods.unit), goods.stock, goods.in});
+            execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPQTY, SPPRICE) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {kWarehouse, QLatin1String(goods.code), q(goods.name), q(goods.size), q(goods.unit),
+                     QLatin1String(goods.barcode), goods.stock, goods.in});
         }
         ASSERT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZLSPINFO")).toInt(), 4);
         g.sDBName = q("演示账套");
@@ -177,12 +179,14 @@ protected:
         return qobject_cast<Window *>(main->mainPage()->currentWidget());
     }
 
-    // "新增" of a document list: the empty entry form as it opens, then closed unsaved.
+    // "新增" of a list: the list (unless listPicture is null) and the empty entry form as it
+    // opens, then closed unsaved.
     void shootNewForm(const char *item, const char *listPicture, const char *formPicture)
     {
         auto *list = open<QWidget>(item);
         ASSERT_NE(list, nullptr) << item;
-        shoot(*main, listPicture);
+        if (listPicture)
+            shoot(*main, listPicture);
         auto *add = list->findChild<QToolButton *>(QStringLiteral("btnAdd"));
         ASSERT_NE(add, nullptr) << item;
         ScriptedResponder responder;
@@ -312,6 +316,16 @@ TEST_F(ManualShots, SalesDelivery)
         responder.answerBy([&](QDialog &dialog) {
             dialog.resize(760, 460);
             shoot(dialog, "print-manager");
+            // "修改格式" opens the designer on the selected template.
+            auto *design = dialog.findChild<QPushButton *>(QStringLiteral("btnDes"));
+            ASSERT_NE(design, nullptr);
+            ScriptedResponder designer;
+            designer.answerBy([&](QDialog &shown) {
+                shown.resize(1100, 720);
+                shoot(shown, "designer");
+                shown.hide();
+            });
+            design->click();
             dialog.hide();
         });
         QTest::mouseClick(list->btnPrint, Qt::LeftButton);
@@ -331,27 +345,43 @@ TEST_F(ManualShots, SalesDelivery)
 TEST_F(ManualShots, DocumentFamilies)
 {
     shootNewForm("mmSXCHD", "sxchd-list", "sxchd-form");
-    shootNewForm("mmSXTH", "sxth-list", "sxth-form");
+    shootNewForm("mmSXTH", nullptr, "sxth-form");
     shootNewForm("mmCKJHD", "ckjhd-list", "ckjhd-form");
     shootNewForm("mmCKJH", "ckjh-list", "ckjh-form");
-    shootNewForm("mmCKTH", "ckth-list", "ckth-form");
-    shootNewForm("mmCKDB", "ckdb-list", "ckdb-form");
-    shootNewForm("mmSPRK", "sprk-list", "sprk-form");
-    shootNewForm("mmSPCK", "spck-list", "spck-form");
+    shootNewForm("mmCKTH", nullptr, "ckth-form");
+    shootNewForm("mmCKDB", nullptr, "ckdb-form");
+    shootNewForm("mmSPRK", nullptr, "sprk-form");
+    shootNewForm("mmSPCK", nullptr, "spck-form");
     shootNewForm("mmCKPD", "kcpd-list", "kcpd-form");
-    shootNewForm("mmBOM", "bom-list", "bom-form");
-    shootNewForm("mmLRCH", "lrch-list", "lrch-form");
-    shootNewForm("mmSCRK", "scrk-list", "scrk-form");
-    shootNewForm("mmZZ", "spzz-list", "spzz-form");
+    shootNewForm("mmBOM", nullptr, "bom-form");
+    shootNewForm("mmLRCH", nullptr, "lrch-form");
+    shootNewForm("mmSCRK", nullptr, "scrk-form");
+    shootNewForm("mmZZ", nullptr, "spzz-form");
     shootNewForm("mmSXSK", "sxsk-list", "sxsk-form");
     shootNewForm("mmYsMoney", "ysmoney-list", "ysmoney-form");
-    shootNewForm("mmSZMoney", "szmoney-list", "szmoney-form");
-    shootNewForm("mmInitGetMoney", "initget-list", "initget-form");
+    shootNewForm("mmSZMoney", nullptr, "szmoney-form");
+    shootNewForm("mmInitGetMoney", nullptr, "initget-form");
 }
 
 TEST_F(ManualShots, MasterData)
 {
     shootNewForm("mmSpInfo", "goods-list", "goods-edit");
+    // The goods list's import window and barcode labels, found by their captions.
+    QWidget *goods = main->mainPage()->currentWidget();
+    for (const auto &[caption, picture] : {std::pair{"导入", "goods-import"}, {"打印标签条码", "barcode-labels"}}) {
+        QAbstractButton *button = nullptr;
+        for (auto *candidate : goods->findChildren<QAbstractButton *>())
+            if (candidate->text().trimmed() == q(caption))
+                button = candidate;
+        ASSERT_NE(button, nullptr) << caption;
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &dialog) {
+            shoot(dialog, picture);
+            dialog.hide();
+        });
+        button->click();
+    }
+    shootDialog("mmDW", "lookup-list");
     shootNewForm("mmCustom", "custom-list", "custom-edit");
     shootNewForm("mmEmp", "emp-list", "emp-edit");
     shootNewForm("mmCkInfo", "warehouse-list", "warehouse-edit");
