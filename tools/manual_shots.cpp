@@ -3,6 +3,7 @@
 // opened and driven as a user does and saved with QWidget::grab(). Run it through
 // scripts/manual-shots.sh; VELMO_MANUAL_IMAGES names another output folder.
 #include "core/Clock.h"
+#include "core/IniFile.h"
 #include "core/Settings.h"
 #include "documents/LineColumn.h"
 #include "documents/sales/Unit_SXCH.h"
@@ -157,7 +158,12 @@ protected:
                      QLatin1String(goods.barcode), goods.stock, goods.in});
         }
         ASSERT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZLSPINFO")).toInt(), 4);
+        for (const char *unit : {"支", "本", "个", "盒", "箱"})
+            execSql(QStringLiteral("INSERT INTO ZLTYPE (TYPENAME, TYPE) VALUES (?, 6)"), {q(unit)});
         g.sDBName = q("演示账套");
+        // A backup folder as a user would choose it (the default lies in the temporary folder).
+        IniFile(iniPath()).writeString(QStringLiteral("SysSet"), QStringLiteral("AutoDir"),
+                                       QStringLiteral("/home/shop/VelmoERP/Backup"));
         registerShellWindows();
         main = std::make_unique<TfrmMain>();
         main->openHomePage();
@@ -387,7 +393,12 @@ TEST_F(ManualShots, MasterData)
     shootNewForm("mmCkInfo", "warehouse-list", "warehouse-edit");
     for (const auto &[item, picture] : {std::pair{"mmZlBank", "bank-list"}, {"mmCustomPrice", "customprice-list"},
                                         {"mmOperMan", "operators"}}) {
-        ASSERT_NE(open<QWidget>(item), nullptr) << item;
+        QWidget *window = open<QWidget>(item);
+        ASSERT_NE(window, nullptr) << item;
+        // The operators' rights tree shown unfolded.
+        for (auto *choice : window->findChildren<QAbstractButton *>())
+            if (choice->text() == q("全部展开"))
+                choice->click();
         shoot(*main, picture);
     }
 }
