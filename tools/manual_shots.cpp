@@ -96,12 +96,7 @@ void enterLine(TfrmTradeBillForm &form, int row, const QString &code, const QStr
         QTest::mouseClick(goods->btnSelect, Qt::LeftButton);
     });
     QTest::mouseClick(form.btnSelectSP, Qt::LeftButton);
-    activate(form);
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, qty);
-    QTest::keyClick(editor, Qt::Key_Return);
+    typeQuantity(form, qty);
 }
 
 class ManualShots : public DmTest {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -54,6 +55,21 @@ inline void chooseItem(QComboBox *box, const QString &name)
     popup->setCurrentIndex(popup->model()->index(index, 0));
     QTest::keyClick(popup, Qt::Key_Return);
     ASSERT_EQ(box->currentText(), name);
+}
+
+// Types the quantity into the open quantity cell of the current line and confirms it with Enter.
+inline void typeQuantity(TfrmTradeBillForm &form, const QString &qty)
+{
+    activate(form); // the pickers took the activation
+    ASSERT_EQ(form.strGrid->Col(), TradeCol::SPQTY);
+    ASSERT_TRUE(form.strGrid->isEditing()); // the goods pick leaves the cell open for the quantity
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, qty);
+    // Enter moves on to the price cell; its release still reaches the closing quantity editor,
+    // which must not write the quantity into the price.
+    QTest::keyClick(editor, Qt::Key_Return);
 }
 
 // Opens the goods picker from the first line's code cell and chooses the goods. Returns the

@@ -53,21 +53,6 @@ void pickCustomer(TfrmTradeBillForm &form, const QString &code)
     form.edtCustomButton->trigger();
 }
 
-// Types the quantity into the open quantity cell of the current line and confirms it with Enter.
-void typeQuantity(TfrmTradeBillForm &form, const QString &qty)
-{
-    activate(form); // the pickers took the activation
-    ASSERT_EQ(form.strGrid->Col(), TradeCol::SPQTY);
-    ASSERT_TRUE(form.strGrid->isEditing()); // the goods pick leaves the cell open for the quantity
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, qty);
-    // Enter moves on to the price cell; its release still reaches the closing quantity editor,
-    // which must not write the quantity into the price.
-    QTest::keyClick(editor, Qt::Key_Return);
-}
-
 class SalesDeliveryFlowTest : public DmTest {
 protected:
     void SetUp() override
