@@ -269,6 +269,38 @@ CREATE INDEX IX_STOCKINFO_SPCODE ON STOCKINFO (SPCODE, CKNAME);
 CREATE GLOBAL TEMPORARY TABLE STOCK_RECOUNT_GOODS (
   SPCODE VARCHAR(100) NOT NULL
 ) ON COMMIT PRESERVE ROWS;
+/* What the movement totals are kept per: a warehouse, a goods code and the goods texts the
+   approved documents' lines copied (a text left out as blank), once each; the totals name them by
+   ID. The program keeps the same definitions for account sets made before these tables. */
+CREATE TABLE MOVEMENT_KEYS (
+  ID       INTEGER NOT NULL,
+  CKNAME   VARCHAR(200) NOT NULL,
+  SPCODE   VARCHAR(100) NOT NULL,
+  SPNAME   VARCHAR(1000) NOT NULL,
+  SPKG     VARCHAR(1000) NOT NULL,
+  SPDW     VARCHAR(1000) NOT NULL,
+  SPCOLOR  VARCHAR(1000) NOT NULL,
+  SPPINPAI VARCHAR(1000) NOT NULL,
+  SPSN     VARCHAR(1000) NOT NULL,
+  CONSTRAINT PK_MOVEMENT_KEYS PRIMARY KEY (ID)
+);
+CREATE INDEX IX_MOVEMENT_KEYS_SPCODE ON MOVEMENT_KEYS (SPCODE);
+CREATE SEQUENCE GEN_MOVEMENT_KEYS;
+/* What the approved documents moved, kept summed by every approval and un-approval: per span
+   (M: the month whose first day DDATE is; D: the day DDATE), key and movement (the kind's code
+   and its stock side), the quantities and amounts as the lines hold them (unsigned) and how many
+   lines they sum. */
+CREATE TABLE MOVEMENT_TOTALS (
+  SPAN     CHAR(1) NOT NULL,
+  DDATE    DATE NOT NULL,
+  KEYID    INTEGER NOT NULL,
+  KIND     VARCHAR(10) NOT NULL,
+  SIDE     SMALLINT NOT NULL,
+  QTY      NUMERIC(18,4) NOT NULL,
+  MONEY    NUMERIC(18,4) NOT NULL,
+  LINES    INTEGER NOT NULL,
+  CONSTRAINT PK_MOVEMENT_TOTALS PRIMARY KEY (SPAN, DDATE, KEYID, KIND, SIDE)
+);
 
 /* ==== Trade documents and orders ==== */
 

@@ -5,6 +5,7 @@
 #include "core/UnitDm.h"
 #include "documents/BillError.h"
 #include "documents/BillSql.h"
+#include "documents/MovementTotals.h"
 #include "documents/OrderProgress.h"
 #include "documents/StockPosting.h"
 
@@ -133,6 +134,8 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
                     break;
                 }
             }
+            if (!sides.isEmpty())
+                headerColumns << QStringLiteral("DDATE");
             if (withOrder)
                 headerColumns << QStringLiteral("DBILLCODE") << QStringLiteral("CUSCODE");
             DataSet stored;
@@ -182,12 +185,18 @@ void BillApproval::postStock(const QSqlDatabase &db, const DataSet &stored, cons
 
     StockPosting posting(db);
     const auto direction = approve ? StockPosting::Direction::Approve : StockPosting::Direction::Unapprove;
+    // The totals follow each posting, after it locked the stock rows of the same goods.
+    MovementTotals totals(db);
+    const QDate day = stored.value(0, QStringLiteral("DDATE")).toDate();
+    const auto post = [&](int i, const QString &warehouse, const QList<StockLine> &lines) {
+        posting.post({StockSide{warehouse, sides[i].sign, sides[i].cost}}, lines, direction);
+        totals.post(m_kind, i, warehouse, day, lines, approve ? 1 : -1);
+    };
     for (int i = 0; i < sides.size(); ++i) {
         const StockSideColumns &side = sides[i];
         const QString price = side.priceColumn.isEmpty() ? QString() : QStringLiteral("COSTPRICE%1").arg(i);
         if (side.goods != StockGoods::LinesOwnWarehouse) {
-            posting.post({StockSide{warehouses[i], side.sign, side.cost}},
-                         stockLines(side.goods == StockGoods::Product ? stored : lineRows, price), direction);
+            post(i, warehouses[i], stockLines(side.goods == StockGoods::Product ? stored : lineRows, price));
             continue;
         }
         // Each warehouse the lines name, in the order they first name it, with its lines in
@@ -207,7 +216,7 @@ void BillApproval::postStock(const QSqlDatabase &db, const DataSet &stored, cons
             linesOf[warehouse] << lines[r];
         }
         for (const QString &warehouse : named)
-            posting.post({StockSide{warehouse, side.sign, side.cost}}, linesOf.value(warehouse), direction);
+            post(i, warehouse, linesOf.value(warehouse));
     }
 }
 

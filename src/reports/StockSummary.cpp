@@ -1,114 +1,105 @@
-// The in/out summary and the recount of stock quantities, both from the movement table.
+// The in/out summary and the recount of stock quantities.
 //
-// The summary's rows are per warehouse and goods as the lines name them. Grouping on the goods'
-// texts (declared up to 1,000 characters each) would make the database sort every line at full
-// width, so the lines are grouped by warehouse and goods code only, and the texts are taken from
-// the goods table for the lines that carry the goods' current texts, which the same reading tells
-// line by line. The few lines that carry other texts (the goods renamed since, or no longer in the
-// goods table) are summed again apart, grouped by their texts.
-// A text left out counts as blank.
+// The summary reads the movement totals the approvals keep (MOVEMENT_TOTALS): the months wholly
+// inside the period from the month rows, the days around them from the day rows, so a year reads
+// a few rows per warehouse, goods and movement however many lines it had. Its rows are per
+// warehouse and goods as the lines name them: a total names the goods texts its lines copied, and
+// the totals whose texts are the goods' current texts make one row with those, the others a row
+// for each set of texts. A text left out counts as blank.
+#include "core/DbDecimal.h"
+#include "core/SqlStatement.h"
 #include "core/UnitDm.h"
 #include "documents/BillKind.h"
+#include "documents/MovementTotals.h"
 #include "reports/StockMovements.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
+#include <stdexcept>
 
 namespace {
 
 const QStringList &kGoodsTexts = StockMovements::goodsTexts();
 const QString kQuantity = QStringLiteral("QTY");
 const QString kMoney = QStringLiteral("MONEY");
+constexpr int kCodesPerRead = 500;
 
-// The goods moved carry the goods table's texts (the table joined as z).
-QString currentTexts(const StockMovement &m)
+// A name as the database compares it: trailing blanks do not count.
+QString comparedName(const QString &name)
 {
-    QStringList same{QStringLiteral("z.SPCODE IS NOT NULL")};
-    for (const QString &text : kGoodsTexts)
-        same << QStringLiteral("COALESCE(z.%1, '') = COALESCE(%2, '')").arg(text, m.column(text));
-    return same.join(QStringLiteral(" AND "));
+    qsizetype end = name.size();
+    while (end > 0 && name.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return name.left(end);
 }
 
-// The sums of one group, the derived in, out and net columns, each named as the grid names it.
-QString sumColumns(const QString &rows)
+// The period as the whole months inside it (their first days) and the days before and after them.
+struct Spans {
+    std::optional<DatePeriod> months;
+    QList<DatePeriod> days;
+};
+
+Spans spansOf(const DatePeriod &period)
 {
-    QStringList columns;
-    for (const StockMovement &m : StockMovement::all()) {
-        columns << QStringLiteral("COALESCE(SUM(CASE WHEN %1.MOVE = %2 THEN %1.Q END), 0) AS %3")
-                       .arg(rows)
-                       .arg(m.order)
-                       .arg(m.sumName + kQuantity);
-        if (m.hasAmount())
-            columns << QStringLiteral("COALESCE(SUM(CASE WHEN %1.MOVE = %2 THEN %1.M END), 0) AS %3")
-                           .arg(rows)
-                           .arg(m.order)
-                           .arg(m.sumName + kMoney);
+    Spans spans;
+    if (!period.begin.isValid() || !period.end.isValid() || period.begin > period.end)
+        return spans;
+    const QDate firstWhole =
+        period.begin.day() == 1 ? period.begin : QDate(period.begin.year(), period.begin.month(), 1).addMonths(1);
+    const QDate afterEnd = period.end.addDays(1);
+    // The first day after the last whole month.
+    const QDate wholeEnd = afterEnd.day() == 1 ? afterEnd : QDate(afterEnd.year(), afterEnd.month(), 1);
+    if (firstWhole >= wholeEnd) {
+        spans.days << period;
+        return spans;
     }
-    return columns.join(QStringLiteral(", "));
+    spans.months = DatePeriod{firstWhole, wholeEnd.addMonths(-1)};
+    if (period.begin < firstWhole)
+        spans.days << DatePeriod{period.begin, firstWhole.addDays(-1)};
+    if (wholeEnd <= period.end)
+        spans.days << DatePeriod{wholeEnd, period.end};
+    return spans;
 }
 
-QString derivedColumns(const QString &sums)
+// What one key (warehouse, goods code and texts) moved, per movement (by its place in the list).
+struct Moved {
+    std::vector<Decimal> qty = std::vector<Decimal>(StockMovement::all().size());
+    std::vector<Decimal> money = std::vector<Decimal>(StockMovement::all().size());
+    qint64 lines = 0;
+};
+
+// A key's warehouse, goods code and texts, or a goods item's current ones.
+struct GoodsTexts {
+    QString warehouse;
+    QString code;
+    QStringList texts; // in kGoodsTexts' order
+};
+
+QStringList comparedTexts(const QStringList &texts)
 {
-    QStringList inQty, inMoney, outQty, outMoney;
-    for (const StockMovement &m : StockMovement::all()) {
-        (m.sign() > 0 ? inQty : outQty) << sums + QLatin1Char('.') + m.sumName + kQuantity;
-        if (m.hasAmount())
-            (m.sign() > 0 ? inMoney : outMoney) << sums + QLatin1Char('.') + m.sumName + kMoney;
+    QStringList compared;
+    for (const QString &text : texts)
+        compared << comparedName(text);
+    return compared;
+}
+
+// Reads rows of a table keyed by a column for the keys given, kCodesPerRead at a time; each row
+// is handed over with its values.
+void readByKeys(const QSqlDatabase &db, const QString &select, const QString &keyColumn, const QVariantList &keys,
+                const std::function<void(const SqlStatement &)> &row)
+{
+    for (qsizetype from = 0; from < keys.size(); from += kCodesPerRead) {
+        const QVariantList part = keys.mid(from, kCodesPerRead);
+        SqlStatement statement(db, select + QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" IN (") +
+                                       Sql::marks(int(part.size())) + QLatin1Char(')'));
+        statement.exec(part);
+        while (statement.next())
+            row(statement);
     }
-    const QString plus = QStringLiteral(" + ");
-    return QStringLiteral("(%1) AS RKQTY, (%2) AS RKMONEY, (%3) AS CKQTY, (%4) AS CKMONEY, (%1) - (%3) AS THISQTY")
-        .arg(inQty.join(plus), inMoney.join(plus), outQty.join(plus), outMoney.join(plus));
-}
-
-// The approved movements' lines over the days, each with the goods table joined as z:
-// warehouse, goods code, movement, quantity and amount as stored.
-// - Without codes: every line, with OTHER (0: the line carries the goods' current texts, 1: not),
-//   under the terms on other columns than the texts.
-// - otherOnly: the lines that carry other texts, with their texts (a text left out as blank),
-//   under every term.
-BoundStatement movementRows(const DatePeriod &days, const QList<MovementTerm> &terms, bool otherOnly)
-{
-    QStringList branches;
-    BoundStatement s;
-    for (const StockMovement &m : StockMovement::all()) {
-        const QString code = m.column(QStringLiteral("SPCODE"));
-        QStringList select{m.column(QStringLiteral("CKNAME")) + QStringLiteral(" AS CKNAME"), code + QStringLiteral(" AS SPCODE")};
-        if (otherOnly)
-            for (const QString &text : kGoodsTexts)
-                select << QStringLiteral("COALESCE(%1, '') AS %2").arg(m.column(text), text);
-        else
-            select << QStringLiteral("CASE WHEN %1 THEN 0 ELSE 1 END AS OTHER").arg(currentTexts(m));
-        const QString product = m.isProduct() ? QStringLiteral("a.") : QStringLiteral("b.");
-        select << QStringLiteral("CAST(%1 AS INTEGER) AS MOVE").arg(m.order) << product + QStringLiteral("SPQTY AS Q")
-               << (m.hasAmount() ? product + QStringLiteral("SPMONEY") : QStringLiteral("CAST(0 AS NUMERIC(18,4))")) +
-                      QStringLiteral(" AS M");
-        QList<MovementTerm> applied;
-        for (const MovementTerm &term : terms)
-            if (otherOnly || !kGoodsTexts.contains(term.column))
-                applied << term;
-        SqlWhere goods;
-        if (otherOnly)
-            goods.add(QStringLiteral("NOT (%1)").arg(currentTexts(m)));
-        DocumentLineQuery q = m.query(select.join(QStringLiteral(", ")), days, true, applied, goods);
-        (m.isProduct() ? q.headerJoins : q.lineJoins) = QStringLiteral(" LEFT JOIN ZLSPINFO z ON z.SPCODE = ") + code;
-        // Every line of the period is read: through the headers' date index.
-        q.headerFirst = true;
-        const BoundStatement branch = q.all();
-        branches << branch.sql;
-        s.params << branch.params;
-    }
-    s.sql = branches.join(QStringLiteral(" UNION ALL "));
-    return s;
-}
-
-QString prefixed(const QString &alias, const QStringList &columns)
-{
-    QStringList list;
-    for (const QString &column : columns)
-        list << alias + QLatin1Char('.') + column;
-    return list.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -128,92 +119,165 @@ QStringList summarySumColumns()
 
 DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &terms)
 {
-    const QString sums = prefixed(QStringLiteral("t"), summarySumColumns());
-    const QString derived = derivedColumns(QStringLiteral("t"));
+    const QSqlDatabase db = dm.database();
+    MovementTotals(db).ensure();
+    const QList<StockMovement> &movements = StockMovement::all();
+    QHash<QPair<QString, int>, int> movementOf; // (kind code, side) -> index
+    for (int i = 0; i < movements.size(); ++i)
+        movementOf.insert({movements[i].kind->code, movements[i].side}, i);
 
-    // By warehouse, code and whether the lines carry the goods' current texts. The sums are read
-    // first and the stock row looked up for each (an outer join keeps that order; an inner one may
-    // sum again for every stock row); movements without a stock row are left out. The rows of
-    // current texts take them from the goods table, so a term on a text tests that.
-    const BoundStatement narrow = movementRows(days, terms, false);
-    SqlWhere textTerms;
-    for (const MovementTerm &term : terms)
-        if (kGoodsTexts.contains(term.column))
-            textTerms.add(term.on(QStringLiteral("z.") + term.column));
-    QString kept;
-    if (!textTerms.isEmpty())
-        kept = QStringLiteral(" AND (t.OTHER = 1 OR ((%1)))").arg(textTerms.terms().join(QStringLiteral(") AND (")));
-    const DataSet byCode = dm.query(
-        QStringLiteral("SELECT z.SPCODE, z.SPNAME, z.SPKG, z.SPDW, z.SPCOLOR, z.SPPINPAI, z.SPSN, t.CKNAME, %1, %2, "
-                       "s.SPQTY AS NOWQTY, t.SPCODE AS CODE, t.OTHER FROM (SELECT r.CKNAME, r.SPCODE, r.OTHER, %3 "
-                       "FROM (%4) r GROUP BY r.CKNAME, r.SPCODE, r.OTHER) t "
-                       "LEFT JOIN STOCKINFO s ON s.CKNAME = t.CKNAME AND s.SPCODE = t.SPCODE "
-                       "LEFT JOIN ZLSPINFO z ON z.SPCODE = t.SPCODE WHERE s.SPCODE IS NOT NULL%5")
-            .arg(sums, derived, sumColumns(QStringLiteral("r")), narrow.sql, kept),
-        narrow.params + textTerms.params());
-    // The lines of other texts, when there are any, are summed again by their texts.
-    bool anyOther = false;
-    for (int row = 0; row < byCode.rowCount() && !anyOther; ++row)
-        anyOther = byCode.value(row, QStringLiteral("OTHER")).toInt() == 1;
-    const int shown = byCode.columnCount() - 2; // without CODE and OTHER
-    QList<DataSet> parts{byCode};
-    if (anyOther) {
-        const BoundStatement wide = movementRows(days, terms, true);
-        const QString texts = prefixed(QStringLiteral("r"), kGoodsTexts);
-        parts << dm.query(QStringLiteral("SELECT t.SPCODE, %1, t.CKNAME, %2, %3, s.SPQTY AS NOWQTY FROM (SELECT r.CKNAME, "
-                                         "r.SPCODE, %4, %5 FROM (%6) r GROUP BY r.CKNAME, r.SPCODE, %4) t "
-                                         "LEFT JOIN STOCKINFO s ON s.CKNAME = t.CKNAME AND s.SPCODE = t.SPCODE "
-                                         "WHERE s.SPCODE IS NOT NULL")
-                              .arg(prefixed(QStringLiteral("t"), kGoodsTexts), sums, derived, texts,
-                                   sumColumns(QStringLiteral("r")), wide.sql),
-                          wide.params);
+    SqlWhere where;
+    for (const MovementTerm &term : terms) {
+        if (term.column != QLatin1String("CKNAME") && term.column != QLatin1String("SPCODE") &&
+            !kGoodsTexts.contains(term.column))
+            throw std::logic_error("the in/out summary has no filter on that column");
+        where.add(term.on(QStringLiteral("k.") + term.column));
+    }
+
+    // The totals of the period per key and movement.
+    QHash<int, Moved> moved;
+    QList<int> firstSeen;
+    const auto read = [&](char span, const DatePeriod &period) {
+        SqlWhere w(QStringLiteral("t.SPAN = ? AND t.DDATE BETWEEN ? AND ?"), {QString(QLatin1Char(span)), period.begin, period.end});
+        w.add(where);
+        SqlStatement totals(db, QStringLiteral("SELECT t.KEYID, t.KIND, t.SIDE, SUM(t.QTY), SUM(t.MONEY), SUM(t.LINES) "
+                                               "FROM MOVEMENT_TOTALS t") +
+                                    (where.isEmpty() ? QString() : QStringLiteral(" JOIN MOVEMENT_KEYS k ON k.ID = t.KEYID")) +
+                                    w.clause() + QStringLiteral(" GROUP BY t.KEYID, t.KIND, t.SIDE"));
+        totals.exec(w.params());
+        while (totals.next()) {
+            const auto movement = movementOf.constFind({totals.value(1).toString(), totals.value(2).toInt()});
+            if (movement == movementOf.constEnd())
+                continue;
+            const int key = totals.value(0).toInt();
+            auto it = moved.find(key);
+            if (it == moved.end()) {
+                it = moved.insert(key, Moved());
+                firstSeen << key;
+            }
+            it->qty[*movement] += DbDecimal::fromDb(totals.value(3));
+            it->money[*movement] += DbDecimal::fromDb(totals.value(4));
+            it->lines += totals.value(5).toLongLong();
+        }
+    };
+    const Spans spans = spansOf(days);
+    if (spans.months)
+        read(MovementTotals::kMonth, *spans.months);
+    for (const DatePeriod &edge : spans.days)
+        read(MovementTotals::kDay, edge);
+
+    // The keys, the goods' current texts and the stock rows.
+    const QString textColumns = kGoodsTexts.join(QStringLiteral(", "));
+    QHash<int, GoodsTexts> keys;
+    readByKeys(db, QStringLiteral("SELECT ID, CKNAME, SPCODE, %1 FROM MOVEMENT_KEYS").arg(textColumns), QStringLiteral("ID"),
+               QVariantList(firstSeen.cbegin(), firstSeen.cend()), [&](const SqlStatement &row) {
+                   GoodsTexts g{row.value(1).toString(), row.value(2).toString(), {}};
+                   for (int i = 0; i < kGoodsTexts.size(); ++i)
+                       g.texts << row.value(3 + i).toString();
+                   keys.insert(row.value(0).toInt(), g);
+               });
+    QSet<QString> codeSet;
+    for (const GoodsTexts &g : std::as_const(keys))
+        codeSet.insert(comparedName(g.code));
+    const QVariantList codes(codeSet.cbegin(), codeSet.cend());
+    QHash<QString, GoodsTexts> current; // by compared code
+    readByKeys(db, QStringLiteral("SELECT SPCODE, %1 FROM ZLSPINFO").arg(textColumns), QStringLiteral("SPCODE"), codes,
+               [&](const SqlStatement &row) {
+                   GoodsTexts g{QString(), row.value(0).toString(), {}};
+                   for (int i = 0; i < kGoodsTexts.size(); ++i)
+                       g.texts << row.value(1 + i).toString();
+                   current.insert(comparedName(g.code), g);
+               });
+    QHash<QString, QVariant> stock; // by compared warehouse and code
+    readByKeys(db, QStringLiteral("SELECT CKNAME, SPCODE, SPQTY FROM STOCKINFO"), QStringLiteral("SPCODE"), codes,
+               [&](const SqlStatement &row) {
+                   stock.insert(comparedName(row.value(0).toString()) + QChar(0) + comparedName(row.value(1).toString()),
+                                row.value(2));
+               });
+
+    // One row per warehouse, goods code and texts as shown: the sets of texts that are the goods'
+    // current ones show those (a goods item gone from the goods table has none).
+    struct Row {
+        GoodsTexts goods;
+        Moved sums;
+        QVariant stockNow;
+    };
+    QHash<QString, int> rowOf;
+    QList<Row> rows;
+    for (int id : std::as_const(firstSeen)) {
+        const Moved &m = moved.value(id);
+        const auto key = keys.constFind(id);
+        if (key == keys.constEnd())
+            continue;
+        const QString place = comparedName(key->warehouse);
+        const QString code = comparedName(key->code);
+        const auto stockRow = stock.constFind(place + QChar(0) + code);
+        if (stockRow == stock.constEnd())
+            continue; // movements without a stock row are left out
+        const auto goods = current.constFind(code);
+        const bool isCurrent = goods != current.constEnd() && comparedTexts(goods->texts) == comparedTexts(key->texts);
+        GoodsTexts shown = isCurrent ? *goods : *key;
+        shown.warehouse = key->warehouse;
+        const QString rowKey = place + QChar(0) + code + QChar(0) +
+                               (isCurrent ? QStringLiteral("\x01") : comparedTexts(shown.texts).join(QChar(0)));
+        auto at = rowOf.constFind(rowKey);
+        if (at == rowOf.constEnd()) {
+            at = rowOf.insert(rowKey, int(rows.size()));
+            rows << Row{shown, Moved(), *stockRow};
+        }
+        Moved &sums = rows[*at].sums;
+        for (int i = 0; i < movements.size(); ++i) {
+            sums.qty[i] += m.qty[i];
+            sums.money[i] += m.money[i];
+        }
+        sums.lines += m.lines;
     }
 
     // In goods code, warehouse and text order.
-    struct Row {
-        QStringList key;
-        const QVariantList *values;
+    QList<const Row *> order;
+    for (const Row &r : rows)
+        if (r.sums.lines > 0)
+            order << &r;
+    const auto sortKey = [](const Row *r) {
+        QStringList key{r->goods.code, r->goods.warehouse};
+        return key + r->goods.texts;
     };
-    QStringList keyColumns{QStringLiteral("SPCODE"), QStringLiteral("CKNAME")};
-    keyColumns << kGoodsTexts;
-    QList<Row> order;
-    for (const DataSet &part : parts) {
-        QList<int> keyIndexes;
-        for (const QString &column : keyColumns)
-            keyIndexes << part.columnIndex(column);
-        const int otherTexts = part.columnIndex(QStringLiteral("OTHER"));
-        for (int row = 0; row < part.rowCount(); ++row) {
-            if (otherTexts >= 0 && part.value(row, otherTexts).toInt() == 1)
-                continue; // summed again by their texts
-            Row r{{}, &part.row(row)};
-            for (int index : keyIndexes)
-                r.key << part.value(row, index).toString();
-            order << r;
+    std::stable_sort(order.begin(), order.end(), [&](const Row *x, const Row *y) { return sortKey(x) < sortKey(y); });
+
+    QStringList columns{QStringLiteral("SPCODE")};
+    columns << kGoodsTexts << QStringLiteral("CKNAME") << summarySumColumns() << QStringLiteral("RKQTY")
+            << QStringLiteral("RKMONEY") << QStringLiteral("CKQTY") << QStringLiteral("CKMONEY") << QStringLiteral("THISQTY")
+            << QStringLiteral("NOWQTY");
+    DataSet result(columns);
+    for (const Row *r : std::as_const(order)) {
+        QVariantList values{r->goods.code};
+        for (const QString &text : r->goods.texts)
+            values << text;
+        values << r->goods.warehouse;
+        Decimal inQty, inMoney, outQty, outMoney;
+        for (int i = 0; i < movements.size(); ++i) {
+            const StockMovement &m = movements[i];
+            values << DbDecimal::toDb(r->sums.qty[i]);
+            if (m.hasAmount())
+                values << DbDecimal::toDb(r->sums.money[i]);
+            (m.sign() > 0 ? inQty : outQty) += r->sums.qty[i];
+            if (m.hasAmount())
+                (m.sign() > 0 ? inMoney : outMoney) += r->sums.money[i];
         }
+        values << DbDecimal::toDb(inQty) << DbDecimal::toDb(inMoney) << DbDecimal::toDb(outQty) << DbDecimal::toDb(outMoney)
+               << DbDecimal::toDb(inQty - outQty) << r->stockNow;
+        result.appendRow(values);
     }
-    std::stable_sort(order.begin(), order.end(), [](const Row &x, const Row &y) { return x.key < y.key; });
-    DataSet rows(byCode.columns().mid(0, shown));
-    for (const Row &r : order)
-        rows.appendRow(r.values->mid(0, shown));
-    return rows;
+    return result;
 }
 
 } // namespace StockMovements
 
 namespace {
 
-// A name as the database compares it: trailing blanks do not count.
-QString compared(const QString &name)
-{
-    qsizetype end = name.size();
-    while (end > 0 && name.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return name.left(end);
-}
-
 QString rowKey(const QString &warehouse, const QString &goodsCode)
 {
-    return compared(warehouse) + QChar(0) + compared(goodsCode);
+    return comparedName(warehouse) + QChar(0) + comparedName(goodsCode);
 }
 
 // Every movement's lines of the goods in STOCK_RECOUNT_GOODS, summed per warehouse and goods.
@@ -293,8 +357,8 @@ QList<std::optional<QVariant>> StockRecount::quantities(const QList<StockKey> &r
     SqlStatement add(m_db, QStringLiteral("INSERT INTO STOCK_RECOUNT_GOODS (SPCODE) VALUES (?)"));
     QSet<QString> codes;
     for (const StockKey &row : rows)
-        if (!codes.contains(compared(row.goodsCode))) {
-            codes.insert(compared(row.goodsCode));
+        if (!codes.contains(comparedName(row.goodsCode))) {
+            codes.insert(comparedName(row.goodsCode));
             add.exec({row.goodsCode});
         }
 

@@ -81,6 +81,16 @@ void DataClearing::clear(const QStringList &names)
                     throw Failure(table, e);
                 }
             }
+            // The movement totals are sums of the documents: emptied with any of them. What is left
+            // is summed again when the totals are next read.
+            bool business = false;
+            for (const Table &t : tables())
+                business = business || (t.business && contains(names, t.name));
+            if (business && Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                                           "RDB$RELATION_NAME = 'MOVEMENT_TOTALS'")).toInt() > 0) {
+                Sql::change(db, QStringLiteral("DELETE FROM MOVEMENT_TOTALS"));
+                Sql::change(db, QStringLiteral("DELETE FROM MOVEMENT_KEYS"));
+            }
             // The balances that the emptied documents had built up, whichever choice picked them.
             if (contains(names, "YSYFMONEY"))
                 Sql::change(db, QStringLiteral("UPDATE ZLCUSTOM SET YSMONEY = 0, YFMONEY = 0"));

@@ -37,7 +37,8 @@ public:
 
     // Empties the tables (names from tables(), any order given) in one transaction and resets
     // what the emptied documents had built up: the partners' advance balances when YSYFMONEY is
-    // emptied, the settlement accounts' movement sums when SZBILL is. Then the default warehouse
+    // emptied, the settlement accounts' movement sums when SZBILL is, the movement totals when
+    // any business table is (the documents left are summed again when they are next read). Then the default warehouse
     // and handler are dropped from the globals when their tables were emptied (the settings file
     // keeps them) and the operation log gets one line. Throws Failure, with nothing cleared, on
     // any failure; the operator needs the right to "清除系统数据".
