@@ -1,0 +1,107 @@
+#include "shell/ProgramStart.h"
+
+#include "core/Common.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
+#include "core/TerminationSignals.h"
+#include "core/UnitDm.h"
+#include "shell/ShellWindows.h"
+#include "shell/UnitMain.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/ModalSeam.h"
+#include "widgets/StartupWindows.h"
+#include "widgets/Unit_Login.h"
+#include "widgets/Unit_NetConfig.h"
+#include "widgets/Unit_Process.h"
+#include "widgets/Unit_SelectDB.h"
+#include "widgets/Unit_YunConfig.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QScreen>
+
+namespace {
+
+const QString kInfoTitle = QStringLiteral("友情提示");
+const QString kErrorTitle = QStringLiteral("错误提示");
+
+} // namespace
+
+namespace ProgramStart {
+
+// A step that ends the program returns from here, so the later steps never run.
+int run(QApplication &app)
+{
+    Startup::installTranslations(app);
+    // A desktop logout or shutdown ends the program as if the user had left it: every event loop
+    // returns, and each step below ends the start-up or the run through its normal path.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [] { QCoreApplication::exit(0); });
+
+    SingleInstanceGuard guard;
+    if (!guard.tryAcquire()) {
+        ShowInfo(QString::fromUtf8(Startup::kSecondInstanceText), kInfoTitle);
+        return 0;
+    }
+
+    Startup::initApplication(app);
+    if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && Startup::screenTooSmall(screen->size()))
+        ShowInfo(QString::fromUtf8(Startup::kSmallScreenText), kInfoTitle);
+
+    Settings &g = globals();
+    g.sAppPath = Startup::appPath();
+    g.DBType = SettingsFile::readDBType(IniFile(SettingsFile::path(g.sAppPath)));
+
+    {
+        TfrmSelectDB selectDB;
+        if (!selectDB.Execute() || termination.received())
+            return 0;
+    }
+
+    Tdm dataModule;
+    dataModule.onError = [](const QString &message) { ShowError(message, kErrorTitle); };
+    dataModule.onConnectFailed = [](int dbType) {
+        if (dbType == 929) {
+            TfrmNetConfig config;
+            ModalSeam::exec(config);
+        } else {
+            TfrmYunConfig config;
+            ModalSeam::exec(config);
+        }
+    };
+    dataModule.onLoadStep = WaitWindowSteps();
+    if (!dataModule.DataModuleCreate() || termination.received())
+        return 0;
+
+    {
+        TfrmLogin login;
+        ModalSeam::exec(login);
+        if (!login.CanLogin() || termination.received())
+            return 0;
+    }
+
+    registerShellWindows();
+    int result = 0;
+    bool restart = false;
+    {
+        TfrmMain mainWindow;
+        mainWindow.openHomePage();
+        // Without a window manager "maximised" means nothing; start at the screen's size.
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            mainWindow.resize(screen->availableGeometry().size());
+        mainWindow.showMaximized();
+        // A signal taken before the main loop starts would be lost to it.
+        if (!termination.received())
+            result = app.exec();
+        restart = mainWindow.restartRequested();
+    }
+    dataModule.DataModuleDestroy();
+    if (restart) {
+        // The new instance must not meet this one's guard.
+        guard.release();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    }
+    return result;
+}
+
+} // namespace ProgramStart
