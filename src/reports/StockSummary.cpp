@@ -87,11 +87,19 @@ QStringList comparedTexts(const QStringList &texts)
     return compared;
 }
 
-// Reads rows of a table keyed by a column for the keys given, kCodesPerRead at a time; each row
-// is handed over with its values.
+// Reads the rows of a table keyed by a column for the keys given, kCodesPerRead at a time, or
+// the whole table when there are more (a long list of values costs the database more than a
+// narrow table read whole); each row is handed over with its values.
 void readByKeys(const QSqlDatabase &db, const QString &select, const QString &keyColumn, const QVariantList &keys,
                 const std::function<void(const SqlStatement &)> &row)
 {
+    if (keys.size() > kCodesPerRead) {
+        SqlStatement statement(db, select);
+        statement.exec();
+        while (statement.next())
+            row(statement);
+        return;
+    }
     for (qsizetype from = 0; from < keys.size(); from += kCodesPerRead) {
         const QVariantList part = keys.mid(from, kCodesPerRead);
         SqlStatement statement(db, select + QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" IN (") +
@@ -234,22 +242,18 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
     }
 
     // In goods code, warehouse and text order.
-    QList<const Row *> order;
+    QList<QPair<QStringList, const Row *>> order;
     for (const Row &r : rows)
         if (r.sums.lines > 0)
-            order << &r;
-    const auto sortKey = [](const Row *r) {
-        QStringList key{r->goods.code, r->goods.warehouse};
-        return key + r->goods.texts;
-    };
-    std::stable_sort(order.begin(), order.end(), [&](const Row *x, const Row *y) { return sortKey(x) < sortKey(y); });
+            order << qMakePair(QStringList{r.goods.code, r.goods.warehouse} + r.goods.texts, &r);
+    std::stable_sort(order.begin(), order.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
 
     QStringList columns{QStringLiteral("SPCODE")};
     columns << kGoodsTexts << QStringLiteral("CKNAME") << summarySumColumns() << QStringLiteral("RKQTY")
             << QStringLiteral("RKMONEY") << QStringLiteral("CKQTY") << QStringLiteral("CKMONEY") << QStringLiteral("THISQTY")
             << QStringLiteral("NOWQTY");
     DataSet result(columns);
-    for (const Row *r : std::as_const(order)) {
+    for (const auto &[sortKey, r] : std::as_const(order)) {
         QVariantList values{r->goods.code};
         for (const QString &text : r->goods.texts)
             values << text;

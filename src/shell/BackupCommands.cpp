@@ -1,5 +1,7 @@
 #include "shell/BackupCommands.h"
 
+#include "documents/MovementTotals.h"
+
 #include "core/AccountSetBackup.h"
 #include "core/Clock.h"
 #include "core/IniFile.h"
@@ -7,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/UnitDm.h"
+#include "documents/MovementTotals.h"
 #include "widgets/FileChoice.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/ModalSeam.h"
@@ -200,6 +203,11 @@ void BackupCommands::menuRestore()
     case Outcome::Done:
         // Logged in the restored account set, and only when it is in place.
         module->WriteLog(QStringLiteral("执行账套恢复操作"));
+        // A backup made before the movement totals gets them before any approval needs them.
+        if (const QString failure = RunUnderWait([&] { MovementTotals(module->database()).ensure(); },
+                                                 QStringLiteral("正在汇总已审核单据的进出数量，请稍候..."));
+            !failure.isEmpty())
+            ShowError(failure, kErrorTitle);
         ShowInfo(QStringLiteral("数据恢复成功，请重新启动本软件。"), kInfoTitle);
         break;
     case Outcome::SourceMissing:

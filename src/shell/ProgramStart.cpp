@@ -5,6 +5,7 @@
 #include "core/Startup.h"
 #include "core/TerminationSignals.h"
 #include "core/UnitDm.h"
+#include "documents/MovementTotals.h"
 #include "shell/ShellWindows.h"
 #include "shell/UnitMain.h"
 #include "widgets/CommonDialogs.h"
@@ -79,6 +80,12 @@ int run(QApplication &app)
         if (!login.CanLogin() || termination.received())
             return 0;
     }
+    // An account set made before the movement totals gets them once; a failure is said, and the
+    // reports that read the totals try again.
+    if (const QString failure = RunUnderWait([&] { MovementTotals(dataModule.database()).ensure(); },
+                                             QStringLiteral("正在汇总已审核单据的进出数量，请稍候..."));
+        !failure.isEmpty())
+        ShowError(failure, kErrorTitle);
 
     registerShellWindows();
     int result = 0;
