@@ -4,6 +4,8 @@
 #include "core/UnitDm.h"
 #include "widgets/Unit_Process.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
@@ -11,7 +13,9 @@
 #include <QThread>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -50,7 +54,52 @@ private:
     bool m_requested = false;
 };
 
-WorkOutcome run(QWidget &window, const std::function<void()> &work, const QString &waitText)
+// Carries the work's latest progress to the wait window: one event on its way at a time, so a
+// fast worker never floods the event loop.
+class ProgressRelay {
+public:
+    explicit ProgressRelay(TfrmProcess &wait) : m_wait(&wait) {}
+
+    // On the work's thread.
+    void tell(qint64 done, qint64 total, const QString &text)
+    {
+        std::lock_guard lock(m_mutex);
+        m_done = done;
+        m_total = total;
+        m_text = text;
+        if (m_posted)
+            return;
+        m_posted = true;
+        // Dropped with the wait window should it go first.
+        QMetaObject::invokeMethod(m_wait, [this] { show(); }, Qt::QueuedConnection);
+    }
+
+private:
+    // On the GUI thread.
+    void show()
+    {
+        qint64 done = 0;
+        qint64 total = 0;
+        QString text;
+        {
+            std::lock_guard lock(m_mutex);
+            done = m_done;
+            total = m_total;
+            text = m_text;
+            m_posted = false;
+        }
+        m_wait->showProgress(done, total, text);
+    }
+
+    TfrmProcess *m_wait;
+    std::mutex m_mutex;
+    qint64 m_done = 0;
+    qint64 m_total = 0;
+    QString m_text;
+    bool m_posted = false;
+};
+
+WorkOutcome run(QWidget &window, const std::function<void(const WorkProgress &)> &work, const QString &waitText)
 {
     if (busyWindows().contains(&window))
         return WorkOutcome{WorkOutcome::State::Refused, QString()};
@@ -64,34 +113,43 @@ WorkOutcome run(QWidget &window, const std::function<void()> &work, const QStrin
     // Written by the worker, read here only after it has finished.
     bool failed = false;
     QString failure;
+    std::atomic<bool> workEnded{false};
+    auto wait = std::make_unique<TfrmProcess>();
+    ProgressRelay relay(*wait);
+    const WorkProgress progress = [&relay](qint64 done, qint64 total, const QString &text) {
+        relay.tell(done, total, text);
+    };
     std::unique_ptr<QThread> thread(QThread::create([&] {
         try {
-            work();
+            work(progress);
         } catch (const SqlError &e) {
             failed = true;
             failure = e.message();
         } catch (const std::exception &e) {
             failed = true;
-            failure = QString::fromStdString(e.what());
+            failure = errorText(e);
         } catch (...) {
             failed = true;
             failure = QStringLiteral("未知错误");
         }
+        workEnded = true;
     }));
     thread->setObjectName(QStringLiteral("BackgroundWork"));
 
     bool loopEnded = false;
     {
-        TfrmProcess wait;
-        wait.beginWait(waitText);
+        wait->beginWait(waitText);
         QEventLoop loop;
         QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
         thread->start();
         loop.exec();
-        // The program's event loop ending ends this one too, perhaps before the work: wait for it.
-        loopEnded = !thread->isFinished();
-        thread->wait();
-        wait.EndWait();
+        // The program's event loop ending ends this one too, perhaps before the work: wait for
+        // it, still running what it asks of this thread (the data module's connection is here).
+        loopEnded = !workEnded;
+        while (!thread->wait(QDeadlineTimer(50)))
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        wait->EndWait();
+        wait.reset();
     }
 
     busyWindows().remove(&window);
@@ -118,6 +176,12 @@ WorkOutcome run(QWidget &window, const std::function<void()> &work, const QStrin
 
 WorkOutcome RunInBackground(QWidget &window, const std::function<void()> &work, const QString &waitText)
 {
+    return run(window, [&](const WorkProgress &) { work(); }, waitText);
+}
+
+WorkOutcome RunInBackground(QWidget &window, const std::function<void(const WorkProgress &)> &work,
+                            const QString &waitText)
+{
     return run(window, work, waitText);
 }
 
@@ -137,7 +201,7 @@ WorkOutcome RunInBackground(QWidget &window, const std::function<void(Tdm &)> &w
     QList<Tdm::Announcement> announced;
     const WorkOutcome outcome = run(
         window,
-        [&] {
+        [&](const WorkProgress &) {
             const std::unique_ptr<Tdm> own = Tdm::openWorker(setup);
             try {
                 work(*own);

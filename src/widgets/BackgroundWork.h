@@ -41,5 +41,12 @@ WorkOutcome RunInBackground(QWidget &window, const std::function<void(Tdm &)> &w
 // The same for work that needs no database (reading a file).
 WorkOutcome RunInBackground(QWidget &window, const std::function<void()> &work, const QString &waitText = QString());
 
+// Tells the wait window how far the work is (a bar below the text, replaced by text unless it is
+// blank); called on the work's thread, shown on the GUI thread.
+using WorkProgress = std::function<void(qint64 done, qint64 total, const QString &text)>;
+// The same for work that tells its progress.
+WorkOutcome RunInBackground(QWidget &window, const std::function<void(const WorkProgress &)> &work,
+                            const QString &waitText = QString());
+
 // The window runs work started by RunInBackground.
 bool IsRunningInBackground(const QWidget &window);
