@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/UnitDm.h"
+#include "widgets/BackgroundWork.h"
 #include "widgets/FileChoice.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/ModalSeam.h"
@@ -21,6 +22,7 @@
 #include <QSaveFile>
 
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -54,15 +56,25 @@ QString stepText(Step step)
     return QString();
 }
 
-// Runs file work under the wait window, its bar following each step.
-Outcome underWait(const std::function<Outcome(const AccountSetBackup::Progress &)> &work)
+// How file work run off the GUI thread ended: its outcome when it ran to its end, and whether
+// its messages are still for somebody (the window was not closed meanwhile).
+struct FileWork {
+    std::optional<Outcome> outcome;
+    bool tell = false;
+};
+
+// Runs file work off the GUI thread under the wait window, its bar following each step, while
+// the program's window takes no input. Any other failure is shown here.
+FileWork offGuiThread(QWidget &window, const std::function<Outcome(const AccountSetBackup::Progress &)> &work)
 {
-    TfrmProcess wait;
-    wait.beginWait();
-    const Outcome outcome =
-        work([&wait](Step step, qint64 done, qint64 total) { wait.setProgress(done, total, stepText(step)); });
-    wait.EndWait();
-    return outcome;
+    FileWork result;
+    const WorkOutcome run = RunInBackground(window, [&](const WorkProgress &tell) {
+        result.outcome = work([&tell](Step step, qint64 done, qint64 total) { tell(done, total, stepText(step)); });
+    });
+    result.tell = run.state != WorkOutcome::State::Abandoned && run.state != WorkOutcome::State::Refused;
+    if (run.failed() && result.tell)
+        ShowError(run.failure, kErrorTitle);
+    return result;
 }
 
 // The exit dialog's label and bar while its backup runs: the bar's maximum is the length of the
@@ -148,10 +160,12 @@ void BackupCommands::menuBackup()
         return;
     const QString copyName = AccountSetBackup::menuCopyName(chosen);
     const QString fbzName = AccountSetBackup::fbzName(copyName);
-    const Outcome outcome = underWait([&](const AccountSetBackup::Progress &progress) {
+    const FileWork work = offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &progress) {
         return AccountSetBackup::backup(*module, source, copyName, fbzName, progress);
     });
-    switch (outcome) {
+    if (!work.outcome || !work.tell)
+        return;
+    switch (*work.outcome) {
     case Outcome::Done:
         ShowInfo(QStringLiteral("已成功备份当前账套。"), kInfoTitle);
         break;
@@ -193,13 +207,16 @@ void BackupCommands::menuRestore()
         return;
     }
     const QString target = AccountSetBackup::accountSetFile(g);
-    const Outcome outcome = underWait([&](const AccountSetBackup::Progress &progress) {
+    const FileWork work = offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &progress) {
         return AccountSetBackup::restore(*module, chosen, target, progress);
     });
-    switch (outcome) {
-    case Outcome::Done:
-        // Logged in the restored account set, and only when it is in place.
+    // Logged in the restored account set, and only when it is in place.
+    if (work.outcome == Outcome::Done && dm() == module)
         module->WriteLog(QStringLiteral("执行账套恢复操作"));
+    if (!work.outcome || !work.tell)
+        return;
+    switch (*work.outcome) {
+    case Outcome::Done:
         ShowInfo(QStringLiteral("数据恢复成功，请重新启动本软件。"), kInfoTitle);
         break;
     case Outcome::SourceMissing:
