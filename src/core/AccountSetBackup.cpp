@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QUuid>
 #include <QtEndian>
 
@@ -26,28 +27,42 @@ namespace {
 
 constexpr qint64 kBlock = 1024 * 1024;
 
+// Runs fn on the data module's thread, waiting for it: its connection belongs there, while the
+// file work may run on a thread of its own.
+void onModuleThread(Tdm &dm, const std::function<void()> &fn)
+{
+    if (QThread::currentThread() == dm.thread())
+        fn();
+    else
+        QMetaObject::invokeMethod(&dm, fn, Qt::BlockingQueuedConnection);
+}
+
 // Keeps the data module's connection closed for the life of the hold and reconnects after it.
 // A failed reconnect is told through the data module's error hook: the work itself is done.
 class ConnectionHold {
 public:
     explicit ConnectionHold(Tdm &dm) : m_dm(dm)
     {
-        try {
-            dm.holdFile();
-            m_held = true;
-        } catch (const SqlError &) {
-        }
+        onModuleThread(dm, [this] {
+            try {
+                m_dm.holdFile();
+                m_held = true;
+            } catch (const SqlError &) {
+            }
+        });
     }
     ~ConnectionHold()
     {
         if (!m_held)
             return;
-        try {
-            m_dm.releaseFile();
-        } catch (const SqlError &e) {
-            if (m_dm.onError)
-                m_dm.onError(e.message());
-        }
+        onModuleThread(m_dm, [this] {
+            try {
+                m_dm.releaseFile();
+            } catch (const SqlError &e) {
+                if (m_dm.onError)
+                    m_dm.onError(e.message());
+            }
+        });
     }
     ConnectionHold(const ConnectionHold &) = delete;
     ConnectionHold &operator=(const ConnectionHold &) = delete;

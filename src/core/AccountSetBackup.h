@@ -54,7 +54,8 @@ QString cloudDownloadName(const QString &folder, const QString &setName, const Q
 // Whether a file is a ".fbz" (the extension compared without regard to case).
 bool isFbz(const QString &path);
 
-// ---- Work.
+// ---- Work. It may run on a thread of its own: dm's connection is closed and reopened on dm's
+// thread, which must then be running its event loop.
 
 // Backs up the account set source: with dm's connection closed and the engine proven to have
 // released the file, copies it to copyName (never over an existing file), reconnects, then

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QSqlError>
 
+#include <atomic>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -71,6 +73,10 @@ bool Tdm::DataModuleCreate()
 
 void Tdm::connectByMode()
 {
+    if (m_worker) {
+        connect(m_params, m_params.host.isEmpty() ? kLocalFailure : kServerFailure);
+        return;
+    }
     switch (globals().DBType) {
     case 929:
         ConnToNetFireBird();
@@ -86,8 +92,9 @@ void Tdm::connectByMode()
 
 void Tdm::DataModuleDestroy()
 {
-    DbConnection::close(QLatin1String(kConnectionName));
-    DbConnection::close(QLatin1String(kRegistryConnectionName));
+    DbConnection::close(m_connectionName);
+    if (!m_worker)
+        DbConnection::close(QLatin1String(kRegistryConnectionName));
     m_connected = false;
     m_offline = false;
     m_fileHeld = false;
@@ -95,10 +102,10 @@ void Tdm::DataModuleDestroy()
 
 void Tdm::holdFile()
 {
-    if (DbTransaction::isOpenOn(QLatin1String(kConnectionName)))
+    if (DbTransaction::isOpenOn(m_connectionName))
         throw SqlError(QStringLiteral("当前有未完成的数据库事务，不能释放账套文件。"));
     // Closed and removed, not only closed: the driver detaches, so the engine lets the file go.
-    DbConnection::close(QLatin1String(kConnectionName));
+    DbConnection::close(m_connectionName);
     m_connected = false;
     m_offline = false;
     m_fileHeld = true;
@@ -116,8 +123,9 @@ void Tdm::connect(const DbParams &params, const QString &failurePrefix)
 {
     m_connected = false;
     m_offline = false;
+    m_params = params;
     try {
-        DbConnection::open(QLatin1String(kConnectionName), params);
+        DbConnection::open(m_connectionName, params);
     } catch (const SqlError &e) {
         throw SqlError(failurePrefix + e.message());
     }
@@ -129,7 +137,7 @@ void Tdm::ConnToLocalFireBird()
 {
     const Settings &g = globals();
     const QString file = g.sAppPath + QStringLiteral("data/") + g.sDBName + QStringLiteral(".FDB");
-    DbConnection::close(QLatin1String(kConnectionName));
+    DbConnection::close(m_connectionName);
     m_connected = false;
     if (!QFileInfo(file).isFile())
         throw SqlError(QStringLiteral("账套文件不存在，不能启动应用程序！"));
@@ -157,7 +165,7 @@ void Tdm::ConnToYunFireBird()
 {
     const Settings &g = globals();
     SettingsFile::CloudKey key;
-    DbConnection::close(QLatin1String(kConnectionName));
+    DbConnection::close(m_connectionName);
     m_connected = false;
     if (!SettingsFile::parseCloudKey(g.sUKey, &key))
         throw SqlError(kServerFailure + QStringLiteral("云服务密钥无效。"));
@@ -230,7 +238,7 @@ QSqlDatabase Tdm::database()
         throw SqlError(QString::fromUtf8(kFileHeldText));
     if (!m_connected)
         throw SqlError(QStringLiteral("数据库未连接"));
-    QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnectionName), false);
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isOpen())
         reopen(db);
     return db;
@@ -251,11 +259,11 @@ auto Tdm::withReconnect(Fn &&fn) -> decltype(fn())
     try {
         return fn();
     } catch (const SqlError &e) {
-        if (e.kind() != SqlError::Kind::LostConnection || DbTransaction::isOpenOn(QLatin1String(kConnectionName)))
+        if (e.kind() != SqlError::Kind::LostConnection || DbTransaction::isOpenOn(m_connectionName))
             throw;
     }
     // The connection went away between statements: reconnect and try once more.
-    QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnectionName), false);
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     reopen(db);
     return fn();
 }
@@ -285,9 +293,9 @@ void Tdm::conOfflineTimerTimer()
 void Tdm::goOffline()
 {
     // An open transaction keeps its connection: releasing it would lose the work.
-    if (DbTransaction::isOpenOn(QLatin1String(kConnectionName)))
+    if (DbTransaction::isOpenOn(m_connectionName))
         return;
-    QSqlDatabase db = QSqlDatabase::database(QLatin1String(kConnectionName), false);
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (db.isOpen())
         db.close();
     m_offline = true;
@@ -311,9 +319,44 @@ bool Tdm::eventFilter(QObject *watched, QEvent *event)
 void Tdm::announceChange(const QString &table, const QStringList &keys)
 {
     const QString name = table.trimmed().toUpper();
-    if (DbTransaction::isOpenOn(QLatin1String(kConnectionName))) {
+    if (m_worker) {
+        // Nobody on this thread listens; the GUI's module announces it when the work is over.
+        m_heldAnnouncements.append(Announcement{name, keys});
+        return;
+    }
+    if (DbTransaction::isOpenOn(m_connectionName)) {
         QMetaObject::invokeMethod(this, [this, name, keys] { emit tableChanged(name, keys); }, Qt::QueuedConnection);
         return;
     }
     emit tableChanged(name, keys);
+}
+
+Tdm::WorkerSetup Tdm::workerSetup() const
+{
+    if (m_fileHeld)
+        throw SqlError(QString::fromUtf8(kFileHeldText));
+    if (!m_connected)
+        throw SqlError(QStringLiteral("数据库未连接"));
+    return WorkerSetup{m_params, fdMemField, m_rights};
+}
+
+Tdm::Tdm(const WorkerSetup &setup, const QString &connectionName)
+    : m_connectionName(connectionName), m_params(setup.params), m_worker(true), m_rights(setup.rights)
+{
+    fdMemField = setup.captions;
+}
+
+std::unique_ptr<Tdm> Tdm::openWorker(const WorkerSetup &setup)
+{
+    // Connection names are global to the process: each worker's module has its own.
+    static std::atomic<int> serial{0};
+    const QString name = QStringLiteral("%1.worker%2").arg(QLatin1String(kConnectionName)).arg(++serial);
+    std::unique_ptr<Tdm> module(new Tdm(setup, name));
+    module->connectByMode();
+    return module;
+}
+
+QList<Tdm::Announcement> Tdm::takeHeldAnnouncements()
+{
+    return std::exchange(m_heldAnnouncements, {});
 }

@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The data module: the one owner of the account set's connection, its settings loading and its
@@ -151,6 +152,30 @@ public:
     // rolled back; listeners read the rows again either way. Table names are upper-cased.
     void announceChange(const QString &table, const QStringList &keys = {});
 
+    // ---- A data module of a worker thread. A connection belongs to the thread that opened it,
+    // so work taken off the GUI thread runs on a module of its own: the same account set opened
+    // with the same parameters (embedded or server), in transactions of its own, so it reads
+    // what is committed. It is not dm(), has no idle rule, and keeps the changes it announces
+    // until the GUI's module passes them on once the work has ended.
+    struct WorkerSetup {
+        DbParams params;
+        DataSet captions;
+        OperatorRights rights;
+    };
+    struct Announcement {
+        QString table;
+        QStringList keys;
+    };
+    // What a worker's module needs, read on the GUI thread. Throws SqlError while the file is
+    // held or the module is not connected.
+    WorkerSetup workerSetup() const;
+    // A module connected on the calling thread; its connection is closed when it is destroyed.
+    // Throws SqlError when the connection fails.
+    static std::unique_ptr<Tdm> openWorker(const WorkerSetup &setup);
+    bool isWorker() const { return m_worker; }
+    // The changes a worker's module announced, in order, given up once.
+    QList<Announcement> takeHeldAnnouncements();
+
 signals:
     void tableChanged(const QString &table, const QStringList &keys);
 
@@ -158,6 +183,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Tdm(const WorkerSetup &setup, const QString &connectionName);
+
     void connect(const DbParams &params, const QString &failurePrefix);
     void connectByMode();
     void goOffline();
@@ -165,6 +192,10 @@ private:
     template <typename Fn>
     auto withReconnect(Fn &&fn) -> decltype(fn());
 
+    QString m_connectionName = QLatin1String(kConnectionName);
+    DbParams m_params; // of the last connection opened
+    bool m_worker = false;
+    QList<Announcement> m_heldAnnouncements;
     OperatorRights m_rights;
     QTimer m_offlineTimer;
     int m_appNoOps = 0;

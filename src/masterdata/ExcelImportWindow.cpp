@@ -4,12 +4,12 @@
 #include "core/UnitDm.h"
 #include "masterdata/MasterImporter.h"
 #include "masterdata/Workbook.h"
+#include "widgets/BackgroundWork.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FileChoice.h"
 #include "widgets/TypingRefuser.h"
 #include "widgets/Unit_ClassSelect.h"
-#include "widgets/Unit_Process.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -200,18 +200,18 @@ void ExcelImportWindow::load(int mode)
     std::unique_ptr<Workbook> book;
     DataSet rows;
     // The workbook and its first sheet replace what was loaded only when both could be read.
-    const QString failure = RunUnderWait([&] {
+    const WorkOutcome outcome = RunInBackground(*this, [&] {
         book = std::make_unique<Workbook>(Workbook::open(file));
         if (!book->sheetNames().isEmpty())
             rows = book->readSheet(0, values);
     });
-    if (!failure.isEmpty()) {
+    if (outcome.failed())
         ShowError((mode == 1 ? QStringLiteral("载入EXCEL文件错误，可以尝试使用兼容模式载入：")
                              : QStringLiteral("兼容模式载入EXCEL文件错误：")) +
-                      failure,
+                      outcome.failure,
                   kErrorTitle);
+    if (!outcome.done())
         return;
-    }
     m_workbook = std::move(book);
     cbbSheet->clear();
     cbbSheet->addItems(m_workbook->sheetNames());
@@ -223,11 +223,12 @@ void ExcelImportWindow::cbbSheetChange(int index)
     if (!m_workbook || index < 0 || index == m_sheetIndex)
         return;
     DataSet rows;
-    const QString failure = RunUnderWait(
-        [&] { rows = m_workbook->readSheet(index, iType == 1 ? SheetValues::Typed : SheetValues::Text); });
-    if (!failure.isEmpty()) {
+    const SheetValues values = iType == 1 ? SheetValues::Typed : SheetValues::Text;
+    const WorkOutcome outcome = RunInBackground(*this, [&] { rows = m_workbook->readSheet(index, values); });
+    if (!outcome.done()) {
         cbbSheet->setCurrentIndex(m_sheetIndex); // the sheet shown stays
-        ShowError(failure, kErrorTitle);
+        if (outcome.failed())
+            ShowError(outcome.failure, kErrorTitle);
         return;
     }
     showSheet(std::move(rows), index);
@@ -260,39 +261,31 @@ void ExcelImportWindow::dropDown(const QString &boxName)
     }
 }
 
-void ExcelImportWindow::setBusy(bool busy)
-{
-    for (QPushButton *b : {btnFast, btnCompatible, btnImport, btnTemplate, btnClose})
-        b->setEnabled(!busy);
-}
-
 void ExcelImportWindow::btnImportClick()
 {
     ImportChoices choices;
     for (auto it = m_boxes.constBegin(); it != m_boxes.constEnd(); ++it)
         choices.insert(it.key(), it.value()->currentText());
-    MasterImporter importer(*dm(), m_kind);
-    if (const auto missing = importer.missingBox(choices)) {
+    if (const auto missing = MasterImporter(*dm(), m_kind).missingBox(choices)) {
         ShowWarning(missing->warning, QStringLiteral("系统警告"));
         dropDown(missing->box);
         return;
     }
     int written = 0;
-    QString failure;
     std::optional<ImportRefusal> refusal;
-    setBusy(true);
-    {
-        TfrmProcess wait(this);
-        wait.beginWait(QStringLiteral("正在导入资料，请稍候..."));
-        try {
-            written = importer.run(sheet(), choices);
-        } catch (const ImportRefusal &e) {
-            refusal = e;
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(MasterImport::kFailed) + errorText(e);
-        }
-    }
-    setBusy(false);
+    const DataSet rows = sheet();
+    const WorkOutcome outcome = RunInBackground(
+        *this,
+        [&](Tdm &own) {
+            try {
+                written = MasterImporter(own, m_kind).run(rows, choices);
+            } catch (const ImportRefusal &e) {
+                refusal = e;
+            }
+        },
+        QStringLiteral("正在导入资料，请稍候..."));
+    if (outcome.state == WorkOutcome::State::Refused || outcome.state == WorkOutcome::State::Abandoned)
+        return;
     if (refusal) {
         switch (refusal->box()) {
         case ImportRefusal::Box::Info:
@@ -307,8 +300,8 @@ void ExcelImportWindow::btnImportClick()
         }
         return;
     }
-    if (!failure.isEmpty()) {
-        ShowError(failure, kErrorTitle);
+    if (outcome.failed()) {
+        ShowError(QString::fromUtf8(MasterImport::kFailed) + outcome.failure, kErrorTitle);
         return;
     }
     ShowInfo(QString::fromUtf8(MasterImport::kDone).arg(written), QStringLiteral("友情提示"));

@@ -56,7 +56,6 @@ private:
     void showSheet(DataSet rows, int sheetIndex);
     void dropDown(const QString &boxName);
     void chooseClass(QComboBox *combo, const QString &classTable);
-    void setBusy(bool busy);
 
     const MasterImport &m_kind;
     std::unique_ptr<Workbook> m_workbook;

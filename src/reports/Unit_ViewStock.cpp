@@ -9,6 +9,7 @@
 #include "reports/ReportGrid.h"
 #include "reports/StockWarning.h"
 #include "reports/Unit_ShowStockWarning.h"
+#include "widgets/BackgroundWork.h"
 #include "widgets/ClassTree.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/DataGrid.h"
@@ -17,7 +18,6 @@
 #include "widgets/FilterPair.h"
 #include "widgets/ModalSeam.h"
 #include "widgets/SearchFieldBox.h"
-#include "widgets/Unit_Process.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -475,16 +475,17 @@ void TfrmViewStock::N10Click()
                       kQuestion))
         return;
     int recounted = 0;
-    const QString failure = RunUnderWait(
-        [&] {
-            StockCorrections corrections(dm()->database());
+    const WorkOutcome outcome = RunInBackground(
+        *this,
+        [&](Tdm &own) {
+            StockCorrections corrections(own.database());
             recounted = corrections.recountQuantities(keys);
         },
         QStringLiteral("正在计算库存，请稍后..."));
-    if (!failure.isEmpty()) {
-        ShowError(failure, kError);
+    if (outcome.failed())
+        ShowError(outcome.failure, kError);
+    if (!outcome.done())
         return;
-    }
     ShowInfo(QStringLiteral("已完成%1条库存记录的计算，请点击刷新按钮查看数据").arg(recounted), kInfo);
 }
 

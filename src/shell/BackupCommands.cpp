@@ -1,7 +1,5 @@
 #include "shell/BackupCommands.h"
 
-#include "documents/MovementTotals.h"
-
 #include "core/AccountSetBackup.h"
 #include "core/Clock.h"
 #include "core/IniFile.h"
@@ -10,6 +8,7 @@
 #include "core/Startup.h"
 #include "core/UnitDm.h"
 #include "documents/MovementTotals.h"
+#include "widgets/BackgroundWork.h"
 #include "widgets/FileChoice.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/ModalSeam.h"
@@ -24,6 +23,7 @@
 #include <QSaveFile>
 
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -57,15 +57,25 @@ QString stepText(Step step)
     return QString();
 }
 
-// Runs file work under the wait window, its bar following each step.
-Outcome underWait(const std::function<Outcome(const AccountSetBackup::Progress &)> &work)
+// How file work run off the GUI thread ended: its outcome when it ran to its end, and whether
+// its messages are still for somebody (the window was not closed meanwhile).
+struct FileWork {
+    std::optional<Outcome> outcome;
+    bool tell = false;
+};
+
+// Runs file work off the GUI thread under the wait window, its bar following each step, while
+// the program's window takes no input. Any other failure is shown here.
+FileWork offGuiThread(QWidget &window, const std::function<Outcome(const AccountSetBackup::Progress &)> &work)
 {
-    TfrmProcess wait;
-    wait.beginWait();
-    const Outcome outcome =
-        work([&wait](Step step, qint64 done, qint64 total) { wait.setProgress(done, total, stepText(step)); });
-    wait.EndWait();
-    return outcome;
+    FileWork result;
+    const WorkOutcome run = RunInBackground(window, [&](const WorkProgress &tell) {
+        result.outcome = work([&tell](Step step, qint64 done, qint64 total) { tell(done, total, stepText(step)); });
+    });
+    result.tell = run.state != WorkOutcome::State::Abandoned && run.state != WorkOutcome::State::Refused;
+    if (run.failed() && result.tell)
+        ShowError(run.failure, kErrorTitle);
+    return result;
 }
 
 // The exit dialog's label and bar while its backup runs: the bar's maximum is the length of the
@@ -151,10 +161,12 @@ void BackupCommands::menuBackup()
         return;
     const QString copyName = AccountSetBackup::menuCopyName(chosen);
     const QString fbzName = AccountSetBackup::fbzName(copyName);
-    const Outcome outcome = underWait([&](const AccountSetBackup::Progress &progress) {
+    const FileWork work = offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &progress) {
         return AccountSetBackup::backup(*module, source, copyName, fbzName, progress);
     });
-    switch (outcome) {
+    if (!work.outcome || !work.tell)
+        return;
+    switch (*work.outcome) {
     case Outcome::Done:
         ShowInfo(QStringLiteral("已成功备份当前账套。"), kInfoTitle);
         break;
@@ -196,18 +208,24 @@ void BackupCommands::menuRestore()
         return;
     }
     const QString target = AccountSetBackup::accountSetFile(g);
-    const Outcome outcome = underWait([&](const AccountSetBackup::Progress &progress) {
+    const FileWork work = offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &progress) {
         return AccountSetBackup::restore(*module, chosen, target, progress);
     });
-    switch (outcome) {
-    case Outcome::Done:
-        // Logged in the restored account set, and only when it is in place.
+    // Logged in the restored account set, and only when it is in place.
+    if (work.outcome == Outcome::Done && dm() == module)
         module->WriteLog(QStringLiteral("执行账套恢复操作"));
+    if (!work.outcome || !work.tell)
+        return;
+    if (*work.outcome == Outcome::Done && dm() == module) {
         // A backup made before the movement totals gets them before any approval needs them.
-        if (const QString failure = RunUnderWait([&] { MovementTotals(module->database()).ensure(); },
-                                                 QStringLiteral("正在汇总已审核单据的进出数量，请稍候..."));
-            !failure.isEmpty())
-            ShowError(failure, kErrorTitle);
+        const WorkOutcome totals =
+            RunInBackground(*m_parent->window(), [](Tdm &worker) { MovementTotals(worker.database()).ensure(); },
+                            QStringLiteral("正在汇总已审核单据的进出数量，请稍候..."));
+        if (totals.failed())
+            ShowError(totals.failure, kErrorTitle);
+    }
+    switch (*work.outcome) {
+    case Outcome::Done:
         ShowInfo(QStringLiteral("数据恢复成功，请重新启动本软件。"), kInfoTitle);
         break;
     case Outcome::SourceMissing:

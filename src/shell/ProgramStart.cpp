@@ -8,6 +8,7 @@
 #include "documents/MovementTotals.h"
 #include "shell/ShellWindows.h"
 #include "shell/UnitMain.h"
+#include "widgets/BackgroundWork.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/ModalSeam.h"
 #include "widgets/StartupWindows.h"
@@ -80,12 +81,18 @@ int run(QApplication &app)
         if (!login.CanLogin() || termination.received())
             return 0;
     }
-    // An account set made before the movement totals gets them once; a failure is said, and the
-    // reports that read the totals try again.
-    if (const QString failure = RunUnderWait([&] { MovementTotals(dataModule.database()).ensure(); },
-                                             QStringLiteral("正在汇总已审核单据的进出数量，请稍候..."));
-        !failure.isEmpty())
-        ShowError(failure, kErrorTitle);
+    // An account set made before the movement totals gets them once, under the wait window; a
+    // failure is said, and the reports that read the totals try again.
+    {
+        QWidget noWindowYet;
+        const WorkOutcome totals =
+            RunInBackground(noWindowYet, [](Tdm &worker) { MovementTotals(worker.database()).ensure(); },
+                            QStringLiteral("正在汇总已审核单据的进出数量，请稍候..."));
+        if (totals.failed())
+            ShowError(totals.failure, kErrorTitle);
+        if (termination.received())
+            return 0;
+    }
 
     registerShellWindows();
     int result = 0;

@@ -57,6 +57,12 @@ const QList<DataClearing::Table> &DataClearing::tables()
 
 void DataClearing::clear(const QStringList &names)
 {
+    clearTables(names);
+    forgetDefaults(names);
+}
+
+void DataClearing::clearTables(const QStringList &names)
+{
     if (!m_dm.rights().allowsMenuItem(QStringLiteral("mmClean")))
         throw Failure(QString(), SqlError(QStringLiteral("您没有清除系统数据的权限。")));
     for (const QString &name : names) {
@@ -103,10 +109,14 @@ void DataClearing::clear(const QStringList &names)
         throw Failure(QString(), e);
     }
 
+    m_dm.WriteLog(QStringLiteral("执行了数据初始化清除操作"));
+}
+
+void DataClearing::forgetDefaults(const QStringList &names)
+{
     Settings &g = globals();
     if (contains(names, "ZLCKINFO"))
         g.DefaultCK.clear();
     if (contains(names, "ZlEmployee"))
         g.DefaultEmp.clear();
-    m_dm.WriteLog(QStringLiteral("执行了数据初始化清除操作"));
 }

@@ -43,6 +43,10 @@ public:
     // keeps them) and the operation log gets one line. Throws Failure, with nothing cleared, on
     // any failure; the operator needs the right to "清除系统数据".
     void clear(const QStringList &names);
+    // The two halves of clear(): the database's (on any thread, through the module given) and
+    // the globals' (on the GUI thread, once the tables were emptied).
+    void clearTables(const QStringList &names);
+    static void forgetDefaults(const QStringList &names);
 
 private:
     Tdm &m_dm;

@@ -215,13 +215,18 @@ bool TfrmBaseListManager::LoadList(const ListFilter &AFilter)
 
 bool TfrmBaseListManager::LoadPage(int pageIndex)
 {
-    const bool loaded = dm() && DmGrid::PageQuery(m_query, pageIndex);
+    const bool loaded = dm() && readPage(pageIndex);
     m_query.setPageIndex(pageIndex);
     if (loaded)
         m_grid->setDataSet(m_query.rows());
     else
         m_grid->model()->close();
     return loaded;
+}
+
+bool TfrmBaseListManager::readPage(int pageIndex)
+{
+    return DmGrid::PageQuery(m_query, pageIndex);
 }
 
 QColor TfrmBaseListManager::falseFlagColor(const DataSet &rows, int row, const QString &field, const QColor &colour)

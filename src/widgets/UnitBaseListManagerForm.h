@@ -92,6 +92,9 @@ protected:
     // Loads one page of the current condition into the grid (under the wait window); a failure
     // shows the error and leaves the grid empty. True when loaded.
     bool LoadPage(int pageIndex);
+    // Reads page pageIndex into listQuery() for LoadPage; a failure is shown and leaves the query
+    // closed. True when read.
+    virtual bool readPage(int pageIndex);
     // The grid's text in the size of the setting FontSize (when set).
     static void useFontSizeSetting(QWidget &grid);
     // Rows whose flag field is false are drawn in the colour.

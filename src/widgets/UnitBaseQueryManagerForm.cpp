@@ -3,9 +3,9 @@
 #include "core/Common.h"
 #include "core/Settings.h"
 #include "core/UnitDm.h"
+#include "widgets/BackgroundWork.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/DataGrid.h"
-#include "widgets/Unit_Process.h"
 
 #include <QEvent>
 #include <QSplitter>
@@ -105,50 +105,58 @@ std::optional<DataSet> TfrmBaseQueryManager::wholeResult()
 {
     if (!dm())
         return std::nullopt;
+    // The worker reads a copy: the window's own query stays as it is meanwhile.
+    const PagedQuery query = listQuery();
     DataSet rows;
-    bool read = false;
-    const QString failure = RunUnderWait([&] {
-        rows = listQuery().allRows(*dm());
-        read = true;
-    });
-    if (!read) {
-        ShowError(failure, QStringLiteral("错误提示"));
+    WorkOutcome outcome;
+    if (m_rowsHeld)
+        rows = query.allRows(*dm()); // the rows computed already; nothing to read
+    else
+        outcome = RunInBackground(*this, [&](Tdm &own) { rows = query.allRows(own); });
+    if (outcome.failed())
+        ShowError(outcome.failure, QStringLiteral("错误提示"));
+    if (!outcome.done())
         return std::nullopt;
-    }
     return rows;
 }
 
 bool TfrmBaseQueryManager::openReport(const QString &selectFrom, const QString &orderBy, const SqlWhere &where,
                                       const QString &failureText)
 {
+    if (IsRunningInBackground(*this))
+        return false;
     listQuery().setStatement(selectFrom, orderBy);
     listQuery().setWhere(where);
+    m_rowsHeld = false;
     return openFirstPage(failureText);
 }
 
 bool TfrmBaseQueryManager::openReport(std::shared_ptr<const KeyedPageSource> pages, const QString &failureText)
 {
+    if (IsRunningInBackground(*this))
+        return false;
     listQuery().setKeyedSource(std::move(pages));
+    m_rowsHeld = false;
     return openFirstPage(failureText);
 }
 
 bool TfrmBaseQueryManager::openReport(const std::function<DataSet(Tdm &)> &compute, const QString &failureText)
 {
+    if (IsRunningInBackground(*this))
+        return false;
     initPage();
     DBGrid->model()->close();
     if (!dm())
         return false;
     auto rows = std::make_shared<DataSet>();
-    bool computed = false;
-    const QString failure = RunUnderWait([&] {
-        *rows = compute(*dm());
-        computed = true;
-    });
-    if (!computed) {
+    const WorkOutcome outcome = RunInBackground(*this, [&](Tdm &own) { *rows = compute(own); });
+    m_rowsHeld = true;
+    if (!outcome.done()) {
         // No page of an earlier refresh may come back through the page moves.
         listQuery().setHeldRows(std::make_shared<DataSet>());
         listQuery().close();
-        ShowError(failureText + failure, QStringLiteral("错误提示"));
+        if (outcome.failed())
+            ShowError(failureText + outcome.failure, QStringLiteral("错误提示"));
         return false;
     }
     listQuery().setHeldRows(rows);
@@ -159,13 +167,35 @@ bool TfrmBaseQueryManager::openFirstPage(const QString &failureText)
 {
     initPage();
     DBGrid->model()->close();
-    if (!dm())
+    if (!dm() || !readReportPage(0, failureText, m_loadingText))
         return false;
-    const QString failure = RunUnderWait([&] { listQuery().open(*dm(), globals().iPageSize); }, m_loadingText);
+    DBGrid->setDataSet(listQuery().rows());
+    return true;
+}
+
+bool TfrmBaseQueryManager::readPage(int pageIndex)
+{
+    return readReportPage(pageIndex, QString(), QString());
+}
+
+bool TfrmBaseQueryManager::readReportPage(int pageIndex, const QString &failureText, const QString &waitText)
+{
+    // The worker reads a copy, which replaces the window's query once it is done.
+    PagedQuery query = listQuery();
+    query.setPageIndex(pageIndex);
+    const int pageSize = globals().iPageSize;
+    WorkOutcome outcome;
+    if (m_rowsHeld) {
+        query.open(*dm(), pageSize); // cut from the rows computed already
+    } else {
+        outcome = RunInBackground(*this, [&](Tdm &own) { query.open(own, pageSize); }, waitText);
+        if (outcome.state == WorkOutcome::State::Refused || outcome.state == WorkOutcome::State::Abandoned)
+            return false;
+    }
+    listQuery() = query;
     if (!listQuery().isOpen()) {
-        ShowError(failureText + failure, QStringLiteral("错误提示"));
+        ShowError(failureText + outcome.failure, QStringLiteral("错误提示"));
         return false;
     }
-    DBGrid->setDataSet(listQuery().rows());
     return true;
 }

@@ -13,6 +13,10 @@ class QSplitter;
 // "iPageSize" rows, in an order that ends with a key so pages never repeat or skip a row. Page
 // moves reload the statement of the last refresh. The count label and the footer sums cover the
 // page shown; export (and print, where a report prints) covers every row of the last refresh.
+//
+// Computing, reading a page and reading the whole result run off the GUI thread on a connection
+// of their own (RunInBackground): the window keeps painting under its wait window, its controls
+// disabled; a refresh asked for meanwhile is not started.
 class TfrmBaseQueryManager : public TfrmBaseListManager {
     Q_OBJECT
 public:
@@ -31,7 +35,7 @@ public:
     void btnPrintClick();
 
     // Every row of the last refresh, read under the wait window; nothing after a failure, which
-    // was shown.
+    // was shown, or when the window was closed meanwhile.
     std::optional<DataSet> wholeResult();
 
 protected:
@@ -40,7 +44,8 @@ protected:
     // The dataset row of the current cell, or -1.
     int currentResultRow() const;
     // Page 1 of the statement under the condition, under the wait window. A failure shows
-    // failureText + the message, and leaves the grid empty. True when loaded.
+    // failureText + the message, and leaves the grid empty. True when loaded; false, showing
+    // nothing, while the window already computes or when it was closed meanwhile.
     bool openReport(const QString &selectFrom, const QString &orderBy, const SqlWhere &where,
                     const QString &failureText);
     // The same for a report that shapes its own page statements.
@@ -50,8 +55,14 @@ protected:
     // The wait window's text while openReport loads the first page (empty: the window's own).
     void setLoadingText(const QString &text) { m_loadingText = text; }
 
+    bool readPage(int pageIndex) override;
+
 private:
     bool openFirstPage(const QString &failureText);
+    // Loads page pageIndex of the last refresh into listQuery(); a failure shows failureText +
+    // the message and leaves the query closed.
+    bool readReportPage(int pageIndex, const QString &failureText, const QString &waitText);
 
     QString m_loadingText;
+    bool m_rowsHeld = false; // the last refresh computed its rows whole: pages are cut from them
 };

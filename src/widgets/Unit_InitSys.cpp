@@ -1,9 +1,9 @@
 #include "widgets/Unit_InitSys.h"
 
 #include "core/UnitDm.h"
+#include "widgets/BackgroundWork.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/DataClearing.h"
-#include "widgets/WaitCursor.h"
 
 #include <QButtonGroup>
 #include <QHeaderView>
@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -188,16 +189,30 @@ void TfrmInitSys::btnYesClick()
     }
     for (int row = 0; row < lstView->rowCount(); ++row)
         setStatus(row, QString());
-    try {
-        WaitCursor wait;
-        DataClearing(*dm()).clear(tables);
-    } catch (const DataClearing::Failure &e) {
-        QString text = QStringLiteral("清除失败，所有数据都没有被清除。");
-        if (const int row = rowOf(e.table()); row >= 0) {
-            setStatus(row, kFailed);
-            text = QStringLiteral("清除数据表 %1 失败，所有数据都没有被清除。").arg(e.table());
+    std::optional<DataClearing::Failure> failure;
+    bool cleared = false;
+    const WorkOutcome outcome = RunInBackground(*this, [&](Tdm &own) {
+        try {
+            DataClearing(own).clearTables(tables);
+            cleared = true;
+        } catch (const DataClearing::Failure &e) {
+            failure = e;
         }
-        ShowError(text + QStringLiteral("\n错误信息：") + e.message(), QStringLiteral("错误提示"));
+    });
+    // The emptied tables' defaults go even when the window was closed meanwhile.
+    if (cleared)
+        DataClearing::forgetDefaults(tables);
+    if (outcome.state == WorkOutcome::State::Refused || outcome.state == WorkOutcome::State::Abandoned)
+        return;
+    if (outcome.failed())
+        failure = DataClearing::Failure(QString(), SqlError(outcome.failure));
+    if (failure) {
+        QString text = QStringLiteral("清除失败，所有数据都没有被清除。");
+        if (const int row = rowOf(failure->table()); row >= 0) {
+            setStatus(row, kFailed);
+            text = QStringLiteral("清除数据表 %1 失败，所有数据都没有被清除。").arg(failure->table());
+        }
+        ShowError(text + QStringLiteral("\n错误信息：") + failure->message(), QStringLiteral("错误提示"));
         return;
     }
     for (int row = 0; row < lstView->rowCount(); ++row)

@@ -78,6 +78,13 @@ void TfrmProcess::EndOpenWaits()
 
 void TfrmProcess::setProgress(qint64 done, qint64 total, const QString &text)
 {
+    // At most once per step of the bar: enough to move it without slowing the work.
+    if (showProgress(done, total, text))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool TfrmProcess::showProgress(qint64 done, qint64 total, const QString &text)
+{
     bool changed = false;
     if (!text.trimmed().isEmpty() && text != Label1->text()) {
         Label1->setText(text);
@@ -93,9 +100,7 @@ void TfrmProcess::setProgress(qint64 done, qint64 total, const QString &text)
         ProgressBar1->setValue(value);
         changed = true;
     }
-    // At most once per step of the bar: enough to move it without slowing the work.
-    if (changed)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return changed;
 }
 
 void TfrmProcess::beginWait(const QString &waitText)

@@ -26,6 +26,9 @@ public:
     // Shows how far a long step is on a bar below the text (replaced by text unless it is blank)
     // and lets the window repaint; clicks and keys wait until the work is done.
     void setProgress(qint64 done, qint64 total, const QString &text = QString());
+    // The same without letting events run, for work that runs off the GUI thread while the
+    // event loop goes on. True when anything shown changed.
+    bool showProgress(qint64 done, qint64 total, const QString &text = QString());
 
     QLabel *Label1;
     QProgressBar *ProgressBar1; // hidden until a step tells its progress

@@ -9,12 +9,17 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -271,6 +276,42 @@ TEST_F(AccountSetBackupTest, ARestoredBackupHoldsTheBackedUpRows)
     addWarehouse(QStringLiteral("四号库"));
     EXPECT_EQ(AccountSetBackup::restore(dm(), plainCopy, dbFile()), Outcome::Done);
     EXPECT_EQ(warehouses(), backedUp);
+}
+
+TEST_F(AccountSetBackupTest, RunsOnAThreadOfItsOwnWhileTheConnectionIsReleasedOnItsOwnThread)
+{
+    addWarehouse(QStringLiteral("一号库"));
+    const QStringList backedUp = warehouses();
+    const QString copy = path(QStringLiteral("worker.FDB"));
+    // The GUI thread runs its event loop meanwhile, as a window does.
+    const auto onWorker = [](const std::function<Outcome()> &work) {
+        Outcome outcome = Outcome::CopyFailed;
+        QEventLoop loop;
+        std::thread worker([&] {
+            outcome = work();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+        worker.join();
+        return outcome;
+    };
+    std::atomic<bool> heldWhileCopying{false};
+    EXPECT_EQ(onWorker([&] {
+                  return AccountSetBackup::backup(dm(), dbFile(), copy, AccountSetBackup::fbzName(copy),
+                                                  [&](Step step, qint64, qint64) {
+                                                      if (step == Step::Copying)
+                                                          heldWhileCopying = dm().isFileHeld();
+                                                  });
+              }),
+              Outcome::Done);
+    EXPECT_TRUE(heldWhileCopying.load());
+    EXPECT_FALSE(dm().isFileHeld());
+    EXPECT_TRUE(QSqlDatabase::database(QLatin1String(Tdm::kConnectionName), false).isOpen());
+
+    addWarehouse(QStringLiteral("二号库"));
+    EXPECT_EQ(onWorker([&] { return AccountSetBackup::restore(dm(), path(QStringLiteral("worker.fbz")), dbFile()); }),
+              Outcome::Done);
+    EXPECT_EQ(warehouses(), backedUp); // through the data module reconnected on its own thread
 }
 
 TEST_F(AccountSetBackupTest, ABadBackupLeavesTheAccountSetAsItWas)

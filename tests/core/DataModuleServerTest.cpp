@@ -1,10 +1,13 @@
 #include "core/Common.h"
 #include "widgets/CommonDialogs.h"
+#include "core/SqlError.h"
 #include "core/UnitDm.h"
 #include "support/DmTest.h"
 #include "support/PrivateFbServer.h"
 
 #include <QFile>
+
+#include <thread>
 
 namespace {
 
@@ -69,6 +72,26 @@ TEST_F(DataModuleServer, LocalNetworkModeConnectsWithTheSavedPasswordAndFailsWit
                   .toString()
                   .trimmed(),
               QStringLiteral("TCPv4"));
+
+    // Work off the GUI thread reaches the same server with the same settings, on a connection of
+    // its own.
+    const Tdm::WorkerSetup setup = m_module->workerSetup();
+    QString protocol;
+    QVariant attachment;
+    std::thread([&] {
+        try {
+            const std::unique_ptr<Tdm> own = Tdm::openWorker(setup);
+            protocol = own->scalar(QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
+                                                  "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+                           .toString()
+                           .trimmed();
+            attachment = own->scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+        } catch (const SqlError &e) {
+            protocol = e.message();
+        }
+    }).join();
+    EXPECT_EQ(protocol, QStringLiteral("TCPv4"));
+    EXPECT_NE(attachment, m_module->scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")));
 }
 
 TEST_F(DataModuleServer, CloudKeyNamesTheServerAndPasswordInItsFourthAndFifthItems)

@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 // A program folder holding data/Test.FDB (a fresh template copy) and no settings file; the data
@@ -232,6 +235,97 @@ TEST_F(IdleTest, AnOpenTransactionIsNeverTakenOffline)
     tick(1);
     EXPECT_TRUE(module->isOffline());
     EXPECT_EQ(module->scalar(QStringLiteral("SELECT COMPANYNAME FROM ZLCOMPANY")).toString(), QStringLiteral("x"));
+}
+
+// Work taken off the GUI thread reads through a data module of its own.
+class WorkerModuleTest : public DataModuleTest {
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        ASSERT_TRUE(module->DataModuleCreate());
+    }
+
+    struct Seen {
+        QVariant attachment;
+        bool isWorker = false;
+        bool dmUnchanged = false;
+        int warehouses = -1;
+        QString failure;
+        QList<Tdm::Announcement> held;
+        bool connectionsAsBefore = false;
+    };
+
+    // Opens a worker's module on a thread of its own, reads through it, and closes it there.
+    Seen onWorkerThread(const Tdm::WorkerSetup &setup)
+    {
+        Seen seen;
+        std::thread thread([&] {
+            const QStringList before = QSqlDatabase::connectionNames();
+            try {
+                std::unique_ptr<Tdm> own = Tdm::openWorker(setup);
+                seen.isWorker = own->isWorker();
+                seen.dmUnchanged = ::dm() == module;
+                seen.attachment = own->scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+                seen.warehouses = own->scalar(QStringLiteral("SELECT COUNT(*) FROM ZLCKINFO WHERE CKNAME = ?"),
+                                              {QStringLiteral("新仓")})
+                                      .toInt();
+                own->announceChange(QStringLiteral("zlckinfo"), {QStringLiteral("新仓")});
+                seen.held = own->takeHeldAnnouncements();
+                if (!own->takeHeldAnnouncements().isEmpty())
+                    seen.failure = QStringLiteral("announcements given up twice");
+            } catch (const SqlError &e) {
+                seen.failure = e.message();
+            }
+            seen.connectionsAsBefore = QSqlDatabase::connectionNames() == before;
+        });
+        thread.join();
+        return seen;
+    }
+};
+
+TEST_F(WorkerModuleTest, OpensItsOwnConnectionOnItsThreadReadsWhatIsCommittedAndClosesIt)
+{
+    const QVariant guiAttachment = module->scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    std::vector<QString> announced;
+    QObject::connect(module, &Tdm::tableChanged, [&](const QString &table, const QStringList &) { announced.push_back(table); });
+    const Tdm::WorkerSetup setup = module->workerSetup();
+    Seen seen;
+    {
+        // A change the GUI's connection holds uncommitted is not the worker's to see.
+        DbTransaction open(module->database());
+        module->exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME) VALUES (?)"), {QStringLiteral("新仓")});
+        seen = onWorkerThread(setup);
+        open.commit();
+    }
+    ASSERT_TRUE(seen.failure.isEmpty()) << seen.failure.toStdString();
+    EXPECT_TRUE(seen.isWorker);
+    EXPECT_TRUE(seen.dmUnchanged);
+    EXPECT_NE(seen.attachment, guiAttachment);
+    EXPECT_EQ(seen.warehouses, 0);
+    ASSERT_EQ(seen.held.size(), 1);
+    EXPECT_EQ(seen.held[0].table, QStringLiteral("ZLCKINFO"));
+    EXPECT_EQ(seen.held[0].keys, QStringList{QStringLiteral("新仓")});
+    EXPECT_TRUE(announced.empty()); // held for the GUI's module, not signalled on the worker's
+    EXPECT_TRUE(seen.connectionsAsBefore);
+
+    // Committed now: the next worker sees it.
+    EXPECT_EQ(onWorkerThread(setup).warehouses, 1);
+}
+
+TEST_F(WorkerModuleTest, IsRefusedWhileTheFileIsHeldOrTheModuleIsNotConnected)
+{
+    module->holdFile();
+    try {
+        module->workerSetup();
+        ADD_FAILURE() << "a held file gave a worker's setup";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(Tdm::kFileHeldText));
+    }
+    module->releaseFile();
+    EXPECT_NO_THROW(module->workerSetup());
+    module->DataModuleDestroy();
+    EXPECT_THROW(module->workerSetup(), SqlError);
 }
 
 } // namespace
