@@ -814,6 +814,27 @@ void PlainAggregateOneYear(benchmark::State &state)
     plainAggregateOver(state, kOneYearEnd);
 }
 
+// The same sums read straight from the movement totals: per key and movement over the spans
+// that make up the period.
+void TotalsOneYear(benchmark::State &state)
+{
+    plainAggregate(state, QStringLiteral("SELECT KEYID, KIND, SIDE, SUM(QTY), SUM(MONEY) FROM MOVEMENT_TOTALS WHERE "
+                                         "SPAN = 'Y' AND DDATE = ? GROUP BY KEYID, KIND, SIDE"),
+                   {kFirstDay});
+}
+
+void TotalsWholePeriod(benchmark::State &state)
+{
+    // The seeded period: the first year whole, the months after it, the days of the last month.
+    const QDate last = kFirstDay.addDays(kDeliveries / kDeliveriesPerDay);
+    const QDate lastMonth(last.year(), last.month(), 1);
+    plainAggregate(state,
+                   QStringLiteral("SELECT KEYID, KIND, SIDE, SUM(QTY), SUM(MONEY) FROM MOVEMENT_TOTALS WHERE "
+                                  "(SPAN = 'Y' AND DDATE = ?) OR (SPAN = 'M' AND DDATE BETWEEN ? AND ?) OR "
+                                  "(SPAN = 'D' AND DDATE BETWEEN ? AND ?) GROUP BY KEYID, KIND, SIDE"),
+                   {kFirstDay, kFirstDay.addYears(1), lastMonth.addMonths(-1), lastMonth, last});
+}
+
 void SummaryWholePeriod(benchmark::State &state)
 {
     summaryOver(state, kFirstDay.addDays(kDeliveries / kDeliveriesPerDay));
@@ -961,8 +982,10 @@ BENCHMARK(StockLedgerOneGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 BENCHMARK(PartnerLedgerOneCustomer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(SummaryOneYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 BENCHMARK(PlainAggregateOneYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
+BENCHMARK(TotalsOneYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 BENCHMARK(SummaryWholePeriod)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 BENCHMARK(PlainAggregateWholePeriod)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
+BENCHMARK(TotalsWholePeriod)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 BENCHMARK(Recount500Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(SalesPerGoodsTenYears)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 BENCHMARK(PlainAggregatePerGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
@@ -1104,6 +1127,8 @@ int main(int argc, char **argv)
     ratio("stock ledger, page 1,000 / page 1: ", "StockLedgerPage1000", "StockLedgerPage1");
     ratio("in/out summary / plain aggregate, one year: ", "SummaryOneYear", "PlainAggregateOneYear");
     ratio("in/out summary / plain aggregate, whole period: ", "SummaryWholePeriod", "PlainAggregateWholePeriod");
+    ratio("in/out summary / the totals read straight, one year: ", "SummaryOneYear", "TotalsOneYear");
+    ratio("in/out summary / the totals read straight, whole period: ", "SummaryWholePeriod", "TotalsWholePeriod");
     ratio("sales per goods / plain aggregate, whole period: ", "SalesPerGoodsTenYears", "PlainAggregatePerGoods");
     ratio("profit per line, page 1,000 / page 1: ", "ProfitPerLinePage1000", "ProfitPerLinePage1");
     ratio("sales per customer / plain aggregate: ", "SalesPerCustomer", "PlainAggregatePerCustomer");

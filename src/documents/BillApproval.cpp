@@ -135,7 +135,7 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
                 }
             }
             if (!sides.isEmpty())
-                headerColumns << QStringLiteral("DDATE");
+                headerColumns << QStringLiteral("BILLCODE");
             if (withOrder)
                 headerColumns << QStringLiteral("DBILLCODE") << QStringLiteral("CUSCODE");
             DataSet stored;
@@ -185,39 +185,43 @@ void BillApproval::postStock(const QSqlDatabase &db, const DataSet &stored, cons
 
     StockPosting posting(db);
     const auto direction = approve ? StockPosting::Direction::Approve : StockPosting::Direction::Unapprove;
-    // The totals follow each posting, after it locked the stock rows of the same goods.
+    // The totals follow each side's posting, which locked the stock rows of the same goods.
     MovementTotals totals(db);
-    const QDate day = stored.value(0, QStringLiteral("DDATE")).toDate();
-    const auto post = [&](int i, const QString &warehouse, const QList<StockLine> &lines) {
-        posting.post({StockSide{warehouse, sides[i].sign, sides[i].cost}}, lines, direction);
-        totals.post(m_kind, i, warehouse, day, lines, approve ? 1 : -1);
-    };
+    const QString code = stored.value(0, QStringLiteral("BILLCODE")).toString();
     for (int i = 0; i < sides.size(); ++i) {
-        const StockSideColumns &side = sides[i];
-        const QString price = side.priceColumn.isEmpty() ? QString() : QStringLiteral("COSTPRICE%1").arg(i);
-        if (side.goods != StockGoods::LinesOwnWarehouse) {
-            post(i, warehouses[i], stockLines(side.goods == StockGoods::Product ? stored : lineRows, price));
-            continue;
-        }
-        // Each warehouse the lines name, in the order they first name it, with its lines in
-        // their order: a later line of the same goods continues from the earlier one's result.
-        const QString column = QStringLiteral("WAREHOUSE%1").arg(i);
-        const QList<StockLine> lines = stockLines(lineRows, price);
-        QStringList named;
-        QHash<QString, QList<StockLine>> linesOf;
-        for (int r = 0; r < lineRows.rowCount(); ++r) {
-            const QString warehouse = lineRows.value(r, column).toString().trimmed();
-            if (warehouse.isEmpty())
-                throw BillError(approve ? QStringLiteral("单据明细的仓库不能为空，不能审核。")
-                                        : QStringLiteral("单据明细的仓库不能为空，不能去审核。"),
-                                BillError::Kind::Refusal);
-            if (!linesOf.contains(warehouse))
-                named << warehouse;
-            linesOf[warehouse] << lines[r];
-        }
-        for (const QString &warehouse : named)
-            post(i, warehouse, linesOf.value(warehouse));
+        postSide(posting, i, warehouses.value(i), stored, lineRows, direction, approve);
+        totals.post(m_kind, i, code, approve ? 1 : -1);
     }
+}
+
+void BillApproval::postSide(StockPosting &posting, int i, const QString &warehouse, const DataSet &stored,
+                            const DataSet &lineRows, StockPosting::Direction direction, bool approve) const
+{
+    const StockSideColumns &side = m_kind.stockSides.at(i);
+    const QString price = side.priceColumn.isEmpty() ? QString() : QStringLiteral("COSTPRICE%1").arg(i);
+    if (side.goods != StockGoods::LinesOwnWarehouse) {
+        posting.post({StockSide{warehouse, side.sign, side.cost}},
+                     stockLines(side.goods == StockGoods::Product ? stored : lineRows, price), direction);
+        return;
+    }
+    // Each warehouse the lines name, in the order they first name it, with its lines in
+    // their order: a later line of the same goods continues from the earlier one's result.
+    const QString column = QStringLiteral("WAREHOUSE%1").arg(i);
+    const QList<StockLine> lines = stockLines(lineRows, price);
+    QStringList named;
+    QHash<QString, QList<StockLine>> linesOf;
+    for (int r = 0; r < lineRows.rowCount(); ++r) {
+        const QString warehouse = lineRows.value(r, column).toString().trimmed();
+        if (warehouse.isEmpty())
+            throw BillError(approve ? QStringLiteral("单据明细的仓库不能为空，不能审核。")
+                                    : QStringLiteral("单据明细的仓库不能为空，不能去审核。"),
+                            BillError::Kind::Refusal);
+        if (!linesOf.contains(warehouse))
+            named << warehouse;
+        linesOf[warehouse] << lines[r];
+    }
+    for (const QString &name : named)
+        posting.post({StockSide{name, side.sign, side.cost}}, linesOf.value(name), direction);
 }
 
 bool CheckSKFKBill(const QSqlDatabase &db, const QString &billCode)

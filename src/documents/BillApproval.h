@@ -2,6 +2,7 @@
 
 #include "core/DataSet.h"
 #include "documents/BillKind.h"
+#include "documents/StockPosting.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -36,7 +37,11 @@ private:
     QSqlDatabase database() const;
     // Posts the stored document's stock inside the running transaction: each side of the kind in
     // its order, from the header's warehouses, product and the lines read in SH order.
+    // Then the movement totals of that side.
     void postStock(const QSqlDatabase &db, const DataSet &stored, const DataSet &lineRows, bool approve) const;
+    // One side: the header's warehouse, or each warehouse the lines name in their order.
+    void postSide(StockPosting &posting, int side, const QString &warehouse, const DataSet &stored,
+                  const DataSet &lineRows, StockPosting::Direction direction, bool approve) const;
 
     Tdm *m_dm = nullptr;
     BillKind m_kind;

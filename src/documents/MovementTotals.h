@@ -1,17 +1,15 @@
 #pragma once
 
-#include "documents/StockSide.h"
-
-#include <QDate>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 struct BillKind;
+class SqlWhere;
 
 // What the approved documents moved, kept summed in MOVEMENT_TOTALS so that the stock and sales
-// sums over a period read a few rows per warehouse and goods instead of every line: per month and
-// per day, key (MOVEMENT_KEYS: a warehouse, goods code and the goods texts the lines copied, so a
+// sums over a period read a few rows per warehouse and goods instead of every line: per year, month
+// and day, key (MOVEMENT_KEYS: a warehouse, goods code and the goods texts the lines copied, so a
 // goods item renamed between two documents still sums apart) and movement (a kind's code and
 // stock side). Quantities and amounts are kept as the lines hold them, unsigned, with the number
 // of lines.
@@ -21,17 +19,17 @@ struct BillKind;
 // by the stock posting, so two clients never write one total at the same moment.
 class MovementTotals {
 public:
-    // The spans a total covers: a month (DDATE its first day) or a day.
+    // The spans a total covers: a year or a month (DDATE its first day), or a day.
+    static constexpr char kYear = 'Y';
     static constexpr char kMonth = 'M';
     static constexpr char kDay = 'D';
 
     explicit MovementTotals(QSqlDatabase db) : m_db(std::move(db)) {}
 
-    // Adds (sign 1) or takes back (sign -1) what one stock side of a document of the kind moved
-    // in the warehouse on the day: its lines (or its product) as the stock posting read them.
-    // Runs inside the caller's transaction.
-    void post(const BillKind &kind, int side, const QString &warehouse, const QDate &day,
-              const QList<StockLine> &lines, int sign);
+    // Adds (sign 1) or takes back (sign -1) what one stock side of the document moved: its lines
+    // (or its product) in their warehouses, as stored, on its day. Runs inside the caller's
+    // transaction, after the stock posting of that side.
+    void post(const BillKind &kind, int side, const QString &billCode, int sign);
 
     // Computes every total again from the approved documents of every kind, inside the caller's
     // transaction or its own.
@@ -48,5 +46,9 @@ public:
     static const QList<const BillKind *> &stockKinds();
 
 private:
+    // Adds the rows one stock side of the documents moved, times the sign: their missing keys
+    // first, then the year, month and day totals of each key in one statement.
+    void add(const BillKind &kind, int side, const SqlWhere &documents, int sign);
+
     QSqlDatabase m_db;
 };

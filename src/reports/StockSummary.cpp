@@ -1,8 +1,9 @@
 // The in/out summary and the recount of stock quantities.
 //
-// The summary reads the movement totals the approvals keep (MOVEMENT_TOTALS): the months wholly
-// inside the period from the month rows, the days around them from the day rows, so a year reads
-// a few rows per warehouse, goods and movement however many lines it had. Its rows are per
+// The summary reads the movement totals the approvals keep (MOVEMENT_TOTALS): the years wholly
+// inside the period from the year rows, the whole months around them from the month rows, the
+// days around those from the day rows, so a year reads a row per warehouse, goods and movement
+// however many lines it had. Its rows are per
 // warehouse and goods as the lines name them: a total names the goods texts its lines copied, and
 // the totals whose texts are the goods' current texts make one row with those, the others a row
 // for each set of texts. A text left out counts as blank.
@@ -37,32 +38,36 @@ QString comparedName(const QString &name)
     return name.left(end);
 }
 
-// The period as the whole months inside it (their first days) and the days before and after them.
-struct Spans {
-    std::optional<DatePeriod> months;
-    QList<DatePeriod> days;
+// A span of the totals and the first days of the spans read (or the days, for days).
+struct SpanRange {
+    char span;
+    DatePeriod firstDays;
 };
 
-Spans spansOf(const DatePeriod &period)
+// Appends the spans that make up the period, the widest first: the whole years inside it, the
+// whole months around those, the days around those.
+void addSpans(QList<SpanRange> &out, const DatePeriod &period, char span = MovementTotals::kYear)
 {
-    Spans spans;
-    if (!period.begin.isValid() || !period.end.isValid() || period.begin > period.end)
-        return spans;
-    const QDate firstWhole =
-        period.begin.day() == 1 ? period.begin : QDate(period.begin.year(), period.begin.month(), 1).addMonths(1);
-    const QDate afterEnd = period.end.addDays(1);
-    // The first day after the last whole month.
-    const QDate wholeEnd = afterEnd.day() == 1 ? afterEnd : QDate(afterEnd.year(), afterEnd.month(), 1);
-    if (firstWhole >= wholeEnd) {
-        spans.days << period;
-        return spans;
+    if (period.begin > period.end)
+        return;
+    if (span == MovementTotals::kDay) {
+        out << SpanRange{span, period};
+        return;
     }
-    spans.months = DatePeriod{firstWhole, wholeEnd.addMonths(-1)};
-    if (period.begin < firstWhole)
-        spans.days << DatePeriod{period.begin, firstWhole.addDays(-1)};
-    if (wholeEnd <= period.end)
-        spans.days << DatePeriod{wholeEnd, period.end};
-    return spans;
+    const bool years = span == MovementTotals::kYear;
+    const char narrower = years ? MovementTotals::kMonth : MovementTotals::kDay;
+    const auto startOf = [&](const QDate &day) { return QDate(day.year(), years ? 1 : day.month(), 1); };
+    const auto next = [&](const QDate &first) { return years ? first.addYears(1) : first.addMonths(1); };
+    const QDate first = startOf(period.begin) == period.begin ? period.begin : next(startOf(period.begin));
+    const QDate afterEnd = period.end.addDays(1);
+    const QDate wholeEnd = startOf(afterEnd); // the first day after the last whole span
+    if (first >= wholeEnd) {
+        addSpans(out, period, narrower);
+        return;
+    }
+    out << SpanRange{span, {first, years ? wholeEnd.addYears(-1) : wholeEnd.addMonths(-1)}};
+    addSpans(out, {period.begin, first.addDays(-1)}, narrower);
+    addSpans(out, {wholeEnd, period.end}, narrower);
 }
 
 // What one key (warehouse, goods code and texts) moved, per movement (by its place in the list).
@@ -168,11 +173,11 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
             it->lines += totals.value(5).toLongLong();
         }
     };
-    const Spans spans = spansOf(days);
-    if (spans.months)
-        read(MovementTotals::kMonth, *spans.months);
-    for (const DatePeriod &edge : spans.days)
-        read(MovementTotals::kDay, edge);
+    QList<SpanRange> spans;
+    if (days.begin.isValid() && days.end.isValid())
+        addSpans(spans, days);
+    for (const SpanRange &range : std::as_const(spans))
+        read(range.span, range.firstDays);
 
     // The keys, the goods' current texts and the stock rows.
     const QString textColumns = kGoodsTexts.join(QStringLiteral(", "));

@@ -218,7 +218,7 @@ TEST_F(MovementTotalsTest, ApprovalsUnapprovalsEditsAndDeletionsOfEveryKindKeepT
 
 TEST_F(MovementTotalsTest, SummaryOfPeriodsInsideAndAcrossMonthsIsTheLedgersApprovedLines)
 {
-    // Movements before, inside and after May, on the first and last days of months.
+    // Movements before, inside and after May, on the first and last days of months and years.
     addDocument(BillKind::purchaseReceipt(), QStringLiteral("JH7"), QDate(2024, 4, 20), true,
                 tradeHeader("K2", "张三", "总仓"), {line("G1"), line("G2"), line("G3")});
     addDocument(BillKind::purchaseReceipt(), QStringLiteral("JH8"), QDate(2024, 4, 30), true,
@@ -227,6 +227,10 @@ TEST_F(MovementTotalsTest, SummaryOfPeriodsInsideAndAcrossMonthsIsTheLedgersAppr
                 tradeHeader("K1", "张三", "总仓"), {line("G2")});
     addDocument(BillKind::salesDelivery(), QStringLiteral("XS8"), QDate(2024, 7, 1), true,
                 tradeHeader("K1", "张三", "分仓"), {line("G2")});
+    addDocument(BillKind::purchaseReceipt(), QStringLiteral("JH9"), QDate(2023, 12, 31), true,
+                tradeHeader("K2", "张三", "分仓"), {line("G1")});
+    addDocument(BillKind::salesDelivery(), QStringLiteral("XS9"), QDate(2025, 1, 1), true,
+                tradeHeader("K1", "张三", "分仓"), {line("G1")});
     const QList<DatePeriod> periods = {
         {QDate(2024, 5, 1), QDate(2024, 5, 31)},   // one whole month
         {QDate(2024, 5, 10), QDate(2024, 5, 20)},  // days inside a month
@@ -234,6 +238,9 @@ TEST_F(MovementTotalsTest, SummaryOfPeriodsInsideAndAcrossMonthsIsTheLedgersAppr
         {QDate(2024, 4, 30), QDate(2024, 7, 1)},   // a month's last day to the next one's first
         {QDate(2024, 4, 1), QDate(2024, 6, 30)},   // whole months
         {QDate(2024, 5, 12), QDate(2024, 5, 12)},  // one day
+        {QDate(2024, 1, 1), QDate(2024, 12, 31)},  // one whole year
+        {QDate(2023, 12, 31), QDate(2025, 1, 1)},  // a day, a year, a day
+        {QDate(2023, 11, 15), QDate(2025, 2, 10)}, // days, a month, a year, a month, days
         {QDate(2000, 1, 1), QDate(2099, 12, 31)},  // all time
         {QDate(2024, 6, 2), QDate(2024, 6, 29)},   // nothing moved
     };
