@@ -1,10 +1,12 @@
 #include "core/DbDecimal.h"
+#include "core/DbTransaction.h"
 #include "core/Decimal.h"
 #include "core/PagedQuery.h"
 #include "documents/BillApproval.h"
 #include "documents/BillError.h"
 #include "documents/BillKind.h"
 #include "documents/MovementTotals.h"
+#include "masterdata/MasterRecord.h"
 #include "reports/StockMovements.h"
 #include "support/ReportFixture.h"
 #include "support/TwoClients.h"
@@ -96,9 +98,8 @@ protected:
 
     bool isApproved(const BillKind &kind, const QString &code)
     {
-        return dm().query(QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = ?").arg(kind.headerTable), {code})
-            .value(0, 0)
-            .toBool();
+        const DataSet rows = dm().query(QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = ?").arg(kind.headerTable), {code});
+        return !rows.isEmpty() && rows.value(0, 0).toBool(); // a deleted one is not
     }
 
     // Approves or un-approves the document on the connection; a refusal leaves it as it was.
@@ -197,6 +198,18 @@ TEST_F(MovementTotalsTest, ApprovalsUnapprovalsEditsAndDeletionsOfEveryKindKeepT
         toggle(*kind, code);
     }
     expectTotalsAreTheApprovedLines("after deletions");
+
+    // A goods code and a warehouse renamed everywhere, then every other approved document
+    // un-approved.
+    DbTransaction::run(dm().database(), [&] {
+        MasterRecord::goods().renameEverywhere(dm(), QStringLiteral("G1"), QStringLiteral("G1N"), QStringLiteral("gone"));
+        MasterRecord::warehouse().renameEverywhere(dm(), u("总仓"), u("主仓"), QStringLiteral("gone"));
+    });
+    bool other = false;
+    for (const auto &[kind, code] : documents)
+        if (isApproved(*kind, code) && (other = !other))
+            toggle(*kind, code);
+    expectTotalsAreTheApprovedLines("after renaming");
 
     // Two clients at once, each approving or un-approving documents that move the same goods in
     // the same warehouses.
