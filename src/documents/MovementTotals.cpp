@@ -97,10 +97,10 @@ const QList<const BillKind *> &MovementTotals::stockKinds()
 void MovementTotals::post(const BillKind &kind, int side, const QString &billCode, int sign)
 {
     DbTransaction::require(m_db, "MovementTotals::post");
-    add(kind, side, SqlWhere(QStringLiteral("a.BILLCODE = ?"), {billCode.trimmed()}), sign);
+    add(kind, side, SqlWhere(QStringLiteral("a.BILLCODE = ?"), {billCode.trimmed()}), sign, Into::Kept);
 }
 
-void MovementTotals::add(const BillKind &kind, int side, const SqlWhere &documents, int sign)
+void MovementTotals::add(const BillKind &kind, int side, const SqlWhere &documents, int sign, Into into)
 {
     const SideRows rows = sideRows(kind, side, documents);
     const QString sameKey = rows.sameKey();
@@ -122,21 +122,29 @@ void MovementTotals::add(const BillKind &kind, int side, const SqlWhere &documen
     const QString spans = QStringLiteral("SELECT CAST('%1' AS CHAR(1)) AS SPAN FROM RDB$DATABASE UNION ALL "
                                          "SELECT '%2' FROM RDB$DATABASE UNION ALL SELECT '%3' FROM RDB$DATABASE")
                               .arg(spanText(kYear), spanText(kMonth), spanText(kDay));
-    const QString sql = QStringLiteral(
-        "MERGE INTO MOVEMENT_TOTALS t USING (SELECT x.SPAN, x.DDATE, x.KEYID, CAST(? AS VARCHAR(10)) AS KIND, "
-        "CAST(? AS SMALLINT) AS SIDE, SUM(x.Q) * CAST(? AS INTEGER) AS QTY, SUM(x.M) * CAST(? AS INTEGER) AS MONEY, "
+    const QString source = QStringLiteral(
+        "SELECT x.SPAN, x.DDATE, x.KEYID, CAST(? AS VARCHAR(10)) AS KIND, CAST(? AS SMALLINT) AS SIDE, "
+        "SUM(x.Q) * CAST(? AS INTEGER) AS QTY, SUM(x.M) * CAST(? AS INTEGER) AS MONEY, "
         "COUNT(*) * CAST(? AS INTEGER) AS LINES FROM (SELECT p.SPAN, CASE p.SPAN WHEN '%1' THEN "
         "DATEADD(0 - EXTRACT(YEARDAY FROM r.DDATE) DAY TO r.DDATE) WHEN '%2' THEN "
         "DATEADD(1 - EXTRACT(DAY FROM r.DDATE) DAY TO r.DDATE) ELSE r.DDATE END AS DDATE, r.KEYID, r.Q, r.M "
         "FROM (SELECT a.DDATE, (SELECT MIN(k.ID) FROM MOVEMENT_KEYS k WHERE %3) AS KEYID, %4 AS Q, %5 AS M%6%7) r "
-        "CROSS JOIN (%8) p) x GROUP BY x.SPAN, x.DDATE, x.KEYID) s "
-        "ON t.SPAN = s.SPAN AND t.DDATE = s.DDATE AND t.KEYID = s.KEYID AND t.KIND = s.KIND AND t.SIDE = s.SIDE "
-        "WHEN MATCHED AND t.LINES + s.LINES = 0 AND t.QTY + s.QTY = 0 AND t.MONEY + s.MONEY = 0 THEN DELETE "
-        "WHEN MATCHED THEN UPDATE SET QTY = t.QTY + s.QTY, MONEY = t.MONEY + s.MONEY, LINES = t.LINES + s.LINES "
-        "WHEN NOT MATCHED THEN INSERT (SPAN, DDATE, KEYID, KIND, SIDE, QTY, MONEY, LINES) "
-        "VALUES (s.SPAN, s.DDATE, s.KEYID, s.KIND, s.SIDE, s.QTY, s.MONEY, s.LINES)")
-                            .arg(spanText(kYear), spanText(kMonth), sameKey, rows.quantity, rows.amount, rows.from,
-                                 rows.where.clause(), spans);
+        "CROSS JOIN (%8) p) x GROUP BY x.SPAN, x.DDATE, x.KEYID")
+                               .arg(spanText(kYear), spanText(kMonth), sameKey, rows.quantity, rows.amount, rows.from,
+                                    rows.where.clause(), spans);
+    const QString columns = QStringLiteral("(SPAN, DDATE, KEYID, KIND, SIDE, QTY, MONEY, LINES)");
+    // Totals of the kind's side that are all new (a build) are inserted as they are.
+    const QString sql =
+        into == Into::Empty
+            ? QStringLiteral("INSERT INTO MOVEMENT_TOTALS ") + columns + QLatin1Char(' ') + source
+            : QStringLiteral(
+                  "MERGE INTO MOVEMENT_TOTALS t USING (%1) s "
+                  "ON t.SPAN = s.SPAN AND t.DDATE = s.DDATE AND t.KEYID = s.KEYID AND t.KIND = s.KIND AND t.SIDE = s.SIDE "
+                  "WHEN MATCHED AND t.LINES + s.LINES = 0 AND t.QTY + s.QTY = 0 AND t.MONEY + s.MONEY = 0 THEN DELETE "
+                  "WHEN MATCHED THEN UPDATE SET QTY = t.QTY + s.QTY, MONEY = t.MONEY + s.MONEY, LINES = t.LINES + s.LINES "
+                  "WHEN NOT MATCHED THEN INSERT %2 "
+                  "VALUES (s.SPAN, s.DDATE, s.KEYID, s.KIND, s.SIDE, s.QTY, s.MONEY, s.LINES)")
+                  .arg(source, columns);
     const int signValue = sign < 0 ? -1 : 1;
     Sql::change(m_db, sql, QVariantList{kind.code, side, signValue, signValue, signValue} + rows.where.params());
 }
@@ -154,7 +162,7 @@ void MovementTotals::rebuild()
                                                       "FROM STOCKINFO s JOIN ZLSPINFO z ON z.SPCODE = s.SPCODE"));
         for (const BillKind *kind : stockKinds())
             for (int side = 0; side < kind->stockSides.size(); ++side)
-                add(*kind, side, SqlWhere(QStringLiteral("a.ISSH = TRUE")), 1);
+                add(*kind, side, SqlWhere(QStringLiteral("a.ISSH = TRUE")), 1, Into::Empty);
     });
 }
 

@@ -46,9 +46,11 @@ public:
     static const QList<const BillKind *> &stockKinds();
 
 private:
+    // Whether the totals of a kind's side are kept (added to) or yet empty (a build).
+    enum class Into { Kept, Empty };
     // Adds the rows one stock side of the documents moved, times the sign: their missing keys
     // first, then the year, month and day totals of each key in one statement.
-    void add(const BillKind &kind, int side, const SqlWhere &documents, int sign);
+    void add(const BillKind &kind, int side, const SqlWhere &documents, int sign, Into into);
 
     QSqlDatabase m_db;
 };
