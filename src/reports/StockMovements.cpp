@@ -194,9 +194,10 @@ QString ledgerSelect(MovementLedger ledger, const StockMovement &m)
 
 const QString kLedgerOrder = QStringLiteral("DDATE, MOVE, BILLCODE, SH");
 
-// A ledger's pages: each movement reads its own page from the anchor through its header's date
-// index, and the union of those pages is sorted and cut to one page. A movement later on the
-// anchor's day than the anchor's own starts on that day; an earlier one the day after.
+// A ledger's pages: each movement reads its own page's keys from the anchor through its header's
+// date index, the union of those keys is sorted and cut to one page, and then the page's rows are
+// read by their keys. A movement later on the anchor's day than the anchor's own starts on that
+// day; an earlier one the day after.
 class LedgerPages : public KeyedPageSource {
 public:
     LedgerPages(MovementLedger ledger, DatePeriod days, std::optional<bool> approved, QList<MovementTerm> terms)
@@ -209,34 +210,44 @@ public:
         return {QStringLiteral("DDATE"), QStringLiteral("MOVE"), QStringLiteral("BILLCODE"), QStringLiteral("SH")};
     }
 
+    bool pagesGiveKeys() const override { return true; }
+
     BoundStatement page(From from, const QVariantList &anchor, int limit) const override
     {
-        const bool backwards = from == From::Before;
-        const bool anchored = from != From::Start && anchor.size() == 4;
+        return keys(from, anchor, limit, 0);
+    }
+
+    QList<BoundStatement> groupCounts() const override
+    {
+        QList<BoundStatement> counts;
+        for (const StockMovement *m : ofLedger(m_ledger))
+            counts << query(*m, m_days).groupCounts(QStringLiteral("a.DDATE, CAST(%1 AS INTEGER) AS MOVE, a.BILLCODE").arg(m->order));
+        return counts;
+    }
+
+    BoundStatement groupPage(const QVariantList &group, qlonglong skip, int limit) const override
+    {
+        return keys(From::AtOrAfter, group.mid(0, 3) << DocumentLineQuery::beforeFirstLine(), limit, skip);
+    }
+
+    BoundStatement rowsOf(const QList<QVariantList> &keys) const override
+    {
         QStringList branches;
         BoundStatement s;
-        int n = 0;
         for (const StockMovement *m : ofLedger(m_ledger)) {
-            DatePeriod days = m_days;
-            std::optional<LineAnchor> at;
-            if (anchored) {
-                const QDate day = anchor[0].toDate();
-                const int order = anchor[1].toInt();
-                if (m->order == order)
-                    at = LineAnchor{day, anchor[2], anchor[3], from == From::AtOrAfter};
-                else if (backwards)
-                    days.end = std::min(days.end, m->order < order ? day : day.addDays(-1));
-                else
-                    days.begin = std::max(days.begin, m->order > order ? day : day.addDays(1));
-            }
-            const BoundStatement branch = query(*m, days).page(at, backwards, limit);
-            branches << QStringLiteral("SELECT * FROM (%1) m%2").arg(branch.sql).arg(++n);
+            QList<QVariantList> own;
+            for (const QVariantList &key : keys)
+                if (key.value(1).toInt() == m->order)
+                    own << QVariantList{key.value(0), key.value(2), key.value(3)};
+            // No keys: one branch that reads nothing, for the columns.
+            if (own.isEmpty() && !(keys.isEmpty() && branches.isEmpty()))
+                continue;
+            const BoundStatement branch = query(*m, m_days).rowsOf(own);
+            branches << branch.sql;
             s.params << branch.params;
         }
-        const QString direction = backwards ? QStringLiteral(" DESC") : QString();
         s.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) +
-                QStringLiteral(") u ORDER BY DDATE%1, MOVE%1, BILLCODE%1, SH%1 FETCH FIRST ? ROWS ONLY").arg(direction);
-        s.params << limit;
+                QStringLiteral(") u ORDER BY ") + kLedgerOrder;
         return s;
     }
 
@@ -255,9 +266,49 @@ public:
     }
 
 private:
+    // Up to limit keys from the anchor, the first skip left out: each movement's first limit + skip
+    // keys from where the anchor puts it, united, sorted and cut.
+    BoundStatement keys(From from, const QVariantList &anchor, int limit, qlonglong skip) const
+    {
+        const bool backwards = from == From::Before;
+        const bool anchored = from != From::Start && anchor.size() == 4;
+        QStringList branches;
+        BoundStatement s;
+        for (const StockMovement *m : ofLedger(m_ledger)) {
+            DatePeriod days = m_days;
+            std::optional<LineAnchor> at;
+            if (anchored) {
+                const QDate day = anchor[0].toDate();
+                const int order = anchor[1].toInt();
+                if (m->order == order)
+                    at = LineAnchor{day, anchor[2], anchor[3], from == From::AtOrAfter};
+                else if (backwards)
+                    days.end = std::min(days.end, m->order < order ? day : day.addDays(-1));
+                else
+                    days.begin = std::max(days.begin, m->order > order ? day : day.addDays(1));
+            }
+            const BoundStatement branch = query(*m, days).keys(at, backwards, int(limit + skip));
+            branches << QStringLiteral("SELECT k.DDATE, CAST(%1 AS INTEGER) AS MOVE, k.BILLCODE, %2 AS SH FROM (%3) k")
+                            .arg(m->order)
+                            .arg(m->isProduct() ? QStringLiteral("CAST(0 AS INTEGER)") : QStringLiteral("k.SH"), branch.sql);
+            s.params << branch.params;
+        }
+        const QString direction = backwards ? QStringLiteral(" DESC") : QString();
+        s.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) +
+                QStringLiteral(") u ORDER BY DDATE%1, MOVE%1, BILLCODE%1, SH%1 OFFSET ? ROWS FETCH NEXT ? ROWS ONLY")
+                    .arg(direction);
+        s.params << skip << limit;
+        return s;
+    }
+
     DocumentLineQuery query(const StockMovement &m, const DatePeriod &days) const
     {
         DocumentLineQuery q = m.query(ledgerSelect(m_ledger, m), days, m_approved, m_terms);
+        // One goods item: its lines through the goods index, not every document of the kind.
+        if (!m.isProduct())
+            for (const MovementTerm &term : m_terms)
+                if (term.column == QLatin1String("SPCODE"))
+                    q.linesFirst = true;
         // A document whose department was deleted is left out.
         if (m_ledger == MovementLedger::Department)
             q.headerJoins = QStringLiteral(" JOIN ZLEMPLOYEECLASS c ON c.ID = a.DEPTID");
