@@ -99,7 +99,7 @@ BoundStatement KeyedPageSource::rowsOf(const QList<QVariantList> &) const
     throw std::logic_error("a source whose pages give keys reads the rows of those keys");
 }
 
-BoundStatement KeyedPageSource::groupPage(const QVariantList &, qlonglong, int) const
+BoundStatement KeyedPageSource::groupPage(const QList<QVariantList> &, qlonglong, int) const
 {
     throw std::logic_error("a source that counts its rows reads a page from a run of them");
 }
@@ -157,27 +157,38 @@ BoundStatement PagedQuery::countedPage(Tdm &dm, int pageSize) const
         reader.advance();
         readers.push_back(std::move(reader));
     }
-    qlonglong before = 0;
-    QVariantList lastKeys;
-    qlonglong lastCount = 0;
-    for (;;) {
+    // The runs in the list's order: skip those before the page, then gather those it lies in.
+    auto nextRun = [&readers]() -> RunReader * {
         RunReader *next = nullptr;
         for (RunReader &reader : readers)
             if (reader.atRun && (!next || keysBefore(reader.keys, next->keys)))
                 next = &reader;
-        if (!next)
-            break;
-        if (before + next->count > offset)
-            return m_keyed->groupPage(next->keys, offset - before, pageSize);
-        before += next->count;
-        lastKeys = next->keys;
-        lastCount = next->count;
-        next->advance();
+        return next;
+    };
+    qlonglong before = 0;
+    QVariantList lastKeys;
+    qlonglong lastCount = 0;
+    while (RunReader *run = nextRun()) {
+        if (before + run->count > offset) {
+            const qlonglong skip = offset - before;
+            QList<QVariantList> runs;
+            qlonglong held = 0;
+            for (; run && held < skip + pageSize; run = nextRun()) {
+                runs << run->keys;
+                held += run->count;
+                run->advance();
+            }
+            return m_keyed->groupPage(runs, skip, pageSize);
+        }
+        before += run->count;
+        lastKeys = run->keys;
+        lastCount = run->count;
+        run->advance();
     }
     // The page lies past the last row: what follows the last run (nothing, unless rows were added).
     if (lastKeys.isEmpty())
         return m_keyed->page(KeyedPageSource::From::Start, {}, pageSize);
-    return m_keyed->groupPage(lastKeys, lastCount, pageSize);
+    return m_keyed->groupPage({lastKeys}, lastCount, pageSize);
 }
 
 PagedQuery::Statement PagedQuery::keyedSourceStatement(Tdm &dm, int pageSize) const

@@ -79,9 +79,10 @@ public:
     // that holds the page's first row, so only the keys before the page are read. None: the
     // source reaches such a page through offsetPage().
     virtual QList<BoundStatement> groupCounts() const { return {}; }
-    // Up to limit rows from the first row of the run with these leading keys, the first skip of
-    // them left out (skip is less than the run's rows).
-    virtual BoundStatement groupPage(const QVariantList &group, qlonglong skip, int limit) const;
+    // The page whose rows lie in these runs (their leading keys, in order; they hold at least
+    // skip + limit rows unless they are the last): up to limit rows, the first skip rows of the
+    // first run left out.
+    virtual BoundStatement groupPage(const QList<QVariantList> &runs, qlonglong skip, int limit) const;
 };
 
 // One page of a list: the list's statement "SELECT ... FROM ..." (no WHERE, no ORDER BY), the

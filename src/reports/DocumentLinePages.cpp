@@ -1,7 +1,6 @@
 #include "reports/DocumentLinePages.h"
 
 #include <algorithm>
-#include <limits>
 
 QString DocumentLineQuery::orderBy(bool backwards) const
 {
@@ -54,11 +53,6 @@ QString DocumentLineQuery::from(const QString &headerSource, bool ordered) const
     else if (!ordered && linesFirst)
         on = QStringLiteral(" b ON a.BILLCODE = b.BILLCODE || ''");
     return sql + QStringLiteral(" JOIN ") + linesTable + on + lineJoins;
-}
-
-QVariant DocumentLineQuery::beforeFirstLine()
-{
-    return QVariant(std::numeric_limits<int>::min());
 }
 
 QString DocumentLineQuery::documentOrder(bool backwards) const
@@ -134,15 +128,30 @@ BoundStatement DocumentLineQuery::keys(const std::optional<LineAnchor> &anchor, 
     return s;
 }
 
-BoundStatement DocumentLineQuery::page(const std::optional<LineAnchor> &anchor, bool backwards, int limit,
-                                       qlonglong skip) const
+BoundStatement DocumentLineQuery::keysOf(const QVariantList &codes, qlonglong skip, int limit) const
+{
+    SqlWhere where = SqlWhere::in(QStringLiteral("a.BILLCODE"), codes);
+    BoundStatement s;
+    s.sql = QStringLiteral("SELECT a.DDATE, a.BILLCODE");
+    if (linesTable.isEmpty()) {
+        s.sql += QStringLiteral(" FROM ") + headerTable + QStringLiteral(" a");
+    } else {
+        where.add(lines);
+        s.sql += QStringLiteral(", b.SH FROM ") + headerTable + QStringLiteral(" a JOIN ") + linesTable +
+                 QStringLiteral(" b ON b.BILLCODE = a.BILLCODE") + lineJoins;
+    }
+    s.sql += where.clause() + QStringLiteral(" ORDER BY ") + orderBy() + QStringLiteral(" OFFSET ? ROWS FETCH NEXT ? ROWS ONLY");
+    s.params << where.params() << skip << limit;
+    return s;
+}
+
+BoundStatement DocumentLineQuery::rowsOfKeys(const BoundStatement &keys, bool backwards) const
 {
     // The page's keys, sorted narrow, then the wide columns of those rows alone; the final order
     // sorts the page's rows only.
-    const BoundStatement k = keys(anchor, backwards, limit, skip);
     const QString direction = backwards ? QStringLiteral(" DESC") : QString();
     BoundStatement s;
-    s.sql = QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM (") + k.sql + QStringLiteral(") k JOIN ") +
+    s.sql = QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM (") + keys.sql + QStringLiteral(") k JOIN ") +
             headerTable + QStringLiteral(" a ON a.BILLCODE = k.BILLCODE") + headerJoins;
     QString order = QStringLiteral("k.DDATE%1, k.BILLCODE%1").arg(direction);
     if (!linesTable.isEmpty()) {
@@ -151,8 +160,14 @@ BoundStatement DocumentLineQuery::page(const std::optional<LineAnchor> &anchor, 
         order += QStringLiteral(", k.SH") + direction;
     }
     s.sql += QStringLiteral(" ORDER BY ") + order;
-    s.params = k.params;
+    s.params = keys.params;
     return s;
+}
+
+BoundStatement DocumentLineQuery::page(const std::optional<LineAnchor> &anchor, bool backwards, int limit,
+                                       qlonglong skip) const
+{
+    return rowsOfKeys(keys(anchor, backwards, limit, skip), backwards);
 }
 
 BoundStatement DocumentLineQuery::rowsOf(const QList<QVariantList> &keys) const
@@ -257,10 +272,12 @@ public:
         return {m_query.groupCounts()};
     }
 
-    BoundStatement groupPage(const QVariantList &group, qlonglong skip, int limit) const override
+    BoundStatement groupPage(const QList<QVariantList> &runs, qlonglong skip, int limit) const override
     {
-        return m_query.page(LineAnchor{group.value(0).toDate(), group.value(1), DocumentLineQuery::beforeFirstLine(), true},
-                            false, limit, skip);
+        QVariantList codes;
+        for (const QVariantList &run : runs)
+            codes << run.value(1);
+        return m_query.rowsOfKeys(m_query.keysOf(codes, skip, limit));
     }
 
     BoundStatement all() const override

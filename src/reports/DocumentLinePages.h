@@ -57,6 +57,11 @@ struct DocumentLineQuery {
     BoundStatement page(const std::optional<LineAnchor> &anchor, bool backwards, int limit, qlonglong skip = 0) const;
     // The same rows' keys only: DDATE, BILLCODE and, with lines, SH.
     BoundStatement keys(const std::optional<LineAnchor> &anchor, bool backwards, int limit, qlonglong skip = 0) const;
+    // The keys of the rows of these documents (found to pass before) in order, skip rows left out:
+    // only the conditions on the lines apply.
+    BoundStatement keysOf(const QVariantList &codes, qlonglong skip, int limit) const;
+    // The rows of a keys statement (one of the above), in its order.
+    BoundStatement rowsOfKeys(const BoundStatement &keys, bool backwards = false) const;
     // The rows of the keys (DDATE, BILLCODE and, with lines, SH; other conditions are not
     // applied), unordered.
     BoundStatement rowsOf(const QList<QVariantList> &keys) const;
@@ -70,9 +75,6 @@ struct DocumentLineQuery {
     std::shared_ptr<const KeyedPageSource> pages() const;
     // The order of the rows: "a.DDATE, a.BILLCODE[, b.SH]".
     QString orderBy(bool backwards = false) const;
-
-    // An anchor's line before every line: with inclusive, a document's first row.
-    static QVariant beforeFirstLine();
 
 private:
     SqlWhere headerCondition(const std::optional<DatePeriod> &period) const;

@@ -225,9 +225,26 @@ public:
         return counts;
     }
 
-    BoundStatement groupPage(const QVariantList &group, qlonglong skip, int limit) const override
+    // The keys of the runs' documents alone, each movement's own, united, sorted and cut.
+    BoundStatement groupPage(const QList<QVariantList> &runs, qlonglong skip, int limit) const override
     {
-        return keys(From::AtOrAfter, group.mid(0, 3) << DocumentLineQuery::beforeFirstLine(), limit, skip);
+        QStringList branches;
+        BoundStatement s;
+        for (const StockMovement *m : ofLedger(m_ledger)) {
+            QVariantList codes;
+            for (const QVariantList &run : runs)
+                if (run.value(1).toInt() == m->order)
+                    codes << run.value(2);
+            if (codes.isEmpty())
+                continue;
+            const BoundStatement branch = query(*m, m_days).keysOf(codes, 0, int(skip + limit));
+            branches << branchKeys(*m, branch.sql);
+            s.params << branch.params;
+        }
+        s.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) +
+                QStringLiteral(") u ORDER BY ") + kLedgerOrder + QStringLiteral(" OFFSET ? ROWS FETCH NEXT ? ROWS ONLY");
+        s.params << skip << limit;
+        return s;
     }
 
     BoundStatement rowsOf(const QList<QVariantList> &keys) const override
@@ -288,9 +305,7 @@ private:
                     days.begin = std::max(days.begin, m->order > order ? day : day.addDays(1));
             }
             const BoundStatement branch = query(*m, days).keys(at, backwards, int(limit + skip));
-            branches << QStringLiteral("SELECT k.DDATE, CAST(%1 AS INTEGER) AS MOVE, k.BILLCODE, %2 AS SH FROM (%3) k")
-                            .arg(m->order)
-                            .arg(m->isProduct() ? QStringLiteral("CAST(0 AS INTEGER)") : QStringLiteral("k.SH"), branch.sql);
+            branches << branchKeys(*m, branch.sql);
             s.params << branch.params;
         }
         const QString direction = backwards ? QStringLiteral(" DESC") : QString();
@@ -299,6 +314,14 @@ private:
                     .arg(direction);
         s.params << skip << limit;
         return s;
+    }
+
+    // A movement's keys as the ledger's: its order as MOVE, a product's line as 0.
+    static QString branchKeys(const StockMovement &m, const QString &keys)
+    {
+        return QStringLiteral("SELECT k.DDATE, CAST(%1 AS INTEGER) AS MOVE, k.BILLCODE, %2 AS SH FROM (%3) k")
+            .arg(m.order)
+            .arg(m.isProduct() ? QStringLiteral("CAST(0 AS INTEGER)") : QStringLiteral("k.SH"), keys);
     }
 
     DocumentLineQuery query(const StockMovement &m, const DatePeriod &days) const
