@@ -55,6 +55,12 @@ QString DocumentLineQuery::from(const QString &headerSource, bool ordered) const
     return sql + QStringLiteral(" JOIN ") + linesTable + on + lineJoins;
 }
 
+// Pages are read through the date index: every day when no period is set.
+DatePeriod DocumentLineQuery::pagedDays() const
+{
+    return days.value_or(DatePeriod{QDate(1900, 1, 1), QDate(9999, 12, 31)});
+}
+
 QString DocumentLineQuery::documentOrder(bool backwards) const
 {
     const QString direction = backwards ? QStringLiteral(" DESC") : QString();
@@ -68,8 +74,7 @@ QString DocumentLineQuery::documentOrder(bool backwards) const
 BoundStatement DocumentLineQuery::keys(const std::optional<LineAnchor> &anchor, bool backwards, int limit,
                                        qlonglong skip) const
 {
-    // A page is read through the date index: every day when no period is set.
-    DatePeriod period = days.value_or(DatePeriod{QDate(1900, 1, 1), QDate(9999, 12, 31)});
+    DatePeriod period = pagedDays();
     SqlWhere documents;
     SqlWhere rows;
     if (anchor) {
@@ -196,7 +201,7 @@ BoundStatement DocumentLineQuery::groupCounts(const QString &keyColumns) const
 {
     BoundStatement s;
     if (linesTable.isEmpty()) {
-        const SqlWhere where = documentCondition(days);
+        const SqlWhere where = documentCondition(pagedDays());
         s.sql = QStringLiteral("SELECT ") + keyColumns + QStringLiteral(", CAST(1 AS INTEGER) AS N FROM ") + headerTable +
                 QStringLiteral(" a") + headerJoins + where.clause() + QStringLiteral(" ORDER BY ") + documentOrder(false);
         s.params = where.params();
@@ -204,7 +209,7 @@ BoundStatement DocumentLineQuery::groupCounts(const QString &keyColumns) const
     }
     if (linesFirst) {
         // The few passing lines counted per document: a sort of their keys.
-        SqlWhere where = headerCondition(days);
+        SqlWhere where = headerCondition(pagedDays());
         where.add(lines);
         s.sql = QStringLiteral("SELECT ") + keyColumns + QStringLiteral(", COUNT(*) AS N FROM ") + linesTable +
                 QStringLiteral(" b") + lineJoins + QStringLiteral(" JOIN ") + headerTable +
@@ -217,7 +222,7 @@ BoundStatement DocumentLineQuery::groupCounts(const QString &keyColumns) const
     // rows come as the index gives them, so a reader that stops early reads no further.
     SqlWhere line(QStringLiteral("b.BILLCODE = a.BILLCODE"));
     line.add(lines);
-    const SqlWhere where = headerCondition(days);
+    const SqlWhere where = headerCondition(pagedDays());
     s.sql = QStringLiteral("SELECT ") + keyColumns + QStringLiteral(", (SELECT COUNT(*) FROM ") + linesTable +
             QStringLiteral(" b") + lineJoins + line.clause() + QStringLiteral(") AS N FROM ") + headerTable +
             QStringLiteral(" a") + headerJoins + where.clause() + QStringLiteral(" ORDER BY ") + documentOrder(false);

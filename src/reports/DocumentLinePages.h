@@ -79,6 +79,7 @@ struct DocumentLineQuery {
 private:
     SqlWhere headerCondition(const std::optional<DatePeriod> &period) const;
     SqlWhere documentCondition(const std::optional<DatePeriod> &period) const;
+    DatePeriod pagedDays() const;
     // The order of the documents through the header's index.
     QString documentOrder(bool backwards) const;
     // The tables of a statement; a page's statement (ordered) keeps the plain join.
