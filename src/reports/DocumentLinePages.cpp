@@ -267,12 +267,14 @@ public:
     // one statement. Otherwise the documents' lines are counted (groupCounts).
     BoundStatement offsetPage(qlonglong offset, int limit) const override
     {
+        if (!skipsOverKeys())
+            return KeyedPageSource::offsetPage(offset, limit);
         return m_query.page(std::nullopt, false, limit, offset);
     }
 
     QList<BoundStatement> groupCounts() const override
     {
-        if (m_query.linesTable.isEmpty() || m_query.linesFirst)
+        if (skipsOverKeys())
             return {};
         return {m_query.groupCounts()};
     }
@@ -293,6 +295,8 @@ public:
     }
 
 private:
+    bool skipsOverKeys() const { return m_query.linesTable.isEmpty() || m_query.linesFirst; }
+
     DocumentLineQuery m_query;
 };
 

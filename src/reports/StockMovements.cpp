@@ -214,7 +214,7 @@ public:
 
     BoundStatement page(From from, const QVariantList &anchor, int limit) const override
     {
-        return keys(from, anchor, limit, 0);
+        return keys(from, anchor, limit);
     }
 
     QList<BoundStatement> groupCounts() const override
@@ -283,9 +283,9 @@ public:
     }
 
 private:
-    // Up to limit keys from the anchor, the first skip left out: each movement's first limit + skip
-    // keys from where the anchor puts it, united, sorted and cut.
-    BoundStatement keys(From from, const QVariantList &anchor, int limit, qlonglong skip) const
+    // Up to limit keys from the anchor: each movement's first limit keys from where the anchor
+    // puts it, united, sorted and cut.
+    BoundStatement keys(From from, const QVariantList &anchor, int limit) const
     {
         const bool backwards = from == From::Before;
         const bool anchored = from != From::Start && anchor.size() == 4;
@@ -304,15 +304,14 @@ private:
                 else
                     days.begin = std::max(days.begin, m->order > order ? day : day.addDays(1));
             }
-            const BoundStatement branch = query(*m, days).keys(at, backwards, int(limit + skip));
+            const BoundStatement branch = query(*m, days).keys(at, backwards, limit);
             branches << branchKeys(*m, branch.sql);
             s.params << branch.params;
         }
         const QString direction = backwards ? QStringLiteral(" DESC") : QString();
         s.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) +
-                QStringLiteral(") u ORDER BY DDATE%1, MOVE%1, BILLCODE%1, SH%1 OFFSET ? ROWS FETCH NEXT ? ROWS ONLY")
-                    .arg(direction);
-        s.params << skip << limit;
+                QStringLiteral(") u ORDER BY DDATE%1, MOVE%1, BILLCODE%1, SH%1 FETCH FIRST ? ROWS ONLY").arg(direction);
+        s.params << limit;
         return s;
     }
 
