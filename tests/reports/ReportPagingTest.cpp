@@ -106,10 +106,12 @@ TEST_F(ReportPagingTest, APageReachedDirectlyShowsWhatMovingToItShows)
 {
     const SqlWhere none;
     const QList<MovementTerm> oneGoods{{QStringLiteral("SPCODE"), QStringLiteral("G1")}};
+    const SqlWhere g1(QStringLiteral("b.SPCODE = ?"), {QStringLiteral("G1")});
     const PagingCase cases[] = {
         {"delivery lines", [&] { return LineDetailReport::salesDelivery().pages(kMay, std::nullopt, none, none); }},
-        {"delivery lines of one goods",
-         [&] { return LineDetailReport::salesDelivery().pages(kMay, std::nullopt, none, SqlWhere(QStringLiteral("b.SPCODE = ?"), {QStringLiteral("G1")})); }},
+        {"delivery lines of one goods", [&] { return LineDetailReport::salesDelivery().pages(kMay, std::nullopt, none, g1); }},
+        {"delivery lines of one goods through the goods index",
+         [&] { return LineDetailReport::salesDelivery().pages(kMay, std::nullopt, none, g1, true); }},
         {"other receipt lines", [&] { return LineDetailReport::otherReceipt().pages(kMay, std::nullopt, none, none); }},
         {"profit per document", [&] { return ProfitReports::perDocument(kMay, none); }},
         {"profit per line", [&] { return ProfitReports::perLine(kMay, none, none); }},
