@@ -198,7 +198,11 @@ PagedQuery::Statement PagedQuery::keyedSourceStatement(Tdm &dm, int pageSize) co
     BoundStatement bound;
     bool reversed = false;
     const bool nearAnchor = a.pageIndex >= 0 && a.pageSize == pageSize && m_pageIndex > 0;
-    if (m_pageIndex == 0) {
+    const bool counts = !m_keyed->groupCounts().isEmpty();
+    if (m_pageIndex == 0 && counts) {
+        // The first runs, counted, tell which documents the first page needs.
+        bound = countedPage(dm, pageSize);
+    } else if (m_pageIndex == 0) {
         bound = m_keyed->page(From::Start, {}, pageSize);
     } else if (nearAnchor && m_pageIndex == a.pageIndex + 1) {
         bound = m_keyed->page(From::After, a.lastKeys, pageSize);
@@ -207,7 +211,7 @@ PagedQuery::Statement PagedQuery::keyedSourceStatement(Tdm &dm, int pageSize) co
         reversed = true;
     } else if (nearAnchor && m_pageIndex == a.pageIndex) {
         bound = m_keyed->page(From::AtOrAfter, a.firstKeys, pageSize);
-    } else if (!m_keyed->groupCounts().isEmpty()) {
+    } else if (counts) {
         bound = countedPage(dm, pageSize);
     } else {
         bound = m_keyed->offsetPage(qlonglong(m_pageIndex) * pageSize, pageSize);
