@@ -605,19 +605,17 @@ void CustomerOrderDetailPage1(benchmark::State &state)
     reportPage1<TfrmSXCHDDetail>(state);
 }
 
-// 下一页 on page 999 of the whole period.
+// Page 1,000 of the whole period reached directly from page 1, as a page jump reaches it.
 void DeliveryDetailPage1000(benchmark::State &state)
 {
     DeliveryDetail &report = deliveryDetail();
     report.btnCount->click();
-    for (int page = 2; page < kFarPage; ++page)
-        report.btnNextPage->click();
     for (auto _ : state) {
         state.PauseTiming();
-        report.LoadPage(kFarPage - 2);
+        report.LoadPage(0);
         state.ResumeTiming();
-        report.btnNextPage->click();
-        if (!fullDetailPage(report, kFarPage))
+        report.LoadPage(kFarPage - 1);
+        if (report.DBGrid->model()->rowCount() != kPageSize)
             state.SkipWithError("page 1000 is not a full page");
     }
 }
@@ -676,25 +674,30 @@ struct WholePeriod {
     }
 };
 
-std::unique_ptr<WholePeriod<TfrmInOutDetail>> g_farLedger;
-
-// Page 1,000 of a report over the whole period: reached page by page once, then each repetition
-// moves one page further: 1,000, 1,001, ... (a jump back to page 999 would count its rows from
-// the start).
+// A report window with its page loading open to the bench.
 template <typename Report>
-void farPage(benchmark::State &state, std::unique_ptr<WholePeriod<Report>> &held, int &page)
+class Jumping : public Report {
+public:
+    using TfrmBaseListManager::LoadPage;
+};
+
+// Page 1,000 of a report over the whole period (under the pairs given), reached directly from
+// page 1 as a page jump reaches it: no page in between is read.
+template <typename Report>
+void jumpedPage(benchmark::State &state, int page = kFarPage,
+                const std::function<void(WholePeriod<Jumping<Report>> &)> &pairs = {})
 {
-    if (!held) {
-        held = std::make_unique<WholePeriod<Report>>();
-        held->report.btnCount->click();
-        for (page = 2; page < kFarPage; ++page)
-            held->report.btnNextPage->click();
-    }
-    Report &report = held->report;
+    WholePeriod<Jumping<Report>> held;
+    if (pairs)
+        pairs(held);
+    Jumping<Report> &report = held.report;
+    report.btnCount->click();
     for (auto _ : state) {
-        report.btnNextPage->click();
-        if (report.DBGrid->model()->rowCount() != kPageSize ||
-            report.lbPage->text() != QStringLiteral("第%1页").arg(page++))
+        state.PauseTiming();
+        report.LoadPage(0);
+        state.ResumeTiming();
+        report.LoadPage(page - 1);
+        if (report.DBGrid->model()->rowCount() != kPageSize)
             state.SkipWithError("the page is not a full page");
     }
 }
@@ -718,8 +721,12 @@ void StockLedgerPage1(benchmark::State &state)
 
 void StockLedgerPage1000(benchmark::State &state)
 {
-    static int page = 0;
-    farPage(state, g_farLedger, page);
+    jumpedPage<TfrmInOutDetail>(state);
+}
+
+void oneGoods(WholePeriod<Jumping<TfrmInOutDetail>> &ledger)
+{
+    ledger.pair("btnSpCode", QStringLiteral("SP00077"));
 }
 
 void StockLedgerOneGoods(benchmark::State &state)
@@ -731,6 +738,22 @@ void StockLedgerOneGoods(benchmark::State &state)
         if (ledger.report.DBGrid->model()->rowCount() != kPageSize)
             state.SkipWithError("page 1 is not a full page");
     }
+}
+
+// One goods item moves in a few hundred lines: page 5 lies deep among them.
+void StockLedgerOneGoodsPage5(benchmark::State &state)
+{
+    jumpedPage<TfrmInOutDetail>(state, 5, oneGoods);
+}
+
+void PartnerLedgerPage1(benchmark::State &state)
+{
+    firstPage<TfrmInOutDetailByUnit>(state);
+}
+
+void PartnerLedgerPage1000(benchmark::State &state)
+{
+    jumpedPage<TfrmInOutDetailByUnit>(state);
 }
 
 void PartnerLedgerOneCustomer(benchmark::State &state)
@@ -954,12 +977,24 @@ void ProfitPerLinePage1(benchmark::State &state)
     firstPage<TfrmSpLR>(state);
 }
 
-std::unique_ptr<WholePeriod<TfrmSpLR>> g_farProfit;
+void OtherReceiptDetailPage1000(benchmark::State &state)
+{
+    jumpedPage<TfrmSPRKDetail>(state);
+}
+
+void CustomerOrderDetailPage1000(benchmark::State &state)
+{
+    jumpedPage<TfrmSXCHDDetail>(state);
+}
+
+void ProfitPerDocumentPage1000(benchmark::State &state)
+{
+    jumpedPage<TfrmBillLRSum>(state);
+}
 
 void ProfitPerLinePage1000(benchmark::State &state)
 {
-    static int page = 0;
-    farPage(state, g_farProfit, page);
+    jumpedPage<TfrmSpLR>(state);
 }
 
 BENCHMARK(SaveAndApprove200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
@@ -973,12 +1008,17 @@ BENCHMARK(DeliveryDetailPage1000)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(DeliveryDetailOneGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(DeliveryDetailOneCustomer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(OtherReceiptDetailPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(OtherReceiptDetailPage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(CustomerOrderDetailPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(CustomerOrderDetailPage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(ViewStockPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(ViewStockPage1OneClass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(StockLedgerPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(StockLedgerPage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(StockLedgerOneGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(StockLedgerOneGoodsPage5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(PartnerLedgerPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(PartnerLedgerPage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(PartnerLedgerOneCustomer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(SummaryOneYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 BENCHMARK(PlainAggregateOneYear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
@@ -1001,6 +1041,7 @@ BENCHMARK(PlainAggregateSalesPerCustomerAndGoods)->Unit(benchmark::kMillisecond)
 BENCHMARK(CustomerOrderStatistics)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 BENCHMARK(PlainAggregateCustomerOrders)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 BENCHMARK(ProfitPerDocumentPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(ProfitPerDocumentPage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(ProfitPerLinePage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(ProfitPerLinePage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
@@ -1131,6 +1172,10 @@ int main(int argc, char **argv)
     ratio("in/out summary / the totals read straight, whole period: ", "SummaryWholePeriod", "TotalsWholePeriod");
     ratio("sales per goods / plain aggregate, whole period: ", "SalesPerGoodsTenYears", "PlainAggregatePerGoods");
     ratio("profit per line, page 1,000 / page 1: ", "ProfitPerLinePage1000", "ProfitPerLinePage1");
+    ratio("profit per document, page 1,000 / page 1: ", "ProfitPerDocumentPage1000", "ProfitPerDocumentPage1");
+    ratio("other-receipt detail, page 1,000 / page 1: ", "OtherReceiptDetailPage1000", "OtherReceiptDetailPage1");
+    ratio("customer-order detail, page 1,000 / page 1: ", "CustomerOrderDetailPage1000", "CustomerOrderDetailPage1");
+    ratio("partner ledger, page 1,000 / page 1: ", "PartnerLedgerPage1000", "PartnerLedgerPage1");
     ratio("sales per customer / plain aggregate: ", "SalesPerCustomer", "PlainAggregatePerCustomer");
     ratio("sales statistics per goods / plain aggregate: ", "SalesStatisticsPerGoods", "PlainAggregateSalesPerGoods");
     ratio("sales statistics per customer / plain aggregate: ", "SalesStatisticsPerCustomer",
@@ -1139,8 +1184,6 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     g_list.reset();
     g_detail.reset();
-    g_farLedger.reset();
-    g_farProfit.reset();
     g_dm.reset();
     return 0;
 }

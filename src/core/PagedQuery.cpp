@@ -1,10 +1,13 @@
 #include "core/PagedQuery.h"
 
+#include "core/SqlStatement.h"
 #include "core/UnitDm.h"
 
 #include <QRegularExpression>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 SqlWhere::SqlWhere(const QString &term, const QVariantList &params)
 {
@@ -91,14 +94,115 @@ BoundStatement KeyedPageSource::offsetPage(qlonglong offset, int limit) const
     return s;
 }
 
-PagedQuery::Statement PagedQuery::keyedSourceStatement(int pageSize) const
+BoundStatement KeyedPageSource::rowsOf(const QList<QVariantList> &) const
+{
+    throw std::logic_error("a source whose pages give keys reads the rows of those keys");
+}
+
+BoundStatement KeyedPageSource::groupPage(const QList<QVariantList> &, qlonglong, int) const
+{
+    throw std::logic_error("a source that counts its rows reads a page from a run of them");
+}
+
+namespace {
+
+// One statement of a source's group counts, read a run at a time.
+struct RunReader {
+    std::unique_ptr<SqlStatement> rows;
+    QVariantList keys;
+    qlonglong count = 0;
+    bool atRun = false;
+
+    // The next run that holds rows.
+    void advance()
+    {
+        atRun = false;
+        const int columns = rows->columnCount();
+        while (rows->next()) {
+            count = rows->value(columns - 1).toLongLong();
+            if (count <= 0)
+                continue;
+            keys.clear();
+            for (int i = 0; i < columns - 1; ++i)
+                keys << rows->value(i);
+            atRun = true;
+            return;
+        }
+    }
+};
+
+bool keysBefore(const QVariantList &a, const QVariantList &b)
+{
+    for (qsizetype i = 0; i < a.size() && i < b.size(); ++i) {
+        const QPartialOrdering order = QVariant::compare(a[i], b[i]);
+        if (order == QPartialOrdering::Less)
+            return true;
+        if (order == QPartialOrdering::Greater)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+BoundStatement PagedQuery::countedPage(Tdm &dm, int pageSize) const
+{
+    const qlonglong offset = qlonglong(m_pageIndex) * pageSize;
+    const QSqlDatabase db = dm.database();
+    std::vector<RunReader> readers;
+    for (const BoundStatement &counts : m_keyed->groupCounts()) {
+        RunReader reader;
+        reader.rows = std::make_unique<SqlStatement>(db, counts.sql);
+        reader.rows->exec(counts.params);
+        reader.advance();
+        readers.push_back(std::move(reader));
+    }
+    // The runs in the list's order: skip those before the page, then gather those it lies in.
+    auto nextRun = [&readers]() -> RunReader * {
+        RunReader *next = nullptr;
+        for (RunReader &reader : readers)
+            if (reader.atRun && (!next || keysBefore(reader.keys, next->keys)))
+                next = &reader;
+        return next;
+    };
+    qlonglong before = 0;
+    QVariantList lastKeys;
+    qlonglong lastCount = 0;
+    while (RunReader *run = nextRun()) {
+        if (before + run->count > offset) {
+            const qlonglong skip = offset - before;
+            QList<QVariantList> runs;
+            qlonglong held = 0;
+            for (; run && held < skip + pageSize; run = nextRun()) {
+                runs << run->keys;
+                held += run->count;
+                run->advance();
+            }
+            return m_keyed->groupPage(runs, skip, pageSize);
+        }
+        before += run->count;
+        lastKeys = run->keys;
+        lastCount = run->count;
+        run->advance();
+    }
+    // The page lies past the last row: what follows the last run (nothing, unless rows were added).
+    if (lastKeys.isEmpty())
+        return m_keyed->page(KeyedPageSource::From::Start, {}, pageSize);
+    return m_keyed->groupPage({lastKeys}, lastCount, pageSize);
+}
+
+PagedQuery::Statement PagedQuery::keyedSourceStatement(Tdm &dm, int pageSize) const
 {
     using From = KeyedPageSource::From;
     const Anchor &a = m_anchor;
     BoundStatement bound;
     bool reversed = false;
     const bool nearAnchor = a.pageIndex >= 0 && a.pageSize == pageSize && m_pageIndex > 0;
-    if (m_pageIndex == 0) {
+    const bool counts = !m_keyed->groupCounts().isEmpty();
+    if (m_pageIndex == 0 && counts) {
+        // The first runs, counted, tell which documents the first page needs.
+        bound = countedPage(dm, pageSize);
+    } else if (m_pageIndex == 0) {
         bound = m_keyed->page(From::Start, {}, pageSize);
     } else if (nearAnchor && m_pageIndex == a.pageIndex + 1) {
         bound = m_keyed->page(From::After, a.lastKeys, pageSize);
@@ -107,6 +211,8 @@ PagedQuery::Statement PagedQuery::keyedSourceStatement(int pageSize) const
         reversed = true;
     } else if (nearAnchor && m_pageIndex == a.pageIndex) {
         bound = m_keyed->page(From::AtOrAfter, a.firstKeys, pageSize);
+    } else if (counts) {
+        bound = countedPage(dm, pageSize);
     } else {
         bound = m_keyed->offsetPage(qlonglong(m_pageIndex) * pageSize, pageSize);
     }
@@ -143,10 +249,10 @@ PagedQuery::Statement PagedQuery::keyedStatement(const QString &comparison, cons
     return s;
 }
 
-PagedQuery::Statement PagedQuery::statement(int pageSize) const
+PagedQuery::Statement PagedQuery::statement(Tdm &dm, int pageSize) const
 {
     if (m_keyed)
-        return keyedSourceStatement(pageSize);
+        return keyedSourceStatement(dm, pageSize);
     const Anchor &a = m_anchor;
     // The first page is always read from the top, so it shows what was added meanwhile.
     if (!m_keyColumn.isEmpty() && a.pageIndex >= 0 && a.pageSize == pageSize && m_pageIndex > 0) {
@@ -203,16 +309,29 @@ void PagedQuery::open(Tdm &dm, int pageSize)
         close();
         throw std::logic_error("a paged list needs its statement and its order");
     }
-    const Statement s = statement(pageSize);
     close();
     try {
+        const Statement s = statement(dm, pageSize);
         m_rows = dm.query(s.sql, s.params);
+        if (s.reversed)
+            m_rows.reverseRows();
+        if (m_keyed && m_keyed->pagesGiveKeys()) {
+            // The page's keys, then their rows.
+            QList<QVariantList> keys;
+            for (int row = 0; row < m_rows.rowCount(); ++row) {
+                QVariantList values;
+                for (const QString &field : m_keyed->keyFields())
+                    values << m_rows.value(row, field);
+                keys << values;
+            }
+            const BoundStatement rows = m_keyed->rowsOf(keys);
+            m_rows = dm.query(rows.sql, rows.params);
+        }
     } catch (...) {
+        m_rows.clearAll();
         m_anchor = Anchor();
         throw;
     }
-    if (s.reversed)
-        m_rows.reverseRows();
     m_open = true;
     rememberAnchor(pageSize);
 }

@@ -42,7 +42,8 @@ struct BoundStatement {
 
 // A list that pages by the keys of its rows through statements it shapes itself (a report whose
 // rows join several tables): each page is read from where the page beside it ended, so the
-// database reads only the rows of that page however deep it lies.
+// database reads only the rows of that page however deep it lies. A page is ordered and cut on
+// its keys alone; the wide columns are read for the page's rows only.
 class KeyedPageSource {
 public:
     virtual ~KeyedPageSource() = default;
@@ -56,13 +57,32 @@ public:
     // The result columns whose values, in this order, order the rows ascending and tell every row
     // from every other ("DDATE", "BILLCODE", "SH").
     virtual QStringList keyFields() const = 0;
-    // Up to limit rows from the anchor (the key values of a row).
+    // Up to limit rows from the anchor (the key values of a row); with pagesGiveKeys() only their
+    // key fields.
     virtual BoundStatement page(From from, const QVariantList &anchor, int limit) const = 0;
     // Up to limit rows after skipping offset, in order (a page reached without its neighbour):
-    // all() cut to the page unless a source shapes it better.
+    // all() cut to the page unless a source shapes it better (see groupCounts()).
     virtual BoundStatement offsetPage(qlonglong offset, int limit) const;
     // Every row, in order.
     virtual BoundStatement all() const = 0;
+
+    // A source whose rows come from several tables may read a page in two steps: page(),
+    // offsetPage() and groupPage() give the page's keys, rowsOf() then the rows of those keys.
+    virtual bool pagesGiveKeys() const { return false; }
+    // The rows of the keys (each in keyFields() order), in order.
+    virtual BoundStatement rowsOf(const QList<QVariantList> &keys) const;
+
+    // A page reached without its neighbour is found by counting: statements whose rows are runs
+    // of rows sharing their leading keys (a document's lines), each giving those leading keys and
+    // then the number of rows, every statement in the list's order. The runs of all the
+    // statements merged by their leading keys are the list's order; the walk stops at the run
+    // that holds the page's first row, so only the keys before the page are read. None: the
+    // source reaches such a page through offsetPage().
+    virtual QList<BoundStatement> groupCounts() const { return {}; }
+    // The page whose rows lie in these runs (their leading keys, in order; they hold at least
+    // skip + limit rows unless they are the last): up to limit rows, the first skip rows of the
+    // first run left out.
+    virtual BoundStatement groupPage(const QList<QVariantList> &runs, qlonglong skip, int limit) const;
 };
 
 // One page of a list: the list's statement "SELECT ... FROM ..." (no WHERE, no ORDER BY), the
@@ -124,8 +144,10 @@ private:
         QVariantList lastKeys;
     };
 
-    Statement statement(int pageSize) const;
-    Statement keyedSourceStatement(int pageSize) const;
+    Statement statement(Tdm &dm, int pageSize) const;
+    Statement keyedSourceStatement(Tdm &dm, int pageSize) const;
+    // The page pageIndex() of a keyed source with group counts, found by counting the rows before it.
+    BoundStatement countedPage(Tdm &dm, int pageSize) const;
     QVariantList rowKeys(int row) const;
     Statement keyedStatement(const QString &comparison, const QVariant &key, bool reversed, int pageSize) const;
     void rememberAnchor(int pageSize);

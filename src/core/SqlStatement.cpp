@@ -34,6 +34,11 @@ bool SqlStatement::next()
     return false;
 }
 
+int SqlStatement::columnCount() const
+{
+    return m_query.record().count();
+}
+
 DataSet SqlStatement::fetchAll()
 {
     const QSqlRecord record = m_query.record();

@@ -28,6 +28,7 @@ public:
     // Moves to the next row; false after the last one.
     bool next();
     QVariant value(int column) const { return m_query.value(column); }
+    int columnCount() const;
     // Every remaining row, with the statement's column names.
     DataSet fetchAll();
 

@@ -22,9 +22,10 @@ struct LineAnchor {
 // The rows of one document table over a period, with its lines (one row per line) or alone (one
 // row per document), in date, number and line order. A page is read through the header table's
 // index on (kind,) date and number: the page's documents are found first, each having a line
-// that passes, then only their lines are read and sorted. Reading one document more than the
-// page holds lines makes sure the page fills up even when the anchor's own document has no line
-// left.
+// that passes, then only their lines' keys are read and sorted, and the wide columns are read for
+// the page's rows alone (the text columns are declared wide, so sorting whole rows would sort
+// kilobytes per line). Reading one document more than the page holds lines makes sure the page
+// fills up even when the anchor's own document has no line left.
 //
 // The header is alias a, the lines b; headerJoins and lineJoins add tables to both (their aliases
 // are the caller's). Conditions name those aliases.
@@ -44,13 +45,29 @@ struct DocumentLineQuery {
     // number, never the whole lines table first (for sums over a period; a condition on the lines
     // alone is better served the other way round).
     bool headerFirst = false;
-    // all() finds the lines through a condition on the lines (one goods item) and then their
-    // headers, never the headers of the kind first.
+    // The lines are found through a condition on the lines (one goods item) and then their
+    // headers, never the headers of the kind first: so do all() and the pages, which then sort
+    // the keys of every line that passes.
     bool linesFirst = false;
 
     // Up to limit rows from the anchor (from the first row without one), read against the order
-    // (nearest first) when backwards.
-    BoundStatement page(const std::optional<LineAnchor> &anchor, bool backwards, int limit) const;
+    // (nearest first) when backwards; the first skip rows from there are left out. With lines
+    // and not linesFirst, the documents read are those the page can reach: skip must be less than
+    // the rows of the anchor's document.
+    BoundStatement page(const std::optional<LineAnchor> &anchor, bool backwards, int limit, qlonglong skip = 0) const;
+    // The same rows' keys only: DDATE, BILLCODE and, with lines, SH.
+    BoundStatement keys(const std::optional<LineAnchor> &anchor, bool backwards, int limit, qlonglong skip = 0) const;
+    // The keys of the rows of these documents (found to pass before) in order, skip rows left out:
+    // only the conditions on the lines apply.
+    BoundStatement keysOf(const QVariantList &codes, qlonglong skip, int limit) const;
+    // The rows of a keys statement (one of the above), in its order.
+    BoundStatement rowsOfKeys(const BoundStatement &keys, bool backwards = false) const;
+    // The rows of the keys (DDATE, BILLCODE and, with lines, SH; other conditions are not
+    // applied), unordered.
+    BoundStatement rowsOf(const QList<QVariantList> &keys) const;
+    // Per document with rows, in date and number order: keyColumns (on the header), then the
+    // number of its rows.
+    BoundStatement groupCounts(const QString &keyColumns = QStringLiteral("a.DDATE, a.BILLCODE")) const;
     // Every row, unordered.
     BoundStatement all() const;
     // The pages of the rows, keyed by DDATE, BILLCODE and, with lines, SH: the select list names
@@ -62,6 +79,9 @@ struct DocumentLineQuery {
 private:
     SqlWhere headerCondition(const std::optional<DatePeriod> &period) const;
     SqlWhere documentCondition(const std::optional<DatePeriod> &period) const;
+    DatePeriod pagedDays() const;
+    // The order of the documents through the header's index.
+    QString documentOrder(bool backwards) const;
     // The tables of a statement; a page's statement (ordered) keeps the plain join.
     QString from(const QString &headerSource, bool ordered) const;
 };

@@ -13,7 +13,7 @@ QString LineDetailReport::resultName(const QString &lineField) const
 }
 
 DocumentLineQuery LineDetailReport::query(const DatePeriod &days, std::optional<bool> approved,
-                                          const SqlWhere &headerWhere, const SqlWhere &lineWhere) const
+                                          const SqlWhere &headerWhere, const SqlWhere &lineWhere, bool oneGoods) const
 {
     QStringList select;
     for (const QString &field : headerFields)
@@ -40,15 +40,16 @@ DocumentLineQuery LineDetailReport::query(const DatePeriod &days, std::optional<
     q.approved = approved;
     q.header = headerWhere;
     q.lines = lineWhere;
+    q.linesFirst = oneGoods;
     return q;
 }
 
 
 std::shared_ptr<const KeyedPageSource> LineDetailReport::pages(const DatePeriod &days, std::optional<bool> approved,
-                                                               const SqlWhere &headerWhere,
-                                                               const SqlWhere &lineWhere) const
+                                                               const SqlWhere &headerWhere, const SqlWhere &lineWhere,
+                                                               bool oneGoods) const
 {
-    return query(days, approved, headerWhere, lineWhere).pages();
+    return query(days, approved, headerWhere, lineWhere, oneGoods).pages();
 }
 
 namespace {

@@ -60,12 +60,14 @@ struct LineDetailReport {
 
     // The report's rows over the days (both included), in the approval state (nothing: every
     // document), under conditions on the header (alias a) and on the lines and their goods (b and
-    // c), in date, number and line order.
+    // c), in date, number and line order. oneGoods: the line conditions name one goods code of
+    // the lines, so the lines are found through their goods index (DocumentLineQuery::linesFirst).
     DocumentLineQuery query(const DatePeriod &days, std::optional<bool> approved, const SqlWhere &headerWhere,
-                            const SqlWhere &lineWhere) const;
+                            const SqlWhere &lineWhere, bool oneGoods = false) const;
     // The pages of that query: a page never repeats or skips a line.
     std::shared_ptr<const KeyedPageSource> pages(const DatePeriod &days, std::optional<bool> approved,
-                                                 const SqlWhere &headerWhere, const SqlWhere &lineWhere) const;
+                                                 const SqlWhere &headerWhere, const SqlWhere &lineWhere,
+                                                 bool oneGoods = false) const;
     // The name a line column has in the result ("BILLCODE_1").
     QString resultName(const QString &lineField) const;
 

@@ -63,7 +63,11 @@ void TfrmLineDetailReport::RefreshRecord()
         ReportGrid::beginRefresh(*this, m_report.columns, m_report.failureText);
     if (!conditions)
         return;
-    openReport(m_report.pages(DatePeriod{dDate1->date(), dDate2->date()}, chosenApproval(), conditions->header, conditions->lines),
+    // A goods code on the lines: its few lines are found through the goods index.
+    const FilterPair *goods = pair(QStringLiteral("btnSpCode"));
+    const bool oneGoods = goods && goods->value() && goods->spec().column.startsWith(QLatin1String("b."));
+    openReport(m_report.pages(DatePeriod{dDate1->date(), dDate2->date()}, chosenApproval(), conditions->header,
+                              conditions->lines, oneGoods),
                m_report.failureText);
 }
 

@@ -194,9 +194,10 @@ QString ledgerSelect(MovementLedger ledger, const StockMovement &m)
 
 const QString kLedgerOrder = QStringLiteral("DDATE, MOVE, BILLCODE, SH");
 
-// A ledger's pages: each movement reads its own page from the anchor through its header's date
-// index, and the union of those pages is sorted and cut to one page. A movement later on the
-// anchor's day than the anchor's own starts on that day; an earlier one the day after.
+// A ledger's pages: each movement reads its own page's keys from the anchor through its header's
+// date index, the union of those keys is sorted and cut to one page, and then the page's rows are
+// read by their keys. A movement later on the anchor's day than the anchor's own starts on that
+// day; an earlier one the day after.
 class LedgerPages : public KeyedPageSource {
 public:
     LedgerPages(MovementLedger ledger, DatePeriod days, std::optional<bool> approved, QList<MovementTerm> terms)
@@ -209,34 +210,61 @@ public:
         return {QStringLiteral("DDATE"), QStringLiteral("MOVE"), QStringLiteral("BILLCODE"), QStringLiteral("SH")};
     }
 
+    bool pagesGiveKeys() const override { return true; }
+
     BoundStatement page(From from, const QVariantList &anchor, int limit) const override
     {
-        const bool backwards = from == From::Before;
-        const bool anchored = from != From::Start && anchor.size() == 4;
+        return keys(from, anchor, limit);
+    }
+
+    QList<BoundStatement> groupCounts() const override
+    {
+        QList<BoundStatement> counts;
+        for (const StockMovement *m : ofLedger(m_ledger))
+            counts << query(*m, m_days).groupCounts(QStringLiteral("a.DDATE, CAST(%1 AS INTEGER) AS MOVE, a.BILLCODE").arg(m->order));
+        return counts;
+    }
+
+    // The keys of the runs' documents alone, each movement's own, united, sorted and cut.
+    BoundStatement groupPage(const QList<QVariantList> &runs, qlonglong skip, int limit) const override
+    {
         QStringList branches;
         BoundStatement s;
-        int n = 0;
         for (const StockMovement *m : ofLedger(m_ledger)) {
-            DatePeriod days = m_days;
-            std::optional<LineAnchor> at;
-            if (anchored) {
-                const QDate day = anchor[0].toDate();
-                const int order = anchor[1].toInt();
-                if (m->order == order)
-                    at = LineAnchor{day, anchor[2], anchor[3], from == From::AtOrAfter};
-                else if (backwards)
-                    days.end = std::min(days.end, m->order < order ? day : day.addDays(-1));
-                else
-                    days.begin = std::max(days.begin, m->order > order ? day : day.addDays(1));
-            }
-            const BoundStatement branch = query(*m, days).page(at, backwards, limit);
-            branches << QStringLiteral("SELECT * FROM (%1) m%2").arg(branch.sql).arg(++n);
+            QVariantList codes;
+            for (const QVariantList &run : runs)
+                if (run.value(1).toInt() == m->order)
+                    codes << run.value(2);
+            if (codes.isEmpty())
+                continue;
+            const BoundStatement branch = query(*m, m_days).keysOf(codes, 0, int(skip + limit));
+            branches << branchKeys(*m, branch.sql);
             s.params << branch.params;
         }
-        const QString direction = backwards ? QStringLiteral(" DESC") : QString();
         s.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) +
-                QStringLiteral(") u ORDER BY DDATE%1, MOVE%1, BILLCODE%1, SH%1 FETCH FIRST ? ROWS ONLY").arg(direction);
-        s.params << limit;
+                QStringLiteral(") u ORDER BY ") + kLedgerOrder + QStringLiteral(" OFFSET ? ROWS FETCH NEXT ? ROWS ONLY");
+        s.params << skip << limit;
+        return s;
+    }
+
+    BoundStatement rowsOf(const QList<QVariantList> &keys) const override
+    {
+        QStringList branches;
+        BoundStatement s;
+        for (const StockMovement *m : ofLedger(m_ledger)) {
+            QList<QVariantList> own;
+            for (const QVariantList &key : keys)
+                if (key.value(1).toInt() == m->order)
+                    own << QVariantList{key.value(0), key.value(2), key.value(3)};
+            // No keys: one branch that reads nothing, for the columns.
+            if (own.isEmpty() && !(keys.isEmpty() && branches.isEmpty()))
+                continue;
+            const BoundStatement branch = query(*m, m_days).rowsOf(own);
+            branches << branch.sql;
+            s.params << branch.params;
+        }
+        s.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) +
+                QStringLiteral(") u ORDER BY ") + kLedgerOrder;
         return s;
     }
 
@@ -255,9 +283,54 @@ public:
     }
 
 private:
+    // Up to limit keys from the anchor: each movement's first limit keys from where the anchor
+    // puts it, united, sorted and cut.
+    BoundStatement keys(From from, const QVariantList &anchor, int limit) const
+    {
+        const bool backwards = from == From::Before;
+        const bool anchored = from != From::Start && anchor.size() == 4;
+        QStringList branches;
+        BoundStatement s;
+        for (const StockMovement *m : ofLedger(m_ledger)) {
+            DatePeriod days = m_days;
+            std::optional<LineAnchor> at;
+            if (anchored) {
+                const QDate day = anchor[0].toDate();
+                const int order = anchor[1].toInt();
+                if (m->order == order)
+                    at = LineAnchor{day, anchor[2], anchor[3], from == From::AtOrAfter};
+                else if (backwards)
+                    days.end = std::min(days.end, m->order < order ? day : day.addDays(-1));
+                else
+                    days.begin = std::max(days.begin, m->order > order ? day : day.addDays(1));
+            }
+            const BoundStatement branch = query(*m, days).keys(at, backwards, limit);
+            branches << branchKeys(*m, branch.sql);
+            s.params << branch.params;
+        }
+        const QString direction = backwards ? QStringLiteral(" DESC") : QString();
+        s.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) +
+                QStringLiteral(") u ORDER BY DDATE%1, MOVE%1, BILLCODE%1, SH%1 FETCH FIRST ? ROWS ONLY").arg(direction);
+        s.params << limit;
+        return s;
+    }
+
+    // A movement's keys as the ledger's: its order as MOVE, a product's line as 0.
+    static QString branchKeys(const StockMovement &m, const QString &keys)
+    {
+        return QStringLiteral("SELECT k.DDATE, CAST(%1 AS INTEGER) AS MOVE, k.BILLCODE, %2 AS SH FROM (%3) k")
+            .arg(m.order)
+            .arg(m.isProduct() ? QStringLiteral("CAST(0 AS INTEGER)") : QStringLiteral("k.SH"), keys);
+    }
+
     DocumentLineQuery query(const StockMovement &m, const DatePeriod &days) const
     {
         DocumentLineQuery q = m.query(ledgerSelect(m_ledger, m), days, m_approved, m_terms);
+        // One goods item: its lines through the goods index, not every document of the kind.
+        if (!m.isProduct())
+            for (const MovementTerm &term : m_terms)
+                if (term.column == QLatin1String("SPCODE"))
+                    q.linesFirst = true;
         // A document whose department was deleted is left out.
         if (m_ledger == MovementLedger::Department)
             q.headerJoins = QStringLiteral(" JOIN ZLEMPLOYEECLASS c ON c.ID = a.DEPTID");
