@@ -56,7 +56,7 @@ QList<KeyPlace> usePlaces()
 {
     QList<KeyPlace> places;
     for (const KeyPlace &p : MasterRecord::goods().keyHolders())
-        if (qstrcmp(p.table, "ZLSPINFO") != 0 && qstrcmp(p.table, "CUSTOMPRICE") != 0)
+        if (qstrcmp(p.table, "ZLSPINFO") != 0 && qstrcmp(p.table, "CUSTOMPRICE") != 0 && p.meansUse)
             places << p;
     return places;
 }

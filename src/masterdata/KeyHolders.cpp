@@ -8,7 +8,7 @@ const QList<KeyPlace> &goodsCode()
         {"ZLSPINFO", "SPCODE"}, {"CUSTOMPRICE", "SPCODE"}, {"STOCKINFO", "SPCODE"}, {"BUSBILL_2", "SPCODE"},
         {"DBILL_2", "SPCODE"},  {"RKBILL_2", "SPCODE"},    {"DBBILL_2", "SPCODE"},  {"PDBILL_2", "SPCODE"},
         {"LRBILL_2", "SPCODE"}, {"BOM", "SPCODE"},         {"BOM_2", "SPCODE"},     {"SPZZ", "SPCODE"},
-        {"SPZZ_2", "SPCODE"},   {"SPCX", "SPCODE"},        {"SPCX_2", "SPCODE"},    {"MOVEMENT_KEYS", "SPCODE"},
+        {"SPZZ_2", "SPCODE"},   {"SPCX", "SPCODE"},        {"SPCX_2", "SPCODE"},    {"MOVEMENT_KEYS", "SPCODE", false},
     };
     return places;
 }
@@ -28,7 +28,7 @@ const QList<KeyPlace> &warehouseName()
         {"ZLCKINFO", "CKNAME"}, {"STOCKINFO", "CKNAME"}, {"BUSBILL", "CKNAME"}, {"DBILL", "CKNAME"},
         {"RKBILL", "CKNAME"},   {"PDBILL", "CKNAME"},    {"LRBILL", "CKNAME"},  {"SPZZ", "CKNAME"},
         {"SPZZ_2", "CKNAME"},   {"SPCX", "CKNAME"},      {"SPCX_2", "CKNAME"},  {"DBBILL", "INCK"},
-        {"DBBILL", "OUTCK"},    {"MOVEMENT_KEYS", "CKNAME"},
+        {"DBBILL", "OUTCK"},    {"MOVEMENT_KEYS", "CKNAME", false},
     };
     return places;
 }

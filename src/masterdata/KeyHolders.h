@@ -4,10 +4,12 @@
 #include <QString>
 
 // Where the account set keeps copies of a master key. Renaming a key rewrites every place;
-// checking whether a record is in use looks at the places outside its own table.
+// checking whether a record is in use looks at the places outside its own table that say so
+// (the movement totals' keys only follow the names and outlive the documents they summed).
 struct KeyPlace {
     const char *table;
     const char *column;
+    bool meansUse = true;
 };
 
 namespace KeyHolders {

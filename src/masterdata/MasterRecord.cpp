@@ -83,7 +83,7 @@ bool MasterRecord::isHeldElsewhere(Tdm &dm, const QString &code, const QStringLi
     QVariantList params;
     for (const KeyPlace &p : keyHolders()) {
         const QString place = QLatin1String(p.table);
-        if (place == table || ignored.contains(place))
+        if (place == table || ignored.contains(place) || !p.meansUse)
             continue;
         selects << QStringLiteral("SELECT FIRST 1 %1 AS HELD FROM %2 WHERE %1 = ?").arg(QLatin1String(p.column), place);
         params << code.trimmed();

@@ -41,6 +41,8 @@ protected:
             execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES (?, ?)"), {key, code});
         else if (table == QLatin1String("CUSTOMPRICE"))
             execSql(QStringLiteral("INSERT INTO CUSTOMPRICE (CUSCODE, SPCODE) VALUES (?, ?)"), {key, code});
+        else if (table == QLatin1String("MOVEMENT_KEYS"))
+            execSql(QStringLiteral("INSERT INTO MOVEMENT_KEYS (ID, CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPCOLOR, SPPINPAI, SPSN) VALUES (NEXT VALUE FOR GEN_MOVEMENT_KEYS, ?, ?, '', '', '', '', '', '')"), {key, code});
         else if (table.endsWith(QLatin1String("_2")))
             execSql(QStringLiteral("INSERT INTO %1 (BILLCODE, SH, SPCODE) VALUES (?, 1, ?)").arg(table), {key, code});
         else
@@ -134,7 +136,7 @@ TEST_F(GoodsStoreTest, AnItemNamedOutsideTheGoodsTableIsInUseAndNotDeleted)
         const QString code = QStringLiteral("G%1").arg(++serial);
         addGoods(code);
         addHolderRow(place, code, serial);
-        const bool counts = table != QLatin1String("CUSTOMPRICE");
+        const bool counts = table != QLatin1String("CUSTOMPRICE") && place.meansUse;
         EXPECT_EQ(store().inUse({code}), counts);
         EXPECT_EQ(store().remove({code}), !counts);
         EXPECT_EQ(store().codeExists(code), counts);

@@ -300,6 +300,8 @@ TEST_F(GoodsWindowsTest, AnEditSavesTheGridRowAndARecodeRewritesEveryTable)
             execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME) VALUES (?, 'G1', ?)"), {key, q("铅笔")});
         else if (table == QLatin1String("CUSTOMPRICE"))
             execSql(QStringLiteral("INSERT INTO CUSTOMPRICE (CUSCODE, SPCODE) VALUES (?, 'G1')"), {key});
+        else if (table == QLatin1String("MOVEMENT_KEYS"))
+            execSql(QStringLiteral("INSERT INTO MOVEMENT_KEYS (ID, CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPCOLOR, SPPINPAI, SPSN) VALUES (NEXT VALUE FOR GEN_MOVEMENT_KEYS, ?, 'G1', '', '', '', '', '', '')"), {key});
         else if (table.endsWith(QLatin1String("_2")))
             execSql(QStringLiteral("INSERT INTO %1 (BILLCODE, SH, SPCODE, SPNAME) VALUES (?, 1, 'G1', ?)").arg(table),
                     {key, q("铅笔")});

@@ -65,6 +65,8 @@ protected:
         const QString column = QLatin1String(p.column);
         if (table == QLatin1String("STOCKINFO"))
             execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES (?, ?, 0)"), {name, tag});
+        else if (table == QLatin1String("MOVEMENT_KEYS"))
+            execSql(QStringLiteral("INSERT INTO MOVEMENT_KEYS (ID, CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPCOLOR, SPPINPAI, SPSN) VALUES (NEXT VALUE FOR GEN_MOVEMENT_KEYS, ?, ?, '', '', '', '', '', '')"), {name, tag});
         else if (table.endsWith(QLatin1String("_2")))
             execSql(QStringLiteral("INSERT INTO %1 (BILLCODE, SH, %2) VALUES (?, 1, ?)").arg(table, column), {tag, name});
         else
@@ -138,7 +140,7 @@ TEST_F(WarehouseTest, EveryHolderCountsAsUseAStockRowOfQuantityZeroIncluded)
     for (const KeyPlace &p : copyPlaces()) {
         SCOPED_TRACE(placeName(p).toStdString());
         seed(p, q("东仓"), QStringLiteral("T1"));
-        EXPECT_TRUE(store.isInUse(q(" 东仓 ")));
+        EXPECT_EQ(store.isInUse(q(" 东仓 ")), p.meansUse);
         EXPECT_FALSE(store.isInUse(q("东")));
         execSql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(p.table)));
     }
