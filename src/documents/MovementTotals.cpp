@@ -1,11 +1,10 @@
 #include "documents/MovementTotals.h"
 
-#include "core/PagedQuery.h"
 #include "core/DbTransaction.h"
+#include "core/PagedQuery.h"
 #include "core/SqlError.h"
 #include "core/SqlStatement.h"
 #include "documents/BillKind.h"
-
 
 namespace {
 

@@ -7,8 +7,8 @@
 struct BillKind;
 class SqlWhere;
 
-// What the approved documents moved, kept summed in MOVEMENT_TOTALS so that the stock and sales
-// sums over a period read a few rows per warehouse and goods instead of every line: per year, month
+// What the approved documents moved, kept summed in MOVEMENT_TOTALS so that the stock sums over a
+// period read a few rows per warehouse and goods instead of every line: per year, month
 // and day, key (MOVEMENT_KEYS: a warehouse, goods code and the goods texts the lines copied, so a
 // goods item renamed between two documents still sums apart) and movement (a kind's code and
 // stock side). Quantities and amounts are kept as the lines hold them, unsigned, with the number
