@@ -7,7 +7,7 @@
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/UnitDm.h"
-#include "documents/MovementTotals.h"
+#include "shell/ProgramStart.h"
 #include "widgets/BackgroundWork.h"
 #include "widgets/FileChoice.h"
 #include "widgets/CommonDialogs.h"
@@ -216,14 +216,9 @@ void BackupCommands::menuRestore()
         module->WriteLog(QStringLiteral("执行账套恢复操作"));
     if (!work.outcome || !work.tell)
         return;
-    if (*work.outcome == Outcome::Done && dm() == module) {
-        // A backup made before the movement totals gets them before any approval needs them.
-        const WorkOutcome totals =
-            RunInBackground(*m_parent->window(), [](Tdm &worker) { MovementTotals(worker.database()).ensure(); },
-                            QStringLiteral("正在汇总已审核单据的进出数量，请稍候..."));
-        if (totals.failed())
-            ShowError(totals.failure, kErrorTitle);
-    }
+    // A backup made before the movement totals gets them before any approval needs them.
+    if (*work.outcome == Outcome::Done && dm() == module)
+        ProgramStart::ensureMovementTotals(*m_parent->window());
     switch (*work.outcome) {
     case Outcome::Done:
         ShowInfo(QStringLiteral("数据恢复成功，请重新启动本软件。"), kInfoTitle);

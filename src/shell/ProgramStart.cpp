@@ -31,6 +31,15 @@ const QString kErrorTitle = QStringLiteral("错误提示");
 
 namespace ProgramStart {
 
+void ensureMovementTotals(QWidget &window)
+{
+    const WorkOutcome totals =
+        RunInBackground(window, [](Tdm &worker) { MovementTotals(worker.database()).ensure(); },
+                        QStringLiteral("正在汇总已审核单据的进出数量，请稍候..."));
+    if (totals.failed())
+        ShowError(totals.failure, kErrorTitle);
+}
+
 // A step that ends the program returns from here, so the later steps never run.
 int run(QApplication &app)
 {
@@ -81,15 +90,9 @@ int run(QApplication &app)
         if (!login.CanLogin() || termination.received())
             return 0;
     }
-    // An account set made before the movement totals gets them once, under the wait window; a
-    // failure is said, and the reports that read the totals try again.
     {
         QWidget noWindowYet;
-        const WorkOutcome totals =
-            RunInBackground(noWindowYet, [](Tdm &worker) { MovementTotals(worker.database()).ensure(); },
-                            QStringLiteral("正在汇总已审核单据的进出数量，请稍候..."));
-        if (totals.failed())
-            ShowError(totals.failure, kErrorTitle);
+        ensureMovementTotals(noWindowYet);
         if (termination.received())
             return 0;
     }
