@@ -85,6 +85,8 @@ private:
 namespace TemplateXml {
 inline constexpr qint64 kMaxBytes = 8 * 1024 * 1024;
 inline constexpr int kMaxDepth = 32;
+// The terms of all the template's expressions together: what a run keeps parsed.
+inline constexpr int kMaxTerms = 500000;
 // Reads a template file; throws TemplateError naming the problem: too large, not a template of
 // ours, truncated or damaged, nested too deep, an unknown band or object, a newer version.
 ReportTemplate read(const QByteArray &bytes);
