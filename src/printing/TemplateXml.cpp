@@ -167,10 +167,10 @@ private:
         if (text.isEmpty())
             return;
         bool ok = false;
-        const double version = text.toDouble(&ok);
-        if (!ok || !(version >= 0) || version != std::floor(version)) // NaN and infinity fail too
+        const double value = text.toDouble(&ok);
+        if (!ok || !(value >= 0) || value != std::floor(value)) // NaN and infinity fail too
             throw TemplateError(QStringLiteral("报表格式的版本“%1”无效").arg(excerpt(text)));
-        if (version > ReportTemplate::kVersion)
+        if (value > ReportTemplate::kVersion)
             throw TemplateError(QStringLiteral("报表格式的版本（%1）比本程序新，请升级程序").arg(excerpt(text)));
     }
 
