@@ -170,7 +170,8 @@ void MovementTotals::add(const BillKind &kind, int side, const SqlWhere &documen
                 missing.params());
 
     // The rows summed per span, day and key (the lowest ID where two clients added one key at
-    // once), added to the totals with the sign. A total no approved line stands behind any more
+    // once: MIN(ID + 0), since MIN(ID) would walk the ID index up to the first ID of the goods
+    // code), added to the totals with the sign. A total no approved line stands behind any more
     // is gone, as if never written.
     const QString spans = QStringLiteral("SELECT CAST('%1' AS CHAR(1)) AS SPAN FROM RDB$DATABASE UNION ALL "
                                          "SELECT '%2' FROM RDB$DATABASE UNION ALL SELECT '%3' FROM RDB$DATABASE")
@@ -181,7 +182,7 @@ void MovementTotals::add(const BillKind &kind, int side, const SqlWhere &documen
         "COUNT(*) * CAST(? AS INTEGER) AS LINES FROM (SELECT p.SPAN, CASE p.SPAN WHEN '%1' THEN "
         "DATEADD(0 - EXTRACT(YEARDAY FROM r.DDATE) DAY TO r.DDATE) WHEN '%2' THEN "
         "DATEADD(1 - EXTRACT(DAY FROM r.DDATE) DAY TO r.DDATE) ELSE r.DDATE END AS DDATE, r.KEYID, r.Q, r.M "
-        "FROM (SELECT a.DDATE, (SELECT MIN(k.ID) FROM MOVEMENT_KEYS k WHERE %3) AS KEYID, %4 AS Q, %5 AS M%6%7) r "
+        "FROM (SELECT a.DDATE, (SELECT MIN(k.ID + 0) FROM MOVEMENT_KEYS k WHERE %3) AS KEYID, %4 AS Q, %5 AS M%6%7) r "
         "CROSS JOIN (%8) p) x GROUP BY x.SPAN, x.DDATE, x.KEYID")
                                .arg(spanText(kYear), spanText(kMonth), sameKey, rows.quantity, rows.amount, rows.from,
                                     rows.where.clause(), spans);
