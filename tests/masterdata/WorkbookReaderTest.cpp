@@ -916,6 +916,19 @@ struct Noise {
     quint32 next() { return (state = state * 1664525u + 1013904223u) >> 16; }
 };
 
+// Pieces taken in turn from a few blocks made once, so that making the part costs the test
+// nothing; each block is longer than the packer's window, so the part packs as if it never
+// repeated.
+std::function<QByteArray(qint64)> inTurn(const std::function<QByteArray(Noise &)> &make)
+{
+    std::vector<QByteArray> blocks;
+    for (quint32 seed = 1; seed <= 8; ++seed) {
+        Noise noise{seed};
+        blocks.push_back(make(noise));
+    }
+    return [blocks](qint64 piece) { return blocks[std::size_t(piece) % blocks.size()]; };
+}
+
 struct HostileCase {
     const char *name;
     std::function<void(const QString &)> make;
@@ -958,13 +971,12 @@ std::vector<HostileCase> hostileCases()
                                                 + row(2, "<c r=\"A2\" t=\"s\"><v>2</v></c>" + number("B2", "5")));
              GeneratedPart strings{"xl/sharedStrings.xml",
                                    sharedStrings("<si><t>编码</t></si><si><t>数量</t></si><si><t>G1</t></si>").chopped(6),
-                                   366, [](qint64 block) {
-                                       Noise noise{quint32(block)};
+                                   366, inTurn([](Noise &noise) {
                                        QByteArray items;
                                        for (int i = 0; i < 65536; ++i)
                                            items += noise.next() % 32 ? "<si/>" : "<si />";
                                        return items;
-                                   },
+                                   }),
                                    "</sst>"};
              writeZip(file, package({{"S", sheet, {}}}, sharedStrings("<si/>")), strings);
          },
@@ -975,14 +987,13 @@ std::vector<HostileCase> hostileCases()
          [](const QString &file) {
              GeneratedPart sheet{"xl/worksheets/sheet1.xml",
                                  sheetHead() + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>", 2560,
-                                 [](qint64 block) {
-                                     Noise noise{quint32(block)};
+                                 inTurn([](Noise &noise) {
                                      QByteArray letters(65536, 'a');
                                      for (char &c : letters)
                                          if (noise.next() % 256 == 0)
                                              c = char('a' + noise.next() % 26);
                                      return letters;
-                                 },
+                                 }),
                                  "</t></is></c></row></sheetData></worksheet>"};
              writeZip(file, package({{"S", worksheet({}), {}}}), sheet);
          },
@@ -991,7 +1002,7 @@ std::vector<HostileCase> hostileCases()
         {"APartInflatingFarPastItsDeclaredSize",
          [](const QString &file) {
              GeneratedPart sheet{"xl/worksheets/sheet1.xml", sheetHead(), 3500,
-                                 [](qint64) { return QByteArray("<row/>").repeated(10000); },
+                                 inTurn([](Noise &) { return QByteArray("<row/>").repeated(10000); }),
                                  "</sheetData></worksheet>"};
              writeZip(file, package({{"S", worksheet({}), {}}}), sheet);
              QByteArray bytes = readBytes(file);
