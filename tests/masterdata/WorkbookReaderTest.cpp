@@ -6,13 +6,17 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTime>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
@@ -484,6 +488,26 @@ TEST_F(WorkbookReaderTest, SheetShapesInBothModes)
     EXPECT_EQ(readFirst(path("one.xls"), SheetValues::Text).columnCount(), 0);
 }
 
+// A cell far out makes a table of the columns holding values, whatever the range between.
+TEST_F(WorkbookReaderTest, AFarCellReadsOnlyTheColumnsHoldingValues)
+{
+    writeZip(path("far.xlsx"),
+             package({{"S", worksheet(row(1, text("A1", "编码") + text("B1", "名称") + "<c r=\"Z1\" s=\"1\"/>")
+                                      + row(2, text("A2", "G1") + number("B2", "2"))
+                                      + row(1024, number("XFD1024", "9"))),
+                       {}}}));
+    for (const SheetValues mode : {SheetValues::Typed, SheetValues::Text}) {
+        const DataSet table = readFirst(path("far.xlsx"), mode);
+        EXPECT_EQ(table.columns(), (QStringList{q("编码"), q("名称"), q("F16384")}));
+        ASSERT_EQ(table.rowCount(), 1023);
+        EXPECT_EQ(sheetCellText(table.value(0, 1)), q("2"));
+        EXPECT_EQ(sheetCellText(table.value(1022, 2)), q("9"));
+        for (const int r : {1, 500, 1021})
+            for (int c = 0; c < 3; ++c)
+                EXPECT_FALSE(table.value(r, c).isValid()) << r << "," << c;
+    }
+}
+
 TEST_F(WorkbookReaderTest, ARepeatedHeaderRefusesTheSheetNamingIt)
 {
     writeZip(path("r.xlsx"), package({{"商品", worksheet(row(1, text("A1", "Code") + text("B1", "名称") + text("C1", "CODE "))
@@ -505,9 +529,13 @@ TEST_F(WorkbookReaderTest, ARepeatedHeaderRefusesTheSheetNamingIt)
 
 // ---- files that must be refused with a clear message ----
 
-// Sets a zip entry's declared uncompressed size in its local header and in the central directory.
-void declareSize(QByteArray &zipBytes, const QByteArray &name, quint32 size)
+// Sets a size a zip entry declares, in its local header and in the central directory: the
+// uncompressed size, or the packed one.
+enum class SizeField { Unpacked, Packed };
+
+void declareSize(QByteArray &zipBytes, const QByteArray &name, quint32 size, SizeField field = SizeField::Unpacked)
 {
+    const qsizetype shift = field == SizeField::Packed ? -4 : 0;
     const auto u16 = [&](qsizetype at) { return int(quint8(zipBytes[at])) | int(quint8(zipBytes[at + 1])) << 8; };
     const auto put32 = [&](qsizetype at) {
         for (int i = 0; i < 4; ++i)
@@ -516,13 +544,13 @@ void declareSize(QByteArray &zipBytes, const QByteArray &name, quint32 size)
     int patched = 0;
     for (qsizetype at = zipBytes.indexOf("PK\x03\x04"); at >= 0; at = zipBytes.indexOf("PK\x03\x04", at + 4)) {
         if (zipBytes.mid(at + 30, u16(at + 26)) == name) {
-            put32(at + 22);
+            put32(at + 22 + shift);
             ++patched;
         }
     }
     for (qsizetype at = zipBytes.indexOf("PK\x01\x02"); at >= 0; at = zipBytes.indexOf("PK\x01\x02", at + 4)) {
         if (zipBytes.mid(at + 46, u16(at + 28)) == name) {
-            put32(at + 24);
+            put32(at + 24 + shift);
             ++patched;
         }
     }
@@ -714,6 +742,27 @@ std::vector<BrokenCase> brokenCases()
         {"EntryDeclaredOverTheSizeLimit", [](const QString &f) { writeBlankBomb(f, 300u * 1024 * 1024); }, "超过256MB"},
         {"EntryPackedTooTightly", [](const QString &f) { writeBlankBomb(f, 0); }, "压缩内容异常"},
         {"EntryLongerThanDeclared", [](const QString &f) { writeBlankBomb(f, 16 * 1024); }, "压缩内容异常"},
+        // A packed size past the end of the file would pass any packing ratio.
+        {"EntryClaimingMorePackedBytesThanTheFile",
+         [](const QString &f) {
+             writeBlankBomb(f, 0);
+             QByteArray bytes = readBytes(f);
+             declareSize(bytes, "xl/worksheets/sheet1.xml", 64u * 1024 * 1024, SizeField::Packed);
+             writeBytes(f, bytes);
+         },
+         "压缩内容异常"},
+        {"RichTextRunsJoinedPastACellsLength",
+         sheetXml(worksheet(row(1, "<c r=\"A1\" t=\"inlineStr\"><is>"
+                                       + ("<r><t>" + QByteArray(1000, 'x') + "</t></r>").repeated(40) + "</is></c>"))),
+         "内容过长"},
+        {"WorkbookListingTooManySheets",
+         [](const QString &f) {
+             writeZip(f, {{"xl/workbook.xml", QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelTypes
+                                                  + "\"><sheets>"
+                                                  + QByteArray("<sheet/>").repeated(70000)
+                                                  + "</sheets></workbook>"}});
+         },
+         "太多"},
         // A sheet claiming more rows than the format holds would have the library allocate them.
         {"XlsClaimingMoreRowsThanTheFormat",
          [](const QString &f) {
@@ -762,6 +811,242 @@ TEST_P(WorkbookBrokenFileTest, IsRefusedWithAClearMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorkbookBrokenFileTest, ::testing::ValuesIn(brokenCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- hostile workbooks: small files that claim far more than they hold ----
+
+// A part made piece by piece while libzip packs it, so that a part of a hundred megabytes never
+// sits in the test's memory: head, then pieces 0 to count - 1, then tail.
+struct GeneratedPart {
+    std::string name;
+    QByteArray head;
+    qint64 count = 0;
+    std::function<QByteArray(qint64)> piece;
+    QByteArray tail;
+};
+
+struct GeneratedSource {
+    const GeneratedPart *part = nullptr;
+    QByteArray pending;
+    qsizetype offset = 0;
+    qint64 next = 0; // the piece after pending; count is the tail, past it the end
+    zip_error_t error{};
+};
+
+zip_int64_t generate(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *source = static_cast<GeneratedSource *>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        source->pending = source->part->head;
+        source->offset = 0;
+        source->next = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        zip_uint64_t written = 0;
+        while (written < length) {
+            if (source->offset == source->pending.size()) {
+                if (source->next > source->part->count)
+                    break;
+                source->pending = source->next < source->part->count ? source->part->piece(source->next)
+                                                                     : source->part->tail;
+                ++source->next;
+                source->offset = 0;
+                continue;
+            }
+            const zip_uint64_t n =
+                std::min<zip_uint64_t>(length - written, zip_uint64_t(source->pending.size() - source->offset));
+            std::memcpy(static_cast<char *>(data) + written, source->pending.constData() + source->offset, n);
+            written += n;
+            source->offset += qsizetype(n);
+        }
+        return zip_int64_t(written);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT:
+        zip_stat_init(static_cast<zip_stat_t *>(data));
+        return sizeof(zip_stat_t);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_FREE:
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// The entries of a package, one of them (by name) made by a generator instead.
+void writeZip(const QString &path, std::vector<Entry> entries, const GeneratedPart &generated)
+{
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const Entry &e) { return e.name == generated.name; }),
+                  entries.end());
+    writeZip(path, entries);
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), 0, &error);
+    if (!archive)
+        throw std::runtime_error("zip_open failed");
+    auto *state = new GeneratedSource;
+    state->part = &generated;
+    zip_error_init(&state->error);
+    zip_source_t *source = zip_source_function(archive, generate, state);
+    const zip_int64_t index = source ? zip_file_add(archive, generated.name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0 || zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) != 0
+        || zip_close(archive) != 0) {
+        zip_discard(archive);
+        throw std::runtime_error("generated entry failed");
+    }
+}
+
+// A worksheet up to its first row.
+QByteArray sheetHead()
+{
+    return worksheet({}).chopped(int(std::strlen("</sheetData></worksheet>")));
+}
+
+// Reproducible noise, so that a generated part packs no tighter than the reader allows.
+struct Noise {
+    quint32 state;
+    quint32 next() { return (state = state * 1664525u + 1013904223u) >> 16; }
+};
+
+// Pieces taken in turn from a few blocks made once, so that making the part costs the test
+// nothing; each block is longer than the packer's window, so the part packs as if it never
+// repeated.
+std::function<QByteArray(qint64)> inTurn(const std::function<QByteArray(Noise &)> &make)
+{
+    std::vector<QByteArray> blocks;
+    for (quint32 seed = 1; seed <= 8; ++seed) {
+        Noise noise{seed};
+        blocks.push_back(make(noise));
+    }
+    return [blocks](qint64 piece) { return blocks[std::size_t(piece) % blocks.size()]; };
+}
+
+struct HostileCase {
+    const char *name;
+    std::function<void(const QString &)> make;
+    const char *refusal;                          // what the message contains; null when it reads
+    std::function<void(const DataSet &)> check; // what it reads
+};
+
+void PrintTo(const HostileCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<HostileCase> hostileCases()
+{
+    const auto sheetXml = [](QByteArray xml) {
+        return [xml](const QString &file) { writeZip(file, package({{"S", xml, {}}})); };
+    };
+    return {
+        // 740 bytes that once built a table of 1,023 x 16,384 cells.
+        {"OneFarCell", sheetXml(worksheet(row(1, text("A1", "a")) + row(1024, number("XFD1024", "1")))), nullptr,
+         [](const DataSet &table) {
+             EXPECT_EQ(table.columns(), (QStringList{q("a"), q("F16384")}));
+             EXPECT_EQ(table.rowCount(), 1023);
+         }},
+        // Every column named, and a value far out in every row: no column is empty to drop.
+        {"AValueFarOutInEveryRow",
+         [](const QString &file) {
+             QByteArray header;
+             for (int column = 1; column <= Workbook::kMaxColumns; ++column)
+                 header += "<c t=\"inlineStr\"><is><t>c" + QByteArray::number(column) + "</t></is></c>";
+             QByteArray rows = "<row r=\"1\">" + header + "</row>";
+             for (int r = 2; r <= 1024; ++r)
+                 rows += row(r, number(("XFD" + QByteArray::number(r)).constData(), "1"));
+             writeZip(file, package({{"S", worksheet(rows), {}}}));
+         },
+         "单元格太多", {}},
+        {"OneValueInTheLastRow", sheetXml(worksheet(row(1, text("A1", "a")) + row(1048576, number("A1048576", "1")))),
+         "单元格太多", {}},
+        // Twenty-four million empty shared strings, of which the sheet uses the first three.
+        {"MillionsOfEmptySharedStrings",
+         [](const QString &file) {
+             const QByteArray sheet = worksheet(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>")
+                                                + row(2, "<c r=\"A2\" t=\"s\"><v>2</v></c>" + number("B2", "5")));
+             GeneratedPart strings{"xl/sharedStrings.xml",
+                                   sharedStrings("<si><t>编码</t></si><si><t>数量</t></si><si><t>G1</t></si>").chopped(6),
+                                   366, inTurn([](Noise &noise) {
+                                       QByteArray items;
+                                       for (int i = 0; i < 65536; ++i)
+                                           items += noise.next() % 32 ? "<si/>" : "<si />";
+                                       return items;
+                                   }),
+                                   "</sst>"};
+             writeZip(file, package({{"S", sheet, {}}}, sharedStrings("<si/>")), strings);
+         },
+         nullptr,
+         [](const DataSet &table) { EXPECT_EQ(render(table), lines({"编码|数量", "s:G1|n:5"})); }},
+        // One text of 160 MB: the XML reader would hold it whole, twice over.
+        {"OneTextOfAHundredAndSixtyMegabytes",
+         [](const QString &file) {
+             GeneratedPart sheet{"xl/worksheets/sheet1.xml",
+                                 sheetHead() + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>", 2560,
+                                 inTurn([](Noise &noise) {
+                                     QByteArray letters(65536, 'a');
+                                     for (char &c : letters)
+                                         if (noise.next() % 256 == 0)
+                                             c = char('a' + noise.next() % 26);
+                                     return letters;
+                                 }),
+                                 "</t></is></c></row></sheetData></worksheet>"};
+             writeZip(file, package({{"S", worksheet({}), {}}}), sheet);
+         },
+         "内容过长", {}},
+        // A sheet of 210 MB declared as 1 MiB: read no further than declared.
+        {"APartInflatingFarPastItsDeclaredSize",
+         [](const QString &file) {
+             GeneratedPart sheet{"xl/worksheets/sheet1.xml", sheetHead(), 3500,
+                                 inTurn([](Noise &) { return QByteArray("<row/>").repeated(10000); }),
+                                 "</sheetData></worksheet>"};
+             writeZip(file, package({{"S", worksheet({}), {}}}), sheet);
+             QByteArray bytes = readBytes(file);
+             declareSize(bytes, "xl/worksheets/sheet1.xml", 1024 * 1024);
+             writeBytes(file, bytes);
+         },
+         "压缩内容异常", {}},
+    };
+}
+
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+class WorkbookHostileFileTest : public ::testing::TestWithParam<HostileCase> {};
+
+// Each is refused or read small: what the reading takes stays far below what the file claims.
+TEST_P(WorkbookHostileFileTest, IsRefusedOrReadSmall)
+{
+    const HostileCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(q("hostile.xlsx"));
+    c.make(file);
+    ASSERT_LT(QFileInfo(file).size(), 8 * 1024 * 1024);
+    const long before = peakMegabytes();
+    try {
+        const DataSet table = readFirst(file, SheetValues::Typed);
+        if (c.refusal)
+            ADD_FAILURE() << "no error";
+        else
+            c.check(table);
+    } catch (const WorkbookError &e) {
+        if (c.refusal)
+            EXPECT_TRUE(e.message().contains(q(c.refusal))) << e.what();
+        else
+            ADD_FAILURE() << e.what();
+    }
+    EXPECT_LT(peakMegabytes() - before, 512);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkbookHostileFileTest, ::testing::ValuesIn(hostileCases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- cell text ----
