@@ -50,6 +50,7 @@ constexpr quint16 kLabelSst = 0x00FD;
 constexpr quint16 kRString = 0x00D6;
 
 constexpr quint16 kGlobalsSubstream = 0x0005;
+constexpr qsizetype kMaxSheets = 0xFFFF;
 constexpr quint16 kExcel4Workbook = 0x0100;
 // A lone worksheet (BIFF2 to BIFF4, or a BIFF5/8 stream without workbook globals) has no name
 // of its own.
@@ -80,18 +81,27 @@ bool isBof(quint16 type)
     return type == kBof || type == kBof2 || type == kBof3 || type == kBof4;
 }
 
+quint16 u16At(QByteArrayView bytes, qsizetype at)
+{
+    return quint16(uchar(bytes[at]) | uchar(bytes[at + 1]) << 8);
+}
+
 // The body of one record and of the CONTINUE records after it, read front to back as one.
-// Reading past its end refuses the file.
+// It steps from one record into the next as it reads, so a record continued a million times
+// costs no list of its parts. Reading past its end refuses the file.
 class Body {
 public:
-    explicit Body(const std::vector<QByteArrayView> &segments) : m_segments(segments) {}
+    Body(QByteArrayView stream, qsizetype at, qsizetype length) : m_stream(stream), m_at(at), m_end(at + length) {}
 
-    qsizetype left() const
+    // Bytes left in the record itself, before any CONTINUE.
+    qsizetype leftInRecord() const { return m_end - m_at; }
+    bool atEnd()
     {
-        qsizetype n = m_segment < m_segments.size() ? m_segments[m_segment].size() - m_at : 0;
-        for (std::size_t i = m_segment + 1; i < m_segments.size(); ++i)
-            n += m_segments[i].size();
-        return n;
+        while (m_at == m_end) {
+            if (!nextPart())
+                return true;
+        }
+        return false;
     }
 
     quint8 u8()
@@ -121,9 +131,9 @@ public:
     void read(uchar *out, qsizetype n)
     {
         while (n > 0) {
-            const QByteArrayView segment = current();
-            const qsizetype part = std::min(n, segment.size() - m_at);
-            std::memcpy(out, segment.data() + m_at, std::size_t(part));
+            ensureByte();
+            const qsizetype part = std::min(n, m_end - m_at);
+            std::memcpy(out, m_stream.data() + m_at, std::size_t(part));
             out += part;
             n -= part;
             m_at += part;
@@ -132,16 +142,15 @@ public:
     void skip(quint64 n)
     {
         while (n > 0) {
-            const QByteArrayView segment = current();
-            const qsizetype part = qsizetype(std::min<quint64>(n, quint64(segment.size() - m_at)));
+            ensureByte();
+            const qsizetype part = qsizetype(std::min<quint64>(n, quint64(m_end - m_at)));
             n -= quint64(part);
             m_at += part;
         }
     }
+    // At most 65535 bytes: every caller reads a length of 8 or 16 bits first.
     QByteArray bytes(qsizetype n)
     {
-        if (n > left())
-            damaged();
         QByteArray out(n, Qt::Uninitialized);
         read(reinterpret_cast<uchar *>(out.data()), n);
         return out;
@@ -149,63 +158,74 @@ public:
 
     // A BIFF8 string: its character count (8 or 16 bits), option byte, the counts of its
     // formatting runs and phonetic data when the options announce them, the characters, then
-    // the runs and the phonetic data, which are skipped.
-    QString unicode(bool shortCount)
+    // the runs and the phonetic data, which are skipped. Appended to out.
+    void appendUnicode(QString &out, bool shortCount)
     {
         const int count = shortCount ? u8() : u16();
         const quint8 options = u8();
         const quint16 runs = options & 0x08 ? u16() : 0;
         const quint32 phonetic = options & 0x04 ? u32() : 0;
-        QString text = characters(count, options & 0x01);
+        appendCharacters(out, count, options & 0x01);
         skip(4ULL * runs);
         skip(phonetic);
-        return text;
+    }
+    QString unicode(bool shortCount)
+    {
+        QString out;
+        appendUnicode(out, shortCount);
+        return out;
     }
 
 private:
-    // The segment being read, moving to the next when this one is used up.
-    QByteArrayView current()
+    // Into the CONTINUE record after this part, if one follows.
+    bool nextPart()
     {
-        while (m_segment < m_segments.size() && m_at == m_segments[m_segment].size()) {
-            ++m_segment;
-            m_at = 0;
-        }
-        if (m_segment >= m_segments.size())
+        if (m_end + 4 > m_stream.size() || u16At(m_stream, m_end) != kContinue)
+            return false;
+        const qsizetype length = u16At(m_stream, m_end + 2);
+        if (m_end + 4 + length > m_stream.size())
             damaged();
-        return m_segments[m_segment];
+        m_at = m_end + 4;
+        m_end = m_at + length;
+        return true;
+    }
+
+    void ensureByte()
+    {
+        if (atEnd())
+            damaged();
     }
 
     // Characters one byte (the high byte zero) or two bytes wide. Characters that run on into
     // a CONTINUE record start it with a fresh option byte, which says their width from there.
-    QString characters(int count, bool wide)
+    void appendCharacters(QString &out, int count, bool wide)
     {
-        QString out;
-        out.reserve(std::min<qsizetype>(count, left()));
-        while (out.size() < count) {
-            if (m_segment < m_segments.size() && m_at == m_segments[m_segment].size()) {
-                current();
+        out.reserve(out.size() + count);
+        while (count > 0) {
+            if (m_at == m_end) {
+                ensureByte();
                 wide = u8() & 0x01;
                 continue;
             }
-            const QByteArrayView segment = current();
             const qsizetype width = wide ? 2 : 1;
-            const qsizetype n = std::min<qsizetype>(count - out.size(), (segment.size() - m_at) / width);
+            const qsizetype n = std::min<qsizetype>(count, (m_end - m_at) / width);
             if (n == 0)
                 damaged(); // half a character
-            const auto *p = reinterpret_cast<const uchar *>(segment.data()) + m_at;
+            const auto *p = reinterpret_cast<const uchar *>(m_stream.data()) + m_at;
             for (qsizetype i = 0; i < n; ++i)
                 out.append(QChar(wide ? char16_t(p[2 * i] | p[2 * i + 1] << 8) : char16_t(p[i])));
             m_at += n * width;
+            count -= int(n);
         }
-        return out;
     }
 
-    const std::vector<QByteArrayView> &m_segments;
-    std::size_t m_segment = 0;
-    qsizetype m_at = 0;
+    QByteArrayView m_stream;
+    qsizetype m_at;
+    qsizetype m_end;
 };
 
-// The records of a stream from a given offset, each with the CONTINUE records that follow it.
+// The records of a stream from a given offset; the CONTINUE records after one belong to its
+// body and are passed over.
 class Records {
 public:
     Records(QByteArrayView stream, qsizetype at) : m_stream(stream), m_next(at) {}
@@ -213,41 +233,38 @@ public:
     // False at the end of the stream; a record cut off by the end refuses the file.
     bool next()
     {
-        m_segments.clear();
         if (m_next >= m_stream.size())
             return false;
-        m_type = take();
-        while (m_next + 4 <= m_stream.size() && typeAt(m_next) == kContinue && m_type != kContinue)
-            take();
+        const qsizetype at = m_next;
+        m_length = step();
+        m_type = u16At(m_stream, at);
+        m_body = at + 4;
+        while (m_type != kContinue && m_next + 4 <= m_stream.size() && u16At(m_stream, m_next) == kContinue)
+            step();
         return true;
     }
 
     quint16 type() const { return m_type; }
-    Body body() const { return Body(m_segments); }
+    Body body() const { return Body(m_stream, m_body, m_length); }
 
 private:
-    quint16 typeAt(qsizetype at) const
-    {
-        return quint16(uchar(m_stream[at]) | uchar(m_stream[at + 1]) << 8);
-    }
-
-    quint16 take()
+    // Steps over the record at m_next; the length of its body.
+    qsizetype step()
     {
         if (m_next + 4 > m_stream.size())
             damaged();
-        const quint16 type = typeAt(m_next);
-        const qsizetype length = typeAt(m_next + 2);
+        const qsizetype length = u16At(m_stream, m_next + 2);
         if (m_next + 4 + length > m_stream.size())
             damaged();
-        m_segments.push_back(m_stream.sliced(m_next + 4, length));
         m_next += 4 + length;
-        return type;
+        return length;
     }
 
     QByteArrayView m_stream;
     qsizetype m_next;
     quint16 m_type = 0;
-    std::vector<QByteArrayView> m_segments;
+    qsizetype m_body = 0;
+    qsizetype m_length = 0;
 };
 
 // The 8-bit texts of BIFF2 to BIFF5, in the code page the workbook names (Windows-1252 when it
@@ -343,9 +360,7 @@ XlsWorkbook::XlsWorkbook(const QString &path)
         fail(WorkbookMessages::missing());
     if (file.size() > Workbook::kMaxFileSize)
         fail(WorkbookMessages::fileTooLarge());
-    QByteArray bytes = file.read(Workbook::kMaxFileSize + 1);
-    if (bytes.size() > Workbook::kMaxFileSize)
-        fail(WorkbookMessages::fileTooLarge());
+    QByteArray bytes = file.read(file.size());
     file.close();
 
     if (CompoundFile::hasSignature(bytes)) {
@@ -427,25 +442,32 @@ void XlsWorkbook::readGlobals()
                     body.skip(2);
                 code = decode(body.bytes(body.u8()));
             }
-            m_formatIsDate.insert(id, SheetDates::isDateFormatCode(code));
+            // Cells name at most 0xFFFF formats; a file listing more only makes the list long.
+            if (id <= 0xFFFF)
+                m_formatIsDate.insert(id, SheetDates::isDateFormatCode(code));
         } else if ((type == kXf3 && m_biff == 3) || (type == kXf4 && m_biff == 4)) {
             body.skip(1);
-            m_cellFormats.push_back(body.u8());
+            if (m_cellFormats.size() <= 0xFFFF) // as many as cells can name
+                m_cellFormats.push_back(body.u8());
         } else if (type == kXf && m_biff >= 5) {
             body.skip(2);
-            m_cellFormats.push_back(body.u16());
+            if (m_cellFormats.size() <= 0xFFFF)
+                m_cellFormats.push_back(body.u16());
         } else if (type == kBoundSheet && !lone) {
             const quint32 offset = body.u32();
             body.skip(2); // visibility and sheet type
             const QString name = m_biff == 8 ? body.unicode(true) : decode(body.bytes(body.u8()));
+            if (m_sheets.size() >= kMaxSheets)
+                damaged();
             m_sheets.append({name, qsizetype(offset)});
         } else if (type == kSst && m_biff == 8) {
             body.skip(4); // references
             const quint32 count = body.u32();
-            // The count only sizes the list; each string takes three bytes at least.
-            m_strings.reserve(qsizetype(std::min<quint64>(count, quint64(body.left() / 3))));
-            while (quint32(m_strings.size()) < count && body.left() > 0)
-                m_strings.append(body.unicode(false));
+            // The count is a claim: the strings end where the records do.
+            while (quint32(m_sharedEnds.size()) < count && !body.atEnd()) {
+                body.appendUnicode(m_sharedText, false);
+                m_sharedEnds.push_back(quint32(m_sharedText.size()));
+            }
         }
     }
 
@@ -511,6 +533,7 @@ void XlsWorkbook::readSheet(int index, SheetTable &table) const
     };
     const quint16 formulaType = m_biff == 2 || m_biff >= 5 ? 0x0006 : m_biff == 4 ? 0x0406 : kFormula;
 
+    QHash<quint32, QString> sharedStrings;
     // A formula's text result comes in the STRING record after it.
     std::optional<Cell> awaitingText;
     int depth = 1; // an embedded chart's BOF to EOF lies inside the sheet's
@@ -563,8 +586,8 @@ void XlsWorkbook::readSheet(int index, SheetTable &table) const
         case kMulBlank: {
             const int row = body.u16();
             const int first = body.u16();
-            const qsizetype count = (body.left() - 2) / 2;
-            if (count < 1 || body.left() != 2 * count + 2)
+            const qsizetype count = (body.leftInRecord() - 2) / 2;
+            if (count < 1 || body.leftInRecord() != 2 * count + 2)
                 damaged();
             table.touch(row, first);
             table.touch(row, int(first + count - 1));
@@ -588,8 +611,8 @@ void XlsWorkbook::readSheet(int index, SheetTable &table) const
         case kMulRk: {
             const int row = body.u16();
             const int first = body.u16();
-            const qsizetype count = (body.left() - 2) / 6;
-            if (count < 1 || body.left() != 6 * count + 2)
+            const qsizetype count = (body.leftInRecord() - 2) / 6;
+            if (count < 1 || body.leftInRecord() != 6 * count + 2)
                 damaged();
             for (qsizetype i = 0; i < count; ++i) {
                 const quint16 xf = body.u16();
@@ -607,9 +630,15 @@ void XlsWorkbook::readSheet(int index, SheetTable &table) const
         case kLabelSst: {
             const Cell cell = cellOf(body);
             const quint32 string = body.u32();
-            if (m_biff != 8 || string >= quint32(m_strings.size()))
+            if (m_biff != 8 || string >= m_sharedEnds.size())
                 damaged();
-            table.add(cell.row, cell.column, m_strings.at(qsizetype(string)));
+            // Made once per sheet and shared by every cell that names it.
+            auto found = sharedStrings.constFind(string);
+            if (found == sharedStrings.constEnd()) {
+                const quint32 start = string ? m_sharedEnds[string - 1] : 0;
+                found = sharedStrings.insert(string, m_sharedText.mid(start, m_sharedEnds[string] - start));
+            }
+            table.add(cell.row, cell.column, *found);
             break;
         }
         case kBoolErr: {

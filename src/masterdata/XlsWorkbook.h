@@ -46,7 +46,9 @@ private:
     quint16 m_codePage = 1252;
     bool m_1904 = false;
     QVector<Sheet> m_sheets;
-    QStringList m_strings;             // the shared string table
+    // The shared string table: every string's characters one after the other, and where each ends.
+    QString m_sharedText;
+    std::vector<quint32> m_sharedEnds;
     QHash<int, bool> m_formatIsDate;   // number format -> shows a date, from the FORMAT records
     std::vector<int> m_cellFormats;    // number format of each cell format (XF)
     std::vector<bool> m_dateCellFormats;
