@@ -43,8 +43,12 @@ DataSet SheetTable::toDataSet(SheetValues values)
     if (m_columns == 0 || (values == SheetValues::Text && m_columns <= 1))
         return DataSet();
     const int records = std::max(0, m_lastValueRow);
-    if (qint64(records) * m_columns > Workbook::kMaxCells)
+    const qint64 tableCells = qint64(records) * m_columns;
+    if (tableCells > Workbook::kMaxCells)
         throw WorkbookError(WorkbookMessages::tooManyCells(m_sheetName));
+    if (tableCells > Workbook::kSparseCheckedFrom
+        && tableCells / Workbook::kMaxEmptyPerValue > qint64(m_cells.size()))
+        throw WorkbookError(WorkbookMessages::strayCells(m_sheetName));
     // A cell given twice keeps its last value: the stable order leaves it after the first.
     if (!m_ordered) {
         std::stable_sort(m_cells.begin(), m_cells.end(), [](const Cell &a, const Cell &b) {

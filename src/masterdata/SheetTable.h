@@ -21,7 +21,8 @@ public:
     // A cell without a value.
     void touch(int row, int column);
 
-    // Throws WorkbookError for a repeated header or a table past Workbook::kMaxCells.
+    // Throws WorkbookError for a repeated header, a table past Workbook::kMaxCells, or a large
+    // table nearly all of empty cells.
     DataSet toDataSet(SheetValues values);
 
 private:

@@ -47,6 +47,10 @@ public:
     static constexpr int kMaxColumns = 16384;
     // Records times columns of one sheet: a few stray cells far out must not fill the memory.
     static constexpr qint64 kMaxCells = 16LL * 1024 * 1024;
+    // Past this many, the table may hold at most kMaxEmptyPerValue empty cells for each cell
+    // with a value: a file of a few bytes must not make a table of half a gigabyte.
+    static constexpr qint64 kSparseCheckedFrom = 1024 * 1024;
+    static constexpr qint64 kMaxEmptyPerValue = 64;
 
     // Throws WorkbookError when the file is missing, too large, encrypted, damaged or not a
     // workbook.

@@ -32,6 +32,11 @@ inline QString tooManyCells(const QString &sheet)
 {
     return QStringLiteral("工作表“%1”的单元格太多（行数×列数超过16777216），不能载入。").arg(sheet);
 }
+inline QString strayCells(const QString &sheet)
+{
+    return QStringLiteral("工作表“%1”的行列范围很大而内容很少（远处可能有零星的单元格），不能载入。请删除多余的行和列后再试。")
+        .arg(sheet);
+}
 inline QString repeatedColumn(const QString &sheet, const QString &column)
 {
     return QStringLiteral("工作表“%1”有重复的列名“%2”。").arg(sheet, column);

@@ -927,6 +927,8 @@ std::vector<BrokenCase> brokenCases()
         {"ReferencePastTheLastRow", sheetXml(worksheet(row(1, text("A1", "a")) + number("A1048577", "1"))), "超过1048576行"},
         {"RowNumberPastTheLastRow", sheetXml(worksheet(row(1048577, number("A1", "1")))), "超过1048576行"},
         {"ReferencePastTheLastColumn", sheetXml(worksheet(row(1, text("A1", "a") + number("XFE1", "1")))), "超过1048576行"},
+        {"StrayValueFarOut", sheetXml(worksheet(row(1, text("A1", "a")) + row(65536, number("IV65536", "1")))),
+         "内容很少"},
         // One value in the far corner would make a table of 17 billion cells.
         {"OneValueInTheFarCorner", sheetXml(worksheet(row(1, text("A1", "a")) + row(1048576, number("XFD1048576", "1")))),
          "单元格太多"},
@@ -1135,6 +1137,9 @@ std::vector<HostileCase> hostileCases()
          damaged},
         {"NumbersCutShort", [] { return inCompoundFile(biffBook({}, record(0x00BD, Le().u16(0).u16(0).u16(0).u32(2).u16(0).u8(1)))); },
          damaged},
+        // Two cells make a table of 16 million: refused before it is made.
+        {"OneValueFarOut", [] { return inCompoundFile(biffBook({}, textCell(0, 0, q("A")) + numberCell(65535, 255, 1))); },
+         "内容很少"},
         {"SheetPastTheStream",
          [] {
              QByteArray stream = biffBook({}, numberCell(0, 0, 1));
