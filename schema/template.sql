@@ -287,7 +287,7 @@ CREATE TABLE MOVEMENT_KEYS (
 CREATE INDEX IX_MOVEMENT_KEYS_SPCODE ON MOVEMENT_KEYS (SPCODE);
 CREATE SEQUENCE GEN_MOVEMENT_KEYS;
 /* What the approved documents moved, kept summed by every approval and un-approval: per span
-   (M: the month whose first day DDATE is; D: the day DDATE), key and movement (the kind's code
+   (Y and M: the year or month whose first day DDATE is; D: the day DDATE), key and movement (the kind's code
    and its stock side), the quantities and amounts as the lines hold them (unsigned) and how many
    lines they sum. */
 CREATE TABLE MOVEMENT_TOTALS (
@@ -301,6 +301,8 @@ CREATE TABLE MOVEMENT_TOTALS (
   LINES    INTEGER NOT NULL,
   CONSTRAINT PK_MOVEMENT_TOTALS PRIMARY KEY (SPAN, DDATE, KEYID, KIND, SIDE)
 );
+/* The totals of one kind over a period (the trade reports), without the other kinds' rows. */
+CREATE INDEX IX_MOVEMENT_TOTALS_KIND ON MOVEMENT_TOTALS (KIND, SIDE, SPAN, DDATE);
 
 /* ==== Trade documents and orders ==== */
 

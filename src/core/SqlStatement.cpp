@@ -118,4 +118,25 @@ QVariant bindable(const QVariant &value)
     return value;
 }
 
+void readByKeys(const QSqlDatabase &db, const QString &select, const QString &keyColumn, const QVariantList &keys,
+                const std::function<void(const SqlStatement &)> &row)
+{
+    constexpr qsizetype keysPerRead = 500;
+    if (keys.size() > keysPerRead) {
+        SqlStatement statement(db, select);
+        statement.exec();
+        while (statement.next())
+            row(statement);
+        return;
+    }
+    for (qsizetype from = 0; from < keys.size(); from += keysPerRead) {
+        const QVariantList part = keys.mid(from, keysPerRead);
+        SqlStatement statement(db, select + QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" IN (") +
+                                       marks(int(part.size())) + QLatin1Char(')'));
+        statement.exec(part);
+        while (statement.next())
+            row(statement);
+    }
+}
+
 } // namespace Sql

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 // One statement on a connection: prepare, bind, execute, fetch, affected rows. It runs on the
 // connection it is given, so the caller's transaction covers it. Values are always bound
 // (Decimal through DbDecimal); every failure, a failed fetch included, throws SqlError. A fetch
@@ -53,6 +55,12 @@ const QString &identifier(const QString &name);
 QString similarLiteral(const QString &text);
 // "?, ?, ?" for n values.
 QString marks(int n);
+// Reads the rows of a table for the keys given, keysPerRead at a time, or the whole table when
+// there are more (a long list of values costs the database more than a narrow table read
+// whole: the caller passes over the rows it did not ask for); each row is handed over.
+void readByKeys(const QSqlDatabase &db, const QString &select, const QString &keyColumn, const QVariantList &keys,
+                const std::function<void(const SqlStatement &)> &row);
+
 // The value as the driver takes it: a Decimal becomes its database form, a null QString an
 // empty one (see SqlStatement).
 QVariant bindable(const QVariant &value);

@@ -29,6 +29,16 @@ const QStringList kDefinitions = {
                    "CONSTRAINT PK_MOVEMENT_TOTALS PRIMARY KEY (SPAN, DDATE, KEYID, KIND, SIDE))"),
 };
 
+// Definitions added after the tables: each with the name an account set that has it shows.
+struct LaterDefinition {
+    QString name;
+    QString sql;
+};
+const QList<LaterDefinition> kLaterDefinitions = {
+    {QStringLiteral("IX_MOVEMENT_TOTALS_KIND"),
+     QStringLiteral("CREATE INDEX IX_MOVEMENT_TOTALS_KIND ON MOVEMENT_TOTALS (KIND, SIDE, SPAN, DDATE)")},
+};
+
 // The rows one stock side of a kind moves, as the approval reads them to post them: the lines
 // (b) in the header's warehouse or each in its own, or the header's product (a); a text left
 // out as blank, a warehouse without its surrounding blanks.
@@ -82,6 +92,50 @@ SideRows sideRows(const BillKind &kind, int side, const SqlWhere &documents)
 
 } // namespace
 
+QList<MovementTotals::SpanRange> MovementTotals::spansOf(const DatePeriod &period, char widest)
+{
+    QList<SpanRange> out;
+    if (!period.begin.isValid() || !period.end.isValid() || period.begin > period.end)
+        return out;
+    if (widest == kDay)
+        return {SpanRange{kDay, period}};
+    const bool years = widest == kYear;
+    const char narrower = years ? kMonth : kDay;
+    const auto startOf = [&](const QDate &day) { return QDate(day.year(), years ? 1 : day.month(), 1); };
+    const auto next = [&](const QDate &first) { return years ? first.addYears(1) : first.addMonths(1); };
+    const QDate first = startOf(period.begin) == period.begin ? period.begin : next(startOf(period.begin));
+    const QDate wholeEnd = startOf(period.end.addDays(1)); // the first day after the last whole span
+    if (first >= wholeEnd)
+        return spansOf(period, narrower);
+    out << SpanRange{widest, {first, years ? wholeEnd.addYears(-1) : wholeEnd.addMonths(-1)}};
+    out << spansOf({period.begin, first.addDays(-1)}, narrower);
+    out << spansOf({wholeEnd, period.end}, narrower);
+    return out;
+}
+
+SqlWhere MovementTotals::spanCondition(const QList<SpanRange> &spans, const QString &alias)
+{
+    if (spans.isEmpty())
+        return SqlWhere(QStringLiteral("1 = 0"));
+    QStringList any;
+    QVariantList params;
+    for (const SpanRange &range : spans) {
+        any << QStringLiteral("(%1.SPAN = ? AND %1.DDATE BETWEEN ? AND ?)").arg(alias);
+        params << QString(QLatin1Char(range.span)) << range.firstDays.begin << range.firstDays.end;
+    }
+    return SqlWhere(QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')'), params);
+}
+
+std::optional<int> MovementTotals::linesSide(const BillKind &kind)
+{
+    if (!stockKinds().contains(&kind) || !kind.linesHaveAmount)
+        return std::nullopt;
+    for (int side = 0; side < kind.stockSides.size(); ++side)
+        if (kind.stockSides[side].goods != StockGoods::Product)
+            return side;
+    return std::nullopt;
+}
+
 const QList<const BillKind *> &MovementTotals::stockKinds()
 {
     static const QList<const BillKind *> kinds = {
@@ -116,7 +170,8 @@ void MovementTotals::add(const BillKind &kind, int side, const SqlWhere &documen
                 missing.params());
 
     // The rows summed per span, day and key (the lowest ID where two clients added one key at
-    // once), added to the totals with the sign. A total no approved line stands behind any more
+    // once: MIN(ID + 0), since MIN(ID) would walk the ID index up to the first ID of the goods
+    // code), added to the totals with the sign. A total no approved line stands behind any more
     // is gone, as if never written.
     const QString spans = QStringLiteral("SELECT CAST('%1' AS CHAR(1)) AS SPAN FROM RDB$DATABASE UNION ALL "
                                          "SELECT '%2' FROM RDB$DATABASE UNION ALL SELECT '%3' FROM RDB$DATABASE")
@@ -127,7 +182,7 @@ void MovementTotals::add(const BillKind &kind, int side, const SqlWhere &documen
         "COUNT(*) * CAST(? AS INTEGER) AS LINES FROM (SELECT p.SPAN, CASE p.SPAN WHEN '%1' THEN "
         "DATEADD(0 - EXTRACT(YEARDAY FROM r.DDATE) DAY TO r.DDATE) WHEN '%2' THEN "
         "DATEADD(1 - EXTRACT(DAY FROM r.DDATE) DAY TO r.DDATE) ELSE r.DDATE END AS DDATE, r.KEYID, r.Q, r.M "
-        "FROM (SELECT a.DDATE, (SELECT MIN(k.ID) FROM MOVEMENT_KEYS k WHERE %3) AS KEYID, %4 AS Q, %5 AS M%6%7) r "
+        "FROM (SELECT a.DDATE, (SELECT MIN(k.ID + 0) FROM MOVEMENT_KEYS k WHERE %3) AS KEYID, %4 AS Q, %5 AS M%6%7) r "
         "CROSS JOIN (%8) p) x GROUP BY x.SPAN, x.DDATE, x.KEYID")
                                .arg(spanText(kYear), spanText(kMonth), sameKey, rows.quantity, rows.amount, rows.from,
                                     rows.where.clause(), spans);
@@ -183,6 +238,20 @@ void MovementTotals::ensure()
             });
         } catch (const SqlError &) {
             if (!tablesExist())
+                throw;
+        }
+    }
+    for (const LaterDefinition &later : kLaterDefinitions) {
+        const auto made = [&] {
+            return Sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"), {later.name})
+                       .toInt() > 0;
+        };
+        if (made())
+            continue;
+        try {
+            DbTransaction::run(m_db, [&] { SqlStatement(m_db, later.sql).exec(); });
+        } catch (const SqlError &) {
+            if (!made())
                 throw;
         }
     }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/ListFilter.h"
+#include "core/PagedQuery.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 struct BillKind;
-class SqlWhere;
 
 // What the approved documents moved, kept summed in MOVEMENT_TOTALS so that the stock sums over a
 // period read a few rows per warehouse and goods instead of every line: per year, month
@@ -23,6 +27,20 @@ public:
     static constexpr char kYear = 'Y';
     static constexpr char kMonth = 'M';
     static constexpr char kDay = 'D';
+
+    // Totals of one span width whose first days lie in firstDays.
+    struct SpanRange {
+        char span;
+        DatePeriod firstDays;
+    };
+    // The totals that make up a period, the widest first: the whole years inside it (with widest
+    // kYear), the whole months around those (with kYear or kMonth), the days around those.
+    static QList<SpanRange> spansOf(const DatePeriod &period, char widest = kYear);
+    // The condition that picks those totals, on the columns of the alias.
+    static SqlWhere spanCondition(const QList<SpanRange> &spans, const QString &alias);
+    // The stock side of the kind whose totals are its lines' quantities and amounts, none when
+    // its totals do not hold those (no stock side of lines, or lines without amounts).
+    static std::optional<int> linesSide(const BillKind &kind);
 
     explicit MovementTotals(QSqlDatabase db) : m_db(std::move(db)) {}
 

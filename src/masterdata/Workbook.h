@@ -33,8 +33,9 @@ private:
 //
 // A sheet becomes a DataSet: row 1 names the columns, each later row up to the last one holding
 // a value is a record. The used columns run from the first to the last column holding any
-// cell in any row. A blank header names its column "F" and its number ("F3"); a header that
-// repeats another without regard to case refuses the sheet.
+// cell in any row; when that range would make the table larger than kMaxCells, only the
+// columns holding a value are kept. A blank header names its column "F" and its number
+// ("F3"); a header that repeats another without regard to case refuses the sheet.
 //
 // Typed values: text -> QString, number -> double, boolean -> bool, error cell -> its text
 // ("#N/A"), empty -> null. A date cell is a QDate when it has no time of day, a QDateTime when
@@ -45,12 +46,17 @@ public:
     static constexpr qint64 kMaxFileSize = 64LL * 1024 * 1024;
     static constexpr int kMaxRows = 1048576;
     static constexpr int kMaxColumns = 16384;
-    // Records times columns of one sheet: a few stray cells far out must not fill the memory.
-    static constexpr qint64 kMaxCells = 16LL * 1024 * 1024;
-    // Past this many, the table may hold at most kMaxEmptyPerValue empty cells for each cell
-    // with a value: a file of a few bytes must not make a table of half a gigabyte.
-    static constexpr qint64 kSparseCheckedFrom = 1024 * 1024;
-    static constexpr qint64 kMaxEmptyPerValue = 64;
+    // The cells of one sheet's table, some 32 bytes each: a row holding values costs one cell
+    // per column, a row without values one cell. A few stray cells far out must not fill the
+    // memory, so a table of more than kSparseFrom cells must also hold a value in one cell of
+    // kMaxSpread at least.
+    static constexpr qint64 kMaxCells = 4LL * 1024 * 1024;
+    static constexpr qint64 kSparseFrom = 512LL * 1024;
+    static constexpr qint64 kMaxSpread = 32;
+    // The characters of one cell (as many as a spreadsheet program holds in a cell), and of all
+    // the texts of one sheet's table.
+    static constexpr int kMaxCellText = 32767;
+    static constexpr qint64 kMaxSheetText = 64LL * 1024 * 1024;
 
     // Throws WorkbookError when the file is missing, too large, encrypted, damaged or not a
     // workbook.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "masterdata/Workbook.h"
+
 #include <QString>
 
 // The user-facing texts of the workbook readers, in one place so that both formats say the
@@ -30,12 +32,23 @@ inline QString sheetTooLarge(const QString &sheet)
 }
 inline QString tooManyCells(const QString &sheet)
 {
-    return QStringLiteral("工作表“%1”的单元格太多（行数×列数超过16777216），不能载入。").arg(sheet);
+    return QStringLiteral("工作表“%1”的单元格太多（超过%2个，或空白单元格多于有内容单元格的%3倍），不能载入。"
+                          "请删除多余的空行和空列后再试。")
+        .arg(sheet)
+        .arg(Workbook::kMaxCells)
+        .arg(Workbook::kMaxSpread);
 }
-inline QString strayCells(const QString &sheet)
+inline QString tooMuchText(const QString &sheet)
 {
-    return QStringLiteral("工作表“%1”的行列范围很大而内容很少（远处可能有零星的单元格），不能载入。请删除多余的行和列后再试。")
-        .arg(sheet);
+    return QStringLiteral("工作表“%1”的文字太多（超过%2个字符），不能载入。").arg(sheet).arg(Workbook::kMaxSheetText);
+}
+inline QString itemTooLong()
+{
+    return QStringLiteral("文件中有一项内容过长（一个单元格最多%1个字符），文件可能已损坏，不能载入。").arg(Workbook::kMaxCellText);
+}
+inline QString tooManyParts()
+{
+    return QStringLiteral("工作簿的工作表、样式或关联项太多，文件可能已损坏，不能载入。");
 }
 inline QString repeatedColumn(const QString &sheet, const QString &column)
 {

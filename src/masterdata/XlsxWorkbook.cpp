@@ -1,21 +1,16 @@
 #include "masterdata/XlsxWorkbook.h"
 
-#include "masterdata/SheetDates.h"
 #include "masterdata/SheetTable.h"
 #include "masterdata/WorkbookMessages.h"
+#include "masterdata/XlsxParts.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QFile>
-#include <QHash>
+#include <QFileInfo>
 #include <QIODevice>
-#include <QTime>
-#include <QUrl>
-#include <QXmlStreamReader>
 
 #include <zip.h>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -24,7 +19,6 @@ constexpr quint64 kMaxEntrySize = 256ULL * 1024 * 1024;
 // entries cannot do harm whatever their ratio, and a few tiny repetitive ones do pack tightly.
 constexpr quint64 kMaxPackingRatio = 100;
 constexpr quint64 kRatioCheckedFrom = 1024 * 1024;
-constexpr int kMaxXmlDepth = 64;
 
 [[noreturn]] void fail(const QString &message)
 {
@@ -50,10 +44,11 @@ QString zipErrorMessage(int code)
 
 // One zip entry as a sequential device that inflates on demand, so the XML reader streams it.
 // Its declared sizes are checked before the first byte, and the bytes that really come out
-// are held to the declared size, since a crafted file can declare anything.
+// are held to the declared size, since a crafted file can declare anything. A fault stops the
+// data and becomes the device's errorString.
 class ZipEntry : public QIODevice {
 public:
-    ZipEntry(zip_t *archive, zip_int64_t index)
+    ZipEntry(zip_t *archive, zip_int64_t index, qint64 archiveSize)
     {
         zip_stat_t stat;
         zip_stat_init(&stat);
@@ -62,7 +57,9 @@ public:
             fail(WorkbookMessages::damaged());
         if (stat.size > kMaxEntrySize)
             fail(WorkbookMessages::unpackedTooLarge());
-        if (stat.size > kRatioCheckedFrom && stat.size / kMaxPackingRatio > stat.comp_size)
+        // The packed size is what the ratio is judged by, so it must fit in the file.
+        if (stat.comp_size > quint64(archiveSize)
+            || (stat.size > kRatioCheckedFrom && stat.size / kMaxPackingRatio > stat.comp_size))
             fail(WorkbookMessages::suspiciousPacking());
         m_declared = stat.size;
         m_file = zip_fopen_index(archive, zip_uint64_t(index), 0);
@@ -79,34 +76,34 @@ public:
 
     bool isSequential() const override { return true; }
 
-    // The reason the data stopped early, empty when it did not.
-    const QString &fault() const { return m_fault; }
-
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (!m_fault.isEmpty())
+        if (m_failed)
             return -1;
         const zip_int64_t count = zip_fread(m_file, data, zip_uint64_t(maxSize));
-        if (count < 0) {
-            m_fault = zipErrorMessage(zip_error_code_zip(zip_file_get_error(m_file)));
-            return -1;
-        }
+        if (count < 0)
+            return stop(zipErrorMessage(zip_error_code_zip(zip_file_get_error(m_file))));
         m_read += quint64(count);
-        if (m_read > m_declared) {
-            m_fault = WorkbookMessages::suspiciousPacking();
-            return -1;
-        }
+        if (m_read > m_declared)
+            return stop(WorkbookMessages::suspiciousPacking());
         return count;
     }
 
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    qint64 stop(const QString &fault)
+    {
+        m_failed = true;
+        setErrorString(fault);
+        return -1;
+    }
+
     zip_file_t *m_file = nullptr;
     quint64 m_declared = 0;
     quint64 m_read = 0;
-    QString m_fault;
+    bool m_failed = false;
 };
 
 zip_int64_t findEntry(zip_t *archive, const QString &name)
@@ -114,122 +111,6 @@ zip_int64_t findEntry(zip_t *archive, const QString &name)
     if (name.isEmpty())
         return -1;
     return zip_name_locate(archive, name.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
-}
-
-// A streamed XML entry. Every token passes through next(), which keeps the nesting depth and
-// turns any fault into a WorkbookError.
-class EntryXml {
-public:
-    EntryXml(zip_t *archive, zip_int64_t index) : m_entry(archive, index) { m_xml.setDevice(&m_entry); }
-
-    QXmlStreamReader::TokenType next()
-    {
-        const QXmlStreamReader::TokenType token = m_xml.readNext();
-        switch (token) {
-        case QXmlStreamReader::StartElement:
-            if (++m_depth > kMaxXmlDepth)
-                fail(WorkbookMessages::tooDeep());
-            break;
-        case QXmlStreamReader::EndElement:
-            --m_depth;
-            break;
-        case QXmlStreamReader::DTD: // no workbook has one; refused so no entity is declared
-        case QXmlStreamReader::Invalid:
-            fail(m_entry.fault().isEmpty() ? WorkbookMessages::damaged() : m_entry.fault());
-        default:
-            break;
-        }
-        return token;
-    }
-
-    bool atEnd() { return next() == QXmlStreamReader::EndDocument; }
-    bool isStart(QStringView name) const { return m_xml.isStartElement() && m_xml.name() == name; }
-    bool isEnd(QStringView name) const { return m_xml.isEndElement() && m_xml.name() == name; }
-    QXmlStreamAttributes attributes() const { return m_xml.attributes(); }
-    int depth() const { return m_depth; }
-
-    // Past the end of the element just started.
-    void skip()
-    {
-        const int outside = m_depth - 1;
-        while (m_depth > outside)
-            step();
-    }
-
-    // The text of the element just started, appended to out.
-    void appendText(QString &out)
-    {
-        const int outside = m_depth - 1;
-        while (m_depth > outside) {
-            if (step() == QXmlStreamReader::Characters)
-                out += m_xml.text();
-        }
-    }
-
-    // The text of a string item (<si>, <is>): plain <t>, or its rich runs' <t> joined, without
-    // the phonetic guide runs (<rPh>) that Japanese and Chinese input adds.
-    QString richText()
-    {
-        QString out;
-        const int outside = m_depth - 1;
-        while (m_depth > outside) {
-            step();
-            if (isStart(u"t"))
-                appendText(out);
-            else if (isStart(u"rPh"))
-                skip();
-        }
-        return out;
-    }
-
-private:
-    QXmlStreamReader::TokenType step()
-    {
-        const QXmlStreamReader::TokenType token = next();
-        if (token == QXmlStreamReader::EndDocument)
-            fail(WorkbookMessages::damaged());
-        return token;
-    }
-
-    ZipEntry m_entry;
-    QXmlStreamReader m_xml;
-    int m_depth = 0;
-};
-
-QStringView attribute(const QXmlStreamAttributes &attributes, QStringView name)
-{
-    for (const QXmlStreamAttribute &a : attributes)
-        if (a.name() == name && a.namespaceUri().isEmpty())
-            return a.value();
-    return {};
-}
-
-// The relationship id of a <sheet>: "r:id", whichever prefix and namespace version the file uses.
-QStringView relationshipId(const QXmlStreamAttributes &attributes)
-{
-    for (const QXmlStreamAttribute &a : attributes)
-        if (a.name() == u"id" && !a.namespaceUri().isEmpty())
-            return a.value();
-    return {};
-}
-
-// The zip name of a relationship target: relative to the folder of the entry that refers to
-// it, or absolute from the package root.
-QString resolveTarget(const QString &folder, QString target)
-{
-    if (target.contains(u'%'))
-        target = QUrl::fromPercentEncoding(target.toUtf8());
-    const QString joined = target.startsWith(u'/') ? target.mid(1) : folder + target;
-    QStringList segments;
-    for (const QString &segment : joined.split(u'/')) {
-        if (segment == u"..") {
-            if (!segments.isEmpty())
-                segments.removeLast();
-        } else if (!segment.isEmpty() && segment != u".") {
-            segments.append(segment);
-        }
-    }
-    return segments.join(u'/');
 }
 
 QString folderOf(const QString &entry)
@@ -243,117 +124,15 @@ QString relationshipsOf(const QString &entry)
            + QStringLiteral(".rels");
 }
 
-struct Relationship {
-    QString type;
-    QString target;
-};
-
 // Id -> relationship of one .rels entry; empty when the entry is absent.
-QHash<QString, Relationship> readRelationships(zip_t *archive, const QString &relsName, const QString &folder)
+QHash<QString, XlsxParts::Relationship> readRelationships(zip_t *archive, qint64 archiveSize, const QString &relsName,
+                                                          const QString &folder)
 {
-    QHash<QString, Relationship> out;
     const zip_int64_t index = findEntry(archive, relsName);
     if (index < 0)
-        return out;
-    EntryXml xml(archive, index);
-    while (!xml.atEnd()) {
-        if (!xml.isStart(u"Relationship"))
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        if (attribute(a, u"TargetMode").compare(u"External", Qt::CaseInsensitive) == 0)
-            continue;
-        out.insert(attribute(a, u"Id").toString(),
-                   {attribute(a, u"Type").toString(), resolveTarget(folder, attribute(a, u"Target").toString())});
-    }
-    return out;
-}
-
-// "_xHHHH_" stands for a character XML cannot carry (a carriage return, for one).
-void decodeEscapes(QString &text)
-{
-    if (!text.contains(u"_x"))
-        return;
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
-            bool ok = false;
-            const ushort code = QStringView(text).mid(i + 2, 4).toUShort(&ok, 16);
-            if (ok) {
-                out += QChar(code);
-                i += 6;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    text = out;
-}
-
-// A t="d" cell: ISO 8601 date, date-time or time, any zone suffix ignored since the sheet
-// shows the wall clock.
-QVariant isoDate(const QString &text)
-{
-    QString rest = text.trimmed();
-    QDate date;
-    if (rest.size() >= 10 && rest.at(4) == u'-') {
-        date = QDate::fromString(rest.left(10), Qt::ISODate);
-        if (!date.isValid())
-            return text;
-        rest = rest.mid(10);
-        if (rest.startsWith(u'T') || rest.startsWith(u' '))
-            rest = rest.mid(1);
-    } else if (rest.startsWith(u'T')) {
-        rest = rest.mid(1);
-    }
-    for (qsizetype i = 0; i < rest.size(); ++i) {
-        if (rest[i] == u'Z' || rest[i] == u'z' || rest[i] == u'+' || rest[i] == u'-') {
-            rest.truncate(i);
-            break;
-        }
-    }
-    QTime time(0, 0);
-    if (!rest.isEmpty()) {
-        time = QTime::fromString(rest, Qt::ISODateWithMs);
-        if (!time.isValid())
-            return text;
-        time = QTime(time.hour(), time.minute(), time.second()).addSecs(time.msec() >= 500 ? 1 : 0);
-    }
-    if (!date.isValid())
-        return time;
-    return time == QTime(0, 0) ? QVariant(date) : QVariant(QDateTime(date, time));
-}
-
-// "B3" -> row 2, column 1 (from 0). A reference without digits keeps the row. False when the
-// reference is malformed; row or column past the limits come back as they are for the caller.
-bool parseReference(QStringView ref, int &row, int &column)
-{
-    qsizetype i = 0;
-    qint64 letters = 0;
-    for (; i < ref.size() && ref[i].isLetter(); ++i) {
-        const char16_t c = ref[i].toUpper().unicode();
-        if (c < u'A' || c > u'Z')
-            return false;
-        letters = letters * 26 + (c - u'A' + 1);
-        if (letters > Workbook::kMaxColumns)
-            letters = Workbook::kMaxColumns + 1; // past the limit; no overflow however long
-    }
-    if (i == 0)
-        return false;
-    column = int(letters - 1);
-    if (i == ref.size())
-        return true;
-    qint64 number = 0;
-    for (; i < ref.size(); ++i) {
-        const char16_t c = ref[i].unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        number = std::min<qint64>(number * 10 + (c - u'0'), qint64(Workbook::kMaxRows) + 1);
-    }
-    if (number < 1)
-        return false;
-    row = int(number - 1);
-    return true;
+        return {};
+    ZipEntry entry(archive, index, archiveSize);
+    return XlsxParts::readRelationships(entry, folder);
 }
 
 } // namespace
@@ -363,7 +142,7 @@ void XlsxWorkbook::ZipCloser::operator()(zip *archive) const
     zip_discard(archive);
 }
 
-XlsxWorkbook::XlsxWorkbook(const QString &path)
+XlsxWorkbook::XlsxWorkbook(const QString &path) : m_fileSize(QFileInfo(path).size())
 {
     int error = 0;
     m_zip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
@@ -377,8 +156,8 @@ XlsxWorkbook::~XlsxWorkbook() = default;
 QString XlsxWorkbook::locateWorkbook() const
 {
     QString name = QStringLiteral("xl/workbook.xml");
-    const auto roots = readRelationships(m_zip.get(), QStringLiteral("_rels/.rels"), QString());
-    for (const Relationship &r : roots) {
+    const auto roots = readRelationships(m_zip.get(), m_fileSize, QStringLiteral("_rels/.rels"), QString());
+    for (const XlsxParts::Relationship &r : roots) {
         if (r.type.endsWith(u"/officeDocument")) {
             name = r.target;
             break;
@@ -393,91 +172,32 @@ QString XlsxWorkbook::locateWorkbook() const
 
 void XlsxWorkbook::readWorkbook(const QString &workbookName)
 {
-    struct Listed {
-        QString name;
-        QString id;
-    };
-    QVector<Listed> listed;
+    XlsxParts::WorkbookPart workbook;
     {
-        EntryXml xml(m_zip.get(), findEntry(m_zip.get(), workbookName));
-        while (!xml.atEnd()) {
-            if (xml.isStart(u"workbookPr")) {
-                const QXmlStreamAttributes a = xml.attributes();
-                const QStringView value = attribute(a, u"date1904");
-                m_1904 = value == u"1" || value.compare(u"true", Qt::CaseInsensitive) == 0;
-            } else if (xml.isStart(u"sheet")) {
-                const QXmlStreamAttributes a = xml.attributes();
-                listed.append({attribute(a, u"name").toString(), relationshipId(a).toString()});
-            }
-        }
+        ZipEntry entry(m_zip.get(), findEntry(m_zip.get(), workbookName), m_fileSize);
+        workbook = XlsxParts::readWorkbook(entry);
     }
+    m_1904 = workbook.date1904;
 
     const QString folder = folderOf(workbookName);
-    const auto relationships = readRelationships(m_zip.get(), relationshipsOf(workbookName), folder);
-    QString sharedStrings;
+    const auto relationships = readRelationships(m_zip.get(), m_fileSize, relationshipsOf(workbookName), folder);
     QString styles;
-    for (const Relationship &r : relationships) {
+    for (const XlsxParts::Relationship &r : relationships) {
         if (r.type.endsWith(u"/sharedStrings"))
-            sharedStrings = r.target;
+            m_sharedStrings = r.target;
         else if (r.type.endsWith(u"/styles"))
             styles = r.target;
     }
-    for (const Listed &sheet : listed)
-        m_sheets.append({sheet.name, relationships.value(sheet.id).target});
+    for (const XlsxParts::ListedSheet &sheet : workbook.sheets)
+        m_sheets.append({sheet.name, relationships.value(sheet.relationshipId).target});
+    if (m_sharedStrings.isEmpty())
+        m_sharedStrings = folder + QStringLiteral("sharedStrings.xml");
 
-    readSharedStrings(sharedStrings.isEmpty() ? folder + QStringLiteral("sharedStrings.xml") : sharedStrings);
-    readStyles(styles.isEmpty() ? folder + QStringLiteral("styles.xml") : styles);
-}
-
-void XlsxWorkbook::readSharedStrings(const QString &entry)
-{
-    const zip_int64_t index = findEntry(m_zip.get(), entry);
-    if (index < 0)
-        return;
-    EntryXml xml(m_zip.get(), index);
-    while (!xml.atEnd()) {
-        if (xml.isStart(u"sst")) {
-            // The declared count only sizes the list; a false one must not reserve much.
-            const qsizetype count = attribute(xml.attributes(), u"uniqueCount").toInt();
-            m_strings.reserve(std::clamp<qsizetype>(count, 0, 1 << 20));
-        } else if (xml.isStart(u"si")) {
-            QString text = xml.richText();
-            decodeEscapes(text);
-            m_strings.append(text);
-        }
+    const zip_int64_t stylesIndex = findEntry(m_zip.get(), styles.isEmpty() ? folder + QStringLiteral("styles.xml") : styles);
+    if (stylesIndex >= 0) {
+        ZipEntry entry(m_zip.get(), stylesIndex, m_fileSize);
+        m_dateStyles = XlsxParts::readStyles(entry);
     }
-}
-
-void XlsxWorkbook::readStyles(const QString &entry)
-{
-    const zip_int64_t index = findEntry(m_zip.get(), entry);
-    if (index < 0)
-        return;
-    QHash<int, bool> customFormats;
-    std::vector<int> cellFormats;
-    bool inFormats = false;
-    bool inCellStyles = false;
-    EntryXml xml(m_zip.get(), index);
-    while (!xml.atEnd()) {
-        if (xml.isStart(u"numFmts")) {
-            inFormats = true;
-        } else if (xml.isEnd(u"numFmts")) {
-            inFormats = false;
-        } else if (xml.isStart(u"cellXfs")) {
-            inCellStyles = true;
-        } else if (xml.isEnd(u"cellXfs")) {
-            inCellStyles = false;
-        } else if (inFormats && xml.isStart(u"numFmt")) {
-            const QXmlStreamAttributes a = xml.attributes();
-            customFormats.insert(attribute(a, u"numFmtId").toInt(), SheetDates::isDateFormatCode(attribute(a, u"formatCode")));
-        } else if (inCellStyles && xml.isStart(u"xf")) {
-            cellFormats.push_back(attribute(xml.attributes(), u"numFmtId").toInt());
-            xml.skip();
-        }
-    }
-    m_dateStyles.reserve(cellFormats.size());
-    for (const int id : cellFormats)
-        m_dateStyles.push_back(customFormats.value(id, SheetDates::isBuiltInDateFormat(id)));
 }
 
 QStringList XlsxWorkbook::sheetNames() const
@@ -490,110 +210,28 @@ QStringList XlsxWorkbook::sheetNames() const
 
 void XlsxWorkbook::readSheet(int index, SheetTable &table) const
 {
-    const zip_int64_t entry = findEntry(m_zip.get(), m_sheets.at(index).entry);
-    if (entry < 0)
+    const zip_int64_t sheetIndex = findEntry(m_zip.get(), m_sheets.at(index).entry);
+    if (sheetIndex < 0)
         fail(WorkbookMessages::sheetMissing(table.sheetName()));
-    const auto tooLarge = [&] { fail(WorkbookMessages::sheetTooLarge(table.sheetName())); };
-
-    EntryXml xml(m_zip.get(), entry);
-    bool inData = false;
-    int row = -1;
-    int column = -1;
-    QString text; // reused for every <v>
-    while (!xml.atEnd()) {
-        if (!inData) {
-            inData = xml.isStart(u"sheetData");
-            continue;
-        }
-        if (xml.isEnd(u"sheetData")) {
-            inData = false;
-        } else if (xml.isStart(u"row")) {
-            // A row without a number follows the one before it.
-            const QXmlStreamAttributes a = xml.attributes();
-            const QStringView number = attribute(a, u"r");
-            if (number.isEmpty()) {
-                ++row;
-            } else {
-                bool ok = false;
-                const qint64 value = number.toLongLong(&ok);
-                if (!ok || value < 1)
-                    fail(WorkbookMessages::damaged());
-                if (value > Workbook::kMaxRows)
-                    tooLarge();
-                row = int(value - 1);
-            }
-            if (row >= Workbook::kMaxRows)
-                tooLarge();
-            column = -1;
-        } else if (xml.isStart(u"c")) {
-            const QXmlStreamAttributes a = xml.attributes();
-            const QStringView ref = attribute(a, u"r");
-            const QStringView type = attribute(a, u"t");
-            const int style = attribute(a, u"s").toInt();
-            // A cell without a reference follows the one before it in its row.
-            if (ref.isEmpty()) {
-                ++column;
-                row = std::max(row, 0);
-            } else if (!parseReference(ref, row, column)) {
-                fail(WorkbookMessages::damaged());
-            }
-            if (row >= Workbook::kMaxRows || column >= Workbook::kMaxColumns)
-                tooLarge();
-
-            text.clear();
-            bool hasValue = false;
-            QString inline_;
-            bool hasInline = false;
-            const int outside = xml.depth() - 1;
-            while (xml.depth() > outside) {
-                if (xml.atEnd())
-                    fail(WorkbookMessages::damaged());
-                if (xml.isStart(u"v")) {
-                    xml.appendText(text);
-                    hasValue = true;
-                } else if (xml.isStart(u"is")) {
-                    inline_ = xml.richText();
-                    hasInline = true;
-                } else if (xml.isStart(u"f") || xml.isStart(u"extLst")) {
-                    xml.skip();
-                }
-            }
-
-            QVariant value;
-            if (type == u"inlineStr") {
-                if (hasInline) {
-                    decodeEscapes(inline_);
-                    value = inline_;
-                } else if (hasValue) {
-                    value = text;
-                }
-            } else if (!hasValue) {
-                // An empty cell, or a formula without a stored result.
-            } else if (type.isEmpty() || type == u"n") {
-                bool ok = false;
-                const double number = QStringView(text).trimmed().toDouble(&ok);
-                if (!ok || !std::isfinite(number))
-                    value = text;
-                else if (style >= 0 && std::size_t(style) < m_dateStyles.size() && m_dateStyles[std::size_t(style)])
-                    value = SheetDates::fromSerial(number, m_1904);
-                else
-                    value = number;
-            } else if (type == u"s") {
-                bool ok = false;
-                const int i = QStringView(text).trimmed().toInt(&ok);
-                if (!ok || i < 0 || i >= m_strings.size())
-                    fail(WorkbookMessages::damaged());
-                value = m_strings.at(i);
-            } else if (type == u"b") {
-                value = text.trimmed() == u"1" || text.trimmed().compare(u"true", Qt::CaseInsensitive) == 0;
-            } else if (type == u"d") {
-                value = isoDate(text);
-            } else { // "str" (a formula's text), "e" (an error such as #N/A) and anything unknown
-                QString copy = text;
-                decodeEscapes(copy);
-                value = copy;
-            }
-            table.add(row, column, std::move(value));
-        }
+    {
+        ZipEntry entry(m_zip.get(), sheetIndex, m_fileSize);
+        XlsxParts::readSheet(entry, m_dateStyles, m_1904, table);
     }
+
+    // The shared strings are read after the sheet, and only those it uses are kept: the part
+    // may list far more (empty) items than any sheet holds values.
+    const std::vector<quint32> used = table.sharedKeys();
+    if (used.empty())
+        return;
+    const zip_int64_t stringsIndex = findEntry(m_zip.get(), m_sharedStrings);
+    if (stringsIndex < 0)
+        fail(WorkbookMessages::damaged());
+    std::vector<QString> texts;
+    {
+        ZipEntry entry(m_zip.get(), stringsIndex, m_fileSize);
+        texts = XlsxParts::readSharedStrings(entry, used);
+    }
+    table.resolveShared([&](quint32 key) {
+        return texts[std::size_t(std::lower_bound(used.begin(), used.end(), key) - used.begin())];
+    });
 }

@@ -11,11 +11,12 @@
 
 struct zip;
 
-// An .xlsx workbook read straight from its zip entries with a streaming XML reader: the sheet
-// list and date system (workbook.xml and its relationships), the shared strings, which cell
-// styles show dates (styles.xml), and each sheet's cells. Every entry is inflated through a
-// guard that stops at 256 MiB, at a suspicious packing ratio and past its declared size, and
-// the XML may nest 64 elements deep at most.
+// An .xlsx workbook read straight from its zip entries (XlsxParts reads each XML part): the
+// sheet list and date system (workbook.xml and its relationships) and which cell styles show
+// dates (styles.xml) when it opens; a sheet's cells, then the shared strings it uses, when the
+// sheet is read. Every entry is inflated through a guard that stops at 256 MiB, at a
+// suspicious packing ratio, past its declared size, and when the sizes it declares cannot be
+// true of the file.
 class XlsxWorkbook : public WorkbookReader {
 public:
     explicit XlsxWorkbook(const QString &path); // throws WorkbookError
@@ -34,16 +35,15 @@ private:
 
     QString locateWorkbook() const;
     void readWorkbook(const QString &workbookName);
-    void readSharedStrings(const QString &entry);
-    void readStyles(const QString &entry);
 
     struct ZipCloser {
         void operator()(zip *archive) const;
     };
 
     std::unique_ptr<zip, ZipCloser> m_zip;
+    qint64 m_fileSize = 0;
     QVector<Sheet> m_sheets;
-    QStringList m_strings;
+    QString m_sharedStrings; // entry name
     std::vector<bool> m_dateStyles; // by cell style index
     bool m_1904 = false;
 };

@@ -1,11 +1,13 @@
 #include "printing/ReportExpression.h"
 
+#include "printing/ReportTemplate.h"
+
 #include <QHash>
 
 #include <vector>
 
 struct ReportExpression::Node {
-    enum class Kind { Literal, Field, Name, LineNumber, PageNumber, TotalPages, Negate, Not, Binary, Call };
+    enum class Kind { Literal, Field, Name, LineNumber, PageNumber, TotalPages, Negate, Not, Chain, Call };
     enum class Op { Add, Subtract, Multiply, Divide, Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, And, Or };
     enum class Function { User, Iif, Format, Sum, Count, Round, Abs, Upper, Lower, Trim, Len, Copy, DateToStr, IntToStr };
 
@@ -13,7 +15,10 @@ struct ReportExpression::Node {
     ReportValue value; // Literal
     QString dataset;   // Field; Sum and Count: the dataset whose rows they go through
     QString name;      // Field, Name, Call
-    Op op = Op::Add;   // Binary
+    // An operand of a chain: the operator joining it to the value of the operands before it (the
+    // first operand's is unused). A chain is one node for a whole "a + b - c ..." of operators of
+    // one precedence, so a long chain makes a wide node, not a deep tree to recurse through.
+    Op join = Op::Add;
     Function function = Function::User;
     std::vector<std::unique_ptr<Node>> operands;
 };
@@ -54,13 +59,6 @@ bool isAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-NodePtr makeNode(Node::Kind kind)
-{
-    auto node = std::make_unique<Node>();
-    node->kind = kind;
-    return node;
-}
-
 // The dataset of the first field written with one: what SUM and COUNT go through.
 QString firstDataset(const Node &node)
 {
@@ -83,20 +81,57 @@ class Parser {
 public:
     explicit Parser(const QString &source) : m_source(source) { advance(); }
 
+    int terms() const { return m_terms; }
+
     NodePtr parseWhole()
     {
         NodePtr node = parseOr();
         if (m_token.kind != Token::Kind::End)
-            fail(QStringLiteral("多余的内容“%1”").arg(m_token.text));
+            fail(QStringLiteral("多余的内容“%1”").arg(excerpt(m_token.text)));
         return node;
     }
 
 private:
+    QString where(std::optional<qsizetype> at, const QString &problem) const
+    {
+        return QStringLiteral("表达式“%1”第 %2 个字符处：%3")
+            .arg(excerpt(m_source), QString::number(at.value_or(m_token.position) + 1), problem);
+    }
     [[noreturn]] void fail(const QString &problem, std::optional<qsizetype> at = std::nullopt) const
     {
-        throw ExpressionError(QStringLiteral("表达式“%1”第 %2 个字符处：%3")
-                                  .arg(m_source, QString::number(at.value_or(m_token.position) + 1), problem));
+        throw ExpressionError(where(at, problem));
     }
+    [[noreturn]] void tooComplex(const QString &problem, std::optional<qsizetype> at = std::nullopt) const
+    {
+        throw ExpressionTooComplex(where(at, problem));
+    }
+
+    NodePtr makeNode(Node::Kind kind)
+    {
+        if (++m_terms > ReportExpression::kMaxTerms)
+            tooComplex(QStringLiteral("表达式超过 %1 项").arg(ReportExpression::kMaxTerms));
+        auto node = std::make_unique<Node>();
+        node->kind = kind;
+        return node;
+    }
+
+    // One more level of parentheses, arguments, not or unary minus while it lives.
+    class Nesting {
+    public:
+        explicit Nesting(Parser &parser) : m_parser(parser)
+        {
+            if (m_parser.m_nesting == ReportExpression::kMaxNesting)
+                m_parser.tooComplex(QStringLiteral("括号、函数参数、not 或负号嵌套超过 %1 层")
+                                        .arg(ReportExpression::kMaxNesting));
+            ++m_parser.m_nesting;
+        }
+        ~Nesting() { --m_parser.m_nesting; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+
+    private:
+        Parser &m_parser;
+    };
 
     void advance()
     {
@@ -172,33 +207,36 @@ private:
         advance();
     }
 
-    static NodePtr binary(Op op, NodePtr left, NodePtr right)
+    // Operands of one precedence (parsed by operand) joined by the operators opAt finds, as one
+    // chain node; a single operand as itself.
+    template <typename OpAt>
+    NodePtr parseChain(NodePtr (Parser::*operand)(), OpAt opAt)
     {
-        NodePtr node = makeNode(Node::Kind::Binary);
-        node->op = op;
-        node->operands.push_back(std::move(left));
-        node->operands.push_back(std::move(right));
-        return node;
+        NodePtr first = (this->*operand)();
+        std::optional<Op> op = opAt();
+        if (!op)
+            return first;
+        NodePtr chain = makeNode(Node::Kind::Chain);
+        chain->operands.push_back(std::move(first));
+        while (op) {
+            advance();
+            NodePtr next = (this->*operand)();
+            next->join = *op;
+            chain->operands.push_back(std::move(next));
+            op = opAt();
+        }
+        return chain;
     }
 
     NodePtr parseOr()
     {
-        NodePtr left = parseAnd();
-        while (atKeyword(u"or")) {
-            advance();
-            left = binary(Op::Or, std::move(left), parseAnd());
-        }
-        return left;
+        const Nesting nesting(*this);
+        return parseChain(&Parser::parseAnd, [this] { return atKeyword(u"or") ? std::optional(Op::Or) : std::nullopt; });
     }
 
     NodePtr parseAnd()
     {
-        NodePtr left = parseNot();
-        while (atKeyword(u"and")) {
-            advance();
-            left = binary(Op::And, std::move(left), parseNot());
-        }
-        return left;
+        return parseChain(&Parser::parseNot, [this] { return atKeyword(u"and") ? std::optional(Op::And) : std::nullopt; });
     }
 
     // not binds below the comparisons: "not 主表.ISSH = true" negates the comparison.
@@ -206,6 +244,7 @@ private:
     {
         if (!atKeyword(u"not"))
             return parseComparison();
+        const Nesting nesting(*this);
         advance();
         NodePtr node = makeNode(Node::Kind::Not);
         node->operands.push_back(parseNot());
@@ -225,39 +264,35 @@ private:
 
     NodePtr parseComparison()
     {
-        NodePtr left = parseAdditive();
-        while (const auto op = comparison()) {
-            advance();
-            left = binary(*op, std::move(left), parseAdditive());
-        }
-        return left;
+        return parseChain(&Parser::parseAdditive, [this] { return comparison(); });
     }
 
     NodePtr parseAdditive()
     {
-        NodePtr left = parseMultiplicative();
-        while (atSymbol(u"+") || atSymbol(u"-")) {
-            const Op op = atSymbol(u"+") ? Op::Add : Op::Subtract;
-            advance();
-            left = binary(op, std::move(left), parseMultiplicative());
-        }
-        return left;
+        return parseChain(&Parser::parseMultiplicative, [this]() -> std::optional<Op> {
+            if (atSymbol(u"+"))
+                return Op::Add;
+            if (atSymbol(u"-"))
+                return Op::Subtract;
+            return std::nullopt;
+        });
     }
 
     NodePtr parseMultiplicative()
     {
-        NodePtr left = parseUnary();
-        while (atSymbol(u"*") || atSymbol(u"/")) {
-            const Op op = atSymbol(u"*") ? Op::Multiply : Op::Divide;
-            advance();
-            left = binary(op, std::move(left), parseUnary());
-        }
-        return left;
+        return parseChain(&Parser::parseUnary, [this]() -> std::optional<Op> {
+            if (atSymbol(u"*"))
+                return Op::Multiply;
+            if (atSymbol(u"/"))
+                return Op::Divide;
+            return std::nullopt;
+        });
     }
 
     NodePtr parseUnary()
     {
         if (atSymbol(u"-")) {
+            const Nesting nesting(*this);
             NodePtr node = makeNode(Node::Kind::Negate);
             advance();
             node->operands.push_back(parseUnary());
@@ -275,7 +310,7 @@ private:
         case Token::Kind::Number: {
             const auto number = Decimal::parse(token.text);
             if (!number)
-                fail(QStringLiteral("数值 %1 超出范围").arg(token.text));
+                fail(QStringLiteral("数值 %1 超出范围").arg(excerpt(token.text)));
             advance();
             NodePtr node = makeNode(Node::Kind::Literal);
             node->value = ReportValue(*number);
@@ -295,7 +330,7 @@ private:
         }
         case Token::Kind::Symbol:
             if (!atSymbol(u"("))
-                fail(QStringLiteral("此处不应有“%1”").arg(token.text));
+                fail(QStringLiteral("此处不应有“%1”").arg(excerpt(token.text)));
             {
                 advance();
                 NodePtr inner = parseOr();
@@ -323,7 +358,7 @@ private:
                     advance();
                     return makeNode(kind);
                 }
-            fail(QStringLiteral("未知的名称：%1").arg(token.text));
+            fail(QStringLiteral("未知的名称：%1").arg(excerpt(token.text)));
         }
         advance();
         if (atSymbol(u"("))
@@ -331,7 +366,7 @@ private:
         if (atSymbol(u".")) {
             advance();
             if (m_token.kind != Token::Kind::Name && m_token.kind != Token::Kind::QuotedName)
-                fail(QStringLiteral("“%1.”之后应为字段名").arg(token.text));
+                fail(QStringLiteral("“%1.”之后应为字段名").arg(excerpt(token.text)));
             NodePtr node = makeNode(Node::Kind::Field);
             node->dataset = token.text;
             node->name = m_token.text;
@@ -345,9 +380,16 @@ private:
 
     NodePtr parseCall(const Token &name)
     {
+        const Builtin *b = builtin(name.text);
+        const bool aggregate = b && (b->function == Function::Sum || b->function == Function::Count);
+        // Inside another aggregate it would go through every row once per row of the outer one.
+        if (aggregate && !m_aggregate.isEmpty())
+            tooComplex(QStringLiteral("%1 不能用在 %2 之内").arg(name.text, m_aggregate), name.position);
         expect(u"(");
         NodePtr node = makeNode(Node::Kind::Call);
         node->name = name.text;
+        if (aggregate)
+            m_aggregate = name.text;
         if (!atSymbol(u")")) {
             for (;;) {
                 node->operands.push_back(parseOr());
@@ -357,11 +399,13 @@ private:
             }
         }
         expect(u")");
-        if (const Builtin *b = builtin(name.text)) {
+        if (aggregate)
+            m_aggregate.clear();
+        if (b) {
             if (int(node->operands.size()) != b->arity)
                 fail(QStringLiteral("函数 %1 需要 %2 个参数").arg(name.text).arg(b->arity), name.position);
             node->function = b->function;
-            if (b->function == Function::Sum || b->function == Function::Count) {
+            if (aggregate) {
                 node->dataset = firstDataset(*node->operands.front());
                 if (node->dataset.isEmpty())
                     node->dataset = kDetail;
@@ -373,6 +417,9 @@ private:
     const QString &m_source;
     qsizetype m_next = 0; // where the token after m_token starts
     Token m_token;
+    int m_nesting = 0;
+    int m_terms = 0;
+    QString m_aggregate; // the SUM or COUNT whose argument is being read
 };
 
 QString typeName(const ReportValue &value)
@@ -427,8 +474,8 @@ int ordering(const ReportValue &a, const ReportValue &b)
         if (x && y)
             return order(*x, *y);
     }
-    throw ExpressionError(
-        QStringLiteral("无法比较%1“%2”与%3“%4”").arg(typeName(a), a.toText(), typeName(b), b.toText()));
+    throw ExpressionError(QStringLiteral("无法比较%1“%2”与%3“%4”")
+                              .arg(typeName(a), excerpt(a.toText()), typeName(b), excerpt(b.toText())));
 }
 
 bool compare(Op op, const ReportValue &a, const ReportValue &b)
@@ -465,7 +512,8 @@ Decimal numberOf(const ReportValue &value, QStringView what)
         return Decimal();
     if (const auto number = value.toDecimal())
         return *number;
-    throw ExpressionError(QStringLiteral("%1 需要数值，%2“%3”不是数值").arg(what, typeName(value), value.toText()));
+    throw ExpressionError(
+        QStringLiteral("%1 需要数值，%2“%3”不是数值").arg(what, typeName(value), excerpt(value.toText())));
 }
 
 // A whole number where one is needed (positions, counts, decimals).
@@ -490,14 +538,14 @@ public:
             const bool walked = m_row && node.dataset.compare(m_rowsOf, Qt::CaseInsensitive) == 0;
             if (auto value = m_context.field(node.dataset, node.name, walked ? m_row : std::nullopt))
                 return *value;
-            throw ExpressionError(QStringLiteral("未知的名称：%1.%2").arg(node.dataset, node.name));
+            throw ExpressionError(QStringLiteral("未知的名称：%1.%2").arg(excerpt(node.dataset), excerpt(node.name)));
         }
         case Node::Kind::Name:
             if (auto value = m_context.variable(node.name))
                 return *value;
             if (auto value = m_context.field(QString(), node.name, m_row))
                 return *value;
-            throw ExpressionError(QStringLiteral("未知的名称：%1").arg(node.name));
+            throw ExpressionError(QStringLiteral("未知的名称：%1").arg(excerpt(node.name)));
         case Node::Kind::LineNumber:
             return ReportValue(Decimal::fromInt(m_context.lineNumber()));
         case Node::Kind::PageNumber:
@@ -508,8 +556,8 @@ public:
             return ReportValue(-numberOf(eval(*node.operands[0]), u"-"));
         case Node::Kind::Not:
             return ReportValue(!eval(*node.operands[0]).toBool());
-        case Node::Kind::Binary:
-            return binary(node);
+        case Node::Kind::Chain:
+            return chain(node);
         case Node::Kind::Call:
             return call(node);
         }
@@ -517,20 +565,47 @@ public:
     }
 
 private:
-    ReportValue binary(const Node &node)
+    // From left to right, as nested binary operators would: ((a + b) - c) ...
+    ReportValue chain(const Node &node)
     {
-        const Node &left = *node.operands[0];
-        const Node &right = *node.operands[1];
-        if (node.op == Op::And)
-            return ReportValue(eval(left).toBool() && eval(right).toBool());
-        if (node.op == Op::Or)
-            return ReportValue(eval(left).toBool() || eval(right).toBool());
-        const ReportValue a = eval(left);
-        const ReportValue b = eval(right);
-        switch (node.op) {
+        const auto &operands = node.operands;
+        const Op level = operands[1]->join;
+        if (level == Op::And || level == Op::Or) {
+            // Stops at the first operand that decides: false for and, true for or.
+            const bool decides = level == Op::Or;
+            for (const NodePtr &operand : operands)
+                if (eval(*operand).toBool() == decides)
+                    return ReportValue(decides);
+            return ReportValue(!decides);
+        }
+        ReportValue value = eval(*operands[0]);
+        // Texts joined by + grow in place: a chain of n texts costs n, not n squared.
+        QString joined;
+        bool joining = false;
+        for (std::size_t i = 1; i < operands.size(); ++i) {
+            const Op op = operands[i]->join;
+            const ReportValue next = eval(*operands[i]);
+            if (op == Op::Add
+                && (joining || value.type() == ReportValue::Type::Text || next.type() == ReportValue::Type::Text)) {
+                if (!joining)
+                    joined = value.toText();
+                joining = true;
+                joined += next.toText();
+                continue;
+            }
+            if (joining) {
+                value = ReportValue(std::exchange(joined, QString()));
+                joining = false;
+            }
+            value = apply(op, value, next);
+        }
+        return joining ? ReportValue(joined) : value;
+    }
+
+    static ReportValue apply(Op op, const ReportValue &a, const ReportValue &b)
+    {
+        switch (op) {
         case Op::Add:
-            if (a.type() == ReportValue::Type::Text || b.type() == ReportValue::Type::Text)
-                return ReportValue(a.toText() + b.toText());
             return ReportValue(numberOf(a, u"+") + numberOf(b, u"+"));
         case Op::Subtract:
             return ReportValue(numberOf(a, u"-") - numberOf(b, u"-"));
@@ -543,7 +618,7 @@ private:
             return ReportValue(numberOf(a, u"/").dividedBy(divisor));
         }
         default:
-            return ReportValue(compare(node.op, a, b));
+            return ReportValue(compare(op, a, b));
         }
     }
 
@@ -592,7 +667,7 @@ private:
                 return ReportValue(QString());
             if (value.type() != ReportValue::Type::DateTime)
                 throw ExpressionError(
-                    QStringLiteral("%1 需要日期，%2“%3”不是日期").arg(name, typeName(value), value.toText()));
+                    QStringLiteral("%1 需要日期，%2“%3”不是日期").arg(name, typeName(value), excerpt(value.toText())));
             return ReportValue(value.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd")));
         }
         case Function::IntToStr:
@@ -606,7 +681,7 @@ private:
             values.append(eval(*arg));
         if (auto result = m_context.callUserFunction(name, values))
             return *result;
-        throw ExpressionError(QStringLiteral("未知的函数：%1").arg(name));
+        throw ExpressionError(QStringLiteral("未知的函数：%1").arg(excerpt(name)));
     }
 
     static ReportValue format(const ReportValue &value, const QString &pattern)
@@ -619,7 +694,8 @@ private:
         if (value.type() != ReportValue::Type::DateTime && !datePattern)
             if (const auto number = value.toDecimal())
                 return ReportValue(number->format(pattern));
-        throw ExpressionError(QStringLiteral("FORMAT 无法以“%1”显示%2“%3”").arg(pattern, typeName(value), value.toText()));
+        throw ExpressionError(QStringLiteral("FORMAT 无法以“%1”显示%2“%3”")
+                                  .arg(excerpt(pattern), typeName(value), excerpt(value.toText())));
     }
 
     ReportValue aggregate(const Node &node)
@@ -656,10 +732,11 @@ struct TextPart {
 };
 using TextParts = std::vector<TextPart>;
 
-// The literal runs and the [expression] parts of a text.
-std::shared_ptr<const TextParts> splitText(const QString &text)
+// Hands the literal runs and the [expression] parts of a text, in order, to literalRun(QString)
+// and expressionPart(QString).
+template <typename LiteralRun, typename ExpressionPart>
+void forEachPart(const QString &text, LiteralRun literalRun, ExpressionPart expressionPart)
 {
-    auto parts = std::make_shared<TextParts>();
     QString literal;
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -687,28 +764,48 @@ std::shared_ptr<const TextParts> splitText(const QString &text)
             }
         }
         if (end >= n)
-            throw ExpressionError(
-                QStringLiteral("文本“%1”第 %2 个字符处的“[”缺少对应的“]”").arg(text, QString::number(i + 1)));
+            throw ExpressionError(QStringLiteral("文本“%1”第 %2 个字符处的“[”缺少对应的“]”")
+                                      .arg(excerpt(text), QString::number(i + 1)));
         if (!literal.isEmpty())
-            parts->push_back({std::exchange(literal, QString()), std::nullopt});
-        parts->push_back({QString(), ReportExpression::parse(text.mid(i + 1, end - i - 1))});
+            literalRun(std::exchange(literal, QString()));
+        expressionPart(text.mid(i + 1, end - i - 1));
         i = end + 1;
     }
     if (!literal.isEmpty())
-        parts->push_back({literal, std::nullopt});
+        literalRun(literal);
+}
+
+std::shared_ptr<const TextParts> splitText(const QString &text)
+{
+    auto parts = std::make_shared<TextParts>();
+    forEachPart(
+        text, [&](const QString &literal) { parts->push_back({literal, std::nullopt}); },
+        [&](const QString &source) { parts->push_back({QString(), ReportExpression::parse(source)}); });
     return parts;
 }
 
 std::shared_ptr<const TextParts> partsOf(const QString &text)
 {
-    // A report shows the same few texts on every row; each thread keeps its own parsed copies.
+    // A report shows the same few texts on every row; each thread keeps its own parsed copies, as
+    // many as a whole template may hold, so one report never parses a text twice and the copies of
+    // past reports cannot pile up.
+    constexpr int kMaxEntries = 1000;
+    constexpr qint64 kMaxTerms = TemplateXml::kMaxTerms;
     thread_local QHash<QString, std::shared_ptr<const TextParts>> cache;
+    thread_local qint64 cachedTerms = 0;
     if (const auto found = cache.constFind(text); found != cache.cend())
         return *found;
     auto parts = splitText(text);
-    if (cache.size() >= 1000)
+    qint64 terms = 0;
+    for (const TextPart &part : *parts)
+        if (part.expression)
+            terms += part.expression->terms();
+    if (cache.size() >= kMaxEntries || cachedTerms + terms > kMaxTerms) {
         cache.clear();
+        cachedTerms = 0;
+    }
     cache.insert(text, parts);
+    cachedTerms += terms;
     return parts;
 }
 
@@ -716,7 +813,9 @@ std::shared_ptr<const TextParts> partsOf(const QString &text)
 
 ReportExpression ReportExpression::parse(const QString &source)
 {
-    return ReportExpression(source, Parser(source).parseWhole());
+    Parser parser(source);
+    NodePtr root = parser.parseWhole();
+    return ReportExpression(source, std::move(root), parser.terms());
 }
 
 ReportValue ReportExpression::evaluate(const ExpressionContext &context) const
@@ -724,8 +823,26 @@ ReportValue ReportExpression::evaluate(const ExpressionContext &context) const
     try {
         return Evaluator(context).eval(*m_root);
     } catch (const DecimalOverflow &e) {
-        throw ExpressionError(QStringLiteral("表达式“%1”：%2").arg(m_source, QString::fromUtf8(e.what())));
+        throw ExpressionError(QStringLiteral("表达式“%1”：%2").arg(excerpt(m_source), QString::fromUtf8(e.what())));
     }
+}
+
+int parseTextParts(const QString &textWithParts)
+{
+    int terms = 0;
+    forEachPart(textWithParts, [](const QString &) {},
+                [&terms](const QString &source) { terms += ReportExpression::parse(source).terms(); });
+    return terms;
+}
+
+QString excerpt(QStringView text)
+{
+    constexpr qsizetype kShown = 60;
+    if (text.size() <= kShown)
+        return text.toString();
+    // Never half of a character outside the basic plane.
+    const qsizetype cut = text[kShown - 1].isHighSurrogate() ? kShown - 1 : kShown;
+    return text.left(cut).toString() + u'…';
 }
 
 QString expandText(const QString &textWithParts, const ExpressionContext &context, const QString &format)

@@ -22,6 +22,14 @@ private:
     QString m_message;
 };
 
+// An expression refused for its shape rather than a mistake in it: nested too deep, too many terms,
+// or SUM or COUNT inside SUM or COUNT (which would go through every row once per row). Working it
+// out could exhaust the stack or never end; a template holding one is refused when it is read.
+class ExpressionTooComplex : public ExpressionError {
+public:
+    using ExpressionError::ExpressionError;
+};
+
 // What an expression sees while a report runs: the two datasets, the variables, the functions the
 // caller registers, and where the print stands.
 class ExpressionContext {
@@ -65,8 +73,16 @@ public:
 //   non-Null); ROUND(x, n) with n from 0 (more than 4 keeps the value); ABS; UPPER; LOWER; TRIM;
 //   LEN; COPY(s, start, count) from 1; DATETOSTR(d); INTTOSTR(x). Every other name goes to the
 //   context's user functions. Argument counts of these functions are checked when parsing.
+//
+// Limits, checked when parsing (ExpressionTooComplex): parentheses, function arguments, not and
+// unary minus nest at most kMaxNesting deep; an expression holds at most kMaxTerms terms (values,
+// names, calls, operations); SUM and COUNT do not go inside SUM or COUNT. Within them working an
+// expression out and destroying it take a bounded stack, however long a chain of + or and is.
 class ReportExpression {
 public:
+    static constexpr int kMaxNesting = 100;
+    static constexpr int kMaxTerms = 250000;
+
     // Throws ExpressionError naming the position of the fault.
     static ReportExpression parse(const QString &source);
 
@@ -75,17 +91,20 @@ public:
     ReportValue evaluate(const ExpressionContext &context) const;
 
     const QString &source() const { return m_source; }
+    // How many terms it holds: what it costs to keep.
+    int terms() const { return m_terms; }
 
     struct Node;
 
 private:
-    ReportExpression(QString source, std::shared_ptr<const Node> root)
-        : m_source(std::move(source)), m_root(std::move(root))
+    ReportExpression(QString source, std::shared_ptr<const Node> root, int terms)
+        : m_source(std::move(source)), m_root(std::move(root)), m_terms(terms)
     {
     }
 
     QString m_source;
     std::shared_ptr<const Node> m_root;
+    int m_terms = 0;
 };
 
 // The text of a template text object with every [expression] part replaced by its value; "[[" is
@@ -94,3 +113,11 @@ private:
 // for the next call. Throws ExpressionError as parse() and evaluate() do, and for a part without
 // its closing "]".
 QString expandText(const QString &textWithParts, const ExpressionContext &context, const QString &format = {});
+
+// Reads every [expression] part of the text as expandText() does, keeping none of them (a check of
+// a template's texts), and returns how many terms they hold; throws what that reading throws.
+int parseTextParts(const QString &textWithParts);
+
+// A text as a message quotes it: whole up to 60 characters, else its start and "…". Templates
+// and their expressions may run to megabytes, which no message box can show.
+QString excerpt(QStringView text);

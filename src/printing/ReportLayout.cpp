@@ -19,6 +19,9 @@ const QString kDetail = QStringLiteral("从表");
 // Text is measured at a fixed resolution, so a report lays out alike on every output.
 constexpr double kMeasureDpi = 300;
 
+// The most rows a detail band is padded to.
+constexpr qint64 kMaxPadTo = 10000;
+
 double pxToMm(double px)
 {
     return px * 25.4 / kMeasureDpi;
@@ -206,7 +209,12 @@ private:
         int padded = rows;
         if (!band.padTo.trimmed().isEmpty()) {
             const ReportValue pad = evaluate(band.padTo, QStringLiteral("pad-to"));
-            padded = qMax(rows, int(pad.toDecimal().value_or(Decimal()).units() / Decimal::kUnit));
+            const qint64 to = pad.toDecimal().value_or(Decimal()).units() / Decimal::kUnit;
+            // Padding is for a form's fixed number of lines; millions of empty rows would never end.
+            if (to > kMaxPadTo)
+                throw TemplateError(QStringLiteral("pad-to 的表达式“%1”的值 %2 超过 %3 行")
+                                        .arg(excerpt(band.padTo), QString::number(to), QString::number(kMaxPadTo)));
+            padded = int(std::max<qint64>(rows, to));
         }
         m_inDetails = true;
         for (const TemplateBand &header : bandsOf(TemplateBand::Kind::ColumnHeader))
@@ -251,7 +259,7 @@ private:
         try {
             return ReportExpression::parse(expression).evaluate(m_context);
         } catch (const ExpressionError &e) {
-            throw TemplateError(QStringLiteral("%1 的表达式“%2”：%3").arg(where, expression, QString::fromUtf8(e.what())));
+            throw TemplateError(QStringLiteral("%1 的表达式“%2”：%3").arg(where, excerpt(expression), e.message()));
         }
     }
     QString expand(const TemplateObject &object) const
@@ -260,8 +268,8 @@ private:
             return expandText(object.text, m_context, object.format);
         } catch (const ExpressionError &e) {
             throw TemplateError(QStringLiteral("对象 %1 的表达式“%2”：%3")
-                                    .arg(object.name.isEmpty() ? QStringLiteral("(未命名)") : object.name, object.text,
-                                         QString::fromUtf8(e.what())));
+                                    .arg(object.name.isEmpty() ? QStringLiteral("(未命名)") : excerpt(object.name),
+                                         excerpt(object.text), e.message()));
         }
     }
 

@@ -60,6 +60,6 @@ struct ReportEnvironment {
 // master row, column headers on every page, the detail band once per "从表" row (padded with
 // empty rows up to its pad-to value, at most its rows a page, its columns across), the summary,
 // and the page footer at the foot of every page. Throws TemplateError naming the object and the
-// expression that failed.
+// expression that failed, and for a pad-to value over 10,000 rows.
 PreparedReport layoutReport(const ReportTemplate &report, const ReportData &data,
                             const ReportEnvironment &environment = ReportEnvironment::standard());

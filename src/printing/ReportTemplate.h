@@ -85,8 +85,13 @@ private:
 namespace TemplateXml {
 inline constexpr qint64 kMaxBytes = 8 * 1024 * 1024;
 inline constexpr int kMaxDepth = 32;
+// The terms of all the template's expressions together: what a run keeps parsed.
+inline constexpr int kMaxTerms = 500000;
 // Reads a template file; throws TemplateError naming the problem: too large, not a template of
-// ours, truncated or damaged, nested too deep, an unknown band or object, a newer version.
+// ours, truncated or damaged, nested too deep, an unknown band or object, a version that is newer
+// or no whole number, a number that is not finite or outside what the designer offers, anything
+// but blanks and comments after the root element, or an expression that could never be worked
+// out (ExpressionTooComplex, naming the object).
 ReportTemplate read(const QByteArray &bytes);
 QByteArray write(const ReportTemplate &report);
 } // namespace TemplateXml

@@ -1,7 +1,11 @@
 #include "printing/ReportTemplate.h"
 
+#include "printing/ReportExpression.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <cmath>
 
 namespace TemplateXml {
 
@@ -44,7 +48,26 @@ QString nameOf(const Named (&table)[N], int value)
     return QString();
 }
 
-double number(const QXmlStreamAttributes &a, const char *name, double fallback)
+// What a number attribute may hold: the designer's ranges. Lengths are millimetres.
+struct Range {
+    double min;
+    double max;
+    bool whole = false;
+};
+constexpr Range kPaper{1, 2000};
+constexpr Range kMargin{0, 500};
+constexpr Range kBandHeight{0, 2000};
+constexpr Range kRowsPerPage{0, 10000, true};
+constexpr Range kColumns{1, 100, true};
+constexpr Range kPlace{-1000, 2000};
+constexpr Range kExtent{-2000, 2000}; // a line may run up or left
+constexpr Range kFontSize{1, 200};
+constexpr Range kAlignment{0, 0x1ff, true}; // Qt's horizontal and vertical alignment flags
+constexpr Range kFrame{0, FrameAll, true};
+constexpr Range kLineWidth{0, 10};
+
+// The attribute's number, or fallback when it is absent; refused unless finite and in range.
+double number(const QXmlStreamAttributes &a, QStringView element, const char *name, double fallback, Range range)
 {
     const QStringView text = a.value(QLatin1String(name));
     if (text.isEmpty())
@@ -52,8 +75,26 @@ double number(const QXmlStreamAttributes &a, const char *name, double fallback)
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok)
-        throw TemplateError(QStringLiteral("属性 %1 的值“%2”不是数字").arg(QLatin1String(name), text.toString()));
+        throw TemplateError(QStringLiteral("属性 %1 的值“%2”不是数字").arg(QLatin1String(name), excerpt(text)));
+    // Written so that NaN fails too.
+    const bool inRange = value >= range.min && value <= range.max;
+    if (!inRange || (range.whole && value != std::floor(value)))
+        throw TemplateError(QStringLiteral("%1 的属性 %2 的值“%3”不是 %4 至 %5 之间的%6")
+                                .arg(element.toString(), QLatin1String(name), excerpt(text),
+                                     QString::number(range.min), QString::number(range.max),
+                                     range.whole ? QStringLiteral("整数") : QStringLiteral("数")));
     return value;
+}
+
+int whole(const QXmlStreamAttributes &a, QStringView element, const char *name, int fallback, Range range)
+{
+    return int(number(a, element, name, fallback, range));
+}
+
+// The object as messages name it.
+QString objectName(const TemplateObject &o)
+{
+    return o.name.isEmpty() ? QStringLiteral("(未命名)") : excerpt(o.name);
 }
 
 bool flag(const QXmlStreamAttributes &a, const char *name, bool fallback)
@@ -75,9 +116,7 @@ public:
     {
         if (!next() || m_xml.hasError() || m_xml.name() != kRoot)
             throw TemplateError(QStringLiteral("不是报表格式文件"));
-        const int version = int(number(m_xml.attributes(), "version", 0));
-        if (version > ReportTemplate::kVersion)
-            throw TemplateError(QStringLiteral("报表格式的版本（%1）比本程序新，请升级程序").arg(version));
+        version();
         ReportTemplate report;
         while (next()) {
             if (m_xml.name() == QLatin1String("page"))
@@ -85,9 +124,10 @@ public:
             else if (m_xml.name() == QLatin1String("band"))
                 report.bands << band();
             else
-                throw TemplateError(QStringLiteral("未知的元素：") + m_xml.name().toString());
+                throw TemplateError(QStringLiteral("未知的元素：") + excerpt(m_xml.name()));
         }
         finish();
+        afterRoot();
         return report;
     }
 
@@ -117,18 +157,44 @@ private:
     void skipEnd()
     {
         while (next())
-            throw TemplateError(QStringLiteral("未知的元素：") + m_xml.name().toString());
+            throw TemplateError(QStringLiteral("未知的元素：") + excerpt(m_xml.name()));
+    }
+
+    // A whole number; a newer one than ours is refused, since this program would misread the file.
+    void version()
+    {
+        const QStringView text = m_xml.attributes().value(QLatin1String("version"));
+        if (text.isEmpty())
+            return;
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (!ok || !(value >= 0) || value != std::floor(value)) // NaN and infinity fail too
+            throw TemplateError(QStringLiteral("报表格式的版本“%1”无效").arg(excerpt(text)));
+        if (value > ReportTemplate::kVersion)
+            throw TemplateError(QStringLiteral("报表格式的版本（%1）比本程序新，请升级程序").arg(excerpt(text)));
+    }
+
+    // Only blanks, comments and processing instructions may follow the root element: whatever
+    // else follows (a second root of another version) is not what this program would read.
+    void afterRoot()
+    {
+        while (!m_xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = m_xml.readNext();
+            if (m_xml.hasError() || token == QXmlStreamReader::StartElement || token == QXmlStreamReader::DTD
+                || (token == QXmlStreamReader::Characters && !m_xml.isWhitespace()))
+                throw TemplateError(QStringLiteral("报表格式文件在根元素之后还有内容"));
+        }
     }
 
     TemplatePage page()
     {
         const QXmlStreamAttributes a = m_xml.attributes();
+        const QString element = QStringLiteral("page");
         TemplatePage p;
-        p.paper = {number(a, "width", 210), number(a, "height", 297)};
-        if (p.paper.width() <= 0 || p.paper.height() <= 0)
-            throw TemplateError(QStringLiteral("纸张大小无效"));
+        p.paper = {number(a, element, "width", 210, kPaper), number(a, element, "height", 297, kPaper)};
         p.landscape = text(a, "orientation") == QLatin1String("landscape");
-        p.margins = {number(a, "left", 10), number(a, "top", 10), number(a, "right", 10), number(a, "bottom", 10)};
+        p.margins = {number(a, element, "left", 10, kMargin), number(a, element, "top", 10, kMargin),
+                     number(a, element, "right", 10, kMargin), number(a, element, "bottom", 10, kMargin)};
         skipEnd();
         return p;
     }
@@ -138,18 +204,22 @@ private:
         const QXmlStreamAttributes a = m_xml.attributes();
         const int kind = valueOf(kBands, a.value(QLatin1String("kind")));
         if (kind < 0)
-            throw TemplateError(QStringLiteral("未知的区域：") + a.value(QLatin1String("kind")).toString());
+            throw TemplateError(QStringLiteral("未知的区域：") + excerpt(a.value(QLatin1String("kind"))));
+        const QString element = QStringLiteral("band");
         TemplateBand b;
         b.kind = TemplateBand::Kind(kind);
-        b.height = number(a, "height", 10);
+        b.height = number(a, element, "height", 10, kBandHeight);
         b.dataset = text(a, "dataset");
         b.padTo = text(a, "pad-to");
-        b.rowsPerPage = int(number(a, "rows-per-page", 0));
-        b.columns = qMax(1, int(number(a, "columns", 1)));
+        b.rowsPerPage = whole(a, element, "rows-per-page", 0, kRowsPerPage);
+        b.columns = whole(a, element, "columns", 1, kColumns);
+        if (!b.padTo.trimmed().isEmpty())
+            checkExpression(QStringLiteral("pad-to"), b.padTo,
+                            [](const QString &e) { return ReportExpression::parse(e).terms(); });
         while (next()) {
             const int objectKind = valueOf(kObjects, m_xml.name());
             if (objectKind < 0)
-                throw TemplateError(QStringLiteral("未知的对象：") + m_xml.name().toString());
+                throw TemplateError(QStringLiteral("未知的对象：") + excerpt(m_xml.name()));
             b.objects << object(TemplateObject::Kind(objectKind));
         }
         return b;
@@ -158,20 +228,22 @@ private:
     TemplateObject object(TemplateObject::Kind kind)
     {
         const QXmlStreamAttributes a = m_xml.attributes();
+        const QString element = m_xml.name().toString();
         TemplateObject o;
         o.kind = kind;
         o.name = text(a, "name");
-        o.rect = {number(a, "x", 0), number(a, "y", 0), number(a, "w", 10), number(a, "h", 5)};
+        o.rect = {number(a, element, "x", 0, kPlace), number(a, element, "y", 0, kPlace),
+                  number(a, element, "w", 10, kExtent), number(a, element, "h", 5, kExtent)};
         o.font.family = text(a, "font", o.font.family);
-        o.font.pointSize = number(a, "size", o.font.pointSize);
+        o.font.pointSize = number(a, element, "size", o.font.pointSize, kFontSize);
         o.font.bold = flag(a, "bold", false);
         o.font.italic = flag(a, "italic", false);
         o.font.underline = flag(a, "underline", false);
-        o.alignment = int(number(a, "align", o.alignment));
+        o.alignment = whole(a, element, "align", o.alignment, kAlignment);
         o.wordWrap = flag(a, "wrap", false);
         o.canGrow = flag(a, "grow", false);
-        o.frame = int(number(a, "frame", 0));
-        o.lineWidth = number(a, "line-width", o.lineWidth);
+        o.frame = whole(a, element, "frame", 0, kFrame);
+        o.lineWidth = number(a, element, "line-width", o.lineWidth, kLineWidth);
         o.format = text(a, "format");
         o.barcodeType = text(a, "type");
         o.barcodeText = flag(a, "show-text", true);
@@ -182,11 +254,29 @@ private:
             o.picture = QByteArray::fromBase64(content.toLatin1());
         else
             o.text = content;
+        if (kind == TemplateObject::Kind::Text || kind == TemplateObject::Kind::Barcode)
+            checkExpression(QStringLiteral("对象 ") + objectName(o), o.text, &parseTextParts);
         return o;
+    }
+
+    // Refuses an expression no run could work out (see ExpressionTooComplex), naming where it is,
+    // and expressions that hold more terms together than a run keeps. Plain mistakes stay for the
+    // run to report, so a template saved with one still opens in the designer.
+    void checkExpression(const QString &where, const QString &expression, int (*parse)(const QString &))
+    {
+        try {
+            m_terms += parse(expression);
+        } catch (const ExpressionTooComplex &e) {
+            throw TemplateError(QStringLiteral("%1 的表达式“%2”：%3").arg(where, excerpt(expression), e.message()));
+        } catch (const ExpressionError &) {
+        }
+        if (m_terms > kMaxTerms)
+            throw TemplateError(QStringLiteral("报表格式的表达式共超过 %1 项").arg(kMaxTerms));
     }
 
     QXmlStreamReader m_xml;
     int m_depth = 0;
+    qint64 m_terms = 0;
 };
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "reports/DocumentStatistics.h"
 
 #include "documents/BillKind.h"
+#include "documents/MovementTotals.h"
 #include "reports/DocumentLinePages.h"
 #include "reports/GroupedSums.h"
+
+#include <algorithm>
 
 namespace DocumentStatistics {
 
@@ -42,8 +45,36 @@ DataSet rows(Tdm &dm, const Query &query)
     for (qsizetype side = 0; side < query.sides.size(); ++side)
         for (const QString &sum : query.lineSums)
             sums.sumNames << (side == 0 ? sum : QStringLiteral("T") + sum);
+    // Per goods and unnarrowed, a kind's approved lines come from its movement totals, which hold
+    // their quantities and amounts; only the unapproved ones are read line by line.
+    const bool totalsServe = query.grouping == Grouping::Goods && query.approved != false && query.header.isEmpty() &&
+                             query.lines.isEmpty() &&
+                             std::all_of(query.lineSums.cbegin(), query.lineSums.cend(), [](const QString &sum) {
+                                 return sum == QLatin1String("SPQTY") || sum == QLatin1String("SPMONEY");
+                             });
+    // A side's sums in its own columns, zero in the other sides'.
+    const auto values = [&](qsizetype side, bool fromTotals) {
+        QStringList values;
+        for (qsizetype other = 0; other < query.sides.size(); ++other)
+            for (const QString &sum : query.lineSums)
+                values << (other != side       ? QStringLiteral("0")
+                           : !fromTotals       ? QStringLiteral("b.") + sum
+                           : sum == QLatin1String("SPQTY") ? QStringLiteral("a.QTY")
+                                                            : QStringLiteral("a.MONEY"));
+        return values;
+    };
     for (qsizetype side = 0; side < query.sides.size(); ++side) {
         const BillKind &kind = *query.sides[side].kind;
+        std::optional<GroupedSums::Branch> totals =
+            totalsServe && query.sides[side].own.isEmpty() ? approvedLineTotals(dm, kind, query.days, MovementTotals::kYear)
+                                                           : std::nullopt;
+        if (totals) {
+            totals->plain = plain;
+            totals->sums = values(side, true);
+            sums.branches << *totals;
+        }
+        if (totals && query.approved == true)
+            continue;
         DocumentLineQuery rows;
         rows.headerTable = kind.headerTable;
         rows.headerJoins = headerJoins;
@@ -52,15 +83,11 @@ DataSet rows(Tdm &dm, const Query &query)
         rows.kindColumn = QStringLiteral("BILLTYPE");
         rows.kindValue = kind.billType;
         rows.days = query.days;
-        rows.approved = query.approved;
+        rows.approved = totals ? std::optional<bool>(false) : query.approved;
         rows.header = query.sides[side].own;
         rows.header.add(query.header);
         rows.lines = query.lines;
-        QStringList values;
-        for (qsizetype other = 0; other < query.sides.size(); ++other)
-            for (const QString &sum : query.lineSums)
-                values << (other == side ? QStringLiteral("b.") + sum : QStringLiteral("0"));
-        sums.branches << GroupedSums::Branch{rows, plain, values};
+        sums.branches << GroupedSums::Branch{rows, plain, values(side, false)};
     }
     return sums.rows(dm);
 }

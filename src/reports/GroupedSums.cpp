@@ -1,6 +1,9 @@
 #include "reports/GroupedSums.h"
 
+#include "core/SqlStatement.h"
 #include "core/UnitDm.h"
+#include "documents/BillKind.h"
+#include "documents/MovementTotals.h"
 
 #include <QDate>
 #include <QHash>
@@ -77,7 +80,7 @@ BoundStatement unitedRows(const GroupedSums &s, bool otherOnly)
         q.headerFirst = true;
         const BoundStatement statement = q.all();
         statements << statement.sql;
-        united.params << statement.params;
+        united.params << branch.tableParams << statement.params;
     }
     // An empty branch keeps even a single branch a union. The engine then sorts only the united
     // columns for the grouping; a lone select would be merged into it, and the sort would carry
@@ -126,23 +129,18 @@ QString codeKey(const QVariant &code)
     return key;
 }
 
-// The master's texts of each code, read a slice of codes at a time (the rows hold each master
-// once, not once per group: a group's texts are declared up to 1,000 characters each).
+// The master's texts of each code (the rows hold each master once, not once per group: a
+// group's texts are declared up to 1,000 characters each).
 QHash<QString, QVariantList> masterTexts(Tdm &dm, const GroupTexts &g, const QVariantList &codes)
 {
-    constexpr qsizetype kSlice = 500;
     QHash<QString, QVariantList> texts;
     const QString select = QStringLiteral("SELECT %1, %2 FROM %3").arg(g.masterCode, g.texts.join(QStringLiteral(", ")), g.masterTable);
-    for (qsizetype from = 0; from < codes.size(); from += kSlice) {
-        const SqlWhere where = SqlWhere::in(g.masterCode, codes.mid(from, kSlice));
-        const DataSet rows = dm.query(select + where.clause(), where.params());
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            QVariantList values;
-            for (qsizetype t = 0; t < g.texts.size(); ++t)
-                values << rows.value(row, int(t) + 1);
-            texts.insert(codeKey(rows.value(row, 0)), values);
-        }
-    }
+    Sql::readByKeys(dm.database(), select, g.masterCode, codes, [&](const SqlStatement &row) {
+        QVariantList values;
+        for (qsizetype t = 0; t < g.texts.size(); ++t)
+            values << row.value(int(t) + 1);
+        texts.insert(codeKey(row.value(0)), values);
+    });
     return texts;
 }
 
@@ -252,4 +250,26 @@ DataSet GroupedSums::rows(Tdm &dm) const
     for (const Row &r : order)
         result.appendRow(r.values);
     return result;
+}
+
+std::optional<GroupedSums::Branch> approvedLineTotals(Tdm &dm, const BillKind &kind, const DatePeriod &days, char widest)
+{
+    const std::optional<int> side = MovementTotals::linesSide(kind);
+    if (!side)
+        return std::nullopt;
+    MovementTotals(dm.database()).ensure();
+    // Summed per key before the keys and goods are joined: their texts are compared once per key
+    // and span, not once per total.
+    const QString grain = widest == MovementTotals::kDay     ? QStringLiteral("t.DDATE")
+                          : widest == MovementTotals::kMonth ? QStringLiteral("EXTRACT(YEAR FROM t.DDATE) * 100 + EXTRACT(MONTH FROM t.DDATE)")
+                                                             : QStringLiteral("EXTRACT(YEAR FROM t.DDATE)");
+    SqlWhere totals(QStringLiteral("t.KIND = ? AND t.SIDE = ?"), {kind.code, *side});
+    totals.add(MovementTotals::spanCondition(MovementTotals::spansOf(days, widest), QStringLiteral("t")));
+    GroupedSums::Branch branch;
+    branch.rows.headerTable = QStringLiteral("(SELECT t.KEYID, MIN(t.DDATE) AS DDATE, SUM(t.QTY) AS QTY, SUM(t.MONEY) AS MONEY "
+                                             "FROM MOVEMENT_TOTALS t%1 GROUP BY t.KEYID, %2)")
+                                  .arg(totals.clause(), grain);
+    branch.rows.headerJoins = QStringLiteral(" JOIN MOVEMENT_KEYS b ON b.ID = a.KEYID JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
+    branch.tableParams = totals.params();
+    return branch;
 }

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Tdm;
+struct BillKind;
 
 // Texts a report groups by that belong to a master row told apart by its code: a goods item's
 // name, size and model copied into each line, a partner's name copied into each header, or a
@@ -40,6 +43,7 @@ struct GroupedSums {
         DocumentLineQuery rows; // tables, kind, days, approval and conditions; the select list is made here
         QStringList plain;      // an expression for each plain column
         QStringList sums;       // an expression for each sum (NUMERIC(18,4))
+        QVariantList tableParams = QVariantList(); // the values of a derived header table, bound first
     };
 
     QStringList plainNames; // "DDATE"
@@ -51,3 +55,12 @@ struct GroupedSums {
     // plain columns, the texts and the codes.
     DataSet rows(Tdm &dm) const;
 };
+
+// The approved lines of a kind over a period, summed as the movement totals keep them: a branch
+// whose header (a) is the totals summed per key and span of the widest width the report's day
+// groups allow (kDay for a group per day, kMonth per month, kYear otherwise), DDATE the first day
+// it holds and QTY and MONEY the sums of the lines' SPQTY and SPMONEY; its keys are the lines (b:
+// SPCODE and the goods texts the lines copied), joined to the goods (c) as the line reports join
+// them. Its plain columns and sums are the caller's. None when the kind's totals do not hold its
+// lines' sums. An account set without its totals yet has them built first.
+std::optional<GroupedSums::Branch> approvedLineTotals(Tdm &dm, const BillKind &kind, const DatePeriod &days, char widest);

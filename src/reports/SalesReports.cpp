@@ -1,6 +1,7 @@
 #include "reports/SalesReports.h"
 
 #include "documents/BillKind.h"
+#include "documents/MovementTotals.h"
 #include "reports/GroupedSums.h"
 
 namespace {
@@ -50,10 +51,8 @@ DocumentLineQuery deliveries(const DatePeriod &days, std::optional<bool> approve
 
 DataSet byGoods(Tdm &dm, SalePeriod period, const DatePeriod &days, const SqlWhere &header, const SqlWhere &lines)
 {
-    DocumentLineQuery rows = deliveries(days, std::nullopt, header);
-    rows.linesTable = BillKind::salesDelivery().linesTable;
-    rows.lineJoins = QStringLiteral(" JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
-    rows.lines = lines;
+    const BillKind &kind = BillKind::salesDelivery();
+    const QString goods = QStringLiteral(" JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
     GroupedSums sums;
     sums.plainNames = {QStringLiteral("DDATE")};
     sums.texts = {GroupTexts{QStringLiteral("b"), QStringLiteral("SPCODE"), QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"),
@@ -63,7 +62,25 @@ DataSet byGoods(Tdm &dm, SalePeriod period, const DatePeriod &days, const SqlWhe
                              /*showCode=*/true,
                              QStringLiteral("c")}};
     sums.sumNames = {QStringLiteral("SPQTY"), QStringLiteral("SPMONEY")};
-    sums.branches = {GroupedSums::Branch{rows, {periodOf(period)}, {QStringLiteral("b.SPQTY"), QStringLiteral("b.SPMONEY")}}};
+    const QStringList lineSums{QStringLiteral("b.SPQTY"), QStringLiteral("b.SPMONEY")};
+
+    // Unnarrowed, the approved deliveries come from their totals (a period group holds whole
+    // totals), and only the unapproved ones from their lines.
+    const char widest = period == SalePeriod::Day ? MovementTotals::kDay
+                        : period == SalePeriod::Month ? MovementTotals::kMonth
+                                                      : MovementTotals::kYear;
+    std::optional<GroupedSums::Branch> totals =
+        header.isEmpty() && lines.isEmpty() ? approvedLineTotals(dm, kind, days, widest) : std::nullopt;
+    DocumentLineQuery rows = deliveries(days, totals ? std::optional<bool>(false) : std::nullopt, header);
+    rows.linesTable = kind.linesTable;
+    rows.lineJoins = goods;
+    rows.lines = lines;
+    sums.branches = {GroupedSums::Branch{rows, {periodOf(period)}, lineSums}};
+    if (totals) {
+        totals->plain = {periodOf(period)};
+        totals->sums = {QStringLiteral("a.QTY"), QStringLiteral("a.MONEY")};
+        sums.branches << *totals;
+    }
     return sums.rows(dm);
 }
 

@@ -27,7 +27,6 @@ namespace {
 const QStringList &kGoodsTexts = StockMovements::goodsTexts();
 const QString kQuantity = QStringLiteral("QTY");
 const QString kMoney = QStringLiteral("MONEY");
-constexpr int kCodesPerRead = 500;
 
 // A name as the database compares it: trailing blanks do not count.
 QString comparedName(const QString &name)
@@ -36,38 +35,6 @@ QString comparedName(const QString &name)
     while (end > 0 && name.at(end - 1) == QLatin1Char(' '))
         --end;
     return name.left(end);
-}
-
-// A span of the totals and the first days of the spans read (or the days, for days).
-struct SpanRange {
-    char span;
-    DatePeriod firstDays;
-};
-
-// Appends the spans that make up the period, the widest first: the whole years inside it, the
-// whole months around those, the days around those.
-void addSpans(QList<SpanRange> &out, const DatePeriod &period, char span = MovementTotals::kYear)
-{
-    if (period.begin > period.end)
-        return;
-    if (span == MovementTotals::kDay) {
-        out << SpanRange{span, period};
-        return;
-    }
-    const bool years = span == MovementTotals::kYear;
-    const char narrower = years ? MovementTotals::kMonth : MovementTotals::kDay;
-    const auto startOf = [&](const QDate &day) { return QDate(day.year(), years ? 1 : day.month(), 1); };
-    const auto next = [&](const QDate &first) { return years ? first.addYears(1) : first.addMonths(1); };
-    const QDate first = startOf(period.begin) == period.begin ? period.begin : next(startOf(period.begin));
-    const QDate afterEnd = period.end.addDays(1);
-    const QDate wholeEnd = startOf(afterEnd); // the first day after the last whole span
-    if (first >= wholeEnd) {
-        addSpans(out, period, narrower);
-        return;
-    }
-    out << SpanRange{span, {first, years ? wholeEnd.addYears(-1) : wholeEnd.addMonths(-1)}};
-    addSpans(out, {period.begin, first.addDays(-1)}, narrower);
-    addSpans(out, {wholeEnd, period.end}, narrower);
 }
 
 // What one key (warehouse, goods code and texts) moved, per movement (by its place in the list).
@@ -90,29 +57,6 @@ QStringList comparedTexts(const QStringList &texts)
     for (const QString &text : texts)
         compared << comparedName(text);
     return compared;
-}
-
-// Reads the rows of a table keyed by a column for the keys given, kCodesPerRead at a time, or
-// the whole table when there are more (a long list of values costs the database more than a
-// narrow table read whole); each row is handed over with its values.
-void readByKeys(const QSqlDatabase &db, const QString &select, const QString &keyColumn, const QVariantList &keys,
-                const std::function<void(const SqlStatement &)> &row)
-{
-    if (keys.size() > kCodesPerRead) {
-        SqlStatement statement(db, select);
-        statement.exec();
-        while (statement.next())
-            row(statement);
-        return;
-    }
-    for (qsizetype from = 0; from < keys.size(); from += kCodesPerRead) {
-        const QVariantList part = keys.mid(from, kCodesPerRead);
-        SqlStatement statement(db, select + QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" IN (") +
-                                       Sql::marks(int(part.size())) + QLatin1Char(')'));
-        statement.exec(part);
-        while (statement.next())
-            row(statement);
-    }
 }
 
 } // namespace
@@ -153,10 +97,14 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
     const auto read = [&](char span, const DatePeriod &period) {
         SqlWhere w(QStringLiteral("t.SPAN = ? AND t.DDATE BETWEEN ? AND ?"), {QString(QLatin1Char(span)), period.begin, period.end});
         w.add(where);
-        SqlStatement totals(db, QStringLiteral("SELECT t.KEYID, t.KIND, t.SIDE, SUM(t.QTY), SUM(t.MONEY), SUM(t.LINES) "
-                                               "FROM MOVEMENT_TOTALS t") +
+        // The totals of one first day are one per key and movement already; those of several are
+        // summed by the database into fewer rows.
+        const bool oneDay = period.begin == period.end;
+        SqlStatement totals(db, (oneDay ? QStringLiteral("SELECT t.KEYID, t.KIND, t.SIDE, t.QTY, t.MONEY, t.LINES ")
+                                        : QStringLiteral("SELECT t.KEYID, t.KIND, t.SIDE, SUM(t.QTY), SUM(t.MONEY), SUM(t.LINES) ")) +
+                                    QStringLiteral("FROM MOVEMENT_TOTALS t") +
                                     (where.isEmpty() ? QString() : QStringLiteral(" JOIN MOVEMENT_KEYS k ON k.ID = t.KEYID")) +
-                                    w.clause() + QStringLiteral(" GROUP BY t.KEYID, t.KIND, t.SIDE"));
+                                    w.clause() + (oneDay ? QString() : QStringLiteral(" GROUP BY t.KEYID, t.KIND, t.SIDE")));
         totals.exec(w.params());
         while (totals.next()) {
             const auto movement = movementOf.constFind({totals.value(1).toString(), totals.value(2).toInt()});
@@ -173,16 +121,13 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
             it->lines += totals.value(5).toLongLong();
         }
     };
-    QList<SpanRange> spans;
-    if (days.begin.isValid() && days.end.isValid())
-        addSpans(spans, days);
-    for (const SpanRange &range : std::as_const(spans))
+    for (const MovementTotals::SpanRange &range : MovementTotals::spansOf(days))
         read(range.span, range.firstDays);
 
     // The keys, the goods' current texts and the stock rows.
     const QString textColumns = kGoodsTexts.join(QStringLiteral(", "));
     QHash<int, GoodsTexts> keys;
-    readByKeys(db, QStringLiteral("SELECT ID, CKNAME, SPCODE, %1 FROM MOVEMENT_KEYS").arg(textColumns), QStringLiteral("ID"),
+    Sql::readByKeys(db, QStringLiteral("SELECT ID, CKNAME, SPCODE, %1 FROM MOVEMENT_KEYS").arg(textColumns), QStringLiteral("ID"),
                QVariantList(firstSeen.cbegin(), firstSeen.cend()), [&](const SqlStatement &row) {
                    GoodsTexts g{row.value(1).toString(), row.value(2).toString(), {}};
                    for (int i = 0; i < kGoodsTexts.size(); ++i)
@@ -194,7 +139,7 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
         codeSet.insert(comparedName(g.code));
     const QVariantList codes(codeSet.cbegin(), codeSet.cend());
     QHash<QString, GoodsTexts> current; // by compared code
-    readByKeys(db, QStringLiteral("SELECT SPCODE, %1 FROM ZLSPINFO").arg(textColumns), QStringLiteral("SPCODE"), codes,
+    Sql::readByKeys(db, QStringLiteral("SELECT SPCODE, %1 FROM ZLSPINFO").arg(textColumns), QStringLiteral("SPCODE"), codes,
                [&](const SqlStatement &row) {
                    GoodsTexts g{QString(), row.value(0).toString(), {}};
                    for (int i = 0; i < kGoodsTexts.size(); ++i)
@@ -202,7 +147,7 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
                    current.insert(comparedName(g.code), g);
                });
     QHash<QString, QVariant> stock; // by compared warehouse and code
-    readByKeys(db, QStringLiteral("SELECT CKNAME, SPCODE, SPQTY FROM STOCKINFO"), QStringLiteral("SPCODE"), codes,
+    Sql::readByKeys(db, QStringLiteral("SELECT CKNAME, SPCODE, SPQTY FROM STOCKINFO"), QStringLiteral("SPCODE"), codes,
                [&](const SqlStatement &row) {
                    stock.insert(comparedName(row.value(0).toString()) + QChar(0) + comparedName(row.value(1).toString()),
                                 row.value(2));

@@ -297,6 +297,67 @@ TEST_F(ImportWindowsTest, AHostileXlsIsRefusedInTheErrorBoxAndNothingIsImported)
     EXPECT_TRUE(responder.unexpected().empty());
 }
 
+// A sheet the reader refuses is said in the window's own box, and nothing of it is loaded or
+// imported: read as the first sheet of a workbook, and chosen later in the sheet box.
+TEST_F(ImportWindowsTest, ARefusedSheetIsSaidInTheWindowsBoxAndNothingOfItIsLoaded)
+{
+    const QString path = files.filePath(QStringLiteral("far.xlsx"));
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    ASSERT_NE(book, nullptr);
+    lxw_worksheet *good = workbook_add_worksheet(book, "好表");
+    worksheet_write_string(good, 0, 0, "编码", nullptr);
+    worksheet_write_string(good, 0, 1, "名称", nullptr);
+    worksheet_write_string(good, 1, 0, "G1", nullptr);
+    worksheet_write_string(good, 1, 1, "苹果", nullptr);
+    // One value in the last row makes a million empty records.
+    lxw_worksheet *far = workbook_add_worksheet(book, "坏表");
+    worksheet_write_string(far, 0, 0, "编码", nullptr);
+    worksheet_write_string(far, 0, 1, "名称", nullptr);
+    worksheet_write_string(far, 1048575, 0, "G9", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    const QString refusal =
+        q("工作表“坏表”的单元格太多（超过4194304个，或空白单元格多于有内容单元格的32倍），不能载入。请删除多余的空行和空列后再试。");
+
+    TfrmExcelToSp2 w;
+    w.show();
+    ScriptedResponder responder;
+    responder.answerBy(chooseFile(path)).answerYes();
+    QTest::mouseClick(w.btnFast, Qt::LeftButton);
+    ASSERT_EQ(w.sheet().rowCount(), 1);
+    QAbstractItemView *sheets = w.cbbSheet->view();
+    w.cbbSheet->showPopup();
+    QTest::mouseClick(sheets->viewport(), Qt::LeftButton, {}, sheets->visualRect(sheets->model()->index(1, 0)).center());
+    ASSERT_EQ(responder.shown().size(), 2u);
+    EXPECT_EQ(responder.shown()[1].text, refusal);
+    EXPECT_EQ(responder.shown()[1].title, q("错误提示"));
+    EXPECT_EQ(w.cbbSheet->currentText(), q("好表"));
+    EXPECT_EQ(w.sheet().value(0, q("名称")), QVariant(q("苹果")));
+
+    // The same sheet first in a workbook: the load says so and loads nothing.
+    const QString farFirst = files.filePath(QStringLiteral("far-first.xlsx"));
+    book = workbook_new(QFile::encodeName(farFirst).constData());
+    far = workbook_add_worksheet(book, "坏表");
+    worksheet_write_string(far, 0, 0, "编码", nullptr);
+    worksheet_write_string(far, 0, 1, "名称", nullptr);
+    worksheet_write_string(far, 1048575, 0, "G9", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    TfrmExcelToSp2 fresh;
+    fresh.show();
+    responder.answerBy(chooseFile(farFirst)).answerYes().answerBy(chooseFile(farFirst)).answerYes();
+    QTest::mouseClick(fresh.btnFast, Qt::LeftButton);
+    QTest::mouseClick(fresh.btnCompatible, Qt::LeftButton);
+    ASSERT_EQ(responder.shown().size(), 6u);
+    EXPECT_EQ(responder.shown()[3].text, q("载入EXCEL文件错误，可以尝试使用兼容模式载入：") + refusal);
+    EXPECT_EQ(responder.shown()[5].text, q("兼容模式载入EXCEL文件错误：") + refusal);
+    EXPECT_FALSE(fresh.DBGrid->isOpen());
+    EXPECT_EQ(fresh.cbbSheet->count(), 0);
+    responder.answerYes();
+    QTest::mouseClick(fresh.btnImport, Qt::LeftButton);
+    EXPECT_EQ(responder.shown().back().title, q("系统警告"));
+    EXPECT_EQ(scalar(q("SELECT COUNT(*) FROM ZLSPINFO")).toInt(), 0);
+    EXPECT_TRUE(responder.unexpected().empty());
+}
+
 TEST_F(ImportWindowsTest, ARequiredBoxLeftEmptyIsNamedAndDroppedDown)
 {
     const QString path = files.filePath(QStringLiteral("staff.xlsx"));

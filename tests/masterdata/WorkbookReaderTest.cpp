@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTime>
 
@@ -14,6 +15,7 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -486,6 +488,26 @@ TEST_F(WorkbookReaderTest, SheetShapesInBothModes)
     EXPECT_EQ(readFirst(path("one.xls"), SheetValues::Text).columnCount(), 0);
 }
 
+// A cell far out makes a table of the columns holding values, whatever the range between.
+TEST_F(WorkbookReaderTest, AFarCellReadsOnlyTheColumnsHoldingValues)
+{
+    writeZip(path("far.xlsx"),
+             package({{"S", worksheet(row(1, text("A1", "编码") + text("B1", "名称") + "<c r=\"Z1\" s=\"1\"/>")
+                                      + row(2, text("A2", "G1") + number("B2", "2"))
+                                      + row(1024, number("XFD1024", "9"))),
+                       {}}}));
+    for (const SheetValues mode : {SheetValues::Typed, SheetValues::Text}) {
+        const DataSet table = readFirst(path("far.xlsx"), mode);
+        EXPECT_EQ(table.columns(), (QStringList{q("编码"), q("名称"), q("F16384")}));
+        ASSERT_EQ(table.rowCount(), 1023);
+        EXPECT_EQ(sheetCellText(table.value(0, 1)), q("2"));
+        EXPECT_EQ(sheetCellText(table.value(1022, 2)), q("9"));
+        for (const int r : {1, 500, 1021})
+            for (int c = 0; c < 3; ++c)
+                EXPECT_FALSE(table.value(r, c).isValid()) << r << "," << c;
+    }
+}
+
 TEST_F(WorkbookReaderTest, ARepeatedHeaderRefusesTheSheetNamingIt)
 {
     writeZip(path("r.xlsx"), package({{"商品", worksheet(row(1, text("A1", "Code") + text("B1", "名称") + text("C1", "CODE "))
@@ -507,9 +529,13 @@ TEST_F(WorkbookReaderTest, ARepeatedHeaderRefusesTheSheetNamingIt)
 
 // ---- files that must be refused with a clear message ----
 
-// Sets a zip entry's declared uncompressed size in its local header and in the central directory.
-void declareSize(QByteArray &zipBytes, const QByteArray &name, quint32 size)
+// Sets a size a zip entry declares, in its local header and in the central directory: the
+// uncompressed size, or the packed one.
+enum class SizeField { Unpacked, Packed };
+
+void declareSize(QByteArray &zipBytes, const QByteArray &name, quint32 size, SizeField field = SizeField::Unpacked)
 {
+    const qsizetype shift = field == SizeField::Packed ? -4 : 0;
     const auto u16 = [&](qsizetype at) { return int(quint8(zipBytes[at])) | int(quint8(zipBytes[at + 1])) << 8; };
     const auto put32 = [&](qsizetype at) {
         for (int i = 0; i < 4; ++i)
@@ -518,13 +544,13 @@ void declareSize(QByteArray &zipBytes, const QByteArray &name, quint32 size)
     int patched = 0;
     for (qsizetype at = zipBytes.indexOf("PK\x03\x04"); at >= 0; at = zipBytes.indexOf("PK\x03\x04", at + 4)) {
         if (zipBytes.mid(at + 30, u16(at + 26)) == name) {
-            put32(at + 22);
+            put32(at + 22 + shift);
             ++patched;
         }
     }
     for (qsizetype at = zipBytes.indexOf("PK\x01\x02"); at >= 0; at = zipBytes.indexOf("PK\x01\x02", at + 4)) {
         if (zipBytes.mid(at + 46, u16(at + 28)) == name) {
-            put32(at + 24);
+            put32(at + 24 + shift);
             ++patched;
         }
     }
@@ -927,14 +953,33 @@ std::vector<BrokenCase> brokenCases()
         {"ReferencePastTheLastRow", sheetXml(worksheet(row(1, text("A1", "a")) + number("A1048577", "1"))), "超过1048576行"},
         {"RowNumberPastTheLastRow", sheetXml(worksheet(row(1048577, number("A1", "1")))), "超过1048576行"},
         {"ReferencePastTheLastColumn", sheetXml(worksheet(row(1, text("A1", "a") + number("XFE1", "1")))), "超过1048576行"},
-        {"StrayValueFarOut", sheetXml(worksheet(row(1, text("A1", "a")) + row(65536, number("IV65536", "1")))),
-         "内容很少"},
         // One value in the far corner would make a table of 17 billion cells.
         {"OneValueInTheFarCorner", sheetXml(worksheet(row(1, text("A1", "a")) + row(1048576, number("XFD1048576", "1")))),
          "单元格太多"},
         {"EntryDeclaredOverTheSizeLimit", [](const QString &f) { writeBlankBomb(f, 300u * 1024 * 1024); }, "超过256MB"},
         {"EntryPackedTooTightly", [](const QString &f) { writeBlankBomb(f, 0); }, "压缩内容异常"},
         {"EntryLongerThanDeclared", [](const QString &f) { writeBlankBomb(f, 16 * 1024); }, "压缩内容异常"},
+        // A packed size past the end of the file would pass any packing ratio.
+        {"EntryClaimingMorePackedBytesThanTheFile",
+         [](const QString &f) {
+             writeBlankBomb(f, 0);
+             QByteArray bytes = readBytes(f);
+             declareSize(bytes, "xl/worksheets/sheet1.xml", 64u * 1024 * 1024, SizeField::Packed);
+             writeBytes(f, bytes);
+         },
+         "压缩内容异常"},
+        {"RichTextRunsJoinedPastACellsLength",
+         sheetXml(worksheet(row(1, "<c r=\"A1\" t=\"inlineStr\"><is>"
+                                       + ("<r><t>" + QByteArray(1000, 'x') + "</t></r>").repeated(40) + "</is></c>"))),
+         "内容过长"},
+        {"WorkbookListingTooManySheets",
+         [](const QString &f) {
+             writeZip(f, {{"xl/workbook.xml", QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelTypes
+                                                  + "\"><sheets>"
+                                                  + QByteArray("<sheet/>").repeated(70000)
+                                                  + "</sheets></workbook>"}});
+         },
+         "太多"},
         // A sheet claiming more rows than the format holds would have the library allocate them.
         {"XlsClaimingMoreRowsThanTheFormat",
          [](const QString &f) {
@@ -993,7 +1038,219 @@ TEST_P(WorkbookBrokenFileTest, IsRefusedWithAClearMessage)
 INSTANTIATE_TEST_SUITE_P(Cases, WorkbookBrokenFileTest, ::testing::ValuesIn(brokenCases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// ---- .xls files built to harm the reader ----
+// ---- hostile workbooks: files that claim far more than they hold ----
+
+struct HostileCase {
+    const char *name;
+    std::function<void(const QString &)> make;
+    const char *refusal;                          // what the message contains; null when it reads
+    std::function<void(const DataSet &)> check; // what it reads
+};
+
+void PrintTo(const HostileCase &c, std::ostream *os) { *os << c.name; }
+
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// .xlsx packages, small files whose parts inflate far:
+
+// A part made piece by piece while libzip packs it, so that a part of a hundred megabytes never
+// sits in the test's memory: head, then pieces 0 to count - 1, then tail.
+struct GeneratedPart {
+    std::string name;
+    QByteArray head;
+    qint64 count = 0;
+    std::function<QByteArray(qint64)> piece;
+    QByteArray tail;
+};
+
+struct GeneratedSource {
+    const GeneratedPart *part = nullptr;
+    QByteArray pending;
+    qsizetype offset = 0;
+    qint64 next = 0; // the piece after pending; count is the tail, past it the end
+    zip_error_t error{};
+};
+
+zip_int64_t generate(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *source = static_cast<GeneratedSource *>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        source->pending = source->part->head;
+        source->offset = 0;
+        source->next = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        zip_uint64_t written = 0;
+        while (written < length) {
+            if (source->offset == source->pending.size()) {
+                if (source->next > source->part->count)
+                    break;
+                source->pending = source->next < source->part->count ? source->part->piece(source->next)
+                                                                     : source->part->tail;
+                ++source->next;
+                source->offset = 0;
+                continue;
+            }
+            const zip_uint64_t n =
+                std::min<zip_uint64_t>(length - written, zip_uint64_t(source->pending.size() - source->offset));
+            std::memcpy(static_cast<char *>(data) + written, source->pending.constData() + source->offset, n);
+            written += n;
+            source->offset += qsizetype(n);
+        }
+        return zip_int64_t(written);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT:
+        zip_stat_init(static_cast<zip_stat_t *>(data));
+        return sizeof(zip_stat_t);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_FREE:
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// The entries of a package, one of them (by name) made by a generator instead.
+void writeZip(const QString &path, std::vector<Entry> entries, const GeneratedPart &generated)
+{
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const Entry &e) { return e.name == generated.name; }),
+                  entries.end());
+    writeZip(path, entries);
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), 0, &error);
+    if (!archive)
+        throw std::runtime_error("zip_open failed");
+    auto *state = new GeneratedSource;
+    state->part = &generated;
+    zip_error_init(&state->error);
+    zip_source_t *source = zip_source_function(archive, generate, state);
+    const zip_int64_t index = source ? zip_file_add(archive, generated.name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0 || zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) != 0
+        || zip_close(archive) != 0) {
+        zip_discard(archive);
+        throw std::runtime_error("generated entry failed");
+    }
+    // The package must stay small: what it claims comes from inflating, not from its size.
+    if (QFileInfo(path).size() >= 8 * 1024 * 1024)
+        throw std::runtime_error("generated package too large");
+}
+
+// A worksheet up to its first row.
+QByteArray sheetHead()
+{
+    return worksheet({}).chopped(int(std::strlen("</sheetData></worksheet>")));
+}
+
+// Reproducible noise, so that a generated part packs no tighter than the reader allows.
+struct Noise {
+    quint32 state;
+    quint32 next() { return (state = state * 1664525u + 1013904223u) >> 16; }
+};
+
+// Pieces taken in turn from a few blocks made once, so that making the part costs the test
+// nothing; each block is longer than the packer's window, so the part packs as if it never
+// repeated.
+std::function<QByteArray(qint64)> inTurn(const std::function<QByteArray(Noise &)> &make)
+{
+    std::vector<QByteArray> blocks;
+    for (quint32 seed = 1; seed <= 8; ++seed) {
+        Noise noise{seed};
+        blocks.push_back(make(noise));
+    }
+    return [blocks](qint64 piece) { return blocks[std::size_t(piece) % blocks.size()]; };
+}
+
+std::vector<HostileCase> hostileCases()
+{
+    const auto sheetXml = [](QByteArray xml) {
+        return [xml](const QString &file) { writeZip(file, package({{"S", xml, {}}})); };
+    };
+    return {
+        // 740 bytes that once built a table of 1,023 x 16,384 cells.
+        {"OneFarCell", sheetXml(worksheet(row(1, text("A1", "a")) + row(1024, number("XFD1024", "1")))), nullptr,
+         [](const DataSet &table) {
+             EXPECT_EQ(table.columns(), (QStringList{q("a"), q("F16384")}));
+             EXPECT_EQ(table.rowCount(), 1023);
+         }},
+        // Every column named, and a value far out in every row: no column is empty to drop.
+        {"AValueFarOutInEveryRow",
+         [](const QString &file) {
+             QByteArray header;
+             for (int column = 1; column <= Workbook::kMaxColumns; ++column)
+                 header += "<c t=\"inlineStr\"><is><t>c" + QByteArray::number(column) + "</t></is></c>";
+             QByteArray rows = "<row r=\"1\">" + header + "</row>";
+             for (int r = 2; r <= 1024; ++r)
+                 rows += row(r, number(("XFD" + QByteArray::number(r)).constData(), "1"));
+             writeZip(file, package({{"S", worksheet(rows), {}}}));
+         },
+         "单元格太多", {}},
+        {"OneValueInTheLastRow", sheetXml(worksheet(row(1, text("A1", "a")) + row(1048576, number("A1048576", "1")))),
+         "单元格太多", {}},
+        // Twenty-four million empty shared strings, of which the sheet uses the first three.
+        {"MillionsOfEmptySharedStrings",
+         [](const QString &file) {
+             const QByteArray sheet = worksheet(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>")
+                                                + row(2, "<c r=\"A2\" t=\"s\"><v>2</v></c>" + number("B2", "5")));
+             GeneratedPart strings{"xl/sharedStrings.xml",
+                                   sharedStrings("<si><t>编码</t></si><si><t>数量</t></si><si><t>G1</t></si>").chopped(6),
+                                   366, inTurn([](Noise &noise) {
+                                       QByteArray items;
+                                       for (int i = 0; i < 65536; ++i)
+                                           items += noise.next() % 32 ? "<si/>" : "<si />";
+                                       return items;
+                                   }),
+                                   "</sst>"};
+             writeZip(file, package({{"S", sheet, {}}}, sharedStrings("<si/>")), strings);
+         },
+         nullptr,
+         [](const DataSet &table) { EXPECT_EQ(render(table), lines({"编码|数量", "s:G1|n:5"})); }},
+        // One text of 160 MB: the XML reader would hold it whole, twice over.
+        {"OneTextOfAHundredAndSixtyMegabytes",
+         [](const QString &file) {
+             GeneratedPart sheet{"xl/worksheets/sheet1.xml",
+                                 sheetHead() + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>", 2560,
+                                 inTurn([](Noise &noise) {
+                                     QByteArray letters(65536, 'a');
+                                     for (char &c : letters)
+                                         if (noise.next() % 256 == 0)
+                                             c = char('a' + noise.next() % 26);
+                                     return letters;
+                                 }),
+                                 "</t></is></c></row></sheetData></worksheet>"};
+             writeZip(file, package({{"S", worksheet({}), {}}}), sheet);
+         },
+         "内容过长", {}},
+        // A sheet of 210 MB declared as 1 MiB: read no further than declared.
+        {"APartInflatingFarPastItsDeclaredSize",
+         [](const QString &file) {
+             GeneratedPart sheet{"xl/worksheets/sheet1.xml", sheetHead(), 3500,
+                                 inTurn([](Noise &) { return QByteArray("<row/>").repeated(10000); }),
+                                 "</sheetData></worksheet>"};
+             writeZip(file, package({{"S", worksheet({}), {}}}), sheet);
+             QByteArray bytes = readBytes(file);
+             declareSize(bytes, "xl/worksheets/sheet1.xml", 1024 * 1024);
+             writeBytes(file, bytes);
+         },
+         "压缩内容异常", {}},
+    };
+}
+
+// .xls files built to harm the reader:
 
 void patch32(QByteArray &file, qsizetype at, quint32 value)
 {
@@ -1063,15 +1320,13 @@ QByteArray patched(QByteArray file, qsizetype at, quint32 value)
     return file;
 }
 
-struct HostileCase {
-    const char *name;
-    std::function<QByteArray()> make;
-    const char *reason; // what the message must contain
-};
+// A case's file from its bytes.
+std::function<void(const QString &)> writing(std::function<QByteArray()> bytes)
+{
+    return [bytes](const QString &file) { writeBytes(file, bytes()); };
+}
 
-void PrintTo(const HostileCase &c, std::ostream *os) { *os << c.name; }
-
-std::vector<HostileCase> hostileCases()
+std::vector<HostileCase> hostileXlsCases()
 {
     const char *const damaged = "文件不完整或已损坏";
     const char *const circular = "循环或重复引用";
@@ -1079,105 +1334,130 @@ std::vector<HostileCase> hostileCases()
         // A directory entry claiming a name of 0xFF00 bytes, behind a header whose mini sector
         // size the reader does not know.
         {"NameLengthPastTheEntryBehindABadHeader",
-         [] {
+         writing([] {
              QByteArray file(1536, '\0');
              file.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
              file[0x1E] = 9;
              file[0x30] = 1;
              file[0x5C1] = char(0xFF);
              return file;
-         },
-         damaged},
-        {"NameLengthPastTheEntry", [] { return patched(smallXls(), 1024 + 128 + 64, 0x0102FF00); }, damaged},
+         }),
+         damaged, {}},
+        {"NameLengthPastTheEntry", writing([] { return patched(smallXls(), 1024 + 128 + 64, 0x0102FF00); }), damaged, {}},
         // A bare BIFF4 LABEL claiming 0xFFFF characters in a body of one.
         {"LabelLongerThanItsRecord",
-         [] {
+         writing([] {
              return QByteArray::fromHex("0904060000001000000000020a000000010000000100000004020900000000000f00ffff610a000000");
-         },
-         damaged},
-        {"EveryTableSectorTheSameAt64KB", [] { return everyTableSectorTheSame(64 * 1024); }, circular},
-        {"EveryTableSectorTheSameAt4MB", [] { return everyTableSectorTheSame(4 * 1024 * 1024); }, circular},
-        {"EveryTableSectorTheSameAt63MB", [] { return everyTableSectorTheSame(63 * 1024 * 1024); }, circular},
-        {"DirectoryChainLoops", [] { return patched(smallXls(), 512 + 4 * 1, 1); }, circular},
-        {"DirectoryTreeLoops", [] { return patched(smallXls(), 1024 + 128 + 68, 1); }, circular},
-        {"MiniTableChainLoops", [] { return patched(smallXls(), 512 + 4 * 2, 2); }, circular},
-        {"MiniStreamChainLoops", [] { return patched(smallXls(), 512 + 4 * 3, 3); }, circular},
-        {"SmallStreamChainLoops", [] { return patched(smallXls(), 3 * 512 + 4 * 5, 0); }, circular},
+         }),
+         damaged, {}},
+        {"EveryTableSectorTheSameAt64KB", writing([] { return everyTableSectorTheSame(64 * 1024); }), circular, {}},
+        {"EveryTableSectorTheSameAt4MB", writing([] { return everyTableSectorTheSame(4 * 1024 * 1024); }), circular, {}},
+        {"EveryTableSectorTheSameAt63MB", writing([] { return everyTableSectorTheSame(63 * 1024 * 1024); }), circular, {}},
+        {"DirectoryChainLoops", writing([] { return patched(smallXls(), 512 + 4 * 1, 1); }), circular, {}},
+        {"DirectoryTreeLoops", writing([] { return patched(smallXls(), 1024 + 128 + 68, 1); }), circular, {}},
+        {"MiniTableChainLoops", writing([] { return patched(smallXls(), 512 + 4 * 2, 2); }), circular, {}},
+        {"MiniStreamChainLoops", writing([] { return patched(smallXls(), 512 + 4 * 3, 3); }), circular, {}},
+        {"SmallStreamChainLoops", writing([] { return patched(smallXls(), 3 * 512 + 4 * 5, 0); }), circular, {}},
         {"StreamChainLoops",
-         [] {
+         writing([] {
              const QByteArray file = xlsBytes();
              return patched(file, (qsizetype(read32(file, 0x4C)) + 1) * 512 + 4 * 1, 0);
-         },
-         circular},
+         }),
+         circular, {}},
         // More allocation-table sectors than the header lists, in an index chain that comes
         // back to its own sector.
         {"TableIndexChainLoops",
-         [] {
+         writing([] {
              QByteArray file = compoundHeader(240, 1, 5, 2);
              file.append(240 * 512, '\0');
              patch32(file, 6 * 512 + 508, 5);
              return file;
-         },
-         circular},
+         }),
+         circular, {}},
         {"StreamLongerThanItsChain",
-         [] {
+         writing([] {
              const QByteArray file = xlsBytes();
              const qsizetype entry = (qsizetype(read32(file, 0x30)) + 1) * 512 + 128;
              return patched(file, entry + 120, read32(file, entry + 120) + 10 * 512);
-         },
-         damaged},
+         }),
+         damaged, {}},
         {"SharedStringPastItsRecord",
-         [] {
+         writing([] {
              return inCompoundFile(biffBook(record(0x00FC, Le().u32(1).u32(1).u16(50).u8(0).raw("abc")),
                                             sharedTextCell(0, 0, 0)));
-         },
-         damaged},
+         }),
+         damaged, {}},
         {"SharedStringIndexPastTheTable",
-         [] { return inCompoundFile(biffBook(record(0x00FC, Le().u32(1).u32(1).raw(latinString("a"))), sharedTextCell(0, 0, 5))); },
-         damaged},
-        {"NumbersCutShort", [] { return inCompoundFile(biffBook({}, record(0x00BD, Le().u16(0).u16(0).u16(0).u32(2).u16(0).u8(1)))); },
-         damaged},
-        // Two cells make a table of 16 million: refused before it is made.
-        {"OneValueFarOut", [] { return inCompoundFile(biffBook({}, textCell(0, 0, q("A")) + numberCell(65535, 255, 1))); },
-         "内容很少"},
+         writing([] { return inCompoundFile(biffBook(record(0x00FC, Le().u32(1).u32(1).raw(latinString("a"))), sharedTextCell(0, 0, 5))); }),
+         damaged, {}},
+        {"NumbersCutShort", writing([] { return inCompoundFile(biffBook({}, record(0x00BD, Le().u16(0).u16(0).u16(0).u32(2).u16(0).u8(1)))); }),
+         damaged, {}},
+        // Two cells 65,535 rows and 255 columns apart: the table keeps the two columns holding
+        // them, and the rows between share one line.
+        {"OneValueFarOut", writing([] { return inCompoundFile(biffBook({}, textCell(0, 0, q("A")) + numberCell(65535, 255, 1))); }),
+         nullptr,
+         [](const DataSet &table) {
+             EXPECT_EQ(table.columns(), (QStringList{q("A"), q("F256")}));
+             ASSERT_EQ(table.rowCount(), 65535);
+             EXPECT_EQ(table.value(65534, 1), QVariant(1.0));
+         }},
+        // A header far out and a value in each of 4,000 rows: a table of a million cells for
+        // some four thousand values.
+        {"AValueInEveryRowOfAWideSheet",
+         writing([] {
+             XlsWriter writer(q("S"));
+             writer.setText(0, 0, q("编码"));
+             writer.setText(0, XlsWriter::kMaxColumns - 1, q("备注"));
+             for (int r = 1; r <= 4000; ++r)
+                 writer.setNumber(r, 0, r);
+             return writer.toBytes();
+         }),
+         "单元格太多", {}},
         {"SheetPastTheStream",
-         [] {
+         writing([] {
              QByteArray stream = biffBook({}, numberCell(0, 0, 1));
              patch32(stream, stream.indexOf(QByteArray("\x85\x00", 2)) + 4, 0x7FFFFFFF);
              return inCompoundFile(stream);
-         },
-         "数据缺失"},
+         }),
+         "数据缺失", {}},
     };
 }
 
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+class WorkbookHostileFileTest : public ::testing::TestWithParam<HostileCase> {};
 
-class WorkbookHostileXlsTest : public ::testing::TestWithParam<HostileCase> {};
-
-// Refused for its reason, without the memory the file's claims would take.
-TEST_P(WorkbookHostileXlsTest, IsRefusedForItsReason)
+// Each is refused for its reason or read (every sheet, the first checked): what the reading
+// takes stays far below what the file claims.
+TEST_P(WorkbookHostileFileTest, IsRefusedOrReadSmall)
 {
+    const HostileCase &c = GetParam();
     QTemporaryDir dir;
-    const QString file = dir.filePath(q("hostile.xls"));
-    writeBytes(file, GetParam().make());
-    const long before = peakKilobytes();
+    const QString file = dir.filePath(q("hostile"));
+    c.make(file);
+    const long before = peakMegabytes();
     try {
         const Workbook book = Workbook::open(file);
-        for (int i = 0; i < book.sheetNames().size(); ++i)
-            book.readSheet(i, SheetValues::Typed);
-        ADD_FAILURE() << "no error";
+        DataSet first;
+        for (int i = 0; i < book.sheetNames().size(); ++i) {
+            DataSet table = book.readSheet(i, SheetValues::Typed);
+            if (i == 0)
+                first = std::move(table);
+        }
+        if (c.refusal)
+            ADD_FAILURE() << "no error";
+        else
+            c.check(first);
     } catch (const WorkbookError &e) {
-        EXPECT_TRUE(e.message().contains(q(GetParam().reason))) << e.what();
+        if (c.refusal)
+            EXPECT_TRUE(e.message().contains(q(c.refusal))) << e.what();
+        else
+            ADD_FAILURE() << e.what();
     }
-    EXPECT_LT(peakKilobytes() - before, 512L * 1024);
+    EXPECT_LT(peakMegabytes() - before, 512);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WorkbookHostileXlsTest, ::testing::ValuesIn(hostileCases()),
+INSTANTIATE_TEST_SUITE_P(Xlsx, WorkbookHostileFileTest, ::testing::ValuesIn(hostileCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Xls, WorkbookHostileFileTest, ::testing::ValuesIn(hostileXlsCases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- cell text ----

@@ -586,6 +586,57 @@ TEST_F(BillReport, ImportChecksNameFileAndDuplicateInOrderThenStoresTheFile)
               int(btSXCH));
 }
 
+// The engine's own reader judges both: an imported file and a template already stored. Its
+// reason shows in the window's box, short however large the template, and nothing is stored.
+TEST_F(BillReport, AHostileTemplateIsRefusedWithItsReasonOnImportAndOnPreview)
+{
+    TfrmBillReport::setTemplateCheck({});
+    TfrmBillReport::setReportRun({});
+    const auto withText = [](const QString &text) {
+        return QStringLiteral("<velmo-report version=\"1\"><band kind=\"title\"><text name=\"合计\">%1</text>"
+                              "</band></velmo-report>")
+            .arg(text)
+            .toUtf8();
+    };
+    // SUM inside SUM would go through the rows once per row, 14 levels deep.
+    const QByteArray nested = withText(q("[") + q("SUM(").repeated(14) + q("SPQTY") + QString(14, u')') + q("]"));
+    addTemplate(q("已有"), btSXCH, 1, nested);
+    trade("D1", "XS");
+    const QString file = folder() + QStringLiteral("/deep.fr3");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(withText(q("[") + QString(15000, u'(') + q("1") + QString(15000, u')') + q("]")));
+    }
+
+    TfrmBillReport &report = window();
+    ScriptedResponder responder;
+    responder.answerBy([&](QDialog &) {
+        click(report.btnInFR);
+        clickRow(q("已有"));
+        click(report.btnYes);
+    });
+    responder.answerBy([&](QDialog &d) {
+        auto &dialog = static_cast<TfrmImPortReport &>(d);
+        dialog.edtName->setText(q("新格式"));
+        click(dialog.btnBrowse);
+        click(dialog.BitBtn1);
+    });
+    responder.answerBy(chooseFile(file)).answerYes().answerYes();
+    report.ShowReport(btSXCH, QStringLiteral("D1"));
+
+    const QStringList shown = texts(responder);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(q("错误提示|导入失败：对象 合计 的表达式"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(q("嵌套超过 100 层"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith(q("错误提示|错误信息：对象 合计 的表达式"))) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(q("SUM 不能用在 SUM 之内"))) << shown[1].toStdString();
+    for (const QString &text : shown)
+        EXPECT_LT(text.size(), 300);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(REPORTNAME) FROM REPORTS")).toString(), q("已有"));
+    EXPECT_EQ(stored(q("已有")), nested);
+}
+
 TEST_F(BillReport, ExportWritesTheTemplateUnderAFr3Name)
 {
     const char raw[] = "A\0B\xff";

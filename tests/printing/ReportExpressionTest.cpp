@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <sys/resource.h>
+
 namespace {
 
 Decimal dec(const char *text)
@@ -158,6 +160,8 @@ TEST(ReportExpression, ArithmeticIsExactAndFollowsPrecedence)
                   {"'5' * 2", "10"},     // a text that reads as a number counts as one
                   {"1 + 2 + 'x'", "3x"}, // + joins as soon as one side is a text
                   {"'x' + 1 + 2", "x12"},
+                  {"'5' + 1 - 2", "49"}, // and a joined text that reads as a number counts as one
+                  {"1 - 2 + 'x' + 1", "-1x1"},
                   {"'it''s'", "it's"},
                   {"1 < 2 and 3 < 2 or 1 = 1", "True"},
                   {"not 1 > 2 and 2 > 1", "True"}, // not binds below the comparison, above and
@@ -375,4 +379,96 @@ TEST(ReportExpression, FaultsAreExpressionErrorsThatSayWhatIsWrong)
         const QString message = errorOf(QString::fromUtf8(c.source), context);
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.expected))) << c.source << " -> " << message.toStdString();
     }
+}
+
+namespace {
+
+// The most memory the process has held so far, in megabytes.
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+QString repeated(const char *part, int times)
+{
+    return QString::fromUtf8(part).repeated(times);
+}
+
+// n terms joined by op: "1+1+...+1".
+QString chainOf(const char *term, const char *op, int n)
+{
+    QStringList terms;
+    for (int i = 0; i < n; ++i)
+        terms << QString::fromUtf8(term);
+    return terms.join(QString::fromUtf8(op));
+}
+
+} // namespace
+
+// Shapes that would exhaust the stack or go through the rows without end are refused when read,
+// with a short message, whatever their size.
+TEST(ReportExpression, ExpressionsTooDeepTooLongOrWithNestedAggregatesAreRefusedWhenRead)
+{
+    const long before = peakMegabytes();
+    const struct {
+        const char *name;
+        QString source;
+        const char *reason;
+    } cases[] = {
+        {"15,000 nested parentheses", repeated("(", 15000) + u'1' + repeated(")", 15000), "嵌套超过 100 层"},
+        {"60,000 unary minus signs", repeated("-", 60000) + u'1', "嵌套超过 100 层"},
+        {"15,000 nots", repeated("not ", 15000) + QStringLiteral("true"), "嵌套超过 100 层"},
+        {"15,000 nested calls", repeated("ABS(", 15000) + u'1' + repeated(")", 15000), "嵌套超过 100 层"},
+        {"100 parentheses, one past the limit", repeated("(", 100) + u'1' + repeated(")", 100), "嵌套超过 100 层"},
+        {"SUM 14 deep", repeated("SUM(", 14) + QStringLiteral("SPQTY") + repeated(")", 14), "SUM 不能用在 SUM 之内"},
+        {"SUM inside COUNT", QStringLiteral("COUNT(从表.SPQTY * sum(SPPRICE))"), "sum 不能用在 COUNT 之内"},
+        {"COUNT deep inside SUM", QStringLiteral("SUM(IIF(SPQTY > 1, COUNT(SPCODE), 0))"), "COUNT 不能用在 SUM 之内"},
+        {"250,000 terms and one", chainOf("1", "+", 250000), "超过 250000 项"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ReportExpression::parse(c.source);
+            ADD_FAILURE() << "accepted";
+        } catch (const ExpressionTooComplex &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << e.message().toStdString();
+            EXPECT_LT(e.message().size(), 200) << "a message box shows it";
+        }
+    }
+    EXPECT_LT(peakMegabytes() - before, 512);
+}
+
+// Within the limits, any length works out and goes away on a bounded stack.
+TEST(ReportExpression, LongAcceptedExpressionsWorkOutAndGoAway)
+{
+    const FakeContext context; // SPQTY: 2, NULL, 3.25
+    const long before = peakMegabytes();
+    const struct {
+        const char *name;
+        QString source;
+        QString expected;
+    } cases[] = {
+        {"a sum of 60,000 terms", chainOf("1", "+", 60000), QStringLiteral("60000")},
+        {"60,000 texts joined", chainOf("'x'", " + ", 60000), QString(60000, u'x')},
+        {"differences left to right", QStringLiteral("100") + repeated(" - 1", 20000) + QStringLiteral(" + 'x'"),
+         QStringLiteral("-19900x")},
+        {"a text joined, then taken as a number", QStringLiteral("'5' + 1 - 2 * 3"), QStringLiteral("45")},
+        {"20,000 ands up to a false one", chainOf("true", " and ", 20000) + QStringLiteral(" and false"),
+         QStringLiteral("False")},
+        {"an or that decides at once", QStringLiteral("true or ") + chainOf("1 / 0 = 1", " or ", 20000),
+         QStringLiteral("True")},
+        {"99 nested parentheses", repeated("(1 + ", 98) + QStringLiteral("(1)") + repeated(")", 98),
+         QStringLiteral("99")},
+        {"a long sum inside SUM", QStringLiteral("SUM(") + chainOf("从表.SPQTY", " + ", 10000) + u')',
+         QStringLiteral("52500")},
+        {"200,000 terms never worked out", QStringLiteral("IIF(true, 0, ") + chainOf("1", "+", 200000) + u')',
+         QStringLiteral("0")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(evalText(c.source, context), c.expected);
+    }
+    EXPECT_LT(peakMegabytes() - before, 512);
 }

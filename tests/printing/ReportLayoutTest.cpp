@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 QString q(const char *utf8)
@@ -209,6 +211,97 @@ TEST(TemplateXml, ATemplateSurvivesItsFileAndABadFileIsRefusedWithItsReason)
         EXPECT_TRUE(templateProblem(c.bytes).contains(q(c.reason))) << templateProblem(c.bytes).toStdString();
     }
     EXPECT_TRUE(templateProblem(good).isEmpty());
+}
+
+// The most memory the process has held so far, in megabytes.
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// A template of one title band; the attributes and content of its text object, the band's
+// attributes and the page's are given.
+QByteArray templateWith(const QString &text, const char *textAttributes = "", const char *bandAttributes = "",
+                        const char *pageAttributes = "")
+{
+    return QStringLiteral("<velmo-report version=\"1\"><page %1/><band kind=\"title\" %2>"
+                          "<text name=\"合计\" %3>%4</text></band></velmo-report>")
+        .arg(QLatin1String(pageAttributes), QLatin1String(bandAttributes), QLatin1String(textAttributes),
+             text.toHtmlEscaped())
+        .toUtf8();
+}
+
+QString chainOf(const char *term, int n)
+{
+    return QString::fromUtf8(term).repeated(n) + u'1';
+}
+
+// Every number is checked before it is used, nothing may follow the root, and expressions no run
+// could work out are refused with the object that holds them; whatever the size, the reason is
+// short enough for a message box.
+TEST(TemplateXml, HostileTemplatesAreRefusedWithTheirReason)
+{
+    const long before = peakMegabytes();
+    const QString plain = q("[主表.BILLCODE]");
+    // Each within the limit of one expression, together more than a run keeps.
+    const QString manyTerms = QStringLiteral("[%1][%1][%2]").arg(chainOf("1+", 249998), chainOf("1+", 9));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"version 1e300", "<velmo-report version=\"1e300\"/>", "比本程序新"},
+        {"version 3e9", "<velmo-report version=\"3e9\"/>", "比本程序新"},
+        {"version nan", "<velmo-report version=\"nan\"/>", "版本“nan”无效"},
+        {"version -1", "<velmo-report version=\"-1\"/>", "版本“-1”无效"},
+        {"paper width nan", templateWith(plain, "", "", "width=\"nan\""), "page 的属性 width 的值“nan”"},
+        {"paper height infinite", templateWith(plain, "", "", "height=\"inf\""), "page 的属性 height 的值“inf”"},
+        {"negative margin", templateWith(plain, "", "", "left=\"-5\""), "page 的属性 left 的值“-5”不是 0 至 500"},
+        {"negative band height", templateWith(plain, "", "height=\"-10\""), "band 的属性 height"},
+        {"rows a page 3e9", templateWith(plain, "", "rows-per-page=\"3e9\""), "rows-per-page"},
+        {"columns 1e300", templateWith(plain, "", "columns=\"1e300\""), "columns"},
+        {"columns 2.5", templateWith(plain, "", "columns=\"2.5\""), "1 至 100 之间的整数"},
+        {"object size nan", templateWith(plain, "w=\"nan\""), "text 的属性 w 的值“nan”"},
+        {"negative font size", templateWith(plain, "size=\"-9\""), "size"},
+        {"infinite line width", templateWith(plain, "line-width=\"inf\""), "line-width"},
+        {"align 1e300", templateWith(plain, "align=\"1e300\""), "align"},
+        {"frame 3e9", templateWith(plain, "frame=\"3e9\""), "frame"},
+        {"a second root of a newer version", "<velmo-report version=\"1\"/><velmo-report version=\"9\"/>",
+         "根元素之后"},
+        {"text after the root", "<velmo-report version=\"1\"/> 9", "根元素之后"},
+        {"15,000 nested parentheses",
+         templateWith(u'[' + QString(15000, u'(') + u'1' + QString(15000, u')') + u']'), "对象 合计"},
+        {"60,000 unary minus signs", templateWith(u'[' + QString(60000, u'-') + QStringLiteral("1]")),
+         "嵌套超过 100 层"},
+        {"SUM 14 deep", templateWith(u'[' + QStringLiteral("SUM(").repeated(14) + u'1' + QString(14, u')') + u']'),
+         "SUM 不能用在 SUM 之内"},
+        {"pad-to nested too deep",
+         templateWith(plain, "", QStringLiteral("pad-to=\"%1\"").arg(QString(200, u'(')).toLatin1().constData()),
+         "pad-to 的表达式"},
+        {"one expression of 250,000 terms and more", templateWith(u'[' + chainOf("1+", 250000) + u']'),
+         "超过 250000 项"},
+        {"expressions of 500,000 terms and more", templateWith(manyTerms), "共超过 500000 项"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString problem = templateProblem(c.bytes);
+        EXPECT_TRUE(problem.contains(q(c.reason))) << problem.toStdString();
+        EXPECT_LT(problem.size(), 300) << "a message box shows it";
+    }
+    EXPECT_LT(peakMegabytes() - before, 512);
+
+    // What the reader cannot judge: pad-to's value is known only when the report runs.
+    ReportTemplate padded = listTemplate(0, QStringLiteral("SumRow * 1001"));
+    try {
+        layoutReport(padded, rows(1), plainEnvironment());
+        ADD_FAILURE() << "laid out";
+    } catch (const TemplateError &e) {
+        EXPECT_TRUE(e.message().contains(q("超过 10000 行"))) << e.message().toStdString();
+    }
+    padded.bands[2].padTo = QStringLiteral("SumRow * 1000");
+    EXPECT_EQ(layoutReport(padded, rows(1), plainEnvironment()).pages.size(), 910); // 11 rows a page
 }
 
 TEST(ReportRenderer, TheDefaultDeliveryTemplatePrintsItsDocumentToPdf)

@@ -7,6 +7,8 @@
 #include "documents/BillKind.h"
 #include "documents/MovementTotals.h"
 #include "masterdata/MasterRecord.h"
+#include "reports/DocumentStatistics.h"
+#include "reports/SalesReports.h"
 #include "reports/StockMovements.h"
 #include "support/ReportFixture.h"
 #include "support/TwoClients.h"
@@ -262,6 +264,78 @@ TEST_F(MovementTotalsTest, SummaryOfPeriodsInsideAndAcrossMonthsIsTheLedgersAppr
         EXPECT_EQ(summarySums(days), ledgerSums(days));
     }
     EXPECT_TRUE(summarySums(periods.last()).isEmpty());
+}
+
+// Every row as text, its sums as exact numbers.
+QStringList rowTexts(const DataSet &rows)
+{
+    QStringList texts;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            const QString name = rows.columns().at(c);
+            const bool sum = name.endsWith(QLatin1String("QTY")) || name.endsWith(QLatin1String("MONEY"));
+            row << (sum ? DbDecimal::fromDb(rows.value(r, c)).toString() : trimmedEnd(rows.value(r, c).toString()));
+        }
+        texts << row.join(QLatin1Char('|'));
+    }
+    return texts;
+}
+
+TEST_F(MovementTotalsTest, SalesAndStatisticsPerGoodsReadFromTheTotalsAreTheirLinesSummed)
+{
+    // Deliveries and returns on month and year edges, approved and not, with amounts; a goods
+    // item renamed between two deliveries.
+    const auto priced = [](const char *goods, int money) { return line(goods, {{QStringLiteral("SPMONEY"), money}}); };
+    addDocument(BillKind::salesDelivery(), QStringLiteral("XS7"), QDate(2023, 12, 31), true,
+                tradeHeader("K1", "张三", "总仓"), {priced("G1", 11), priced("G2", 12)});
+    addDocument(BillKind::salesDelivery(), QStringLiteral("XS8"), QDate(2024, 4, 30), false,
+                tradeHeader("K2", "李四", "分仓"), {priced("G1", 13)});
+    addDocument(BillKind::salesDelivery(), QStringLiteral("XS9"), QDate(2024, 6, 1), true,
+                tradeHeader("K2", "李四", "分仓"), {priced("G2", 14), priced("G3", 15)});
+    execSql(QStringLiteral("UPDATE ZLSPINFO SET SPNAME = ? WHERE SPCODE = 'G2'"), {u("新名")});
+    addDocument(BillKind::salesDelivery(), QStringLiteral("XS10"), QDate(2024, 6, 1), true,
+                tradeHeader("K1", "张三", "总仓"), {priced("G2", 16)});
+    addDocument(BillKind::salesReturn(), QStringLiteral("XT7"), QDate(2025, 1, 1), true,
+                tradeHeader("K1", "张三", "总仓"), {priced("G2", 17)});
+    addDocument(BillKind::salesReturn(), QStringLiteral("XT8"), QDate(2025, 1, 2), false,
+                tradeHeader("K1", "张三", "总仓"), {priced("G1", 18)});
+    addDocument(BillKind::salesDelivery(), QStringLiteral("XS11"), QDate(2025, 1, 1), true,
+                tradeHeader("K1", "张三", "分仓"), {priced("G1", 19)});
+
+    // A condition that holds for every line makes a report read its lines alone.
+    const SqlWhere everyLine(QStringLiteral("1 = 1"));
+    const QList<DatePeriod> periods = {
+        {QDate(2024, 5, 1), QDate(2024, 6, 30)},   // whole months
+        {QDate(2024, 4, 30), QDate(2024, 6, 1)},   // a month's last day to the next one's first
+        {QDate(2023, 12, 31), QDate(2025, 1, 1)},  // a day, a year, a day
+        {QDate(2023, 11, 15), QDate(2025, 2, 10)}, // days, a month, a year, a month, days
+        {QDate(2016, 1, 1), QDate(2025, 12, 31)},  // ten years
+        {QDate(2024, 7, 1), QDate(2024, 12, 31)},  // nothing sold
+    };
+    for (const DatePeriod &days : periods) {
+        SCOPED_TRACE(days.begin.toString(Qt::ISODate).toStdString() + " .. " + days.end.toString(Qt::ISODate).toStdString());
+        for (SalePeriod period : {SalePeriod::Day, SalePeriod::Month, SalePeriod::Year}) {
+            SCOPED_TRACE(int(period));
+            EXPECT_EQ(rowTexts(SalesReports::byGoods(dm(), period, days, {}, {})),
+                      rowTexts(SalesReports::byGoods(dm(), period, days, {}, everyLine)));
+        }
+        for (std::optional<bool> approved : {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
+            SCOPED_TRACE(approved ? (*approved ? "approved" : "unapproved") : "every state");
+            DocumentStatistics::Query query;
+            query.sides = {{&BillKind::salesDelivery()}, {&BillKind::salesReturn()}};
+            query.days = days;
+            query.approved = approved;
+            const DataSet fromTotals = DocumentStatistics::rows(dm(), query);
+            query.lines = everyLine;
+            EXPECT_EQ(rowTexts(fromTotals), rowTexts(DocumentStatistics::rows(dm(), query)));
+        }
+    }
+    // The renamed goods item shows under both names; the unapproved delivery counts in the sales.
+    const QStringList tenYears =
+        rowTexts(SalesReports::byGoods(dm(), SalePeriod::Year, periods[4], {}, {}));
+    EXPECT_TRUE(tenYears.filter(u("新名")).size() >= 1) << tenYears.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(tenYears.filter(QStringLiteral("2024|G1|")).size() == 1) << tenYears.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MovementTotalsTest, AnAccountSetMadeBeforeTheTotalsGetsThemOnceAndAShortBuildIsRedone)

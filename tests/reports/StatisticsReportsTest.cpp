@@ -1,4 +1,5 @@
 #include "core/DbDecimal.h"
+#include "documents/MovementTotals.h"
 #include "reports/StatisticsReportForms.h"
 #include "support/ReportFixture.h"
 #include "support/ScriptedResponder.h"
@@ -54,6 +55,8 @@ TEST_F(StatisticsReportsTest, EachKindIsSummedInItsOwnColumnsPerGrouping)
     // May's approved sales documents: XS1 (O'Neil, 张三: G1 1, G2 2, G3 3) and the return XT1
     // (东方商行, 张三: G1 1). Amounts are 0 but for XS1's G1.
     execSql(QStringLiteral("UPDATE BUSBILL_2 SET SPMONEY = 10 WHERE BILLCODE = 'XS1' AND SPCODE = 'G1'"));
+    // An approved line changed behind the approval's back: its movement totals are built again.
+    MovementTotals(dm().database()).rebuild();
     ScriptedResponder responder;
     TfrmXSCount window;
     window.show();
