@@ -7,7 +7,7 @@ PACKAGES="
 g++ cmake ninja-build pkgconf
 qt6-base-dev libqt6sql6-ibase qt6-image-formats-plugins qt6-translations-l10n
 libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
-zlib1g-dev libxlsxwriter-dev libfreexl-dev libzip-dev libzint-dev
+zlib1g-dev libxlsxwriter-dev libzip-dev libzint-dev
 fonts-noto-cjk fonts-dejavu-core poppler-utils
 libgtest-dev libgmock-dev libbenchmark-dev
 "

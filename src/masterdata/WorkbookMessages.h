@@ -16,7 +16,9 @@ inline QString fileTooLarge() { return QStringLiteral("文件超过64MB，不能
 inline QString unpackedTooLarge() { return QStringLiteral("文件解压后超过256MB，不能载入。"); }
 inline QString suspiciousPacking() { return QStringLiteral("文件的压缩内容异常，可能是恶意文件，不能载入。"); }
 inline QString tooDeep() { return QStringLiteral("文件结构嵌套过深，可能已损坏。"); }
+inline QString circularStructure() { return QStringLiteral("文件的内部结构循环或重复引用，可能是恶意文件，不能载入。"); }
 inline QString binaryWorkbook() { return QStringLiteral("不支持二进制工作簿(.xlsb)，请在Excel中另存为.xlsx。"); }
+inline QString excel4Workbook() { return QStringLiteral("不支持Excel 4.0工作簿，请在Excel中另存为.xls或.xlsx。"); }
 inline QString unknownCharset() { return QStringLiteral("文件的文字编码无法识别。"); }
 inline QString outOfMemory() { return QStringLiteral("内存不足，不能载入文件。"); }
 inline QString noSuchSheet(int index) { return QStringLiteral("没有第%1个工作表。").arg(index + 1); }

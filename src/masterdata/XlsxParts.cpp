@@ -1,5 +1,6 @@
 #include "masterdata/XlsxParts.h"
 
+#include "masterdata/SheetDates.h"
 #include "masterdata/SheetTable.h"
 #include "masterdata/WorkbookMessages.h"
 
@@ -199,39 +200,6 @@ QString resolveTarget(const QString &folder, QString target)
     return segments.join(u'/');
 }
 
-// Built-in number formats that show dates or times, with the East Asian ones.
-bool isBuiltInDateFormat(int id)
-{
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
-           || (id >= 50 && id <= 58);
-}
-
-// A format code shows a date or time when a y, m, d, h or s token stands outside quoted text,
-// [colour/locale/condition] brackets, escaped characters and the fill and padding characters.
-bool isDateFormatCode(QStringView code)
-{
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (c == u'"') {
-            const qsizetype end = code.indexOf(u'"', i + 1);
-            i = end < 0 ? code.size() : end;
-        } else if (c == u'[') {
-            const qsizetype end = code.indexOf(u']', i + 1);
-            i = end < 0 ? code.size() : end;
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;
-        } else {
-            switch (c.toLower().unicode()) {
-            case u'y': case u'm': case u'd': case u'h': case u's':
-                return true;
-            default:
-                break;
-            }
-        }
-    }
-    return false;
-}
-
 // "_xHHHH_" stands for a character XML cannot carry (a carriage return, for one).
 void decodeEscapes(QString &text)
 {
@@ -252,39 +220,6 @@ void decodeEscapes(QString &text)
         out += text[i];
     }
     text = out;
-}
-
-// A serial day number: days since the epoch, the fraction the time of day. The 1900 system
-// counts the 29th of February 1900 that never was (serial 60, read as the 28th), so serials
-// from 61 on are one day ahead of a plain count. A serial below 1 is a time of day alone, in
-// either system. Serials outside the years a date can have stay numbers.
-QVariant dateFromSerial(double serial, bool system1904)
-{
-    if (!(serial >= 0.0) || serial > 3.0e6)
-        return serial;
-    qint64 days = qint64(std::floor(serial));
-    qint64 seconds = std::llround((serial - double(days)) * 86400.0);
-    if (seconds >= 86400) {
-        ++days;
-        seconds -= 86400;
-    }
-    const QTime time = QTime(0, 0).addSecs(int(seconds));
-    if (days == 0)
-        return time;
-    QDate date;
-    if (system1904)
-        date = QDate(1904, 1, 1).addDays(days);
-    else if (days < 60)
-        date = QDate(1899, 12, 31).addDays(days);
-    else if (days == 60)
-        date = QDate(1900, 2, 28);
-    else
-        date = QDate(1899, 12, 30).addDays(days);
-    if (date.year() > 9999)
-        return serial;
-    if (seconds == 0)
-        return date;
-    return QDateTime(date, time);
 }
 
 // A t="d" cell: ISO 8601 date, date-time or time, any zone suffix ignored since the sheet
@@ -417,7 +352,7 @@ std::vector<bool> readStyles(QIODevice &part)
         } else if (inFormats && xml.isStart(u"numFmt")) {
             formatListing.take(0);
             const QXmlStreamAttributes a = xml.attributes();
-            customFormats.insert(attribute(a, u"numFmtId").toInt(), isDateFormatCode(attribute(a, u"formatCode")));
+            customFormats.insert(attribute(a, u"numFmtId").toInt(), SheetDates::isDateFormatCode(attribute(a, u"formatCode")));
         } else if (inCellStyles && xml.isStart(u"xf")) {
             cellListing.take(0);
             cellFormats.push_back(attribute(xml.attributes(), u"numFmtId").toInt());
@@ -427,7 +362,7 @@ std::vector<bool> readStyles(QIODevice &part)
     std::vector<bool> dateStyles;
     dateStyles.reserve(cellFormats.size());
     for (const int id : cellFormats)
-        dateStyles.push_back(customFormats.value(id, isBuiltInDateFormat(id)));
+        dateStyles.push_back(customFormats.value(id, SheetDates::isBuiltInDateFormat(id)));
     return dateStyles;
 }
 
@@ -541,7 +476,7 @@ void readSheet(QIODevice &part, const std::vector<bool> &dateStyles, bool date19
                 if (!ok || !std::isfinite(number))
                     value = text;
                 else if (style >= 0 && std::size_t(style) < dateStyles.size() && dateStyles[std::size_t(style)])
-                    value = dateFromSerial(number, date1904);
+                    value = SheetDates::fromSerial(number, date1904);
                 else
                     value = number;
             } else if (type == u"s") {

@@ -244,6 +244,59 @@ TEST_F(ImportWindowsTest, ABadLoadKeepsTheSheetAndARefusedImportKeepsTheWindowOp
     EXPECT_TRUE(responder.unexpected().empty());
 }
 
+// Files built to harm the .xls reader: refused in the window's error box, in either mode,
+// with nothing loaded and nothing imported.
+TEST_F(ImportWindowsTest, AHostileXlsIsRefusedInTheErrorBoxAndNothingIsImported)
+{
+    // A compound file listing one sector twice as its allocation table.
+    QByteArray sameSectorTwice(4 * 512, '\0');
+    sameSectorTwice.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    sameSectorTwice[0x1E] = 9;
+    sameSectorTwice[0x20] = 6;
+    sameSectorTwice[0x2C] = 2;
+    sameSectorTwice[0x30] = 1;
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *refusal;
+    } cases[] = {
+        {"label.xls",
+         QByteArray::fromHex("0904060000001000000000020a000000010000000100000004020900000000000f00ffff610a000000"),
+         "文件不完整或已损坏。"},
+        {"table.xls", sameSectorTwice, "文件的内部结构循环或重复引用，可能是恶意文件，不能载入。"},
+    };
+    TfrmExcelToSp2 w;
+    w.show();
+    ScriptedResponder responder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = files.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+
+        responder.answerBy(chooseFile(path)).answerYes().answerBy(chooseFile(path)).answerYes();
+        QTest::mouseClick(w.btnFast, Qt::LeftButton);
+        QTest::mouseClick(w.btnCompatible, Qt::LeftButton);
+        const std::size_t shown = responder.shown().size();
+        ASSERT_GE(shown, 4u);
+        EXPECT_EQ(responder.shown()[shown - 3].kind, MsgKind::Error);
+        EXPECT_EQ(responder.shown()[shown - 3].title, q("错误提示"));
+        EXPECT_EQ(responder.shown()[shown - 3].text, q("载入EXCEL文件错误，可以尝试使用兼容模式载入：") + q(c.refusal));
+        EXPECT_EQ(responder.shown()[shown - 1].text, q("兼容模式载入EXCEL文件错误：") + q(c.refusal));
+        EXPECT_EQ(w.sheet().rowCount(), 0);
+        EXPECT_EQ(w.cbbSheet->count(), 0);
+    }
+
+    responder.answerYes();
+    QTest::mouseClick(w.btnImport, Qt::LeftButton);
+    EXPECT_EQ(responder.shown().back().title, q("系统警告"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(scalar(q("SELECT COUNT(*) FROM ZLSPINFO")).toInt(), 0);
+    EXPECT_TRUE(responder.unexpected().empty());
+}
+
 // A sheet the reader refuses is said in the window's own box, and nothing of it is loaded or
 // imported: read as the first sheet of a workbook, and chosen later in the sheet box.
 TEST_F(ImportWindowsTest, ARefusedSheetIsSaidInTheWindowsBoxAndNothingOfItIsLoaded)

@@ -655,40 +655,257 @@ void putRecord(QByteArray &stream, quint16 type, const QByteArray &body)
     stream.append(body);
 }
 
-// A BIFF8 workbook of one sheet whose DIMENSIONS record claims the given extent.
-QByteArray biffClaiming(quint32 rows, quint16 columns)
-{
-    const auto bof = [](quint16 kind) {
-        QByteArray b;
-        for (const unsigned v : {0x0600u, unsigned(kind), 0x0DBBu, 0x07CCu})
-            put16(b, v);
-        put32(b, 0);
-        put32(b, 6);
-        return b;
-    };
-    QByteArray boundSheet;
-    put32(boundSheet, 0); // patched below
-    boundSheet.append("\x00\x00\x01\x00S", 5);
-    QByteArray dimensions;
-    put32(dimensions, 0);
-    put32(dimensions, rows);
-    put16(dimensions, 0);
-    put16(dimensions, columns);
-    put16(dimensions, 0);
+// Little-endian fields of a record body, built one after the other.
+struct Le {
+    QByteArray bytes;
+    Le &u8(unsigned v)
+    {
+        bytes.append(char(v & 0xFF));
+        return *this;
+    }
+    Le &u16(unsigned v)
+    {
+        put16(bytes, v);
+        return *this;
+    }
+    Le &u32(quint32 v)
+    {
+        put32(bytes, v);
+        return *this;
+    }
+    Le &f64(double v)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        return u32(quint32(bits)).u32(quint32(bits >> 32));
+    }
+    Le &raw(const QByteArray &b)
+    {
+        bytes += b;
+        return *this;
+    }
+    Le &wide(const QString &text)
+    {
+        for (const QChar c : text)
+            u16(c.unicode());
+        return *this;
+    }
+    operator QByteArray() const { return bytes; }
+};
 
-    QByteArray stream;
-    putRecord(stream, 0x0809, bof(0x0005));
+QByteArray record(quint16 type, const QByteArray &body)
+{
+    QByteArray r;
+    putRecord(r, type, body);
+    return r;
+}
+
+// BIFF8 strings: 16-bit count, option byte, characters two bytes or one byte wide.
+QByteArray wideString(const QString &text) { return Le().u16(unsigned(text.size())).u8(1).wide(text); }
+QByteArray latinString(const QByteArray &text) { return Le().u16(unsigned(text.size())).u8(0).raw(text); }
+
+// Row, column and cell format: how every cell record of BIFF3 and later begins.
+QByteArray at(unsigned row, unsigned column, unsigned xf = 0) { return Le().u16(row).u16(column).u16(xf); }
+
+QByteArray numberCell(unsigned row, unsigned column, double value, unsigned xf = 0)
+{
+    return record(0x0203, Le().raw(at(row, column, xf)).f64(value));
+}
+QByteArray rkCell(unsigned row, unsigned column, quint32 rk, unsigned xf = 0)
+{
+    return record(0x027E, Le().raw(at(row, column, xf)).u32(rk));
+}
+QByteArray textCell(unsigned row, unsigned column, const QString &text)
+{
+    return record(0x0204, at(row, column) + wideString(text));
+}
+QByteArray sharedTextCell(unsigned row, unsigned column, quint32 index)
+{
+    return record(0x00FD, Le().raw(at(row, column)).u32(index));
+}
+// Texts across row 0, one column each.
+QByteArray headerRow(const QStringList &names)
+{
+    QByteArray out;
+    for (int i = 0; i < names.size(); ++i)
+        out += textCell(0, unsigned(i), names[i]);
+    return out;
+}
+QByteArray formulaCell(unsigned row, unsigned column, const QByteArray &result)
+{
+    return record(0x0006, Le().raw(at(row, column)).raw(result).u16(0).u32(0).u16(0));
+}
+// A formula result that is not a number: 0 text (in the STRING record after it), 1 boolean,
+// 2 error, 3 empty text.
+QByteArray specialResult(unsigned kind, unsigned value)
+{
+    return Le().u8(kind).u8(0).u8(value).u8(0).u16(0).u16(0xFFFF);
+}
+QByteArray cellFormat(unsigned numberFormat)
+{
+    return record(0x00E0, Le().u16(0).u16(numberFormat).raw(QByteArray(16, '\0')));
+}
+
+// A workbook stream of one sheet: BOF, the globals, the sheet's BOUNDSHEET, EOF, then the
+// sheet's BOF, records and EOF. BIFF8 unless the version says 0x0500 (BIFF5).
+QByteArray biffBook(const QByteArray &globals, const QByteArray &sheet, quint16 version = 0x0600,
+                    const QByteArray &sheetName = "S")
+{
+    const auto bof = [&](quint16 kind) {
+        Le b;
+        b.u16(version).u16(kind).u16(0x0DBB).u16(0x07CC);
+        if (version == 0x0600)
+            b.u32(0).u32(6);
+        return record(0x0809, b);
+    };
+    const QByteArray name = version == 0x0600 ? Le().u8(unsigned(sheetName.size())).u8(0).raw(sheetName)
+                                              : Le().u8(unsigned(sheetName.size())).raw(sheetName);
+    QByteArray stream = bof(0x0005) + globals;
     const qsizetype boundAt = stream.size() + 4;
-    putRecord(stream, 0x0085, boundSheet);
-    putRecord(stream, 0x000A, {});
+    stream += record(0x0085, Le().u32(0).u16(0).raw(name)) + record(0x000A, {});
     const quint32 sheetAt = quint32(stream.size());
     for (int i = 0; i < 4; ++i)
         stream[boundAt + i] = char((sheetAt >> (8 * i)) & 0xFF);
-    putRecord(stream, 0x0809, bof(0x0010));
-    putRecord(stream, 0x0200, dimensions);
-    putRecord(stream, 0x000A, {});
-    return stream;
+    return stream + bof(0x0010) + sheet + record(0x000A, {});
 }
+
+// A BIFF8 workbook of one sheet whose DIMENSIONS record claims the given extent.
+QByteArray biffClaiming(quint32 rows, quint16 columns)
+{
+    return biffBook({}, record(0x0200, Le().u32(0).u32(rows).u16(0).u16(columns).u16(0)));
+}
+
+// ---- .xls cells of every kind, from hand-made records ----
+
+struct XlsCase {
+    const char *name;
+    QByteArray file;
+    const char *sheet;
+    std::string typed;
+};
+
+void PrintTo(const XlsCase &c, std::ostream *os) { *os << c.name; }
+
+QByteArray inCompoundFile(const QByteArray &stream, const char *name = "Workbook")
+{
+    return smallCompoundFile(q(name), stream);
+}
+
+std::vector<XlsCase> xlsCases()
+{
+    // Shared strings whose records end inside a text (going on wide after a fresh option
+    // byte) and inside a text's formatting runs (going on without one), then phonetic data.
+    const QByteArray sharedStrings =
+        record(0x00FC, Le().u32(5).u32(5).raw(wideString(q("编码"))).raw(latinString("name")).u16(6).u8(0).raw("ABC"))
+        + record(0x003C, Le().u8(1).wide(q("东京市")).u16(2).u8(0x0D).u16(1).u32(6).wide(q("备注")).u16(0))
+        + record(0x003C, Le().u16(1).raw("PHONET").raw(latinString("Z")));
+
+    const QByteArray gbkCode("\xB1\xE0\xC2\xEB"), gbkName("\xC3\xFB\xB3\xC6"), gbkPrice("\xB5\xA5\xBC\xDB"),
+        gbkGoods("\xBB\xF5\xC6\xB7");
+    const auto biff5Text = [](unsigned row, unsigned column, const QByteArray &bytes) {
+        return record(0x0204, Le().raw(at(row, column)).u16(unsigned(bytes.size())).raw(bytes));
+    };
+    // BIFF2 cells carry three attribute bytes; the second names the number format.
+    const auto biff2 = [](quint16 type, unsigned row, unsigned column, unsigned format, const QByteArray &rest) {
+        return record(type, Le().u16(row).u16(column).u8(0).u8(format).u8(0).raw(rest));
+    };
+
+    return {
+        {"SharedStringsAcrossContinueRecords",
+         inCompoundFile(biffBook(sharedStrings,
+                                 sharedTextCell(0, 0, 0) + sharedTextCell(0, 1, 1) + textCell(0, 2, q("标签"))
+                                     + sharedTextCell(1, 0, 2) + sharedTextCell(1, 1, 3) + sharedTextCell(1, 2, 4))),
+         "S", lines({"编码|name|标签", "s:ABC东京市|s:备注|s:Z"})},
+        // RK: an integer, an integer hundredths, the high half of a double, that divided by 100.
+        {"NumbersInEveryForm",
+         inCompoundFile(biffBook({}, headerRow({q("A"), q("B"), q("C"), q("D"), q("E")}) + numberCell(1, 0, 12.5)
+                                         + rkCell(1, 1, 123u << 2 | 2) + rkCell(1, 2, 12345u << 2 | 3)
+                                         + rkCell(1, 3, 0x3FF80000) + rkCell(1, 4, 0x406F4000 | 1)
+                                         + record(0x00BD, Le().u16(2).u16(0).u16(0).u32(0xFFFFFFE6).u16(0)
+                                                              .u32(0x3FE00000).u16(0).u32(1u << 2 | 3).u16(2)))),
+         "S", lines({"A|B|C|D|E", "n:12.5|n:123|n:123.45|n:1.5|n:2.5", "n:-7|n:0.5|n:0.01|-|-"})},
+        // A formula's text comes in the STRING record after it, past an ARRAY record; a STRING
+        // that follows no formula is nobody's.
+        {"BooleansErrorsAndFormulaResults",
+         inCompoundFile(biffBook(
+             {}, headerRow({q("A"), q("B"), q("C"), q("D"), q("E"), q("F")})
+                     + record(0x0205, Le().raw(at(1, 0)).u8(1).u8(0)) + record(0x0205, Le().raw(at(1, 1)).u8(0).u8(0))
+                     + record(0x0205, Le().raw(at(1, 2)).u8(0x2A).u8(1)) + record(0x0205, Le().raw(at(1, 3)).u8(0x07).u8(1))
+                     + formulaCell(1, 4, Le().f64(3.25)) + formulaCell(1, 5, specialResult(0, 0))
+                     + record(0x0221, QByteArray(14, '\0')) + record(0x0207, wideString(q("合计")))
+                     + formulaCell(2, 0, specialResult(1, 1)) + formulaCell(2, 1, specialResult(2, 0x17))
+                     + formulaCell(2, 2, specialResult(3, 0)) + record(0x0207, wideString(q("孤立"))))),
+         "S", lines({"A|B|C|D|E|F", "b:TRUE|b:FALSE|s:#N/A|s:#DIV/0!|n:3.25|s:合计", "b:TRUE|s:#REF!|-|-|-|-"})},
+        // Cell formats 0 to 5: General, built-in date, built-in date-time, a custom date with
+        // Chinese text, a custom number, built-in time.
+        {"DatesByCellFormat",
+         inCompoundFile(biffBook(
+             record(0x041E, Le().u16(164).raw(wideString(q("yyyy\"年\"m\"月\"d\"日\"")))) + record(0x041E, Le().u16(165).raw(latinString("0.00")))
+                 + cellFormat(0) + cellFormat(14) + cellFormat(22) + cellFormat(164) + cellFormat(165) + cellFormat(20),
+             headerRow({q("A"), q("B"), q("C"), q("D"), q("E"), q("F")}) + numberCell(1, 0, 45292, 1)
+                 + numberCell(1, 1, 45292.5, 2) + rkCell(1, 2, 45292u << 2 | 2, 3) + numberCell(1, 3, 45292, 4)
+                 + record(0x00BD, Le().u16(1).u16(4).u16(5).u32(0x3FE80000).u16(0).u32(7u << 2 | 2).u16(5)))),
+         "S", lines({"A|B|C|D|E|F", "d:2024-01-01|dt:2024-01-01 12:00:00|d:2024-01-01|n:45292|t:18:00:00|n:7"})},
+        {"The1904DateSystem",
+         inCompoundFile(biffBook(record(0x0022, Le().u16(1)) + cellFormat(0) + cellFormat(14),
+                                 headerRow({q("A"), q("B")}) + numberCell(1, 0, 43830, 1) + numberCell(1, 1, 1, 1))),
+         "S", lines({"A|B", "d:2024-01-01|d:1904-01-02"})},
+        // The used range and blank cells widen the columns; an embedded chart's records inside
+        // the sheet are not its cells, and the chart's EOF does not end the sheet.
+        {"BlanksWidenTheColumnsAndAChartIsNoCells",
+         inCompoundFile(biffBook(
+             {}, record(0x0200, Le().u32(0).u32(4).u16(0).u16(8).u16(0)) + textCell(0, 0, q("A"))
+                     + record(0x00BE, Le().u16(1).u16(0).u16(0).u16(0).u16(0).u16(0).u16(0).u16(4))
+                     + record(0x0201, at(2, 6)) + record(0x0809, Le().u16(0x0600).u16(0x0020).u32(0).u32(0).u32(0))
+                     + numberCell(3, 9, 99) + record(0x000A, {}) + numberCell(3, 1, 1))),
+         "S", lines({"A|F2|F3|F4|F5|F6|F7|F8", "-|-|-|-|-|-|-|-", "-|-|-|-|-|-|-|-", "-|n:1|-|-|-|-|-|-"})},
+        // Excel 5.0/95: the "Book" stream, texts in the code page (GBK here; a byte GBK does not
+        // have reads as a replacement character), formats numbered in the file.
+        {"Biff5InItsCodePage",
+         inCompoundFile(biffBook(record(0x0042, Le().u16(936)) + record(0x041E, Le().u16(164).u8(10).raw("yyyy-mm-dd"))
+                                     + cellFormat(0) + cellFormat(164),
+                                 biff5Text(0, 0, gbkCode)
+                                     + record(0x00D6, Le().raw(at(0, 1)).u16(4).raw(gbkName).u8(1).u16(0))
+                                     + biff5Text(0, 2, gbkPrice) + biff5Text(1, 0, "x\xFFy") + numberCell(1, 1, 45292, 1)
+                                     + numberCell(1, 2, 3.5),
+                                 0x0500, gbkGoods),
+                        "Book"),
+         "货品", lines({"编码|名称|单价", "s:x\xEF\xBF\xBDy|d:2024-01-01|n:3.5"})},
+        // Excel 2.x: a bare worksheet stream, formats listed in order and named by the cells.
+        {"BareBiff2Worksheet",
+         record(0x0009, Le().u16(2).u16(0x0010)) + record(0x001E, Le().u8(7).raw("General"))
+             + record(0x001E, Le().u8(10).raw("yyyy-mm-dd")) + biff2(0x0004, 0, 0, 0, Le().u8(4).raw("Code"))
+             + biff2(0x0004, 0, 1, 0, Le().u8(3).raw("Day")) + biff2(0x0004, 0, 2, 0, Le().u8(4).raw("Flag"))
+             + biff2(0x0002, 1, 0, 0, Le().u16(42)) + biff2(0x0003, 1, 1, 1, Le().f64(45292))
+             + biff2(0x0005, 1, 2, 0, Le().u8(1).u8(0)) + record(0x000A, {}),
+         "Worksheet", lines({"Code|Day|Flag", "n:42|d:2024-01-01|b:TRUE"})},
+        // Excel 4.0: a bare worksheet with its code page, formats in order and cell formats.
+        {"BareBiff4Worksheet",
+         record(0x0409, Le().u16(0).u16(0x0010).u16(0)) + record(0x0042, Le().u16(936))
+             + record(0x041E, Le().u16(0).u8(7).raw("General")) + record(0x041E, Le().u16(0).u8(8).raw("yyyy/m/d"))
+             + record(0x0443, Le().u8(0).u8(0).raw(QByteArray(10, '\0')))
+             + record(0x0443, Le().u8(0).u8(1).raw(QByteArray(10, '\0'))) + biff5Text(0, 0, gbkCode)
+             + biff5Text(0, 1, "Day") + biff5Text(0, 2, "Sum") + rkCell(1, 0, 7u << 2 | 2) + numberCell(1, 1, 45292, 1)
+             + record(0x0406, Le().raw(at(1, 2)).f64(10.5).u16(0).u16(0)) + record(0x000A, {}),
+         "Worksheet", lines({"编码|Day|Sum", "n:7|d:2024-01-01|n:10.5"})},
+    };
+}
+
+class WorkbookXlsCellTest : public ::testing::TestWithParam<XlsCase> {};
+
+TEST_P(WorkbookXlsCellTest, ReadsAsExpected)
+{
+    const XlsCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(q("case.xls"));
+    writeBytes(file, c.file);
+    const Workbook book = Workbook::open(file);
+    EXPECT_EQ(book.sheetNames(), QStringList{q(c.sheet)});
+    EXPECT_EQ(render(book.readSheet(0, SheetValues::Typed)), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkbookXlsCellTest, ::testing::ValuesIn(xlsCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct BrokenCase {
     const char *name;
@@ -777,6 +994,14 @@ std::vector<BrokenCase> brokenCases()
         {"SmallXlsClaimingMoreRowsThanTheFormat",
          [](const QString &f) { writeBytes(f, smallCompoundFile(q("Workbook"), biffClaiming(70000, 1))); },
          "不完整或已损坏"},
+        {"Excel4Workbook",
+         [](const QString &f) { writeBytes(f, record(0x0409, Le().u16(0).u16(0x0100).u16(0)) + record(0x000A, {})); },
+         "不支持Excel 4.0工作簿"},
+        {"CodePageWithoutAConverter",
+         [](const QString &f) {
+             writeBytes(f, inCompoundFile(biffBook(record(0x0042, Le().u16(720)), {}, 0x0500), "Book"));
+         },
+         "文字编码无法识别"},
         {"EncryptedXlsxPackage",
          [](const QString &f) { writeBytes(f, smallCompoundFile(q("EncryptedPackage"), QByteArray(300, '\x5A'))); },
          "已加密"},
@@ -813,7 +1038,25 @@ TEST_P(WorkbookBrokenFileTest, IsRefusedWithAClearMessage)
 INSTANTIATE_TEST_SUITE_P(Cases, WorkbookBrokenFileTest, ::testing::ValuesIn(brokenCases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// ---- hostile workbooks: small files that claim far more than they hold ----
+// ---- hostile workbooks: files that claim far more than they hold ----
+
+struct HostileCase {
+    const char *name;
+    std::function<void(const QString &)> make;
+    const char *refusal;                          // what the message contains; null when it reads
+    std::function<void(const DataSet &)> check; // what it reads
+};
+
+void PrintTo(const HostileCase &c, std::ostream *os) { *os << c.name; }
+
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// .xlsx packages, small files whose parts inflate far:
 
 // A part made piece by piece while libzip packs it, so that a part of a hundred megabytes never
 // sits in the test's memory: head, then pieces 0 to count - 1, then tail.
@@ -902,6 +1145,9 @@ void writeZip(const QString &path, std::vector<Entry> entries, const GeneratedPa
         zip_discard(archive);
         throw std::runtime_error("generated entry failed");
     }
+    // The package must stay small: what it claims comes from inflating, not from its size.
+    if (QFileInfo(path).size() >= 8 * 1024 * 1024)
+        throw std::runtime_error("generated package too large");
 }
 
 // A worksheet up to its first row.
@@ -928,15 +1174,6 @@ std::function<QByteArray(qint64)> inTurn(const std::function<QByteArray(Noise &)
     }
     return [blocks](qint64 piece) { return blocks[std::size_t(piece) % blocks.size()]; };
 }
-
-struct HostileCase {
-    const char *name;
-    std::function<void(const QString &)> make;
-    const char *refusal;                          // what the message contains; null when it reads
-    std::function<void(const DataSet &)> check; // what it reads
-};
-
-void PrintTo(const HostileCase &c, std::ostream *os) { *os << c.name; }
 
 std::vector<HostileCase> hostileCases()
 {
@@ -1013,30 +1250,202 @@ std::vector<HostileCase> hostileCases()
     };
 }
 
-long peakMegabytes()
+// .xls files built to harm the reader:
+
+void patch32(QByteArray &file, qsizetype at, quint32 value)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
+    for (int i = 0; i < 4; ++i)
+        file[at + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+quint32 read32(const QByteArray &file, qsizetype at)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | quint8(file[at + i]);
+    return value;
+}
+
+// A compound file header of 512-byte sectors with the given counts and starts; the header's
+// own list of allocation-table sectors is left zero.
+QByteArray compoundHeader(quint32 fatSectors, quint32 directoryStart, quint32 difatStart, quint32 difatSectors)
+{
+    QByteArray header("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    header.append(512 - 8, '\0');
+    patch32(header, 0x18, 0x0003003E);
+    patch32(header, 0x1C, 0x0009FFFE);
+    patch32(header, 0x20, 6);
+    patch32(header, 0x2C, fatSectors);
+    patch32(header, 0x30, directoryStart);
+    patch32(header, 0x38, 4096);
+    patch32(header, 0x3C, 0xFFFFFFFE);
+    patch32(header, 0x44, difatSectors ? difatStart : 0xFFFFFFFE);
+    patch32(header, 0x48, difatSectors);
+    return header;
+}
+
+// As large as asked: every allocation-table sector the file lists (in the header and in an
+// index chain of its own) is sector 0, whose table sends the directory (sector 1) to itself.
+QByteArray everyTableSectorTheSame(qsizetype size)
+{
+    const quint32 sectors = quint32(size / 512 - 1);
+    const quint32 difatSectors = (sectors - 2) / 128;
+    QByteArray file = compoundHeader(109 + 127 * difatSectors, 1, 2, difatSectors);
+    file.resize(size, '\0');
+    patch32(file, 512, 0xFFFFFFFD);
+    patch32(file, 516, 1);
+    for (quint32 i = 0; i < difatSectors; ++i)
+        patch32(file, 512 + 2 * 4 + 4 * qsizetype(i), 0xFFFFFFFC);
+    const QByteArray root = QByteArray(reinterpret_cast<const char *>(u"Root Entry"), 20);
+    file.replace(1024, root.size(), root);
+    file[1024 + 64] = 22;
+    file[1024 + 66] = 5;
+    for (quint32 i = 0; i < difatSectors; ++i)
+        patch32(file, (qsizetype(i) + 3) * 512 + 508, i + 1 < difatSectors ? i + 3 : 0xFFFFFFFE);
+    return file;
+}
+
+// The small workbook's compound file: sector 0 the allocation table, 1 the directory, 2 the
+// mini allocation table, 3 and 4 the mini stream that holds the 1,000-byte workbook stream.
+QByteArray smallXls()
+{
+    QByteArray stream = biffBook({}, textCell(0, 0, q("编码")) + numberCell(1, 0, 1));
+    stream.append(1000 - stream.size(), '\0');
+    return inCompoundFile(stream);
+}
+
+QByteArray patched(QByteArray file, qsizetype at, quint32 value)
+{
+    patch32(file, at, value);
+    return file;
+}
+
+// A case's file from its bytes.
+std::function<void(const QString &)> writing(std::function<QByteArray()> bytes)
+{
+    return [bytes](const QString &file) { writeBytes(file, bytes()); };
+}
+
+std::vector<HostileCase> hostileXlsCases()
+{
+    const char *const damaged = "文件不完整或已损坏";
+    const char *const circular = "循环或重复引用";
+    return {
+        // A directory entry claiming a name of 0xFF00 bytes, behind a header whose mini sector
+        // size the reader does not know.
+        {"NameLengthPastTheEntryBehindABadHeader",
+         writing([] {
+             QByteArray file(1536, '\0');
+             file.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+             file[0x1E] = 9;
+             file[0x30] = 1;
+             file[0x5C1] = char(0xFF);
+             return file;
+         }),
+         damaged, {}},
+        {"NameLengthPastTheEntry", writing([] { return patched(smallXls(), 1024 + 128 + 64, 0x0102FF00); }), damaged, {}},
+        // A bare BIFF4 LABEL claiming 0xFFFF characters in a body of one.
+        {"LabelLongerThanItsRecord",
+         writing([] {
+             return QByteArray::fromHex("0904060000001000000000020a000000010000000100000004020900000000000f00ffff610a000000");
+         }),
+         damaged, {}},
+        {"EveryTableSectorTheSameAt64KB", writing([] { return everyTableSectorTheSame(64 * 1024); }), circular, {}},
+        {"EveryTableSectorTheSameAt4MB", writing([] { return everyTableSectorTheSame(4 * 1024 * 1024); }), circular, {}},
+        {"EveryTableSectorTheSameAt63MB", writing([] { return everyTableSectorTheSame(63 * 1024 * 1024); }), circular, {}},
+        {"DirectoryChainLoops", writing([] { return patched(smallXls(), 512 + 4 * 1, 1); }), circular, {}},
+        {"DirectoryTreeLoops", writing([] { return patched(smallXls(), 1024 + 128 + 68, 1); }), circular, {}},
+        {"MiniTableChainLoops", writing([] { return patched(smallXls(), 512 + 4 * 2, 2); }), circular, {}},
+        {"MiniStreamChainLoops", writing([] { return patched(smallXls(), 512 + 4 * 3, 3); }), circular, {}},
+        {"SmallStreamChainLoops", writing([] { return patched(smallXls(), 3 * 512 + 4 * 5, 0); }), circular, {}},
+        {"StreamChainLoops",
+         writing([] {
+             const QByteArray file = xlsBytes();
+             return patched(file, (qsizetype(read32(file, 0x4C)) + 1) * 512 + 4 * 1, 0);
+         }),
+         circular, {}},
+        // More allocation-table sectors than the header lists, in an index chain that comes
+        // back to its own sector.
+        {"TableIndexChainLoops",
+         writing([] {
+             QByteArray file = compoundHeader(240, 1, 5, 2);
+             file.append(240 * 512, '\0');
+             patch32(file, 6 * 512 + 508, 5);
+             return file;
+         }),
+         circular, {}},
+        {"StreamLongerThanItsChain",
+         writing([] {
+             const QByteArray file = xlsBytes();
+             const qsizetype entry = (qsizetype(read32(file, 0x30)) + 1) * 512 + 128;
+             return patched(file, entry + 120, read32(file, entry + 120) + 10 * 512);
+         }),
+         damaged, {}},
+        {"SharedStringPastItsRecord",
+         writing([] {
+             return inCompoundFile(biffBook(record(0x00FC, Le().u32(1).u32(1).u16(50).u8(0).raw("abc")),
+                                            sharedTextCell(0, 0, 0)));
+         }),
+         damaged, {}},
+        {"SharedStringIndexPastTheTable",
+         writing([] { return inCompoundFile(biffBook(record(0x00FC, Le().u32(1).u32(1).raw(latinString("a"))), sharedTextCell(0, 0, 5))); }),
+         damaged, {}},
+        {"NumbersCutShort", writing([] { return inCompoundFile(biffBook({}, record(0x00BD, Le().u16(0).u16(0).u16(0).u32(2).u16(0).u8(1)))); }),
+         damaged, {}},
+        // Two cells 65,535 rows and 255 columns apart: the table keeps the two columns holding
+        // them, and the rows between share one line.
+        {"OneValueFarOut", writing([] { return inCompoundFile(biffBook({}, textCell(0, 0, q("A")) + numberCell(65535, 255, 1))); }),
+         nullptr,
+         [](const DataSet &table) {
+             EXPECT_EQ(table.columns(), (QStringList{q("A"), q("F256")}));
+             ASSERT_EQ(table.rowCount(), 65535);
+             EXPECT_EQ(table.value(65534, 1), QVariant(1.0));
+         }},
+        // A header far out and a value in each of 4,000 rows: a table of a million cells for
+        // some four thousand values.
+        {"AValueInEveryRowOfAWideSheet",
+         writing([] {
+             XlsWriter writer(q("S"));
+             writer.setText(0, 0, q("编码"));
+             writer.setText(0, XlsWriter::kMaxColumns - 1, q("备注"));
+             for (int r = 1; r <= 4000; ++r)
+                 writer.setNumber(r, 0, r);
+             return writer.toBytes();
+         }),
+         "单元格太多", {}},
+        {"SheetPastTheStream",
+         writing([] {
+             QByteArray stream = biffBook({}, numberCell(0, 0, 1));
+             patch32(stream, stream.indexOf(QByteArray("\x85\x00", 2)) + 4, 0x7FFFFFFF);
+             return inCompoundFile(stream);
+         }),
+         "数据缺失", {}},
+    };
 }
 
 class WorkbookHostileFileTest : public ::testing::TestWithParam<HostileCase> {};
 
-// Each is refused or read small: what the reading takes stays far below what the file claims.
+// Each is refused for its reason or read (every sheet, the first checked): what the reading
+// takes stays far below what the file claims.
 TEST_P(WorkbookHostileFileTest, IsRefusedOrReadSmall)
 {
     const HostileCase &c = GetParam();
     QTemporaryDir dir;
-    const QString file = dir.filePath(q("hostile.xlsx"));
+    const QString file = dir.filePath(q("hostile"));
     c.make(file);
-    ASSERT_LT(QFileInfo(file).size(), 8 * 1024 * 1024);
     const long before = peakMegabytes();
     try {
-        const DataSet table = readFirst(file, SheetValues::Typed);
+        const Workbook book = Workbook::open(file);
+        DataSet first;
+        for (int i = 0; i < book.sheetNames().size(); ++i) {
+            DataSet table = book.readSheet(i, SheetValues::Typed);
+            if (i == 0)
+                first = std::move(table);
+        }
         if (c.refusal)
             ADD_FAILURE() << "no error";
         else
-            c.check(table);
+            c.check(first);
     } catch (const WorkbookError &e) {
         if (c.refusal)
             EXPECT_TRUE(e.message().contains(q(c.refusal))) << e.what();
@@ -1046,7 +1455,9 @@ TEST_P(WorkbookHostileFileTest, IsRefusedOrReadSmall)
     EXPECT_LT(peakMegabytes() - before, 512);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WorkbookHostileFileTest, ::testing::ValuesIn(hostileCases()),
+INSTANTIATE_TEST_SUITE_P(Xlsx, WorkbookHostileFileTest, ::testing::ValuesIn(hostileCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Xls, WorkbookHostileFileTest, ::testing::ValuesIn(hostileXlsCases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- cell text ----

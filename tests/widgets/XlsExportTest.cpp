@@ -2,6 +2,7 @@
 #include "core/Decimal.h"
 #include "widgets/GridExport.h"
 #include "core/XlsWriter.h"
+#include "masterdata/Workbook.h"
 
 #include "support/ScriptedResponder.h"
 
@@ -13,7 +14,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include <freexl.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -27,48 +27,30 @@ Decimal dec(const char *text) { return *Decimal::parse(QString::fromLatin1(text)
 
 using Rows = QList<QVariantList>;
 
-// A workbook as an independent reader sees it: numbers as double, texts as QString, blanks null.
+// A workbook as the spreadsheet import reads it: the first row (the column names) as texts,
+// then numbers as double, texts as QString, blanks null.
 struct ReadBack {
-    unsigned sheetCount = 0;
+    int sheetCount = 0;
     QString sheetName;
     Rows cells;
 };
 
 ReadBack readXls(const QString &path)
 {
-    const void *handle = nullptr;
-    const auto check = [&](int status, const char *what) {
-        if (status != FREEXL_OK) {
-            freexl_close(handle);
-            throw std::runtime_error(std::string(what) + " failed: " + std::to_string(status));
-        }
-    };
-    check(freexl_open(QFile::encodeName(path).constData(), &handle), "freexl_open");
-    ReadBack book;
-    check(freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &book.sheetCount), "sheet count");
-    const char *name = nullptr;
-    check(freexl_get_worksheet_name(handle, 0, &name), "sheet name");
-    book.sheetName = QString::fromUtf8(name);
-    check(freexl_select_active_worksheet(handle, 0), "select sheet");
-    unsigned rows = 0;
-    unsigned short columns = 0;
-    check(freexl_worksheet_dimensions(handle, &rows, &columns), "dimensions");
-    for (unsigned row = 0; row < rows; ++row) {
+    const Workbook book = Workbook::open(path);
+    ReadBack read{int(book.sheetNames().size()), book.sheetNames().value(0), {}};
+    const DataSet table = book.readSheet(0, SheetValues::Typed);
+    QVariantList header;
+    for (const QString &name : table.columns())
+        header.append(name);
+    read.cells.append(header);
+    for (int row = 0; row < table.rowCount(); ++row) {
         QVariantList line;
-        for (unsigned short column = 0; column < columns; ++column) {
-            FreeXL_CellValue cell;
-            check(freexl_get_cell_value(handle, row, column, &cell), "cell");
-            switch (cell.type) {
-            case FREEXL_CELL_INT: line.append(double(cell.value.int_value)); break;
-            case FREEXL_CELL_DOUBLE: line.append(cell.value.double_value); break;
-            case FREEXL_CELL_NULL: line.append(QVariant()); break;
-            default: line.append(QString::fromUtf8(cell.value.text_value)); break;
-            }
-        }
-        book.cells.append(line);
+        for (int column = 0; column < table.columnCount(); ++column)
+            line.append(table.value(row, column));
+        read.cells.append(line);
     }
-    freexl_close(handle);
-    return book;
+    return read;
 }
 
 // Shows amounts formatted as the program's grids do, while the edit value is the amount itself.
@@ -127,7 +109,7 @@ TEST_F(XlsExportTest, WritesVisibleColumnsInGridOrderThatAReaderReadsBack)
     EXPECT_FALSE(QFile::exists(path("库存")));
 
     const ReadBack book = readXls(path("库存.xls"));
-    EXPECT_EQ(book.sheetCount, 1u);
+    EXPECT_EQ(book.sheetCount, 1);
     EXPECT_EQ(book.sheetName, q("Sheet1"));
     // The hidden cost column is left out, the moved quantity column comes second, amounts are
     // numbers with their own value rather than the two decimals shown, codes stay text.
@@ -262,7 +244,9 @@ TEST(XlsWriterTest, LargeWorkbookRoundTrips)
     ASSERT_EQ(book.cells.size(), kRows);
     int wrong = 0;
     for (int row = 0; row < kRows; ++row) {
-        if (book.cells[row] != QVariantList{text(row), row + 0.25} && ++wrong <= 3)
+        // Row 1 names the columns, so its number reads as text.
+        const QVariantList expected = row == 0 ? QVariantList{text(row), q("0.25")} : QVariantList{text(row), row + 0.25};
+        if (book.cells[row] != expected && ++wrong <= 3)
             ADD_FAILURE() << "row " << row << " differs";
     }
     EXPECT_EQ(wrong, 0);
