@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -322,7 +322,7 @@ public:
     }
 
 private:
-    iconv_t m_handle;
+    iconv_t m_handle = nullptr;
 };
 
 // RK: a number in 30 bits, either the high bits of a double or an integer, maybe times 100.
@@ -408,10 +408,10 @@ void XlsWorkbook::readGlobals()
     if (lone)
         m_sheets.append({QString::fromUtf16(kLoneSheetName), 0});
 
-    std::optional<CodePage> codePage;
+    std::unique_ptr<CodePage> codePage;
     const auto decode = [&](const QByteArray &bytes) {
         if (!codePage)
-            codePage.emplace(m_codePage);
+            codePage = std::make_unique<CodePage>(m_codePage);
         return codePage->decode(bytes);
     };
     int legacyFormats = 0; // BIFF2 to BIFF4 number their formats in the order they come
@@ -426,7 +426,7 @@ void XlsWorkbook::readGlobals()
             m_codePage = body.u16();
             codePage.reset();
             if (m_biff < 8)
-                codePage.emplace(m_codePage);
+                codePage = std::make_unique<CodePage>(m_codePage);
         } else if (type == kDateMode) {
             m_1904 = body.u16() != 0;
         } else if ((type == kFormat2 && m_biff <= 3) || (type == kFormat && m_biff >= 4)) {
@@ -500,19 +500,19 @@ void XlsWorkbook::readSheet(int index, SheetTable &table) const
     if (sheet.offset >= m_stream.size() || !records.next() || !isBof(records.type()))
         fail(WorkbookMessages::sheetMissing(sheet.name));
 
-    std::optional<CodePage> codePage;
+    std::unique_ptr<CodePage> codePage;
     const auto text = [&](Body &body, bool shortCount) {
         if (m_biff == 8)
             return body.unicode(false);
         if (!codePage)
-            codePage.emplace(m_codePage);
+            codePage = std::make_unique<CodePage>(m_codePage);
         return codePage->decode(body.bytes(shortCount ? body.u8() : body.u16()));
     };
 
     struct Cell {
-        int row;
-        int column;
-        bool date; // its format shows a date
+        int row = 0;
+        int column = 0;
+        bool date = false; // its format shows a date
     };
     // Row, column and format: BIFF2 gives the number format in the cell's own attributes,
     // later versions a cell format (XF).
@@ -535,7 +535,8 @@ void XlsWorkbook::readSheet(int index, SheetTable &table) const
 
     QHash<quint32, QString> sharedStrings;
     // A formula's text result comes in the STRING record after it.
-    std::optional<Cell> awaitingText;
+    Cell awaitingText;
+    bool textAwaited = false; // a STRING record gives the text of the formula cell before it
     int depth = 1; // an embedded chart's BOF to EOF lies inside the sheet's
     while (records.next()) {
         quint16 type = records.type();
@@ -652,11 +653,12 @@ void XlsWorkbook::readSheet(int index, SheetTable &table) const
             const Cell cell = cellOf(body);
             uchar result[8];
             body.read(result, 8);
-            awaitingText.reset();
+            textAwaited = false;
             if (result[6] != 0xFF || result[7] != 0xFF) {
                 putNumber(cell, doubleAt(result));
             } else if (result[0] == 0) {
                 awaitingText = cell;
+                textAwaited = true;
             } else if (result[0] == 1) {
                 table.add(cell.row, cell.column, result[2] != 0);
             } else if (result[0] == 2) {
@@ -667,9 +669,9 @@ void XlsWorkbook::readSheet(int index, SheetTable &table) const
             break;
         }
         case kString:
-            if (awaitingText)
-                table.add(awaitingText->row, awaitingText->column, text(body, m_biff == 2));
-            awaitingText.reset();
+            if (textAwaited)
+                table.add(awaitingText.row, awaitingText.column, text(body, m_biff == 2));
+            textAwaited = false;
             break;
         default:
             break;
