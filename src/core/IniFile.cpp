@@ -6,6 +6,8 @@
 
 namespace {
 
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -64,9 +66,15 @@ IniFile::Content IniFile::load() const
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return content;
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    const QByteArray bytes = file.readAll();
+    // Byte-order marks before the first line (an editor writes one) belong to the file, not to
+    // its first line: all are skipped and written back as found, so a write never turns the
+    // first line into a section that was not read as one.
+    qsizetype start = 0;
+    while (bytes.mid(start, kByteOrderMark.size()) == kByteOrderMark)
+        start += kByteOrderMark.size();
+    content.marks = bytes.left(start);
+    QString text = QString::fromUtf8(bytes.mid(start));
     if (text.contains(QStringLiteral("\r\n")))
         content.newline = QStringLiteral("\r\n");
     QStringList rawLines = text.split(QLatin1Char('\n'));
@@ -101,7 +109,7 @@ void IniFile::save(const Content &content) const
     if (!file.open(QIODevice::WriteOnly))
         throw IniWriteError(QStringLiteral("无法写入配置文件 %1：%2").arg(m_path, file.errorString()).toStdString());
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(text.toUtf8());
+    file.write(content.marks + text.toUtf8());
     if (!file.commit())
         throw IniWriteError(QStringLiteral("无法写入配置文件 %1：%2").arg(m_path, file.errorString()).toStdString());
 }

@@ -72,6 +72,7 @@ private:
     struct Content {
         std::vector<Line> lines;
         QString newline = QStringLiteral("\n");
+        QByteArray marks; // the byte-order marks the file starts with
     };
 
     Content load() const;

@@ -71,6 +71,19 @@ TEST_F(IniFileTest, WritesKeepOrderCommentsAndUnknownKeys)
               (QStringList{QStringLiteral("UnknownKey"), QStringLiteral("DBType"), QStringLiteral("DefaultEmp")}));
 }
 
+TEST_F(IniFileTest, ByteOrderMarksBeforeTheFirstLineAreKeptAndNeverTurnItIntoASection)
+{
+    // Three marks: reading skips them all, so a write that kept only some would make the first
+    // line read differently afterwards.
+    const QByteArray marks("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF");
+    writeRaw(marks + "[Servercfg]\nServerIP=10.0.0.1\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QString()), QStringLiteral("10.0.0.1"));
+    ini.writeString(QStringLiteral("SysSet"), QStringLiteral("DBType"), QStringLiteral("929"));
+    EXPECT_EQ(readRaw(), marks + "[Servercfg]\nServerIP=10.0.0.1\n\n[SysSet]\nDBType=929\n");
+    EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QString()), QStringLiteral("10.0.0.1"));
+}
+
 TEST_F(IniFileTest, NewFileIsCreatedOwnerOnlyAndTwoObjectsDoNotClobber)
 {
     IniFile first(path());
