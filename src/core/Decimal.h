@@ -20,7 +20,8 @@ public:
     static constexpr Decimal fromUnits(std::int64_t units) { return Decimal(units); }
     static Decimal fromInt(std::int64_t whole);
 
-    // Parses "[+-]digits[.digits]" (surrounding blanks allowed). Digits beyond the fourth
+    // Parses "[+-]digits[.[digits]]" or "[+-].digits" ("12", "-12.5", "5.", ".5"): ASCII
+    // digits, at least one of them, surrounding blanks allowed. Digits beyond the fourth
     // decimal are rounded half away from zero. Returns nullopt for anything else, and for
     // values that do not fit.
     static std::optional<Decimal> parse(QStringView text);

@@ -10,7 +10,8 @@ inline constexpr const char *kKey = "DefaultCk";
 
 // Whether the warehouse is the default (names compared trimmed; an empty name never is).
 bool isDefault(const QString &name);
-// Writes the trimmed name to the settings file and the global. Throws IniWriteError.
+// Writes the trimmed name to the settings file and the global. Throws IniRefused for a name
+// the file cannot hold (the global is kept), IniWriteError when the file cannot be written.
 void save(const QString &name);
 // A deleted default warehouse: the global is emptied; the file keeps its value until the
 // next start finds no such warehouse.

@@ -187,6 +187,8 @@ void TfrmEditCkInfo::SaveDefaultCk()
         return;
     try {
         DefaultWarehouse::save(edtCode->text());
+    } catch (const IniRefused &e) {
+        ShowWarning(QStringLiteral("仓库名称") + e.problem() + QStringLiteral("，不能设为默认仓库。"), kWarningTitle);
     } catch (const std::exception &e) {
         ShowError(errorText(e), kErrorTitle);
     }

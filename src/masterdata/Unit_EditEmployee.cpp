@@ -230,13 +230,17 @@ void TfrmEditEmployee::SaveDefaultEmp()
     if (!btnDefault->isChecked())
         return;
     const QString name = edtName->text().trimmed();
-    globals().DefaultEmp = name;
     try {
         IniFile(SettingsFile::path(globals().sAppPath))
             .writeString(QLatin1String(SettingsFile::kSysSet), QStringLiteral("DefaultEmp"), name);
+    } catch (const IniRefused &e) {
+        // The default stays the one the file keeps.
+        ShowWarning(QStringLiteral("职员姓名") + e.problem() + QStringLiteral("，不能设为单据的默认经手人。"), kWarningTitle);
+        return;
     } catch (const std::exception &e) {
         ShowError(errorText(e), QStringLiteral("错误提示"));
     }
+    globals().DefaultEmp = name;
 }
 
 void TfrmEditEmployee::AddRecord()

@@ -707,7 +707,8 @@ QWidget *TfrmReportDesigner::buildObjectPage()
     const std::pair<QCheckBox *, int> sides[] = {
         {chkFrameLeft, FrameLeft}, {chkFrameTop, FrameTop}, {chkFrameRight, FrameRight}, {chkFrameBottom, FrameBottom}};
     for (const auto &[box, side] : sides)
-        connect(box, &QCheckBox::toggled, this, [this, side](bool on) {
+        // An init-capture: clang 14 cannot capture a structured binding by name.
+        connect(box, &QCheckBox::toggled, this, [this, side = side](bool on) {
             editObject("frame", [&](TemplateObject &o) { o.frame = on ? (o.frame | side) : (o.frame & ~side); });
         });
     connect(edLineWidth, &QDoubleSpinBox::valueChanged, this,

@@ -196,14 +196,19 @@ bool TfrmLogin::CheckLogin(const QString &name, const QString &password)
 void TfrmLogin::rememberOperator(const QString &name)
 {
     Settings &g = globals();
-    g.LastLoginUser = name;
     try {
         IniFile ini(SettingsFile::path(g.sAppPath));
         ini.writeString(QLatin1String(SettingsFile::kSysSet), QStringLiteral("LastLoginUser"), name);
+    } catch (const IniRefused &e) {
+        // The login stands; the name the file keeps stays the one offered.
+        ShowWarning(QStringLiteral("操作员名称") + e.problem() + QStringLiteral("，下次登录不能记住它。"),
+                    QStringLiteral("系统警告"));
+        return;
     } catch (const IniWriteError &e) {
         // The login stands; only the name for the next start is lost.
         ShowError(QString::fromStdString(e.what()), kErrorTitle);
     }
+    g.LastLoginUser = name;
 }
 
 void TfrmLogin::btnExitClick()

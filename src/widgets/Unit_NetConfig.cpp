@@ -140,27 +140,33 @@ void TfrmNetConfig::btnSaveClick()
         return;
     struct Required {
         QLineEdit *box;
+        const char *name;
         const char *message;
     };
     const Required required[] = {
-        {edtIP, "服务器名或IP地址不能为空。"},
-        {edtPort, "请输入服务器端口号。"},
-        {edtName, "数据库用户名不能为空。默认为：SYSDBA"},
+        {edtIP, "服务器名或IP地址", "服务器名或IP地址不能为空。"},
+        {edtPort, "服务器端口号", "请输入服务器端口号。"},
+        {edtName, "数据库用户名", "数据库用户名不能为空。默认为：SYSDBA"},
     };
     for (const Required &r : required) {
-        if (r.box->text().trimmed().isEmpty()) {
-            ShowWarning(QString::fromUtf8(r.message), kWarningTitle);
+        const QString text = r.box->text().trimmed();
+        // A pasted line break would add lines of its own to the settings file.
+        const QString problem = IniFile::refusal(IniFile::Part::Value, text);
+        if (text.isEmpty() || !problem.isEmpty()) {
+            ShowWarning(text.isEmpty() ? QString::fromUtf8(r.message)
+                                       : QString::fromUtf8(r.name) + problem + QStringLiteral("，配置没有保存。"),
+                        kWarningTitle);
             r.box->setFocus();
             return;
         }
     }
     try {
-        IniFile ini(settingsPath());
-        const QString section = QLatin1String(SettingsFile::kServercfg);
-        ini.writeString(section, kAddressKey, edtIP->text().trimmed());
-        ini.writeString(section, kPortKey, edtPort->text().trimmed());
-        ini.writeString(section, kUserKey, edtName->text().trimmed());
-        ini.writeString(section, kPasswordKey, Base64Encode(edtPwd->text().trimmed()));
+        IniFile(settingsPath())
+            .writeStrings(QLatin1String(SettingsFile::kServercfg),
+                          {{kAddressKey, edtIP->text().trimmed()},
+                           {kPortKey, edtPort->text().trimmed()},
+                           {kUserKey, edtName->text().trimmed()},
+                           {kPasswordKey, Base64Encode(edtPwd->text().trimmed())}});
     } catch (const IniWriteError &e) {
         ShowError(QString::fromStdString(e.what()), QStringLiteral("错误提示"));
         return;

@@ -448,7 +448,7 @@ void TfrmSysSet::saveOptions()
     chosen.JHPrice = m_jhPrice->checkedId() > 0 ? m_jhPrice->checkedId() : 1;
 
     const auto n = [](int value) { return QString::number(value); };
-    const std::pair<const char *, QString> entries[] = {
+    const std::pair<const char *, QString> options[] = {
         {"IfLogin", n(chosen.IfLogin)},
         {"AutoDir", chosen.AutoDir},
         {"FontSize", n(chosen.FontSize)},
@@ -473,10 +473,13 @@ void TfrmSysSet::saveOptions()
         {"SXPrice", n(chosen.SXPrice)},
         {"JHPrice", n(chosen.JHPrice)},
     };
+    QList<std::pair<QString, QString>> entries;
+    for (const auto &[key, value] : options)
+        entries.append({QLatin1String(key), value});
     IniFile ini(SettingsFile::path(g.sAppPath));
     try {
-        for (const auto &[key, value] : entries)
-            ini.writeString(kSysSet, QLatin1String(key), value);
+        // One write: a value the file refuses (a line break in the folder) leaves every option as it was.
+        ini.writeStrings(kSysSet, entries);
     } catch (const IniWriteError &e) {
         ShowError(QStringLiteral("保存失败，错误信息：") + QString::fromUtf8(e.what()), kErrorTitle);
         return;

@@ -128,7 +128,11 @@ TEST_F(AccountSets, CreateCopiesTheTemplateAndAddsARowWithTheDefaultPasswordHash
 
 TEST_F(AccountSets, TheDefaultPasswordOfNewSetsIsASetting)
 {
-    IniFile(iniPath()).writeString(QStringLiteral("SysSet"), QLatin1String(AccountSetRegistry::kDefaultPasswordKey), QStringLiteral(" s3cret "));
+    // Typed into the file by hand, blanks around it (the writer would refuse them).
+    QFile file(iniPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("[SysSet]\n") + AccountSetRegistry::kDefaultPasswordKey + "= s3cret \n");
+    file.close();
     connectRegistry();
     ASSERT_TRUE(registry.create(QStringLiteral("Shop1"), QString()));
     const int id = idOf(QStringLiteral("Shop1"));
@@ -518,6 +522,40 @@ TEST_F(ServerSettingsWindows, TheServerWindowSavesWhatTheConnectionReads)
     EXPECT_EQ(again.edtPort->text(), QStringLiteral("3050"));
     EXPECT_EQ(again.edtName->text(), QStringLiteral("APPUSER"));
     EXPECT_EQ(again.edtPwd->text(), QString());
+}
+
+TEST_F(ServerSettingsWindows, TheServerWindowRefusesALineBreakAndLeavesTheFileAsItWas)
+{
+    IniFile(iniPath()).writeString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QStringLiteral("10.0.0.1"));
+    QFile file(iniPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    TfrmNetConfig frm;
+    frm.show();
+    const struct {
+        QLineEdit *box;
+        const char *message;
+    } cases[] = {
+        {frm.edtIP, "服务器名或IP地址含有换行符，配置没有保存。"},
+        {frm.edtName, "数据库用户名含有换行符，配置没有保存。"},
+    };
+    for (const auto &c : cases) {
+        const QString kept = c.box->text();
+        // Pasted text that would otherwise add keys of its own.
+        c.box->setText(QStringLiteral("10.0.0.7\n[SysSet]\nDBType=912"));
+        ScriptedResponder responder;
+        responder.answerYes();
+        QTest::mouseClick(frm.btnSave, Qt::LeftButton);
+        EXPECT_EQ(texts(responder), std::vector<QString>{QStringLiteral("系统警告:") + QString::fromUtf8(c.message)});
+        EXPECT_TRUE(frm.isVisible());
+        EXPECT_EQ(frm.focusWidget(), c.box);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+        c.box->setText(kept);
+    }
 }
 
 TEST_F(ServerSettingsWindows, TheCloudKeyIsStoredAsOneLine)

@@ -71,6 +71,19 @@ TEST_F(IniFileTest, WritesKeepOrderCommentsAndUnknownKeys)
               (QStringList{QStringLiteral("UnknownKey"), QStringLiteral("DBType"), QStringLiteral("DefaultEmp")}));
 }
 
+TEST_F(IniFileTest, ByteOrderMarksBeforeTheFirstLineAreKeptAndNeverTurnItIntoASection)
+{
+    // Three marks: reading skips them all, so a write that kept only some would make the first
+    // line read differently afterwards.
+    const QByteArray marks("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF");
+    writeRaw(marks + "[Servercfg]\nServerIP=10.0.0.1\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QString()), QStringLiteral("10.0.0.1"));
+    ini.writeString(QStringLiteral("SysSet"), QStringLiteral("DBType"), QStringLiteral("929"));
+    EXPECT_EQ(readRaw(), marks + "[Servercfg]\nServerIP=10.0.0.1\n\n[SysSet]\nDBType=929\n");
+    EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QString()), QStringLiteral("10.0.0.1"));
+}
+
 TEST_F(IniFileTest, NewFileIsCreatedOwnerOnlyAndTwoObjectsDoNotClobber)
 {
     IniFile first(path());
@@ -91,6 +104,77 @@ TEST_F(IniFileTest, UnwritableFolderThrows)
 {
     IniFile ini(m_dir.filePath(QStringLiteral("no/such/folder/SysSet.ini")));
     EXPECT_THROW(ini.writeString(QStringLiteral("SysSet"), QStringLiteral("DBType"), QStringLiteral("326")), IniWriteError);
+}
+
+TEST_F(IniFileTest, WriterRefusesWhatWouldNotReadBackAndStoresTheRestExactly)
+{
+    const QByteArray before("[SysSet]\nDefaultCK=总仓\n\n[Servercfg]\nServerIP=10.0.0.1\n");
+    const QString S = QStringLiteral("SysSet");
+    const QString K = QStringLiteral("DefaultCK");
+    struct Case {
+        QString section;
+        QString key;
+        QString value;
+        const char *refusal; // nullptr: stored and read back as written
+    } cases[] = {
+        // A value with a line break would add a section and a key of its own.
+        {S, K, QStringLiteral("a\n[Servercfg]\nServerIP=6.6.6.6"), "不能写入配置文件：节 SysSet 键 DefaultCK 的值含有换行符。"},
+        {S, K, QStringLiteral("a\rb"), "不能写入配置文件：节 SysSet 键 DefaultCK 的值含有换行符。"},
+        {S, K, QStringLiteral(" 总仓"), "不能写入配置文件：节 SysSet 键 DefaultCK 的值首尾有空白。"},
+        {S, K, QStringLiteral("总仓\u3000"), "不能写入配置文件：节 SysSet 键 DefaultCK 的值首尾有空白。"},
+        {S, K, QString(QChar(0xD800)), "不能写入配置文件：节 SysSet 键 DefaultCK 的值含有无效字符。"},
+        {S, QStringLiteral("a=b"), QStringLiteral("1"), "不能写入配置文件：节 SysSet 的键名含有“=”。"},
+        {S, QStringLiteral("[a"), QStringLiteral("1"), "不能写入配置文件：节 SysSet 的键名以“[”或“;”开头。"},
+        {S, QStringLiteral(";a"), QStringLiteral("1"), "不能写入配置文件：节 SysSet 的键名以“[”或“;”开头。"},
+        {S, QStringLiteral("a\nb"), QStringLiteral("1"), "不能写入配置文件：节 SysSet 的键名含有换行符。"},
+        {S, QStringLiteral(" a"), QStringLiteral("1"), "不能写入配置文件：节 SysSet 的键名首尾有空白。"},
+        {S, QString(), QStringLiteral("1"), "不能写入配置文件：节 SysSet 的键名为空。"},
+        {QStringLiteral("a]b"), K, QStringLiteral("1"), "不能写入配置文件：节名含有“]”。"},
+        {QStringLiteral("Sys\nSet"), K, QStringLiteral("1"), "不能写入配置文件：节名含有换行符。"},
+        {QStringLiteral("SysSet "), K, QStringLiteral("1"), "不能写入配置文件：节名首尾有空白。"},
+        {QString(), K, QStringLiteral("1"), "不能写入配置文件：节名为空。"},
+        // What the reader takes apart only at the start of a line, or at the first "=", is stored.
+        {S, K, QStringLiteral("a=b;[c]"), nullptr},
+        {S, K, QString(), nullptr},
+        {S, K, QStringLiteral("北 仓\t2"), nullptr},
+        {S, QStringLiteral("a]b;c[d"), QStringLiteral("=x"), nullptr},
+        {QStringLiteral("[a=b;c"), QStringLiteral("新键"), QStringLiteral("]"), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("[%1] %2=%3").arg(c.section, c.key, c.value).toStdString());
+        writeRaw(before);
+        IniFile ini(path());
+        if (c.refusal) {
+            try {
+                ini.writeString(c.section, c.key, c.value);
+                ADD_FAILURE() << "stored";
+            } catch (const IniRefused &e) {
+                EXPECT_EQ(QString::fromStdString(e.what()), QString::fromUtf8(c.refusal));
+            }
+            EXPECT_EQ(readRaw(), before);
+        } else {
+            ini.writeString(c.section, c.key, c.value);
+            EXPECT_EQ(ini.readString(c.section, c.key, QStringLiteral("<missing>")), c.value);
+            EXPECT_EQ(ini.readString(S, K, QString()), c.key == K ? c.value : QStringLiteral("总仓"));
+            EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QString()),
+                      QStringLiteral("10.0.0.1"));
+        }
+    }
+}
+
+TEST_F(IniFileTest, SeveralKeysAreWrittenAllOrNone)
+{
+    const QByteArray before("[Servercfg]\nServerIP=10.0.0.1\n");
+    writeRaw(before);
+    IniFile ini(path());
+    const QString section = QStringLiteral("servercfg");
+    EXPECT_THROW(ini.writeStrings(section, {{QStringLiteral("ServerIP"), QStringLiteral("10.0.0.2")},
+                                            {QStringLiteral("LoginName"), QStringLiteral("a\nb")}}),
+                 IniRefused);
+    EXPECT_EQ(readRaw(), before);
+    ini.writeStrings(section, {{QStringLiteral("ServerIP"), QStringLiteral("10.0.0.2")},
+                               {QStringLiteral("LoginName"), QStringLiteral("APP")}});
+    EXPECT_EQ(readRaw(), QByteArray("[Servercfg]\nServerIP=10.0.0.2\nLoginName=APP\n"));
 }
 
 TEST_F(IniFileTest, DeleteKeyRemovesOnlyThatKey)
