@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 std::abort();
             return 0;
         }
-        if (ini.readString(section, key, QStringLiteral("missing")) != value)
+        // A value is stored without the blanks around it, as it is read.
+        if (ini.readString(section, key, QStringLiteral("missing")) != value.trimmed())
             std::abort();
         auto after = everyValue(ini);
         after.remove({section.toCaseFolded(), key.toCaseFolded()});

@@ -44,7 +44,9 @@ QString IniFile::refusal(Part part, const QString &text)
         return QStringLiteral("含有换行符");
     if (part != Part::Value && text.isEmpty())
         return QStringLiteral("为空");
-    if (text != text.trimmed())
+    // A value is stored without the blanks around it, as the reader would take it; a section
+    // or key name with them is the program's own mistake.
+    if (part != Part::Value && text != text.trimmed())
         return QStringLiteral("首尾有空白");
     if (part == Part::Section && text.contains(QLatin1Char(']')))
         return QStringLiteral("含有“]”");
@@ -201,7 +203,7 @@ void IniFile::writeStrings(const QString &section, const QList<std::pair<QString
     }
     Content content = load();
     for (const auto &[key, value] : entries)
-        set(content, section, key, value);
+        set(content, section, key, value.trimmed());
     save(content);
 }
 

@@ -52,7 +52,8 @@ public:
     QStringList keys(const QString &section) const;
 
     // Why text cannot be written as that part and read back unchanged ("含有换行符"), or an
-    // empty string when it can.
+    // empty string when it can. A value is written without the blanks around it (the reader
+    // trims them), so those are no reason.
     static QString refusal(Part part, const QString &text);
 
     // Throw IniRefused for what cannot be stored, IniWriteError when the file cannot be written.

@@ -103,9 +103,28 @@ bool flag(const QXmlStreamAttributes &a, const char *name, bool fallback)
     return text.isEmpty() ? fallback : text == QLatin1String("1") || text == QLatin1String("true");
 }
 
+// A text kept from the file, refused when it holds a character XML cannot carry (the reader lets
+// a NUL through; the template could then not be saved and read again).
+QString kept(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode());
+        if (pair) {
+            ++i;
+            continue;
+        }
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c <= 0xFFFD);
+        if (!allowed)
+            throw TemplateError(QStringLiteral("报表格式文件含有无效字符（U+%1）")
+                                    .arg(QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+    }
+    return text.toString();
+}
+
 QString text(const QXmlStreamAttributes &a, const char *name, const QString &fallback = QString())
 {
-    return a.hasAttribute(QLatin1String(name)) ? a.value(QLatin1String(name)).toString() : fallback;
+    return a.hasAttribute(QLatin1String(name)) ? kept(a.value(QLatin1String(name))) : fallback;
 }
 
 class Reader {
@@ -247,7 +266,7 @@ private:
         o.format = text(a, "format");
         o.barcodeType = text(a, "type");
         o.barcodeText = flag(a, "show-text", true);
-        const QString content = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        const QString content = kept(m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
         --m_depth;
         finish();
         if (kind == TemplateObject::Kind::Picture)

@@ -120,8 +120,6 @@ TEST_F(IniFileTest, WriterRefusesWhatWouldNotReadBackAndStoresTheRestExactly)
         // A value with a line break would add a section and a key of its own.
         {S, K, QStringLiteral("a\n[Servercfg]\nServerIP=6.6.6.6"), "不能写入配置文件：节 SysSet 键 DefaultCK 的值含有换行符。"},
         {S, K, QStringLiteral("a\rb"), "不能写入配置文件：节 SysSet 键 DefaultCK 的值含有换行符。"},
-        {S, K, QStringLiteral(" 总仓"), "不能写入配置文件：节 SysSet 键 DefaultCK 的值首尾有空白。"},
-        {S, K, QStringLiteral("总仓\u3000"), "不能写入配置文件：节 SysSet 键 DefaultCK 的值首尾有空白。"},
         {S, K, QString(QChar(0xD800)), "不能写入配置文件：节 SysSet 键 DefaultCK 的值含有无效字符。"},
         {S, QStringLiteral("a=b"), QStringLiteral("1"), "不能写入配置文件：节 SysSet 的键名含有“=”。"},
         {S, QStringLiteral("[a"), QStringLiteral("1"), "不能写入配置文件：节 SysSet 的键名以“[”或“;”开头。"},
@@ -137,6 +135,9 @@ TEST_F(IniFileTest, WriterRefusesWhatWouldNotReadBackAndStoresTheRestExactly)
         {S, K, QStringLiteral("a=b;[c]"), nullptr},
         {S, K, QString(), nullptr},
         {S, K, QStringLiteral("北 仓\t2"), nullptr},
+        // Blanks around a value are left out, as the reader leaves them out.
+        {S, K, QStringLiteral(" 总仓"), nullptr},
+        {S, K, QStringLiteral("总仓\u3000"), nullptr},
         {S, QStringLiteral("a]b;c[d"), QStringLiteral("=x"), nullptr},
         {QStringLiteral("[a=b;c"), QStringLiteral("新键"), QStringLiteral("]"), nullptr},
     };
@@ -154,8 +155,8 @@ TEST_F(IniFileTest, WriterRefusesWhatWouldNotReadBackAndStoresTheRestExactly)
             EXPECT_EQ(readRaw(), before);
         } else {
             ini.writeString(c.section, c.key, c.value);
-            EXPECT_EQ(ini.readString(c.section, c.key, QStringLiteral("<missing>")), c.value);
-            EXPECT_EQ(ini.readString(S, K, QString()), c.key == K ? c.value : QStringLiteral("总仓"));
+            EXPECT_EQ(ini.readString(c.section, c.key, QStringLiteral("<missing>")), c.value.trimmed());
+            EXPECT_EQ(ini.readString(S, K, QString()), c.key == K ? c.value.trimmed() : QStringLiteral("总仓"));
             EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QString()),
                       QStringLiteral("10.0.0.1"));
         }

@@ -57,9 +57,18 @@ protected:
         ASSERT_TRUE(page.open(QIODevice::WriteOnly));
         page.write("<html><body>操作说明</body></html>");
     }
+    // The key's line as an operator types it into the file (the writer refuses blanks around a
+    // value; the reader trims them).
     void setSupport(const char *key, const QString &value)
     {
-        IniFile(iniPath()).writeString(QStringLiteral("Support"), QLatin1String(key), value);
+        IniFile(iniPath()).writeString(QStringLiteral("Support"), QLatin1String(key), QStringLiteral("-"));
+        QFile file(iniPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        text.replace(QLatin1String(key) + QStringLiteral("=-"), QLatin1String(key) + QLatin1Char('=') + value);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
     }
 
     // Clicks a label as a user does.
