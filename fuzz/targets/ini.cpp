@@ -7,24 +7,16 @@
 // occur), else as UTF-8.
 #include "core/IniFile.h"
 #include "core/Settings.h"
+#include "InputFile.h"
 
 #include <QFile>
 #include <QMap>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-const QTemporaryDir &folder()
-{
-    static const QTemporaryDir dir;
-    if (!dir.isValid())
-        std::abort();
-    return dir;
-}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -72,18 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString &key = parts[1];
     const QString &value = parts[2];
 
-    const QString path = folder().filePath(QStringLiteral("SysSet.ini"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char *>(data + at), qint64(size - at));
-    }
+    const QString path = writeInput(QStringLiteral("SysSet.ini"), reinterpret_cast<const char *>(data + at), qint64(size - at));
 
     try {
         IniFile ini(path);
         Settings settings;
-        SettingsFile::read(ini, folder().path() + QLatin1Char('/'), settings);
+        SettingsFile::read(ini, inputFolder().path() + QLatin1Char('/'), settings);
         SettingsFile::readServerConfig(ini);
         SettingsFile::readDBType(ini);
         const auto before = everyValue(ini);

@@ -6,23 +6,14 @@
 // one), then the file.
 #include "core/DbDecimal.h"
 #include "documents/ScannerFile.h"
+#include "InputFile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-const QTemporaryDir &folder()
-{
-    static const QTemporaryDir dir;
-    if (!dir.isValid())
-        std::abort();
-    return dir;
-}
 
 bool blank(const QString &text)
 {
@@ -40,13 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const ScannerSeparator separator = data[0] & 1 ? ScannerSeparator::Tab : ScannerSeparator::Comma;
     const int maxRows = 1 + (data[0] >> 1);
-    const QString path = folder().filePath(QStringLiteral("scans.txt"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            std::abort();
-        file.write(reinterpret_cast<const char *>(data + 1), qint64(size - 1));
-    }
+    const QString path = writeInput(QStringLiteral("scans.txt"), reinterpret_cast<const char *>(data + 1), qint64(size - 1));
     try {
         const ScannerFileResult result = readScannerFile(path, separator, maxRows);
         if (result.rows.size() > maxRows || (result.truncated && result.rows.size() != maxRows))

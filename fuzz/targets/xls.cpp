@@ -2,10 +2,9 @@
 // through Workbook as the import window reads it. The reader may refuse a file only with a
 // WorkbookError; anything else ends the run.
 #include "masterdata/Workbook.h"
+#include "InputFile.h"
 
-#include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstddef>
@@ -17,17 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A zip goes to the .xlsx reader, which is not this target's.
     if (size >= 2 && data[0] == 'P' && data[1] == 'K')
         return 0;
-    // The reader takes a path: each input is written to the same file in a folder of its own.
-    static QTemporaryDir dir;
-    if (!dir.isValid())
-        std::abort();
-    const QString path = dir.filePath(QStringLiteral("input.xls"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-            std::abort();
-    }
+    const QString path = writeInput(QStringLiteral("input.xls"), reinterpret_cast<const char *>(data), qint64(size));
     try {
         const Workbook book = Workbook::open(path);
         // The window reads one sheet at a time; a few show what any one of them does.

@@ -2,27 +2,14 @@
 // of the first sheets in both modes. A refusal (WorkbookError) is an answer; anything else
 // thrown is a fault.
 #include "masterdata/Workbook.h"
+#include "InputFile.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-QString inputFile()
-{
-    static QTemporaryDir dir;
-    if (!dir.isValid())
-        std::abort();
-    return dir.filePath(QStringLiteral("input.xlsx"));
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -30,12 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Other bytes go to the .xls reader, which has a target of its own.
     if (!bytes.startsWith(QByteArrayLiteral("PK\x03\x04")))
         return 0;
-    const QString path = inputFile();
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-            std::abort();
-    }
+    const QString path = writeInput(QStringLiteral("input.xlsx"), bytes.constData(), bytes.size());
     try {
         const Workbook book = Workbook::open(path);
         const int sheets = std::min<int>(int(book.sheetNames().size()), 4);
