@@ -13,6 +13,7 @@
 #include "documents/BillKind.h"
 #include "documents/Bill.h"
 #include "documents/BillStore.h"
+#include "core/LineCounts.h"
 #include "documents/MovementTotals.h"
 #include "documents/sales/Unit_SXCH.h"
 #include "reports/ProfitReportForms.h"
@@ -1105,6 +1106,18 @@ int main(int argc, char **argv)
         seedGoodsClasses(*g_dm);
     } catch (const std::exception &e) {
         std::cerr << "seeding failed: " << e.what() << "\n";
+        g_dm.reset();
+        return 1;
+    }
+    // An account set kept from before the line counts gets them.
+    try {
+        QElapsedTimer counting;
+        counting.start();
+        LineCounts(g_dm->database()).ensure();
+        if (counting.elapsed() > 1000)
+            std::cout << "line counts made in " << counting.elapsed() / 1000.0 << " s" << std::endl;
+    } catch (const std::exception &e) {
+        std::cerr << "making the line counts failed: " << e.what() << "\n";
         g_dm.reset();
         return 1;
     }

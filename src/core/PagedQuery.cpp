@@ -109,6 +109,7 @@ namespace {
 // One statement of a source's group counts, read a run at a time.
 struct RunReader {
     std::unique_ptr<SqlStatement> rows;
+    int columns = 0;
     QVariantList keys;
     qlonglong count = 0;
     bool atRun = false;
@@ -117,7 +118,6 @@ struct RunReader {
     void advance()
     {
         atRun = false;
-        const int columns = rows->columnCount();
         while (rows->next()) {
             count = rows->value(columns - 1).toLongLong();
             if (count <= 0)
@@ -154,6 +154,7 @@ BoundStatement PagedQuery::countedPage(Tdm &dm, int pageSize) const
         RunReader reader;
         reader.rows = std::make_unique<SqlStatement>(db, counts.sql);
         reader.rows->exec(counts.params);
+        reader.columns = reader.rows->columnCount();
         reader.advance();
         readers.push_back(std::move(reader));
     }

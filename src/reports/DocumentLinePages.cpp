@@ -1,5 +1,7 @@
 #include "reports/DocumentLinePages.h"
 
+#include "core/LineCounts.h"
+
 #include <algorithm>
 
 QString DocumentLineQuery::orderBy(bool backwards) const
@@ -218,11 +220,22 @@ BoundStatement DocumentLineQuery::groupCounts(const QString &keyColumns) const
         s.params = where.params();
         return s;
     }
-    // The documents in the index's order, each one's passing lines counted by its number: the
-    // rows come as the index gives them, so a reader that stops early reads no further.
+    // The documents in the index's order, each with the number of its lines that pass: the rows
+    // come as the index gives them, so a reader that stops early reads no further. Without a
+    // condition on the lines, the kept count of its lines (or of those whose goods exist) serves;
+    // otherwise the lines are counted by the document's number.
+    const SqlWhere where = headerCondition(pagedDays());
+    const bool goodsJoined = lineJoins == kGoodsJoin;
+    if (lines.isEmpty() && (goodsJoined || lineJoins.isEmpty())) {
+        s.sql = QStringLiteral("SELECT ") + keyColumns + QStringLiteral(", ") +
+                LineCounts::countOf(QStringLiteral("a"), linesTable, goodsJoined) +
+                QStringLiteral(" AS N FROM ") + headerTable + QStringLiteral(" a") + headerJoins + where.clause() +
+                QStringLiteral(" ORDER BY ") + documentOrder(false);
+        s.params << linesTable << where.params();
+        return s;
+    }
     SqlWhere line(QStringLiteral("b.BILLCODE = a.BILLCODE"));
     line.add(lines);
-    const SqlWhere where = headerCondition(pagedDays());
     s.sql = QStringLiteral("SELECT ") + keyColumns + QStringLiteral(", (SELECT COUNT(*) FROM ") + linesTable +
             QStringLiteral(" b") + lineJoins + line.clause() + QStringLiteral(") AS N FROM ") + headerTable +
             QStringLiteral(" a") + headerJoins + where.clause() + QStringLiteral(" ORDER BY ") + documentOrder(false);

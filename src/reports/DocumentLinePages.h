@@ -30,10 +30,13 @@ struct LineAnchor {
 // The header is alias a, the lines b; headerJoins and lineJoins add tables to both (their aliases
 // are the caller's). Conditions name those aliases.
 struct DocumentLineQuery {
+    // The goods of the lines, joined as c: a line whose goods are gone is left out.
+    static inline const QString kGoodsJoin = QStringLiteral(" JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
+
     QString headerTable;
     QString headerJoins = QString(); // " JOIN ZLEMPLOYEECLASS d ON d.ID = a.DEPTID"
     QString linesTable = QString();  // none: the header alone
-    QString lineJoins = QString();   // " JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE"
+    QString lineJoins = QString();   // kGoodsJoin
     QString kindColumn = QString();  // with kindValue: the documents of one kind in a shared table
     QString kindValue = QString();
     QString selectList;              // "a.BILLCODE, b.SPCODE"

@@ -79,7 +79,7 @@ DataSet rows(Tdm &dm, const Query &query)
         rows.headerTable = kind.headerTable;
         rows.headerJoins = headerJoins;
         rows.linesTable = kind.linesTable;
-        rows.lineJoins = QStringLiteral(" JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
+        rows.lineJoins = DocumentLineQuery::kGoodsJoin;
         rows.kindColumn = QStringLiteral("BILLTYPE");
         rows.kindValue = kind.billType;
         rows.days = query.days;

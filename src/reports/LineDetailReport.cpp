@@ -28,7 +28,7 @@ DocumentLineQuery LineDetailReport::query(const DatePeriod &days, std::optional<
     q.linesTable = linesTable;
     // Inner joins: a line whose goods are no longer in the goods table is left out, and so is a
     // document whose department was deleted.
-    q.lineJoins = QStringLiteral(" JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
+    q.lineJoins = DocumentLineQuery::kGoodsJoin;
     if (joinsDepartment) {
         q.headerJoins = QStringLiteral(" JOIN ZLEMPLOYEECLASS d ON d.ID = a.DEPTID");
         select << QStringLiteral("d.CLASSNAME");

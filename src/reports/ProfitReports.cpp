@@ -24,7 +24,7 @@ std::shared_ptr<const KeyedPageSource> perLine(const DatePeriod &days, const Sql
 {
     DocumentLineQuery q = SalesReports::deliveries(days, true, header);
     q.linesTable = BillKind::salesDelivery().linesTable;
-    q.lineJoins = QStringLiteral(" JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
+    q.lineJoins = DocumentLineQuery::kGoodsJoin;
     q.lines = lines;
     q.selectList = QStringLiteral(
         "a.DDATE, a.BILLCODE, b.SH, b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, b.SPPINPAI, b.SPCOLOR, b.SPSN, b.SPQTY, "

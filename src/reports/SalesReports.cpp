@@ -52,7 +52,6 @@ DocumentLineQuery deliveries(const DatePeriod &days, std::optional<bool> approve
 DataSet byGoods(Tdm &dm, SalePeriod period, const DatePeriod &days, const SqlWhere &header, const SqlWhere &lines)
 {
     const BillKind &kind = BillKind::salesDelivery();
-    const QString goods = QStringLiteral(" JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
     GroupedSums sums;
     sums.plainNames = {QStringLiteral("DDATE")};
     sums.texts = {GroupTexts{QStringLiteral("b"), QStringLiteral("SPCODE"), QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"),
@@ -73,7 +72,7 @@ DataSet byGoods(Tdm &dm, SalePeriod period, const DatePeriod &days, const SqlWhe
         header.isEmpty() && lines.isEmpty() ? approvedLineTotals(dm, kind, days, widest) : std::nullopt;
     DocumentLineQuery rows = deliveries(days, totals ? std::optional<bool>(false) : std::nullopt, header);
     rows.linesTable = kind.linesTable;
-    rows.lineJoins = goods;
+    rows.lineJoins = DocumentLineQuery::kGoodsJoin;
     rows.lines = lines;
     sums.branches = {GroupedSums::Branch{rows, {periodOf(period)}, lineSums}};
     if (totals) {

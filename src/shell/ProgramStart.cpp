@@ -5,6 +5,7 @@
 #include "core/Startup.h"
 #include "core/TerminationSignals.h"
 #include "core/UnitDm.h"
+#include "core/LineCounts.h"
 #include "documents/MovementTotals.h"
 #include "shell/ShellWindows.h"
 #include "shell/UnitMain.h"
@@ -34,7 +35,11 @@ namespace ProgramStart {
 void ensureMovementTotals(QWidget &window)
 {
     const WorkOutcome totals =
-        RunInBackground(window, [](Tdm &worker) { MovementTotals(worker.database()).ensure(); },
+        RunInBackground(window,
+                        [](Tdm &worker) {
+                            LineCounts(worker.database()).ensure();
+                            MovementTotals(worker.database()).ensure();
+                        },
                         QStringLiteral("正在汇总已审核单据的进出数量，请稍候..."));
     if (totals.failed())
         ShowError(totals.failure, kErrorTitle);

@@ -1,6 +1,7 @@
 #include "widgets/DataClearing.h"
 
 #include "core/DbTransaction.h"
+#include "core/LineCounts.h"
 #include "core/Settings.h"
 #include "core/SqlStatement.h"
 #include "core/UnitDm.h"
@@ -82,6 +83,9 @@ void DataClearing::clearTables(const QStringList &names)
                     continue;
                 const QString table = QString::fromLatin1(t.name);
                 try {
+                    // The table's line counts first, so its trigger finds none to count down.
+                    if (LineCounts::linesTables().contains(table, Qt::CaseInsensitive))
+                        Sql::change(db, QStringLiteral("DELETE FROM LINE_COUNTS WHERE LINESTABLE = ?"), {table.toUpper()});
                     Sql::change(db, QStringLiteral("DELETE FROM ") + Sql::identifier(table));
                 } catch (const SqlError &e) {
                     throw Failure(table, e);
