@@ -91,38 +91,35 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
         where.add(term.on(QStringLiteral("k.") + term.column));
     }
 
-    // The totals of the period per key and movement.
+    // The totals of the period per key and movement: those of one first day are one per key and
+    // movement already; those of several spans or days are summed by the database in one
+    // statement, so each key and movement comes once.
     QHash<int, Moved> moved;
     QList<int> firstSeen;
-    const auto read = [&](char span, const DatePeriod &period) {
-        SqlWhere w(QStringLiteral("t.SPAN = ? AND t.DDATE BETWEEN ? AND ?"), {QString(QLatin1Char(span)), period.begin, period.end});
-        w.add(where);
-        // The totals of one first day are one per key and movement already; those of several are
-        // summed by the database into fewer rows.
-        const bool oneDay = period.begin == period.end;
-        SqlStatement totals(db, (oneDay ? QStringLiteral("SELECT t.KEYID, t.KIND, t.SIDE, t.QTY, t.MONEY, t.LINES ")
-                                        : QStringLiteral("SELECT t.KEYID, t.KIND, t.SIDE, SUM(t.QTY), SUM(t.MONEY), SUM(t.LINES) ")) +
-                                    QStringLiteral("FROM MOVEMENT_TOTALS t") +
-                                    (where.isEmpty() ? QString() : QStringLiteral(" JOIN MOVEMENT_KEYS k ON k.ID = t.KEYID")) +
-                                    w.clause() + (oneDay ? QString() : QStringLiteral(" GROUP BY t.KEYID, t.KIND, t.SIDE")));
-        totals.exec(w.params());
-        while (totals.next()) {
-            const auto movement = movementOf.constFind({totals.value(1).toString(), totals.value(2).toInt()});
-            if (movement == movementOf.constEnd())
-                continue;
-            const int key = totals.value(0).toInt();
-            auto it = moved.find(key);
-            if (it == moved.end()) {
-                it = moved.insert(key, Moved());
-                firstSeen << key;
-            }
-            it->qty[*movement] += DbDecimal::fromDb(totals.value(3));
-            it->money[*movement] += DbDecimal::fromDb(totals.value(4));
-            it->lines += totals.value(5).toLongLong();
+    const QList<MovementTotals::SpanRange> spans = MovementTotals::spansOf(days);
+    const bool oneDay = spans.size() == 1 && spans.front().firstDays.begin == spans.front().firstDays.end;
+    SqlWhere w = MovementTotals::spanCondition(spans, QStringLiteral("t"));
+    w.add(where);
+    SqlStatement totals(db, (oneDay ? QStringLiteral("SELECT t.KEYID, t.KIND, t.SIDE, t.QTY, t.MONEY, t.LINES ")
+                                    : QStringLiteral("SELECT t.KEYID, t.KIND, t.SIDE, SUM(t.QTY), SUM(t.MONEY), SUM(t.LINES) ")) +
+                                QStringLiteral("FROM MOVEMENT_TOTALS t") +
+                                (where.isEmpty() ? QString() : QStringLiteral(" JOIN MOVEMENT_KEYS k ON k.ID = t.KEYID")) +
+                                w.clause() + (oneDay ? QString() : QStringLiteral(" GROUP BY t.KEYID, t.KIND, t.SIDE")));
+    totals.exec(w.params());
+    while (totals.next()) {
+        const auto movement = movementOf.constFind({totals.value(1).toString(), totals.value(2).toInt()});
+        if (movement == movementOf.constEnd())
+            continue;
+        const int key = totals.value(0).toInt();
+        auto it = moved.find(key);
+        if (it == moved.end()) {
+            it = moved.insert(key, Moved());
+            firstSeen << key;
         }
-    };
-    for (const MovementTotals::SpanRange &range : MovementTotals::spansOf(days))
-        read(range.span, range.firstDays);
+        it->qty[*movement] += DbDecimal::fromDb(totals.value(3));
+        it->money[*movement] += DbDecimal::fromDb(totals.value(4));
+        it->lines += totals.value(5).toLongLong();
+    }
 
     // The keys, the goods' current texts and the stock rows.
     const QString textColumns = kGoodsTexts.join(QStringLiteral(", "));
