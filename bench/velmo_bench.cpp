@@ -21,6 +21,7 @@
 #include "reports/SaleReportForms.h"
 #include "reports/StatisticsReportForms.h"
 #include "reports/InOutDetailForm.h"
+#include "reports/LineDetailReport.h"
 #include "reports/LineDetailReportForm.h"
 #include "reports/StockCorrections.h"
 #include "reports/StockMovements.h"
@@ -621,6 +622,34 @@ void DeliveryDetailPage1000(benchmark::State &state)
     }
 }
 
+// Every row of one month of the delivery detail, as its export and print read them.
+void DeliveryDetailWholeMonth(benchmark::State &state)
+{
+    const DatePeriod month{kFirstDay.addMonths(2), kFirstDay.addMonths(3).addDays(-1)};
+    PagedQuery query;
+    query.setKeyedSource(LineDetailReport::salesDelivery().pages(month, std::nullopt, SqlWhere(), SqlWhere()));
+    for (auto _ : state) {
+        const DataSet rows = query.allRows(*g_dm);
+        if (rows.rowCount() < 10000)
+            state.SkipWithError("the month has too few lines");
+        state.counters["rows"] = rows.rowCount();
+    }
+}
+
+// Every row of one month of the stock ledger, as its export and print read them.
+void StockLedgerWholeMonth(benchmark::State &state)
+{
+    const DatePeriod month{kFirstDay.addMonths(2), kFirstDay.addMonths(3).addDays(-1)};
+    PagedQuery query;
+    query.setKeyedSource(StockMovements::ledgerPages(MovementLedger::Stock, month, std::nullopt, {}));
+    for (auto _ : state) {
+        const DataSet rows = query.allRows(*g_dm);
+        if (rows.rowCount() < 10000)
+            state.SkipWithError("the month has too few lines");
+        state.counters["rows"] = rows.rowCount();
+    }
+}
+
 // The stock view as the menu opens it: 刷新 lists page 1 of every stock row; a class lists the
 // stock of the class and those below it.
 void ViewStockPage1(benchmark::State &state)
@@ -1006,6 +1035,7 @@ BENCHMARK(DeliveryListPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 BENCHMARK(DeliveryListPage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 BENCHMARK(DeliveryDetailPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(DeliveryDetailPage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(DeliveryDetailWholeMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(DeliveryDetailOneGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(DeliveryDetailOneCustomer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(OtherReceiptDetailPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
@@ -1016,6 +1046,7 @@ BENCHMARK(ViewStockPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 BENCHMARK(ViewStockPage1OneClass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(StockLedgerPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(StockLedgerPage1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(StockLedgerWholeMonth)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(StockLedgerOneGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(StockLedgerOneGoodsPage5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(PartnerLedgerPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);

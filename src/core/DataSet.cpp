@@ -74,3 +74,17 @@ void DataSet::reverseRows()
 {
     std::reverse(m_rows.begin(), m_rows.end());
 }
+
+void DataSet::sortBy(const QList<int> &columns, bool descending)
+{
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantList &x, const QVariantList &y) {
+        for (int column : columns) {
+            const QPartialOrdering order = QVariant::compare(x.at(column), y.at(column));
+            if (order == QPartialOrdering::Less)
+                return !descending;
+            if (order == QPartialOrdering::Greater)
+                return descending;
+        }
+        return false;
+    });
+}

@@ -29,6 +29,9 @@ public:
     int appendRow(const QVariantList &values = {}); // returns the new row's index
     void removeRow(int row);
     void reverseRows();
+    // Orders the rows by the values of the columns, the first deciding first; rows alike keep
+    // their order.
+    void sortBy(const QList<int> &columns, bool descending = false);
     const QVariantList &row(int row) const { return m_rows.at(row); }
 
 private:

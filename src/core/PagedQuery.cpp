@@ -94,6 +94,11 @@ BoundStatement KeyedPageSource::offsetPage(qlonglong offset, int limit) const
     return s;
 }
 
+DataSet KeyedPageSource::read(Tdm &dm, const BoundStatement &statement, bool) const
+{
+    return dm.query(statement.sql, statement.params);
+}
+
 BoundStatement KeyedPageSource::rowsOf(const QList<QVariantList> &) const
 {
     throw std::logic_error("a source whose pages give keys reads the rows of those keys");
@@ -313,20 +318,12 @@ void PagedQuery::open(Tdm &dm, int pageSize)
     close();
     try {
         const Statement s = statement(dm, pageSize);
-        m_rows = dm.query(s.sql, s.params);
-        if (s.reversed)
-            m_rows.reverseRows();
-        if (m_keyed && m_keyed->pagesGiveKeys()) {
-            // The page's keys, then their rows.
-            QList<QVariantList> keys;
-            for (int row = 0; row < m_rows.rowCount(); ++row) {
-                QVariantList values;
-                for (const QString &field : m_keyed->keyFields())
-                    values << m_rows.value(row, field);
-                keys << values;
-            }
-            const BoundStatement rows = m_keyed->rowsOf(keys);
-            m_rows = dm.query(rows.sql, rows.params);
+        if (m_keyed) {
+            m_rows = readKeyed(dm, BoundStatement{s.sql, s.params}, s.reversed);
+        } else {
+            m_rows = dm.query(s.sql, s.params);
+            if (s.reversed)
+                m_rows.reverseRows();
         }
     } catch (...) {
         m_rows.clearAll();
@@ -337,14 +334,30 @@ void PagedQuery::open(Tdm &dm, int pageSize)
     rememberAnchor(pageSize);
 }
 
+DataSet PagedQuery::readKeyed(Tdm &dm, const BoundStatement &statement, bool reversed) const
+{
+    DataSet rows = m_keyed->read(dm, statement, reversed);
+    if (reversed)
+        rows.reverseRows();
+    if (!m_keyed->pagesGiveKeys())
+        return rows;
+    // The page's keys, then their rows.
+    QList<QVariantList> keys;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        QVariantList values;
+        for (const QString &field : m_keyed->keyFields())
+            values << rows.value(row, field);
+        keys << values;
+    }
+    return m_keyed->read(dm, m_keyed->rowsOf(keys), false);
+}
+
 DataSet PagedQuery::allRows(Tdm &dm) const
 {
     if (m_held)
         return *m_held;
-    if (m_keyed) {
-        const BoundStatement bound = m_keyed->all();
-        return dm.query(bound.sql, bound.params);
-    }
+    if (m_keyed)
+        return m_keyed->read(dm, m_keyed->all(), false);
     if (m_selectFrom.isEmpty() || m_orderBy.isEmpty())
         throw std::logic_error("a paged list needs its statement and its order");
     return dm.query(m_selectFrom + m_where.clause() + QStringLiteral(" ORDER BY ") + m_orderBy,

@@ -63,7 +63,7 @@ public:
     // Up to limit rows after skipping offset, in order (a page reached without its neighbour):
     // all() cut to the page unless a source shapes it better (see groupCounts()).
     virtual BoundStatement offsetPage(qlonglong offset, int limit) const;
-    // Every row, in order.
+    // Every row, in order (as read()).
     virtual BoundStatement all() const = 0;
 
     // A source whose rows come from several tables may read a page in two steps: page(),
@@ -71,6 +71,11 @@ public:
     virtual bool pagesGiveKeys() const { return false; }
     // The rows of the keys (each in keyFields() order), in order.
     virtual BoundStatement rowsOf(const QList<QVariantList> &keys) const;
+
+    // Reads the rows of one of the statements above, in the statement's order (backwards: the
+    // statement reads against the list's order). A source whose statements leave the ordering,
+    // or some of the columns, to the reading does them here.
+    virtual DataSet read(Tdm &dm, const BoundStatement &statement, bool backwards) const;
 
     // A page reached without its neighbour is found by counting: statements whose rows are runs
     // of rows sharing their leading keys (a document's lines), each giving those leading keys and
@@ -149,6 +154,9 @@ private:
     // The page pageIndex() of a keyed source with group counts, found by counting the rows before it.
     BoundStatement countedPage(Tdm &dm, int pageSize) const;
     QVariantList rowKeys(int row) const;
+    // The rows of a keyed source's statement in the list's order (with pagesGiveKeys(), the rows
+    // of the keys it gives).
+    DataSet readKeyed(Tdm &dm, const BoundStatement &statement, bool reversed) const;
     Statement keyedStatement(const QString &comparison, const QVariant &key, bool reversed, int pageSize) const;
     void rememberAnchor(int pageSize);
 

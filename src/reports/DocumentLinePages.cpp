@@ -1,6 +1,9 @@
 #include "reports/DocumentLinePages.h"
 
 #include "core/LineCounts.h"
+#include "core/UnitDm.h"
+
+#include <QHash>
 
 #include <algorithm>
 
@@ -152,29 +155,110 @@ BoundStatement DocumentLineQuery::keysOf(const QVariantList &codes, qlonglong sk
     return s;
 }
 
-BoundStatement DocumentLineQuery::rowsOfKeys(const BoundStatement &keys, bool backwards) const
+namespace {
+
+// The key columns a rowsOfKeys() statement adds to its rows, for readRows() to order them by.
+const QStringList kRowKeys = {QStringLiteral("KEY_DDATE"), QStringLiteral("KEY_BILLCODE"), QStringLiteral("KEY_SH")};
+const QString kHeaderKey = QStringLiteral("KEY_CODE");
+
+} // namespace
+
+QString DocumentLineQuery::fullSelect() const
 {
-    // The page's keys, sorted narrow, then the wide columns of those rows alone; the final order
-    // sorts the page's rows only.
-    const QString direction = backwards ? QStringLiteral(" DESC") : QString();
+    if (headerSelect.isEmpty())
+        return selectList;
+    return selectList.isEmpty() ? headerSelect : headerSelect + QStringLiteral(", ") + selectList;
+}
+
+BoundStatement DocumentLineQuery::rowsOfKeys(const BoundStatement &keys) const
+{
+    // The page's keys, sorted narrow, then the columns of those rows alone, in no order: sorting
+    // them would sort every wide column (readRows() orders them).
+    QString select = QStringLiteral("k.DDATE AS %1, k.BILLCODE AS %2").arg(kRowKeys[0], kRowKeys[1]);
+    if (!linesTable.isEmpty())
+        select += QStringLiteral(", k.SH AS ") + kRowKeys[2];
+    if (!selectList.isEmpty())
+        select += QStringLiteral(", ") + selectList;
     BoundStatement s;
-    s.sql = QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM (") + keys.sql + QStringLiteral(") k JOIN ") +
+    s.sql = QStringLiteral("SELECT ") + select + QStringLiteral(" FROM (") + keys.sql + QStringLiteral(") k JOIN ") +
             headerTable + QStringLiteral(" a ON a.BILLCODE = k.BILLCODE") + headerJoins;
-    QString order = QStringLiteral("k.DDATE%1, k.BILLCODE%1").arg(direction);
-    if (!linesTable.isEmpty()) {
+    if (!linesTable.isEmpty())
         s.sql += QStringLiteral(" JOIN ") + linesTable + QStringLiteral(" b ON b.BILLCODE = k.BILLCODE AND b.SH = k.SH") +
                  lineJoins;
-        order += QStringLiteral(", k.SH") + direction;
-    }
-    s.sql += QStringLiteral(" ORDER BY ") + order;
     s.params = keys.params;
     return s;
+}
+
+DataSet DocumentLineQuery::readRows(Tdm &dm, const BoundStatement &rows, bool backwards) const
+{
+    DataSet read = dm.query(rows.sql, rows.params);
+    QList<int> keyColumns;
+    for (const QString &key : kRowKeys)
+        if (read.hasColumn(key))
+            keyColumns << read.columnIndex(key);
+    if (keyColumns.isEmpty())
+        return read; // a statement that orders its rows itself
+    read.sortBy(keyColumns, backwards);
+
+    // The headers' columns, once per document.
+    DataSet headers;
+    QHash<QString, int> headerOf;
+    if (!headerSelect.isEmpty()) {
+        const int code = read.columnIndex(kRowKeys[1]);
+        QVariantList codes;
+        for (int row = 0; row < read.rowCount(); ++row) {
+            const QString key = read.value(row, code).toString();
+            if (!headerOf.contains(key)) {
+                headerOf.insert(key, -1);
+                codes << read.value(row, code);
+            }
+        }
+        constexpr qsizetype kSlice = 500;
+        for (qsizetype first = 0; first < codes.size() || (first == 0 && headers.columnCount() == 0); first += kSlice) {
+            const SqlWhere where = codes.isEmpty() ? SqlWhere(QStringLiteral("1 = 0"))
+                                                   : SqlWhere::in(QStringLiteral("a.BILLCODE"), codes.mid(first, kSlice));
+            const DataSet slice = dm.query(QStringLiteral("SELECT a.BILLCODE AS %1, %2 FROM %3 a").arg(kHeaderKey, headerSelect, headerTable) +
+                                               headerJoins + where.clause(),
+                                           where.params());
+            if (headers.columnCount() == 0)
+                headers.setColumns(slice.columns());
+            for (int row = 0; row < slice.rowCount(); ++row)
+                headerOf.insert(slice.value(row, 0).toString(), headers.appendRow(slice.row(row)));
+            if (codes.isEmpty())
+                break;
+        }
+    }
+
+    // The header's columns, then the lines', without the keys.
+    QStringList columns = headers.columns().mid(1);
+    QList<int> lineColumns;
+    for (int column = 0; column < read.columnCount(); ++column)
+        if (!keyColumns.contains(column)) {
+            columns << read.columns().at(column);
+            lineColumns << column;
+        }
+    DataSet out(columns);
+    const int code = read.columnIndex(kRowKeys[1]);
+    for (int row = 0; row < read.rowCount(); ++row) {
+        QVariantList values;
+        values.reserve(columns.size());
+        if (headers.columnCount() > 0) {
+            const int header = headerOf.value(read.value(row, code).toString(), -1);
+            if (header < 0)
+                continue; // the document went meanwhile
+            values << headers.row(header).mid(1);
+        }
+        for (int column : std::as_const(lineColumns))
+            values << read.value(row, column);
+        out.appendRow(values);
+    }
+    return out;
 }
 
 BoundStatement DocumentLineQuery::page(const std::optional<LineAnchor> &anchor, bool backwards, int limit,
                                        qlonglong skip) const
 {
-    return rowsOfKeys(keys(anchor, backwards, limit, skip), backwards);
+    return rowsOfKeys(keys(anchor, backwards, limit, skip));
 }
 
 BoundStatement DocumentLineQuery::rowsOf(const QList<QVariantList> &keys) const
@@ -192,7 +276,7 @@ BoundStatement DocumentLineQuery::rowsOf(const QList<QVariantList> &keys) const
     }
     if (terms.isEmpty())
         terms << QStringLiteral("1 = 0");
-    QString sql = QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM ") + headerTable + QStringLiteral(" a") +
+    QString sql = QStringLiteral("SELECT ") + fullSelect() + QStringLiteral(" FROM ") + headerTable + QStringLiteral(" a") +
                   headerJoins;
     if (!linesTable.isEmpty())
         sql += QStringLiteral(" JOIN ") + linesTable + QStringLiteral(" b ON b.BILLCODE = a.BILLCODE") + lineJoins;
@@ -248,7 +332,26 @@ BoundStatement DocumentLineQuery::all() const
     SqlWhere where = headerCondition(days);
     if (!linesTable.isEmpty())
         where.add(lines);
-    return BoundStatement{QStringLiteral("SELECT ") + selectList + from(headerTable + QStringLiteral(" a"), false) +
+    return BoundStatement{QStringLiteral("SELECT ") + fullSelect() + from(headerTable + QStringLiteral(" a"), false) +
+                              where.clause(),
+                          where.params()};
+}
+
+BoundStatement DocumentLineQuery::everyRow() const
+{
+    SqlWhere where = headerCondition(days);
+    if (!linesTable.isEmpty())
+        where.add(lines);
+    QString select = QStringLiteral("a.DDATE AS %1, a.BILLCODE AS %2").arg(kRowKeys[0], kRowKeys[1]);
+    if (!linesTable.isEmpty())
+        select += QStringLiteral(", b.SH AS ") + kRowKeys[2];
+    if (!selectList.isEmpty())
+        select += QStringLiteral(", ") + selectList;
+    // The documents of the period through the header's date index and their lines by number,
+    // unless the lines that pass are few and found first.
+    DocumentLineQuery steered = *this;
+    steered.headerFirst = !linesFirst;
+    return BoundStatement{QStringLiteral("SELECT ") + select + steered.from(headerTable + QStringLiteral(" a"), false) +
                               where.clause(),
                           where.params()};
 }
@@ -300,12 +403,12 @@ public:
         return m_query.rowsOfKeys(m_query.keysOf(codes, skip, limit));
     }
 
-    BoundStatement all() const override
+    DataSet read(Tdm &dm, const BoundStatement &statement, bool backwards) const override
     {
-        BoundStatement s = m_query.all();
-        s.sql += QStringLiteral(" ORDER BY ") + m_query.orderBy();
-        return s;
+        return m_query.readRows(dm, statement, backwards);
     }
+
+    BoundStatement all() const override { return m_query.everyRow(); }
 
 private:
     bool skipsOverKeys() const { return m_query.linesTable.isEmpty() || m_query.linesFirst; }

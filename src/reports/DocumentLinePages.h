@@ -40,6 +40,10 @@ struct DocumentLineQuery {
     QString kindColumn = QString();  // with kindValue: the documents of one kind in a shared table
     QString kindValue = QString();
     QString selectList;              // "a.BILLCODE, b.SPCODE"
+    // Columns of the header (and its joins) alone, before selectList's: a page reads them once per
+    // document, apart from its lines' columns. (A row the database hands over is slow to fetch once
+    // its declared width passes 64 KB, and the texts are declared 1,000 characters wide.)
+    QString headerSelect = QString(); // "a.CUSNAME, d.CLASSNAME"
     std::optional<DatePeriod> days; // none: every day
     std::optional<bool> approved = std::nullopt; // ISSH; none: every document
     SqlWhere header = SqlWhere();    // on the header (and its joins)
@@ -63,8 +67,12 @@ struct DocumentLineQuery {
     // The keys of the rows of these documents (found to pass before) in order, skip rows left out:
     // only the conditions on the lines apply.
     BoundStatement keysOf(const QVariantList &codes, qlonglong skip, int limit) const;
-    // The rows of a keys statement (one of the above), in its order.
-    BoundStatement rowsOfKeys(const BoundStatement &keys, bool backwards = false) const;
+    // The rows of a keys statement (one of the above), read by readRows().
+    BoundStatement rowsOfKeys(const BoundStatement &keys) const;
+    // The rows of a rowsOfKeys() statement in the keys' order (backwards: against the list's
+    // order), each with its header's columns: the order is the program's, so the database sorts
+    // only the narrow keys, never the wide rows.
+    DataSet readRows(Tdm &dm, const BoundStatement &rows, bool backwards) const;
     // The rows of the keys (DDATE, BILLCODE and, with lines, SH; other conditions are not
     // applied), unordered.
     BoundStatement rowsOf(const QList<QVariantList> &keys) const;
@@ -73,11 +81,15 @@ struct DocumentLineQuery {
     BoundStatement groupCounts(const QString &keyColumns = QStringLiteral("a.DDATE, a.BILLCODE")) const;
     // Every row, unordered.
     BoundStatement all() const;
+    // Every row as rowsOfKeys() gives them, for readRows() to order.
+    BoundStatement everyRow() const;
     // The pages of the rows, keyed by DDATE, BILLCODE and, with lines, SH: the select list names
     // them so.
     std::shared_ptr<const KeyedPageSource> pages() const;
     // The order of the rows: "a.DDATE, a.BILLCODE[, b.SH]".
     QString orderBy(bool backwards = false) const;
+    // The header's columns, then selectList.
+    QString fullSelect() const;
 
 private:
     SqlWhere headerCondition(const std::optional<DatePeriod> &period) const;

@@ -15,9 +15,10 @@ QString LineDetailReport::resultName(const QString &lineField) const
 DocumentLineQuery LineDetailReport::query(const DatePeriod &days, std::optional<bool> approved,
                                           const SqlWhere &headerWhere, const SqlWhere &lineWhere, bool oneGoods) const
 {
-    QStringList select;
+    QStringList header;
     for (const QString &field : headerFields)
-        select << QStringLiteral("a.") + field;
+        header << QStringLiteral("a.") + field;
+    QStringList select;
     for (const QString &field : lineFields) {
         const QString name = resultName(field);
         select << (name == field ? QStringLiteral("b.") + field : QStringLiteral("b.%1 AS %2").arg(field, name));
@@ -31,10 +32,11 @@ DocumentLineQuery LineDetailReport::query(const DatePeriod &days, std::optional<
     q.lineJoins = DocumentLineQuery::kGoodsJoin;
     if (joinsDepartment) {
         q.headerJoins = QStringLiteral(" JOIN ZLEMPLOYEECLASS d ON d.ID = a.DEPTID");
-        select << QStringLiteral("d.CLASSNAME");
+        header << QStringLiteral("d.CLASSNAME");
     }
     q.kindColumn = kindColumn;
     q.kindValue = kindValue;
+    q.headerSelect = header.join(QStringLiteral(", "));
     q.selectList = select.join(QStringLiteral(", "));
     q.days = days;
     q.approved = approved;

@@ -263,9 +263,21 @@ public:
             branches << branch.sql;
             s.params << branch.params;
         }
-        s.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) +
-                QStringLiteral(") u ORDER BY ") + kLedgerOrder;
+        s.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") u");
         return s;
+    }
+
+    // The rows in the ledger's order: sorting is left to the program, so the database never sorts
+    // the wide rows (the keys' own statements sort and cut the narrow keys).
+    DataSet read(Tdm &dm, const BoundStatement &statement, bool backwards) const override
+    {
+        DataSet rows = dm.query(statement.sql, statement.params);
+        QList<int> keys;
+        for (const QString &field : keyFields())
+            keys << rows.columnIndex(field);
+        if (!keys.contains(-1))
+            rows.sortBy(keys, backwards);
+        return rows;
     }
 
     BoundStatement all() const override
@@ -273,12 +285,14 @@ public:
         QStringList branches;
         BoundStatement s;
         for (const StockMovement *m : ofLedger(m_ledger)) {
-            const BoundStatement branch = query(*m, m_days).all();
+            // Each movement's documents of the period through the date index, their lines by number.
+            DocumentLineQuery q = query(*m, m_days);
+            q.headerFirst = !q.linesFirst;
+            const BoundStatement branch = q.all();
             branches << branch.sql;
             s.params << branch.params;
         }
-        s.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) +
-                QStringLiteral(") u ORDER BY ") + kLedgerOrder;
+        s.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") u");
         return s;
     }
 

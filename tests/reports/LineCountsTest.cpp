@@ -167,8 +167,7 @@ TEST_F(LineCountsTest, APageReachedDirectlyIsTheSameWhetherADocumentsLinesAreKep
 {
     const DatePeriod may{QDate(2024, 5, 1), QDate(2024, 6, 30)};
     const auto pages = LineDetailReport::salesDelivery().pages(may, std::nullopt, SqlWhere(), SqlWhere());
-    const BoundStatement whole = pages->all();
-    const DataSet all = dm().query(whole.sql, whole.params);
+    const DataSet all = pages->read(dm(), pages->all(), false);
     ASSERT_GE(all.rowCount(), 4);
     auto secondPage = [&] {
         PagedQuery query;

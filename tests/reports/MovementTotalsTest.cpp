@@ -138,8 +138,8 @@ protected:
     QMap<QString, Decimal> ledgerSums(const DatePeriod &days)
     {
         QMap<QString, Decimal> sums;
-        const BoundStatement all = StockMovements::ledgerPages(MovementLedger::Stock, days, true, {})->all();
-        const DataSet rows = dm().query(all.sql, all.params);
+        const auto pages = StockMovements::ledgerPages(MovementLedger::Stock, days, true, {});
+        const DataSet rows = pages->read(dm(), pages->all(), false);
         for (int r = 0; r < rows.rowCount(); ++r) {
             const StockMovement &m = StockMovement::all().at(rows.value(r, QStringLiteral("MOVE")).toInt() - 1);
             // The ledger signs what leaves; the summary shows each movement's own quantity.

@@ -128,9 +128,17 @@ TEST_F(ReportPagingTest, APageReachedDirectlyShowsWhatMovingToItShows)
     execSql(QStringLiteral("UPDATE BUSBILL SET ISSH = TRUE WHERE BILLCODE STARTING WITH 'PXS'"));
     for (const PagingCase &c : cases) {
         const auto pages = c.pages();
-        const BoundStatement whole = pages->all();
-        const QStringList all = texts(dm().query(whole.sql, whole.params));
+        const DataSet rows = pages->read(dm(), pages->all(), false);
+        const QStringList all = texts(rows);
         ASSERT_GE(all.size(), 3) << c.name;
+        // The whole result is in the list's order: each row's key after the one before.
+        for (int r = 1; r < rows.rowCount(); ++r) {
+            QPartialOrdering order = QPartialOrdering::Equivalent;
+            for (const QString &key : pages->keyFields())
+                if (order == QPartialOrdering::Equivalent)
+                    order = QVariant::compare(rows.value(r - 1, key), rows.value(r, key));
+            EXPECT_EQ(order, QPartialOrdering::Less) << c.name << " row " << r;
+        }
         for (int size : c.sizes) {
             const int last = int(all.size() / size) + 1; // one page past the end
             for (int index = 0; index <= last; ++index) {

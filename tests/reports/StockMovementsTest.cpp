@@ -32,8 +32,7 @@ class StockMovementsTest : public ReportFixture {
 protected:
     DataSet readAll(const KeyedPageSource &pages)
     {
-        const BoundStatement all = pages.all();
-        return dm().query(all.sql, all.params);
+        return pages.read(dm(), pages.all(), false);
     }
     DataSet ledger(MovementLedger which, const DatePeriod &days, std::optional<bool> approved,
                    const QList<MovementTerm> &terms = {})
