@@ -213,8 +213,10 @@ DataSet DocumentLineQuery::readRows(Tdm &dm, const BoundStatement &rows, bool ba
                 codes << read.value(row, code);
             }
         }
+        // In slices of 500 numbers; with none, one reading that gives the columns alone.
         constexpr qsizetype kSlice = 500;
-        for (qsizetype first = 0; first < codes.size() || (first == 0 && headers.columnCount() == 0); first += kSlice) {
+        qsizetype first = 0;
+        do {
             const SqlWhere where = codes.isEmpty() ? SqlWhere(QStringLiteral("1 = 0"))
                                                    : SqlWhere::in(QStringLiteral("a.BILLCODE"), codes.mid(first, kSlice));
             const DataSet slice = dm.query(QStringLiteral("SELECT a.BILLCODE AS %1, %2 FROM %3 a").arg(kHeaderKey, headerSelect, headerTable) +
@@ -224,9 +226,8 @@ DataSet DocumentLineQuery::readRows(Tdm &dm, const BoundStatement &rows, bool ba
                 headers.setColumns(slice.columns());
             for (int row = 0; row < slice.rowCount(); ++row)
                 headerOf.insert(slice.value(row, 0).toString(), headers.appendRow(slice.row(row)));
-            if (codes.isEmpty())
-                break;
-        }
+            first += kSlice;
+        } while (first < codes.size());
     }
 
     // The header's columns, then the lines', without the keys.
