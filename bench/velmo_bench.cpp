@@ -622,12 +622,13 @@ void DeliveryDetailPage1000(benchmark::State &state)
     }
 }
 
-// Every row of one month of the delivery detail, as its export and print read them.
-void DeliveryDetailWholeMonth(benchmark::State &state)
+// Every row of one month of a report, as its export and print read them.
+const DatePeriod kWholeMonth{kFirstDay.addMonths(2), kFirstDay.addMonths(3).addDays(-1)};
+
+void everyRow(benchmark::State &state, std::shared_ptr<const KeyedPageSource> source)
 {
-    const DatePeriod month{kFirstDay.addMonths(2), kFirstDay.addMonths(3).addDays(-1)};
     PagedQuery query;
-    query.setKeyedSource(LineDetailReport::salesDelivery().pages(month, std::nullopt, SqlWhere(), SqlWhere()));
+    query.setKeyedSource(std::move(source));
     for (auto _ : state) {
         const DataSet rows = query.allRows(*g_dm);
         if (rows.rowCount() < 10000)
@@ -636,18 +637,14 @@ void DeliveryDetailWholeMonth(benchmark::State &state)
     }
 }
 
-// Every row of one month of the stock ledger, as its export and print read them.
+void DeliveryDetailWholeMonth(benchmark::State &state)
+{
+    everyRow(state, LineDetailReport::salesDelivery().pages(kWholeMonth, std::nullopt, SqlWhere(), SqlWhere()));
+}
+
 void StockLedgerWholeMonth(benchmark::State &state)
 {
-    const DatePeriod month{kFirstDay.addMonths(2), kFirstDay.addMonths(3).addDays(-1)};
-    PagedQuery query;
-    query.setKeyedSource(StockMovements::ledgerPages(MovementLedger::Stock, month, std::nullopt, {}));
-    for (auto _ : state) {
-        const DataSet rows = query.allRows(*g_dm);
-        if (rows.rowCount() < 10000)
-            state.SkipWithError("the month has too few lines");
-        state.counters["rows"] = rows.rowCount();
-    }
+    everyRow(state, StockMovements::ledgerPages(MovementLedger::Stock, kWholeMonth, std::nullopt, {}));
 }
 
 // The stock view as the menu opens it: 刷新 lists page 1 of every stock row; a class lists the
