@@ -1,10 +1,7 @@
 #include "core/LineCounts.h"
 
 #include "core/DbTransaction.h"
-#include "core/SqlError.h"
 #include "core/SqlStatement.h"
-
-#include <functional>
 
 namespace {
 
@@ -104,21 +101,11 @@ void LineCounts::ensure()
     const auto goodsTriggerMade = [&] { return exists(QStringLiteral("RDB$TRIGGERS"), QStringLiteral("RDB$TRIGGER_NAME"), kGoodsTrigger); };
     if (goodsTriggerMade())
         return;
-    // Definitions take effect when committed; a client that met another one making them at the
-    // same moment finds them made.
-    const auto make = [&](const QString &definition, const std::function<bool()> &made) {
-        if (made())
-            return;
-        try {
-            DbTransaction::run(m_db, [&] { SqlStatement(m_db, definition).exec(); });
-        } catch (const SqlError &) {
-            if (!made())
-                throw;
-        }
-    };
-    make(kTable, [&] { return exists(QStringLiteral("RDB$RELATIONS"), QStringLiteral("RDB$RELATION_NAME"), QStringLiteral("LINE_COUNTS")); });
+    Sql::defineOnce(m_db, {kTable},
+                    [&] { return exists(QStringLiteral("RDB$RELATIONS"), QStringLiteral("RDB$RELATION_NAME"), QStringLiteral("LINE_COUNTS")); });
     for (const QString &t : linesTables())
-        make(linesTrigger(t), [&] { return exists(QStringLiteral("RDB$TRIGGERS"), QStringLiteral("RDB$TRIGGER_NAME"), triggerName(t)); });
+        Sql::defineOnce(m_db, {linesTrigger(t)},
+                        [&] { return exists(QStringLiteral("RDB$TRIGGERS"), QStringLiteral("RDB$TRIGGER_NAME"), triggerName(t)); });
     // The documents written before the triggers; a row a trigger wrote since counts a document
     // whose lines were all written again, and stays.
     DbTransaction::run(m_db, [&] {
@@ -132,5 +119,5 @@ void LineCounts::ensure()
                             .arg(Sql::identifier(t)),
                         {t, t});
     });
-    make(goodsTrigger(), goodsTriggerMade);
+    Sql::defineOnce(m_db, {goodsTrigger()}, goodsTriggerMade);
 }

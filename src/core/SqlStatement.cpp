@@ -1,6 +1,7 @@
 #include "core/SqlStatement.h"
 
 #include "core/DbDecimal.h"
+#include "core/DbTransaction.h"
 #include "core/SqlError.h"
 
 #include <QRegularExpression>
@@ -77,6 +78,21 @@ int change(const QSqlDatabase &db, const QString &sql, const QVariantList &value
 {
     SqlStatement statement(db, sql);
     return statement.exec(values).affectedRows();
+}
+
+void defineOnce(const QSqlDatabase &db, const QStringList &definitions, const std::function<bool()> &made)
+{
+    if (made())
+        return;
+    try {
+        DbTransaction::run(db, [&] {
+            for (const QString &definition : definitions)
+                SqlStatement(db, definition).exec();
+        });
+    } catch (const SqlError &) {
+        if (!made())
+            throw;
+    }
 }
 
 const QString &identifier(const QString &name)

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -64,5 +65,11 @@ void readByKeys(const QSqlDatabase &db, const QString &select, const QString &ke
 // The value as the driver takes it: a Decimal becomes its database form, a null QString an
 // empty one (see SqlStatement).
 QVariant bindable(const QVariant &value);
+
+// Runs definitions (tables, indexes, triggers) in one transaction of their own, unless made() says
+// the account set has them. Definitions take effect when committed: when another client made the
+// same ones at the same moment, they fail and made() then finds them made; otherwise the failure
+// is thrown (SqlError).
+void defineOnce(const QSqlDatabase &db, const QStringList &definitions, const std::function<bool()> &made);
 
 } // namespace Sql

@@ -2,7 +2,6 @@
 
 #include "core/DbTransaction.h"
 #include "core/PagedQuery.h"
-#include "core/SqlError.h"
 #include "core/SqlStatement.h"
 #include "documents/BillKind.h"
 
@@ -228,33 +227,12 @@ bool MovementTotals::tablesExist()
 
 void MovementTotals::ensure()
 {
-    if (!tablesExist()) {
-        // Definitions take effect when committed; a client that met another one creating them at
-        // the same moment finds them made.
-        try {
-            DbTransaction::run(m_db, [&] {
-                for (const QString &definition : kDefinitions)
-                    SqlStatement(m_db, definition).exec();
-            });
-        } catch (const SqlError &) {
-            if (!tablesExist())
-                throw;
-        }
-    }
-    for (const LaterDefinition &later : kLaterDefinitions) {
-        const auto made = [&] {
+    Sql::defineOnce(m_db, kDefinitions, [&] { return tablesExist(); });
+    for (const LaterDefinition &later : kLaterDefinitions)
+        Sql::defineOnce(m_db, {later.sql}, [&] {
             return Sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"), {later.name})
                        .toInt() > 0;
-        };
-        if (made())
-            continue;
-        try {
-            DbTransaction::run(m_db, [&] { SqlStatement(m_db, later.sql).exec(); });
-        } catch (const SqlError &) {
-            if (!made())
-                throw;
-        }
-    }
+        });
     // No totals while approved documents moved stock: the tables are new, or a build before was
     // cut short.
     if (!Sql::fetch(m_db, QStringLiteral("SELECT FIRST 1 KEYID FROM MOVEMENT_TOTALS")).isEmpty())

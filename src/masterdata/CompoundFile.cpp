@@ -3,6 +3,8 @@
 #include "masterdata/Workbook.h"
 #include "masterdata/WorkbookMessages.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 
 namespace {
@@ -16,8 +18,8 @@ constexpr quint32 kMiniSectorSize = 64;
 constexpr quint8 kStreamEntry = 2;
 constexpr quint8 kRootEntry = 5;
 
-quint16 u16(const uchar *p) { return quint16(p[0] | p[1] << 8); }
-quint32 u32(const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; }
+quint16 u16(const uchar *p) { return qFromLittleEndian<quint16>(p); }
+quint32 u32(const uchar *p) { return qFromLittleEndian<quint32>(p); }
 
 [[noreturn]] void damaged()
 {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTime>
+#include <QtEndian>
 
 #include <charconv>
 #include <cmath>
@@ -39,7 +40,7 @@ bool isBareBiff(const QByteArray &head)
     if (head.size() < 4 || head.at(0) != 0x09)
         return false;
     const char version = head.at(1);
-    const int length = quint8(head.at(2)) | quint8(head.at(3)) << 8;
+    const int length = qFromLittleEndian<quint16>(head.constData() + 2);
     return (version == 0x00 || version == 0x02 || version == 0x04 || version == 0x08) && length >= 4
            && length <= 32;
 }

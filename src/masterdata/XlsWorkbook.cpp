@@ -7,6 +7,7 @@
 #include "masterdata/WorkbookMessages.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <iconv.h>
 
@@ -68,9 +69,7 @@ const char16_t *const kLoneSheetName = u"Worksheet";
 
 double doubleAt(const uchar *b)
 {
-    quint64 bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = bits << 8 | b[i];
+    const quint64 bits = qFromLittleEndian<quint64>(b);
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -83,7 +82,7 @@ bool isBof(quint16 type)
 
 quint16 u16At(QByteArrayView bytes, qsizetype at)
 {
-    return quint16(uchar(bytes[at]) | uchar(bytes[at + 1]) << 8);
+    return qFromLittleEndian<quint16>(bytes.data() + at);
 }
 
 // The body of one record and of the CONTINUE records after it, read front to back as one.
@@ -114,13 +113,13 @@ public:
     {
         uchar b[2];
         read(b, 2);
-        return quint16(b[0] | b[1] << 8);
+        return qFromLittleEndian<quint16>(b);
     }
     quint32 u32()
     {
         uchar b[4];
         read(b, 4);
-        return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+        return qFromLittleEndian<quint32>(b);
     }
     double f64()
     {
@@ -213,7 +212,7 @@ private:
                 damaged(); // half a character
             const auto *p = reinterpret_cast<const uchar *>(m_stream.data()) + m_at;
             for (qsizetype i = 0; i < n; ++i)
-                out.append(QChar(wide ? char16_t(p[2 * i] | p[2 * i + 1] << 8) : char16_t(p[i])));
+                out.append(QChar(wide ? qFromLittleEndian<char16_t>(p + 2 * i) : char16_t(p[i])));
             m_at += n * width;
             count -= int(n);
         }
@@ -317,7 +316,7 @@ public:
         const qsizetype units = (to - out.constData()) / 2;
         QString text(units, Qt::Uninitialized);
         for (qsizetype i = 0; i < units; ++i)
-            text[i] = QChar(char16_t(uchar(out[2 * i]) | uchar(out[2 * i + 1]) << 8));
+            text[i] = QChar(qFromLittleEndian<char16_t>(out.constData() + 2 * i));
         return text;
     }
 
