@@ -3,7 +3,6 @@
 #include "core/Common.h"
 #include "core/DbDecimal.h"
 #include "core/UnitDm.h"
-#include "widgets/CommonDialogs.h"
 
 namespace {
 

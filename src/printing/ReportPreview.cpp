@@ -1,6 +1,7 @@
 #include "printing/ReportPreview.h"
 
 #include "core/SqlError.h"
+#include "printing/ReportPrinting.h"
 #include "printing/ReportRenderer.h"
 #include "widgets/FileChoice.h"
 #include "widgets/CommonDialogs.h"
@@ -120,7 +121,7 @@ void TfrmReportPreview::printClick()
     QPrintDialog dialog(&printer, this);
     if (ModalSeam::exec(dialog) != QDialog::Accepted)
         return;
-    if (ReportRenderer::print(m_report, printer))
+    if (ReportPrinting::print(m_report, printer))
         m_printed = true;
     else
         ShowError(QStringLiteral("打印失败。"), QStringLiteral("错误提示"));

@@ -9,7 +9,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QTextStream>
 
 #include <map>
@@ -23,14 +22,6 @@ QRectF toDevice(const QRectF &mm, double dpi)
 {
     const double k = dpi / 25.4;
     return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k);
-}
-
-QPageLayout layoutOf(const PreparedReport &report)
-{
-    const QSizeF size = report.pageSize;
-    const bool landscape = size.width() > size.height();
-    const QPageSize pageSize(landscape ? size.transposed() : size, QPageSize::Millimeter);
-    return QPageLayout(pageSize, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
 void fail(const QString &message)
@@ -120,17 +111,23 @@ QImage pageImage(const PreparedReport &report, int page, double dpi)
     return image;
 }
 
-bool print(const PreparedReport &report, QPrinter &printer)
+QPageLayout pageLayoutOf(const PreparedReport &report)
 {
-    printer.setPageLayout(layoutOf(report));
-    printer.setFullPage(true);
+    const QSizeF size = report.pageSize;
+    const bool landscape = size.width() > size.height();
+    const QPageSize pageSize(landscape ? size.transposed() : size, QPageSize::Millimeter);
+    return QPageLayout(pageSize, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+bool paintPages(const PreparedReport &report, QPagedPaintDevice &device, double dpi)
+{
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return false;
     for (int i = 0; i < report.pages.size(); ++i) {
         if (i > 0)
-            printer.newPage();
-        paintPage(painter, report.pages[i], printer.resolution());
+            device.newPage();
+        paintPage(painter, report.pages[i], dpi);
     }
     return painter.end();
 }
@@ -139,16 +136,9 @@ void writePdf(const PreparedReport &report, const QString &file)
 {
     QPdfWriter writer(file);
     writer.setResolution(300);
-    writer.setPageLayout(layoutOf(report));
-    QPainter painter;
-    if (!painter.begin(&writer))
+    writer.setPageLayout(pageLayoutOf(report));
+    if (!paintPages(report, writer, writer.resolution()))
         fail(QStringLiteral("无法写入文件：") + file);
-    for (int i = 0; i < report.pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(painter, report.pages[i], writer.resolution());
-    }
-    painter.end();
 }
 
 QStringList writeJpeg(const PreparedReport &report, const QString &file)

@@ -3,21 +3,26 @@
 #include "printing/ReportLayout.h"
 
 #include <QImage>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
+class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
 
 // Paints prepared pages; every output (screen, printer, PDF, images) goes through paintPage.
+// Printing itself (QPrinter) is the windows' side: ReportPrinting.
 namespace ReportRenderer {
 
 // Paints a page with its top left corner at the painter's origin, on a device of that resolution.
 void paintPage(QPainter &painter, const PreparedPage &page, double dpi);
 // The page as an image on white paper.
 QImage pageImage(const PreparedReport &report, int page, double dpi);
-// Sends every page to the printer (its paper follows the report's); false when it failed to start.
-bool print(const PreparedReport &report, QPrinter &printer);
+// The paper of the report's pages, without margins.
+QPageLayout pageLayoutOf(const PreparedReport &report);
+// Paints every page on a device whose paper is already set, one page of it each; false when
+// the device could not be started or finished.
+bool paintPages(const PreparedReport &report, QPagedPaintDevice &device, double dpi);
 
 // Exports; each throws std::runtime_error with the reason when the file cannot be written.
 void writePdf(const PreparedReport &report, const QString &file);

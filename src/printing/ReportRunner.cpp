@@ -3,6 +3,7 @@
 #include "printing/ReportDesigner.h"
 #include "printing/ReportLayout.h"
 #include "printing/ReportPreview.h"
+#include "printing/ReportPrinting.h"
 #include "printing/ReportRenderer.h"
 #include "printing/ReportTemplate.h"
 #include "widgets/ModalSeam.h"
@@ -46,7 +47,7 @@ RunOutcome runReport(const QByteArray &templateBytes, RunMode mode, const Report
             if (ModalSeam::exec(dialog) != QDialog::Accepted)
                 return outcome;
         }
-        if (!ReportRenderer::print(prepared, printer))
+        if (!ReportPrinting::print(prepared, printer))
             throw std::runtime_error("打印机没有开始打印。");
         outcome.printed = true;
         break;
