@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Settings.h"
-#include "core/UnitDm.h"
+#include "engine/core/Settings.h"
+#include "engine/core/UnitDm.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 // same sheet imported into a copy of the template account set (the goods are deleted again
 // between runs, outside the timing).
 
-#include "core/Settings.h"
-#include "core/UnitDm.h"
-#include "masterdata/MasterImporter.h"
-#include "masterdata/Workbook.h"
+#include "engine/core/Settings.h"
+#include "engine/core/UnitDm.h"
+#include "engine/masterdata/MasterImporter.h"
+#include "engine/masterdata/Workbook.h"
 
 #include "BenchAccountSet.h"
 

@@ -1,9 +1,9 @@
 // Times the report engine: a 200-line delivery laid out and its first page painted for the
 // preview, and a 10,000-row report laid out. No database: the rows are made here.
-#include "printing/ReportLayout.h"
-#include "printing/ReportRenderer.h"
-#include "printing/ReportTemplate.h"
-#include "printing/ReportValue.h"
+#include "engine/printing/ReportLayout.h"
+#include "engine/printing/ReportRenderer.h"
+#include "engine/printing/ReportTemplate.h"
+#include "engine/printing/ReportValue.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,13 +5,13 @@
 // prints every run and the medians. Not a test.
 //
 //   startup_bench [runs]      (default 7)
-#include "core/AccountSetRegistry.h"
-#include "core/TerminationSignals.h"
-#include "shell/ProgramStart.h"
-#include "shell/UnitMain.h"
-#include "widgets/ModalSeam.h"
-#include "widgets/Unit_Login.h"
-#include "widgets/Unit_SelectDB.h"
+#include "engine/core/AccountSetRegistry.h"
+#include "engine/core/TerminationSignals.h"
+#include "windows/shell/ProgramStart.h"
+#include "windows/shell/UnitMain.h"
+#include "windows/widgets/ModalSeam.h"
+#include "windows/widgets/Unit_Login.h"
+#include "windows/widgets/Unit_SelectDB.h"
 
 #include <QApplication>
 #include <QComboBox>

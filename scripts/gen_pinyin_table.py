@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/core/PinyinTable.cpp: the syllable list and the GBK syllable index of IMCode.
+"""Writes src/engine/core/PinyinTable.cpp: the syllable list and the GBK syllable index of IMCode.
 
 Run it by hand after changing the rules below; the build uses the committed output and does
 not run this script.
@@ -24,7 +24,7 @@ Choice of one reading per character (the first rule that yields a syllable of th
 A reading loses its tone marks; u-umlaut becomes "v" except in lue/nue.  A character with no
 reading in the list keeps 0.  Only lead bytes 0x81..0xFD are filled.
 
-Usage: scripts/gen_pinyin_table.py [output file]   (default: src/core/PinyinTable.cpp)
+Usage: scripts/gen_pinyin_table.py [output file]   (default: src/engine/core/PinyinTable.cpp)
 """
 
 import bz2
@@ -240,7 +240,7 @@ def check_header(root, syllables):
     with open(os.path.join(root, "src", "core", "PinyinTable.h"), encoding="utf-8") as header:
         match = re.search(r"syllableCount = (\d+);", header.read())
     if not match or int(match.group(1)) != len(syllables) - 1:
-        sys.exit(f"set syllableCount in src/core/PinyinTable.h to {len(syllables) - 1}")
+        sys.exit(f"set syllableCount in src/engine/core/PinyinTable.h to {len(syllables) - 1}")
 
 
 def main():

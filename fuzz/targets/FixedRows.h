@@ -3,7 +3,7 @@
 // functions, so a run needs no database.
 #pragma once
 
-#include "printing/ReportExpression.h"
+#include "engine/printing/ReportExpression.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // header cannot be weighed against the file's size first): what it accepts inflates to exactly
 // the length in its header, and it never writes more than that length. The bytes compressed and
 // read back give the bytes again.
-#include "core/FbzStream.h"
+#include "engine/core/FbzStream.h"
 
 #include <QBuffer>
 #include <QByteArray>

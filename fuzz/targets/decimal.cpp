@@ -1,5 +1,5 @@
 // Decimal::parse on any text, and what it accepts formatted and parsed back to the same value.
-#include "core/Decimal.h"
+#include "engine/core/Decimal.h"
 
 #include <QString>
 

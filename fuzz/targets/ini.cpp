@@ -5,8 +5,8 @@
 // Input: three length bytes (section, key, value), then the section, key and value bytes, then
 // the file. The top bit of the first byte reads the three as UTF-16 (so that lone surrogates
 // occur), else as UTF-8.
-#include "core/IniFile.h"
-#include "core/Settings.h"
+#include "engine/core/IniFile.h"
+#include "engine/core/Settings.h"
 #include "InputFile.h"
 
 #include <QFile>

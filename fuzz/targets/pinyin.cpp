@@ -3,7 +3,7 @@
 // without "keep all" holds only letters, digits and (when asked) the mark of an unknown character.
 //
 // Input: the flags byte (signed), the length byte, then the text.
-#include "core/IMCode.h"
+#include "engine/core/IMCode.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,8 +4,8 @@
 //
 // Input: one byte (bit 0: the tab separator, else the comma; the rest: the rows asked for, less
 // one), then the file.
-#include "core/DbDecimal.h"
-#include "documents/ScannerFile.h"
+#include "engine/core/DbDecimal.h"
+#include "engine/documents/ScannerFile.h"
 #include "InputFile.h"
 
 

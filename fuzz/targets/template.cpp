@@ -3,7 +3,7 @@
 // can work with, be written and read back, and have expressions that work out or are refused as
 // a run would refuse them (over a document held in memory).
 #include "FixedRows.h"
-#include "printing/ReportTemplate.h"
+#include "engine/printing/ReportTemplate.h"
 
 #include <QXmlStreamReader>
 

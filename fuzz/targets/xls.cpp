@@ -1,7 +1,7 @@
 // An .xls (a compound file or a bare BIFF stream) opened and its sheets read in both modes,
 // through Workbook as the import window reads it. The reader may refuse a file only with a
 // WorkbookError; anything else ends the run.
-#include "masterdata/Workbook.h"
+#include "engine/masterdata/Workbook.h"
 #include "InputFile.h"
 
 #include <QString>

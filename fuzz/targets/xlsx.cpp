@@ -1,7 +1,7 @@
 // The whole .xlsx reader on the bytes as a file: the zip, the workbook and its parts, and each
 // of the first sheets in both modes. A refusal (WorkbookError) is an answer; anything else
 // thrown is a fault.
-#include "masterdata/Workbook.h"
+#include "engine/masterdata/Workbook.h"
 #include "InputFile.h"
 
 #include <QByteArray>

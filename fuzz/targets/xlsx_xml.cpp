@@ -1,8 +1,8 @@
 // The readers of an .xlsx package's XML parts on the bytes directly, no zip around them: each
 // input is read as relationships, a workbook, styles, shared strings and a worksheet. A
 // refusal (WorkbookError) is an answer; anything else thrown is a fault.
-#include "masterdata/SheetTable.h"
-#include "masterdata/XlsxParts.h"
+#include "engine/masterdata/SheetTable.h"
+#include "engine/masterdata/XlsxParts.h"
 
 #include <QBuffer>
 #include <QByteArray>

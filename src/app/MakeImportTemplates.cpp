@@ -1,8 +1,8 @@
 // Build helper: writes the template workbooks of the spreadsheet import into the folder given
 // as the only argument. Each template's header row names the fields the import window maps.
 
-#include "core/XlsWriter.h"
-#include "masterdata/MasterImport.h"
+#include "engine/core/XlsWriter.h"
+#include "engine/masterdata/MasterImport.h"
 
 #include <QDir>
 #include <QString>

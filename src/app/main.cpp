@@ -1,5 +1,5 @@
-#include "core/TerminationSignals.h"
-#include "shell/ProgramStart.h"
+#include "engine/core/TerminationSignals.h"
+#include "windows/shell/ProgramStart.h"
 
 #include <QApplication>
 

@@ -1,12 +1,12 @@
 #include "support/DeliverySoak.h"
 
-#include "core/DbDecimal.h"
-#include "core/DbTransaction.h"
-#include "core/SqlStatement.h"
-#include "documents/BillApproval.h"
-#include "documents/BillError.h"
-#include "documents/BillKind.h"
-#include "documents/BillStore.h"
+#include "engine/core/DbDecimal.h"
+#include "engine/core/DbTransaction.h"
+#include "engine/core/SqlStatement.h"
+#include "engine/documents/BillApproval.h"
+#include "engine/documents/BillError.h"
+#include "engine/documents/BillKind.h"
+#include "engine/documents/BillStore.h"
 #include "support/DocumentTestData.h"
 
 #include <QHash>

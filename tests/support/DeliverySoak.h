@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/DbConnection.h"
-#include "documents/Bill.h"
+#include "engine/core/DbConnection.h"
+#include "engine/documents/Bill.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "support/DmTest.h"
 
-#include "core/Clock.h"
+#include "engine/core/Clock.h"
 
 void DmTest::createModuleOnly()
 {

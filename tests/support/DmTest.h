@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UnitDm.h"
+#include "engine/core/UnitDm.h"
 #include "support/TemplateDb.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/DbDecimal.h"
-#include "core/Decimal.h"
-#include "core/UnitDm.h"
-#include "documents/Bill.h"
-#include "documents/BillError.h"
+#include "engine/core/DbDecimal.h"
+#include "engine/core/Decimal.h"
+#include "engine/core/UnitDm.h"
+#include "engine/documents/Bill.h"
+#include "engine/documents/BillError.h"
 
 #include <QDate>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DbConnection.h"
+#include "engine/core/DbConnection.h"
 
 #include <QProcess>
 #include <QString>

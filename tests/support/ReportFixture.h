@@ -1,19 +1,13 @@
 #pragma once
 
-#include "core/Clock.h"
-#include "core/Settings.h"
-#include "documents/BillApproval.h"
-#include "documents/BillKind.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Settings.h"
+#include "engine/documents/BillApproval.h"
+#include "engine/documents/BillKind.h"
 #include "support/DmTest.h"
-#include "widgets/FilterPair.h"
-#include "widgets/OperatorRightsUi.h"
-#include "widgets/UnitBaseQueryLeftManagerForm.h"
-
-#include <QCheckBox>
 
 #include <QDate>
 #include <QList>
-#include <QMenuBar>
 #include <QString>
 #include <QVariantMap>
 
@@ -56,15 +50,6 @@ protected:
 
     static QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
-    // Ticks a report's filter pair and puts the text in its combo.
-    static void tick(TfrmBaseQueryLeftManager &window, const char *check, const QString &text)
-    {
-        FilterPair *pair = window.pair(QLatin1String(check));
-        ASSERT_NE(pair, nullptr) << check;
-        pair->check()->setChecked(true);
-        pair->combo()->setEditText(text);
-    }
-
     void SetUp() override
     {
         DmTest::SetUp();
@@ -73,8 +58,7 @@ protected:
         g.sUserName = QStringLiteral("admin");
         g.sUserCode = QStringLiteral("admin");
         g.iPageSize = 50;
-        QMenuBar menuBar;
-        MenuPop(menuBar); // the operator's rights
+        dm().loadRights(); // the operator's rights
         addMasterData();
         addDocuments();
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/ModalSeam.h"
-#include "widgets/Unit_MsgDialog.h"
+#include "windows/widgets/ModalSeam.h"
+#include "windows/widgets/Unit_MsgDialog.h"
 
 #include <QDialog>
 #include <QString>

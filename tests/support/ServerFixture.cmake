@@ -10,7 +10,7 @@ set(VELMO_FIREBIRD_HOME /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/firebird/3.0)
 add_library(serverfixture STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PrivateFbServer.h ${CMAKE_CURRENT_LIST_DIR}/PrivateFbServer.cpp)
 target_include_directories(serverfixture PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
-target_link_libraries(serverfixture PUBLIC core PRIVATE Qt6::Network)
+target_link_libraries(serverfixture PUBLIC engine_core PRIVATE Qt6::Network)
 target_compile_definitions(serverfixture PRIVATE VELMO_FIREBIRD_SERVER="${VELMO_FIREBIRD_SERVER}"
   VELMO_FIREBIRD_HOME="${VELMO_FIREBIRD_HOME}" VELMO_ISQL="${ISQL_FB}" VELMO_TEMPLATE_DB="${VELMO_TEMPLATE_DB}")
 add_dependencies(serverfixture databases)
@@ -21,5 +21,5 @@ velmo_target(serverfixture)
 add_library(deliverysoak STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DeliverySoak.h ${CMAKE_CURRENT_LIST_DIR}/DeliverySoak.cpp)
 target_include_directories(deliverysoak PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
-target_link_libraries(deliverysoak PUBLIC documents)
+target_link_libraries(deliverysoak PUBLIC engine_documents)
 velmo_target(deliverysoak)

@@ -1,23 +1,14 @@
-#include "widgets/ModalSeam.h"
-
-#include <QApplication>
-#include <QDialog>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
-// Every test binary runs with a QApplication on the offscreen platform, so windows can be
-// created and driven without a display.
+// Every engine test binary runs with a QGuiApplication on the offscreen platform: the engine
+// paints pages and measures fonts, and opens no window.
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // A modal dialog that no test scripted must fail the test, not wait for a click forever.
-    ModalSeam::setResponder([](QDialog &dialog) {
-        ADD_FAILURE() << "modal dialog shown without a scripted answer: " << dialog.metaObject()->className()
-                      << " \"" << dialog.windowTitle().toStdString() << "\"";
-        return int(QDialog::Rejected);
-    });
+    QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/DbConnection.h"
-#include "core/SqlError.h"
-#include "documents/BillError.h"
+#include "engine/core/DbConnection.h"
+#include "engine/core/SqlError.h"
+#include "engine/documents/BillError.h"
 
 #include <QSqlDatabase>
 #include <QString>

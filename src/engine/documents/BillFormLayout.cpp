@@ -1,0 +1,54 @@
+#include "engine/documents/BillFormLayout.h"
+
+#include "engine/core/IniFile.h"
+#include "engine/core/Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString kFormXY = QStringLiteral("FormXY");
+const QString kFormGrid = QStringLiteral("FormGrid");
+} // namespace
+
+QString BillFormLayout::pathFor(const QString &windowName)
+{
+    return globals().sAppPath + QStringLiteral("GridDB/") + windowName + QStringLiteral(".ini");
+}
+
+void BillFormLayout::save(const QSize &outerSize, const QList<int> &widths) const
+{
+    try {
+        // The program creates the folder nowhere else.
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        IniFile ini(m_path);
+        ini.writeInteger(kFormXY, QStringLiteral("x"), outerSize.width());
+        ini.writeInteger(kFormXY, QStringLiteral("Y"), outerSize.height());
+        for (int i = 0; i < widths.size(); ++i)
+            ini.writeInteger(kFormGrid, QString::number(i + 1), widths.at(i));
+    } catch (const std::exception &) {
+        // A layout that cannot be written is simply not kept.
+    }
+}
+
+std::optional<BillFormLayout::Saved> BillFormLayout::read(int colCount) const
+{
+    try {
+        IniFile ini(m_path);
+        if (!ini.exists())
+            return std::nullopt;
+        Saved saved;
+        saved.outerSize = QSize(ini.readInteger(kFormXY, QStringLiteral("X"), kDefaultWidth),
+                                ini.readInteger(kFormXY, QStringLiteral("Y"), kDefaultHeight));
+        for (const QString &key : ini.keys(kFormGrid)) {
+            bool isNumber = false;
+            const int column = key.trimmed().toInt(&isNumber);
+            if (!isNumber || column < 1 || column >= colCount)
+                continue;
+            saved.columnWidths.append({column, ini.readInteger(kFormGrid, key, kDefaultColumnWidth)});
+        }
+        return saved;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/core/DataSet.h"
+#include "engine/core/ListFilter.h"
+#include "engine/documents/BillKind.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class Tdm;
+
+// The statements of the two document pickers: which documents one picker offers in a period,
+// and the lines of one of them. The rows come with the pickers' own field names ("单据编号",
+// "订货数量", "已交货数量", ...), which is how the forms taking lines from a picker read them.
+// Every value is bound; a picker the store does not know is refused (BillError), never left
+// with an empty statement.
+class DocumentPickerStore {
+public:
+    // The field of the document number in every picker's documents.
+    static const QString &billCodeField(); // "单据编号"
+
+    // The approved orders of the order kind (customerOrder or purchaseOrder) of one partner whose
+    // delivered quantity differs from the ordered one; their lines carry the cost as "成本".
+    static DocumentPickerStore openOrders(Tdm &dm, const BillKind &orderKind, const QString &partnerCode);
+    // The approved bills of materials in use.
+    static DocumentPickerStore billsOfMaterials(Tdm &dm);
+    // Every document of a kind lines can be copied from (BillKind::ofCopySource), approved or
+    // not; their lines carry the cost as "SPINPRICE", 0 where the kind keeps none.
+    static DocumentPickerStore copySource(Tdm &dm, const BillKind &kind);
+
+    // The order picker by its mode: "DH" (orders of orderType "XS" or "JH" of the partner) or
+    // "BOM", without regard to case.
+    static DocumentPickerStore forOrderPicker(Tdm &dm, const QString &mode, const QString &partnerCode,
+                                              const QString &orderType);
+    // The copy picker by the document type ("XS", "XT", "JH", "TH", "RK", "CK", "LR", "SC").
+    static DocumentPickerStore forCopyPicker(Tdm &dm, const QString &billType);
+
+    // The documents dated within the period (both days included), by date and number.
+    DataSet documents(const DatePeriod &period) const;
+    // The lines of one document (number trimmed) in line order.
+    DataSet lines(const QString &billCode) const;
+    // The line field of the unit cost, which the pickers do not show.
+    const QString &costField() const { return m_costField; }
+
+private:
+    DocumentPickerStore(Tdm &dm, QString documentsSql, QStringList documentNames, QVariantList documentValues,
+                        QString linesSql, QStringList lineNames, QString costField);
+
+    Tdm *m_dm;
+    QString m_documentsSql;
+    QStringList m_documentNames;
+    QVariantList m_documentValues; // bound before the period
+    QString m_linesSql;
+    QStringList m_lineNames;
+    QString m_costField;
+};

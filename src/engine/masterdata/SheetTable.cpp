@@ -1,0 +1,163 @@
+#include "engine/masterdata/SheetTable.h"
+
+#include "engine/masterdata/WorkbookMessages.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+SheetTable::SheetTable(QString sheetName) : m_sheetName(std::move(sheetName)) {}
+
+void SheetTable::check(int row, int column) const
+{
+    if (row < 0 || row >= Workbook::kMaxRows || column < 0 || column >= Workbook::kMaxColumns)
+        throw WorkbookError(WorkbookMessages::sheetTooLarge(m_sheetName));
+}
+
+void SheetTable::touch(int row, int column)
+{
+    check(row, column);
+    m_columns = std::max(m_columns, column + 1);
+}
+
+void SheetTable::add(int row, int column, QVariant value)
+{
+    touch(row, column);
+    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+        return;
+    countText(value);
+    store(row, column, std::move(value));
+}
+
+void SheetTable::addShared(int row, int column, quint32 key)
+{
+    touch(row, column);
+    store(row, column, QVariant::fromValue(key));
+    m_shared.push_back(m_cells.size() - 1);
+}
+
+void SheetTable::store(int row, int column, QVariant value)
+{
+    // Every stored cell lands in the table, so more of them than the table may hold can stop
+    // the reading early instead of after the memory is spent.
+    if (qint64(m_cells.size()) >= Workbook::kMaxCells)
+        throw WorkbookError(WorkbookMessages::tooManyCells(m_sheetName));
+    if (!m_cells.empty()) {
+        const Cell &last = m_cells.back();
+        if (row < last.row || (row == last.row && column <= last.column))
+            m_ordered = false;
+    }
+    m_cells.push_back({row, column, std::move(value)});
+}
+
+// Counted per cell, though cells of one shared text share its memory: the bound stays a bound.
+void SheetTable::countText(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return;
+    m_textLength += value.toString().size();
+    if (m_textLength > Workbook::kMaxSheetText)
+        throw WorkbookError(WorkbookMessages::tooMuchText(m_sheetName));
+}
+
+std::vector<quint32> SheetTable::sharedKeys() const
+{
+    std::vector<quint32> keys;
+    keys.reserve(m_shared.size());
+    for (const std::size_t at : m_shared)
+        keys.push_back(m_cells[at].value.value<quint32>());
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
+void SheetTable::resolveShared(const std::function<QString(quint32)> &text)
+{
+    bool emptied = false;
+    for (const std::size_t at : m_shared) {
+        QVariant &value = m_cells[at].value;
+        const QString resolved = text(value.value<quint32>());
+        emptied = emptied || resolved.isEmpty();
+        value = resolved;
+        countText(value);
+    }
+    m_shared.clear();
+    if (emptied) {
+        std::erase_if(m_cells, [](const Cell &cell) {
+            return cell.value.typeId() == QMetaType::QString && cell.value.toString().isEmpty();
+        });
+    }
+}
+
+DataSet SheetTable::toDataSet(SheetValues values)
+{
+    // A cell given twice keeps its last value: the stable order leaves it after the first.
+    if (!m_ordered) {
+        std::stable_sort(m_cells.begin(), m_cells.end(), [](const Cell &a, const Cell &b) {
+            return a.row != b.row ? a.row < b.row : a.column < b.column;
+        });
+        m_ordered = true;
+    }
+
+    // The records run to the last row holding a value.
+    qint64 valueRows = 0; // after the header
+    std::vector<bool> holdsValue(std::size_t(m_columns), false);
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        holdsValue[std::size_t(m_cells[i].column)] = true;
+        if (m_cells[i].row > 0 && (i == 0 || m_cells[i - 1].row != m_cells[i].row))
+            ++valueRows;
+    }
+    const int records = m_cells.empty() ? 0 : m_cells.back().row;
+
+    // Every used column, unless the range they claim is what would make the table too large.
+    const bool onlyValues = qint64(records) * m_columns > Workbook::kMaxCells;
+    std::vector<int> kept;
+    for (int column = 0; column < m_columns; ++column)
+        if (!onlyValues || holdsValue[std::size_t(column)])
+            kept.push_back(column);
+    const int columns = int(kept.size());
+    if (columns == 0 || (values == SheetValues::Text && columns <= 1))
+        return DataSet();
+    const qint64 cost = records + valueRows * columns;
+    if (cost > Workbook::kMaxCells
+        || (cost > Workbook::kSparseFrom && cost > Workbook::kMaxSpread * qint64(m_cells.size())))
+        throw WorkbookError(WorkbookMessages::tooManyCells(m_sheetName));
+    std::vector<int> place(std::size_t(m_columns), -1); // sheet column -> table column
+    for (int i = 0; i < columns; ++i)
+        place[std::size_t(kept[std::size_t(i)])] = i;
+
+    auto cell = m_cells.cbegin();
+    QStringList names;
+    names.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        names.append(QString());
+    for (; cell != m_cells.cend() && cell->row == 0; ++cell)
+        names[place[std::size_t(cell->column)]] = sheetCellText(cell->value).trimmed();
+    QSet<QString> seen;
+    seen.reserve(columns);
+    for (int i = 0; i < columns; ++i) {
+        QString &name = names[i];
+        if (name.isEmpty())
+            name = QStringLiteral("F%1").arg(kept[std::size_t(i)] + 1);
+        const QString key = name.toCaseFolded();
+        if (seen.contains(key))
+            throw WorkbookError(WorkbookMessages::repeatedColumn(m_sheetName, name));
+        seen.insert(key);
+    }
+
+    DataSet table(names);
+    const QVariantList blank(columns); // shared by every row without a value
+    for (int row = 1; row <= records; ++row) {
+        if (cell == m_cells.cend() || cell->row != row) {
+            table.appendRow(blank);
+            continue;
+        }
+        QVariantList line(columns);
+        for (; cell != m_cells.cend() && cell->row == row; ++cell) {
+            line[place[std::size_t(cell->column)]] =
+                values == SheetValues::Text ? QVariant(sheetCellText(cell->value)) : cell->value;
+        }
+        table.appendRow(line);
+    }
+    return table;
+}

@@ -1,0 +1,505 @@
+#include "engine/masterdata/XlsxParts.h"
+
+#include "engine/masterdata/SheetDates.h"
+#include "engine/masterdata/SheetTable.h"
+#include "engine/masterdata/WorkbookMessages.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QIODevice>
+#include <QTime>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+
+namespace XlsxParts {
+
+namespace {
+
+constexpr int kMaxXmlDepth = 64;
+// The longest item a workbook has is a cell's text: 32767 characters, each at most ten bytes
+// as a character reference. The XML reader holds an item whole, so one longer is refused
+// before it is read to its end.
+constexpr qint64 kMaxItemBytes = 1024 * 1024;
+constexpr qint64 kChunk = 64 * 1024;
+// Relationships, sheets, cell styles and number formats of one part, and the characters kept
+// of their names and targets: far more than any workbook has.
+constexpr int kMaxListed = 65536;
+constexpr qint64 kMaxListedText = 4 * 1024 * 1024;
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw WorkbookError(message);
+}
+
+// A part as a stream of XML tokens. Every token passes through next(), which keeps the
+// nesting depth, feeds the reader from the device a chunk at a time (so it never holds more
+// than the item it is in) and turns any fault into a WorkbookError. A device that fails says
+// why in its errorString.
+class PartXml {
+public:
+    explicit PartXml(QIODevice &part) : m_part(part) {}
+
+    QXmlStreamReader::TokenType next()
+    {
+        QXmlStreamReader::TokenType token = m_xml.readNext();
+        while (token == QXmlStreamReader::Invalid && m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
+               && !m_partEnded) {
+            feed();
+            token = m_xml.readNext();
+        }
+        m_sinceToken = 0;
+        switch (token) {
+        case QXmlStreamReader::StartElement:
+            if (++m_depth > kMaxXmlDepth)
+                fail(WorkbookMessages::tooDeep());
+            break;
+        case QXmlStreamReader::EndElement:
+            --m_depth;
+            break;
+        case QXmlStreamReader::DTD: // no workbook has one; refused so no entity is declared
+        case QXmlStreamReader::Invalid:
+            fail(WorkbookMessages::damaged());
+        default:
+            break;
+        }
+        return token;
+    }
+
+    bool atEnd() { return next() == QXmlStreamReader::EndDocument; }
+    bool isStart(QStringView name) const { return m_xml.isStartElement() && m_xml.name() == name; }
+    bool isEnd(QStringView name) const { return m_xml.isEndElement() && m_xml.name() == name; }
+    QXmlStreamAttributes attributes() const { return m_xml.attributes(); }
+    int depth() const { return m_depth; }
+
+    // Past the end of the element just started.
+    void skip()
+    {
+        const int outside = m_depth - 1;
+        while (m_depth > outside)
+            step();
+    }
+
+    // The text of the element just started, appended to out.
+    void appendText(QString &out)
+    {
+        const int outside = m_depth - 1;
+        while (m_depth > outside) {
+            if (step() == QXmlStreamReader::Characters)
+                append(out);
+        }
+    }
+
+    // The text of a string item (<si>, <is>): plain <t>, or its rich runs' <t> joined, without
+    // the phonetic guide runs (<rPh>) that Japanese and Chinese input adds.
+    QString richText()
+    {
+        QString out;
+        const int outside = m_depth - 1;
+        while (m_depth > outside) {
+            step();
+            if (isStart(u"t"))
+                appendText(out);
+            else if (isStart(u"rPh"))
+                skip();
+        }
+        return out;
+    }
+
+private:
+    QXmlStreamReader::TokenType step()
+    {
+        const QXmlStreamReader::TokenType token = next();
+        if (token == QXmlStreamReader::EndDocument)
+            fail(WorkbookMessages::damaged());
+        return token;
+    }
+
+    // Runs of a rich text are joined, so the joined text is held to a cell's length too.
+    void append(QString &out)
+    {
+        if (out.size() + m_xml.text().size() > Workbook::kMaxCellText)
+            fail(WorkbookMessages::itemTooLong());
+        out += m_xml.text();
+    }
+
+    void feed()
+    {
+        if (m_sinceToken > kMaxItemBytes)
+            fail(WorkbookMessages::itemTooLong());
+        QByteArray chunk(kChunk, Qt::Uninitialized);
+        const qint64 count = m_part.read(chunk.data(), kChunk);
+        if (count < 0)
+            fail(m_part.errorString());
+        if (count == 0) {
+            m_partEnded = true;
+            return;
+        }
+        chunk.truncate(count);
+        m_sinceToken += count;
+        m_xml.addData(chunk);
+    }
+
+    QIODevice &m_part;
+    QXmlStreamReader m_xml;
+    int m_depth = 0;
+    qint64 m_sinceToken = 0;
+    bool m_partEnded = false;
+};
+
+// Counts what a reader keeps of a list in its part.
+class Listing {
+public:
+    void take(qsizetype textLength)
+    {
+        m_text += textLength;
+        if (++m_count > kMaxListed || m_text > kMaxListedText)
+            fail(WorkbookMessages::tooManyParts());
+    }
+
+private:
+    int m_count = 0;
+    qint64 m_text = 0;
+};
+
+QStringView attribute(const QXmlStreamAttributes &attributes, QStringView name)
+{
+    for (const QXmlStreamAttribute &a : attributes)
+        if (a.name() == name && a.namespaceUri().isEmpty())
+            return a.value();
+    return {};
+}
+
+// The relationship id of a <sheet>: "r:id", whichever prefix and namespace version the file uses.
+QStringView relationshipId(const QXmlStreamAttributes &attributes)
+{
+    for (const QXmlStreamAttribute &a : attributes)
+        if (a.name() == u"id" && !a.namespaceUri().isEmpty())
+            return a.value();
+    return {};
+}
+
+// The zip name of a relationship target: relative to the folder of the entry that refers to
+// it, or absolute from the package root.
+QString resolveTarget(const QString &folder, QString target)
+{
+    if (target.contains(u'%'))
+        target = QUrl::fromPercentEncoding(target.toUtf8());
+    const QString joined = target.startsWith(u'/') ? target.mid(1) : folder + target;
+    QStringList segments;
+    for (const QString &segment : joined.split(u'/')) {
+        if (segment == u"..") {
+            if (!segments.isEmpty())
+                segments.removeLast();
+        } else if (!segment.isEmpty() && segment != u".") {
+            segments.append(segment);
+        }
+    }
+    return segments.join(u'/');
+}
+
+// "_xHHHH_" stands for a character XML cannot carry (a carriage return, for one).
+void decodeEscapes(QString &text)
+{
+    if (!text.contains(u"_x"))
+        return;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            const ushort code = QStringView(text).mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    text = out;
+}
+
+// A t="d" cell: ISO 8601 date, date-time or time, any zone suffix ignored since the sheet
+// shows the wall clock.
+QVariant isoDate(const QString &text)
+{
+    QString rest = text.trimmed();
+    QDate date;
+    if (rest.size() >= 10 && rest.at(4) == u'-') {
+        date = QDate::fromString(rest.left(10), Qt::ISODate);
+        if (!date.isValid())
+            return text;
+        rest = rest.mid(10);
+        if (rest.startsWith(u'T') || rest.startsWith(u' '))
+            rest = rest.mid(1);
+    } else if (rest.startsWith(u'T')) {
+        rest = rest.mid(1);
+    }
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        if (rest[i] == u'Z' || rest[i] == u'z' || rest[i] == u'+' || rest[i] == u'-') {
+            rest.truncate(i);
+            break;
+        }
+    }
+    QTime time(0, 0);
+    if (!rest.isEmpty()) {
+        time = QTime::fromString(rest, Qt::ISODateWithMs);
+        if (!time.isValid())
+            return text;
+        time = QTime(time.hour(), time.minute(), time.second()).addSecs(time.msec() >= 500 ? 1 : 0);
+    }
+    if (!date.isValid())
+        return time;
+    return time == QTime(0, 0) ? QVariant(date) : QVariant(QDateTime(date, time));
+}
+
+// "B3" -> row 2, column 1 (from 0). A reference without digits keeps the row. False when the
+// reference is malformed; row or column past the limits come back as they are for the caller.
+bool parseReference(QStringView ref, int &row, int &column)
+{
+    qsizetype i = 0;
+    qint64 letters = 0;
+    for (; i < ref.size() && ref[i].isLetter(); ++i) {
+        const char16_t c = ref[i].toUpper().unicode();
+        if (c < u'A' || c > u'Z')
+            return false;
+        letters = letters * 26 + (c - u'A' + 1);
+        if (letters > Workbook::kMaxColumns)
+            letters = Workbook::kMaxColumns + 1; // past the limit; no overflow however long
+    }
+    if (i == 0)
+        return false;
+    column = int(letters - 1);
+    if (i == ref.size())
+        return true;
+    qint64 number = 0;
+    for (; i < ref.size(); ++i) {
+        const char16_t c = ref[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        number = std::min<qint64>(number * 10 + (c - u'0'), qint64(Workbook::kMaxRows) + 1);
+    }
+    if (number < 1)
+        return false;
+    row = int(number - 1);
+    return true;
+}
+
+
+} // namespace
+
+QHash<QString, Relationship> readRelationships(QIODevice &part, const QString &folder)
+{
+    QHash<QString, Relationship> out;
+    Listing listing;
+    PartXml xml(part);
+    while (!xml.atEnd()) {
+        if (!xml.isStart(u"Relationship"))
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (attribute(a, u"TargetMode").compare(u"External", Qt::CaseInsensitive) == 0)
+            continue;
+        Relationship relationship{attribute(a, u"Type").toString(),
+                                  resolveTarget(folder, attribute(a, u"Target").toString())};
+        const QString id = attribute(a, u"Id").toString();
+        listing.take(id.size() + relationship.type.size() + relationship.target.size());
+        out.insert(id, std::move(relationship));
+    }
+    return out;
+}
+
+WorkbookPart readWorkbook(QIODevice &part)
+{
+    WorkbookPart out;
+    Listing listing;
+    PartXml xml(part);
+    while (!xml.atEnd()) {
+        if (xml.isStart(u"workbookPr")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            const QStringView value = attribute(a, u"date1904");
+            out.date1904 = value == u"1" || value.compare(u"true", Qt::CaseInsensitive) == 0;
+        } else if (xml.isStart(u"sheet")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            ListedSheet sheet{attribute(a, u"name").toString(), relationshipId(a).toString()};
+            listing.take(sheet.name.size() + sheet.relationshipId.size());
+            out.sheets.append(std::move(sheet));
+        }
+    }
+    return out;
+}
+
+std::vector<bool> readStyles(QIODevice &part)
+{
+    QHash<int, bool> customFormats;
+    std::vector<int> cellFormats;
+    Listing formatListing;
+    Listing cellListing;
+    bool inFormats = false;
+    bool inCellStyles = false;
+    PartXml xml(part);
+    while (!xml.atEnd()) {
+        if (xml.isStart(u"numFmts")) {
+            inFormats = true;
+        } else if (xml.isEnd(u"numFmts")) {
+            inFormats = false;
+        } else if (xml.isStart(u"cellXfs")) {
+            inCellStyles = true;
+        } else if (xml.isEnd(u"cellXfs")) {
+            inCellStyles = false;
+        } else if (inFormats && xml.isStart(u"numFmt")) {
+            formatListing.take(0);
+            const QXmlStreamAttributes a = xml.attributes();
+            customFormats.insert(attribute(a, u"numFmtId").toInt(), SheetDates::isDateFormatCode(attribute(a, u"formatCode")));
+        } else if (inCellStyles && xml.isStart(u"xf")) {
+            cellListing.take(0);
+            cellFormats.push_back(attribute(xml.attributes(), u"numFmtId").toInt());
+            xml.skip();
+        }
+    }
+    std::vector<bool> dateStyles;
+    dateStyles.reserve(cellFormats.size());
+    for (const int id : cellFormats)
+        dateStyles.push_back(customFormats.value(id, SheetDates::isBuiltInDateFormat(id)));
+    return dateStyles;
+}
+
+std::vector<QString> readSharedStrings(QIODevice &part, const std::vector<quint32> &positions)
+{
+    std::vector<QString> texts;
+    if (positions.empty())
+        return texts;
+    texts.reserve(positions.size());
+    PartXml xml(part);
+    quint32 item = 0;
+    auto wanted = positions.cbegin();
+    while (wanted != positions.cend()) {
+        if (xml.atEnd())
+            fail(WorkbookMessages::damaged()); // a cell refers to an item the part lacks
+        if (!xml.isStart(u"si"))
+            continue;
+        if (item++ != *wanted) {
+            xml.skip();
+            continue;
+        }
+        QString text = xml.richText();
+        decodeEscapes(text);
+        texts.push_back(std::move(text));
+        ++wanted;
+    }
+    return texts;
+}
+
+void readSheet(QIODevice &part, const std::vector<bool> &dateStyles, bool date1904, SheetTable &table)
+{
+    const auto tooLarge = [&] { fail(WorkbookMessages::sheetTooLarge(table.sheetName())); };
+
+    PartXml xml(part);
+    bool inData = false;
+    int row = -1;
+    int column = -1;
+    QString text; // reused for every <v>
+    while (!xml.atEnd()) {
+        if (!inData) {
+            inData = xml.isStart(u"sheetData");
+            continue;
+        }
+        if (xml.isEnd(u"sheetData")) {
+            inData = false;
+        } else if (xml.isStart(u"row")) {
+            // A row without a number follows the one before it.
+            const QXmlStreamAttributes a = xml.attributes();
+            const QStringView number = attribute(a, u"r");
+            if (number.isEmpty()) {
+                ++row;
+            } else {
+                bool ok = false;
+                const qint64 value = number.toLongLong(&ok);
+                if (!ok || value < 1)
+                    fail(WorkbookMessages::damaged());
+                if (value > Workbook::kMaxRows)
+                    tooLarge();
+                row = int(value - 1);
+            }
+            if (row >= Workbook::kMaxRows)
+                tooLarge();
+            column = -1;
+        } else if (xml.isStart(u"c")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            const QStringView ref = attribute(a, u"r");
+            const QStringView type = attribute(a, u"t");
+            const int style = attribute(a, u"s").toInt();
+            // A cell without a reference follows the one before it in its row.
+            if (ref.isEmpty()) {
+                ++column;
+                row = std::max(row, 0);
+            } else if (!parseReference(ref, row, column)) {
+                fail(WorkbookMessages::damaged());
+            }
+            if (row >= Workbook::kMaxRows || column >= Workbook::kMaxColumns)
+                tooLarge();
+
+            text.clear();
+            bool hasValue = false;
+            QString inline_;
+            bool hasInline = false;
+            const int outside = xml.depth() - 1;
+            while (xml.depth() > outside) {
+                if (xml.atEnd())
+                    fail(WorkbookMessages::damaged());
+                if (xml.isStart(u"v")) {
+                    xml.appendText(text);
+                    hasValue = true;
+                } else if (xml.isStart(u"is")) {
+                    inline_ = xml.richText();
+                    hasInline = true;
+                } else if (xml.isStart(u"f") || xml.isStart(u"extLst")) {
+                    xml.skip();
+                }
+            }
+
+            QVariant value;
+            if (type == u"inlineStr") {
+                if (hasInline) {
+                    decodeEscapes(inline_);
+                    value = inline_;
+                } else if (hasValue) {
+                    value = text;
+                }
+            } else if (!hasValue) {
+                // An empty cell, or a formula without a stored result.
+            } else if (type.isEmpty() || type == u"n") {
+                bool ok = false;
+                const double number = QStringView(text).trimmed().toDouble(&ok);
+                if (!ok || !std::isfinite(number))
+                    value = text;
+                else if (style >= 0 && std::size_t(style) < dateStyles.size() && dateStyles[std::size_t(style)])
+                    value = SheetDates::fromSerial(number, date1904);
+                else
+                    value = number;
+            } else if (type == u"s") {
+                // Its text comes from the shared strings once the sheet is read: only the items
+                // the sheet uses are kept.
+                bool ok = false;
+                const uint item = QStringView(text).trimmed().toUInt(&ok);
+                if (!ok)
+                    fail(WorkbookMessages::damaged());
+                table.addShared(row, column, item);
+                continue;
+            } else if (type == u"b") {
+                value = text.trimmed() == u"1" || text.trimmed().compare(u"true", Qt::CaseInsensitive) == 0;
+            } else if (type == u"d") {
+                value = isoDate(text);
+            } else { // "str" (a formula's text), "e" (an error such as #N/A) and anything unknown
+                QString copy = text;
+                decodeEscapes(copy);
+                value = copy;
+            }
+            table.add(row, column, std::move(value));
+        }
+    }
+}
+
+} // namespace XlsxParts

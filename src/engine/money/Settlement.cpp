@@ -1,0 +1,93 @@
+#include "engine/money/Settlement.h"
+
+namespace {
+
+// The grid of a receipt or payment: the settled document, its figures (shown, never stored) and
+// the amount this document settles of it, with its note.
+QList<LineColumn> settlementColumns(const char *due, const char *settled, const char *open, const char *amount)
+{
+    // Shown at the "MoneySet" decimals, held exactly: a whole open amount settles to the last decimal.
+    const auto money = [](const char *name, const char *caption, bool stored) {
+        return LineColumn{QLatin1String(name), LineValue::RoundedMoney, QString::fromUtf8(caption), true, stored};
+    };
+    return {LineColumn{QStringLiteral("SH"), LineValue::LineNumber, QStringLiteral("序号"), false},
+            LineColumn{QStringLiteral("BUSBILLCODE"), LineValue::Text, QStringLiteral("业务单号"), false},
+            LineColumn{QStringLiteral("BILLTYPE"), LineValue::Text, QStringLiteral("单据类型"), true},
+            money("DOCMONEY", "单据金额", false),
+            money("YHMONEY", "优惠金额", false),
+            money("YSMONEY", due, false),
+            money("SETTLEDMONEY", settled, false),
+            money("NOMONEY", open, false),
+            money("GETEDMONEY", amount, true),
+            LineColumn{QStringLiteral("GETNOTE"), LineValue::Text, QStringLiteral("备注说明"), false}};
+}
+
+BillKind settlementKind(const char *code, const char *billType, const char *header, const char *title,
+                        QList<LineColumn> columns)
+{
+    return BillKind{.code = QLatin1String(code),
+                    .billType = QLatin1String(billType),
+                    .headerTable = QStringLiteral("SKFKBILL"),
+                    .linesTable = QStringLiteral("SKFKBILL_2"),
+                    .numberHeader = QLatin1String(header),
+                    .moduleKey = QStringLiteral("mm") + QLatin1String(code),
+                    .title = QString::fromUtf8(title),
+                    .hasSettledFlag = false,
+                    .lineColumns = std::move(columns),
+                    .repeatedGoodsRefusal = QStringLiteral("表格中已存在相同业务单据信息，请重新选择。单号："),
+                    .uniqueLineColumn = QStringLiteral("BUSBILLCODE"),
+                    .linesHaveAmount = false,
+                    .hasPrintFlag = false,
+                    .settlement = true};
+}
+
+} // namespace
+
+const SettledKind *Settlement::kindOfNumber(const QString &billCode) const
+{
+    const QString prefix = billCode.trimmed().left(2).toUpper();
+    for (const SettledKind &k : settles)
+        if (k.prefix == prefix)
+            return &k;
+    return nullptr;
+}
+
+const SettledKind *Settlement::kindOfText(const QString &text) const
+{
+    for (const SettledKind &k : settles)
+        if (k.text == text.trimmed())
+            return &k;
+    return nullptr;
+}
+
+const Settlement &Settlement::receipt()
+{
+    static const BillKind kind =
+        settlementKind("SXSK", "1", "SK.", "销售收款单", settlementColumns("本单应收", "已收金额", "未收金额", "本次收款"));
+    static const Settlement settlement{
+        kind,
+        {{QStringLiteral("XS"), QStringLiteral("销售送货单"), QStringLiteral("BUSBILL"), QStringLiteral("XS"), 1},
+         {QStringLiteral("XT"), QStringLiteral("销售退货单"), QStringLiteral("BUSBILL"), QStringLiteral("XT"), -1},
+         {QStringLiteral("YS"), QStringLiteral("期初应收款"), QStringLiteral("INITMONEY"), QStringLiteral("1"), 1}},
+        QStringLiteral("XS"),
+        QStringLiteral("YSMONEY"),
+        1,
+        1};
+    return settlement;
+}
+
+const Settlement &Settlement::payment()
+{
+    static const BillKind kind =
+        settlementKind("JHFK", "2", "FK.", "采购付款单", settlementColumns("本单应付", "已付金额", "未付金额", "本次付款"));
+    static const Settlement settlement{
+        kind,
+        {{QStringLiteral("JH"), QStringLiteral("采购进货单"), QStringLiteral("BUSBILL"), QStringLiteral("JH"), 1},
+         {QStringLiteral("TH"), QStringLiteral("采购退货单"), QStringLiteral("BUSBILL"), QStringLiteral("TH"), -1},
+         {QStringLiteral("YF"), QStringLiteral("期初应付款"), QStringLiteral("INITMONEY"), QStringLiteral("2"), 1}},
+        QStringLiteral("JH"),
+        QStringLiteral("YFMONEY"),
+        -1,
+        2};
+    return settlement;
+}

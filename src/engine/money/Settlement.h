@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/documents/BillKind.h"
+
+#include <QList>
+#include <QString>
+
+// What a receipt or payment settles: a kind of document it names on its lines, recognised by the
+// first two letters of the document's number and stored on the line as its display text.
+struct SettledKind {
+    QString prefix;   // "XS"
+    QString text;     // "销售送货单"
+    QString table;    // "BUSBILL" or "INITMONEY"
+    QString billType; // BILLTYPE of the settled table: "XS", or "1" for an opening balance
+    // -1 for returns: the line's amounts are the document's negated, and the document's settled
+    // amount moves by the line's amount negated.
+    int sign = 1;
+
+    bool isOpening() const { return table == QLatin1String("INITMONEY"); }
+};
+
+// A sales receipt or a purchase payment: the document kind it is stored as (SKFKBILL with its
+// lines), the kinds it settles, the partner's advance balance it may pay from, how its total moves
+// the account, and the texts its windows show.
+struct Settlement {
+    const BillKind &kind;
+    QList<SettledKind> settles;    // the trade kind, its return, the opening balance
+    QString pickerKind;            // "XS", "JH"
+    QString advanceBalance;        // "YSMONEY", "YFMONEY"
+    int accountSign = 1;           // +1: the total comes into the account; -1: it goes out
+    int openingType = 1;           // INITMONEY.BILLTYPE of the partner's opening balance
+
+    // The settled kind of a document number (its first two letters, any case); nullptr for one
+    // the settlement does not settle.
+    const SettledKind *kindOfNumber(const QString &billCode) const;
+    // The settled kind of a stored line's display text (trimmed); nullptr for another text.
+    const SettledKind *kindOfText(const QString &text) const;
+
+    static const Settlement &receipt(); // SKFKBILL 1, "SK."
+    static const Settlement &payment(); // SKFKBILL 2, "FK."
+};

@@ -1,0 +1,224 @@
+#include "engine/printing/ReportRenderer.h"
+
+#include "engine/core/XlsWriter.h"
+#include "engine/printing/BarcodeDrawing.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextStream>
+
+#include <map>
+#include <stdexcept>
+
+namespace ReportRenderer {
+
+namespace {
+
+QRectF toDevice(const QRectF &mm, double dpi)
+{
+    const double k = dpi / 25.4;
+    return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k);
+}
+
+void fail(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+// The texts of a page by rows from the top, each row's texts from the left.
+QList<QStringList> textRows(const PreparedPage &page)
+{
+    std::map<long, std::map<long, QString>> rows;
+    for (const PageItem &item : page.items)
+        if (item.kind == TemplateObject::Kind::Text && !item.text.trimmed().isEmpty())
+            rows[std::lround(item.rect.top() * 2)][std::lround(item.rect.left() * 10)] = item.text;
+    QList<QStringList> result;
+    for (const auto &[y, cells] : rows) {
+        QStringList row;
+        for (const auto &[x, text] : cells)
+            row << text;
+        result << row;
+    }
+    return result;
+}
+
+} // namespace
+
+void paintPage(QPainter &painter, const PreparedPage &page, double dpi)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const PageItem &item : page.items) {
+        const QRectF r = toDevice(item.rect, dpi);
+        QPen pen(Qt::black);
+        pen.setWidthF(qMax(1.0, item.lineWidth * dpi / 25.4));
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        switch (item.kind) {
+        case TemplateObject::Kind::Text: {
+            painter.setFont(qFontOf(item.font));
+            const int flags = item.alignment | (item.wordWrap ? Qt::TextWordWrap : 0);
+            const double pad = 0.5 * dpi / 25.4;
+            painter.drawText(r.adjusted(pad, 0, -pad, 0), flags, item.text);
+            if (item.frame & FrameLeft)
+                painter.drawLine(r.topLeft(), r.bottomLeft());
+            if (item.frame & FrameTop)
+                painter.drawLine(r.topLeft(), r.topRight());
+            if (item.frame & FrameRight)
+                painter.drawLine(r.topRight(), r.bottomRight());
+            if (item.frame & FrameBottom)
+                painter.drawLine(r.bottomLeft(), r.bottomRight());
+            break;
+        }
+        case TemplateObject::Kind::Line:
+            painter.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        case TemplateObject::Kind::Rect:
+            painter.drawRect(r);
+            break;
+        case TemplateObject::Kind::Picture: {
+            const QImage image = QImage::fromData(item.picture);
+            if (!image.isNull())
+                painter.drawImage(r, image);
+            break;
+        }
+        case TemplateObject::Kind::Barcode: {
+            const std::optional<BarcodeType> type = barcodeTypeFromName(item.barcodeType);
+            drawBarcode(painter, r, type.value_or(BarcodeType::Code128), item.text, item.barcodeText);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+QImage pageImage(const PreparedReport &report, int page, double dpi)
+{
+    const QSize size(qRound(report.pageSize.width() * dpi / 25.4), qRound(report.pageSize.height() * dpi / 25.4));
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    if (page >= 0 && page < report.pages.size()) {
+        QPainter painter(&image);
+        paintPage(painter, report.pages[page], dpi);
+    }
+    return image;
+}
+
+QPageLayout pageLayoutOf(const PreparedReport &report)
+{
+    const QSizeF size = report.pageSize;
+    const bool landscape = size.width() > size.height();
+    const QPageSize pageSize(landscape ? size.transposed() : size, QPageSize::Millimeter);
+    return QPageLayout(pageSize, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+bool paintPages(const PreparedReport &report, QPagedPaintDevice &device, double dpi)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    for (int i = 0; i < report.pages.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        paintPage(painter, report.pages[i], dpi);
+    }
+    return painter.end();
+}
+
+void writePdf(const PreparedReport &report, const QString &file)
+{
+    QPdfWriter writer(file);
+    writer.setResolution(300);
+    writer.setPageLayout(pageLayoutOf(report));
+    if (!paintPages(report, writer, writer.resolution()))
+        fail(QStringLiteral("无法写入文件：") + file);
+}
+
+QStringList writeJpeg(const PreparedReport &report, const QString &file)
+{
+    QStringList files;
+    const QFileInfo info(file);
+    for (int i = 0; i < report.pages.size(); ++i) {
+        const QString name = report.pages.size() == 1
+                                 ? file
+                                 : info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_%1.").arg(i + 1)
+                                       + (info.suffix().isEmpty() ? QStringLiteral("jpg") : info.suffix());
+        if (!pageImage(report, i, 150).save(name, "JPG", 90))
+            fail(QStringLiteral("无法写入文件：") + name);
+        files << name;
+    }
+    return files;
+}
+
+void writeHtml(const PreparedReport &report, const QString &file)
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(QStringLiteral("无法写入文件：") + file);
+    QTextStream html(&out);
+    html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n";
+    for (const PreparedPage &page : report.pages) {
+        html << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n";
+        for (const QStringList &row : textRows(page)) {
+            html << "<tr>";
+            for (const QString &cell : row)
+                html << "<td>" << cell.toHtmlEscaped() << "</td>";
+            html << "</tr>\n";
+        }
+        html << "</table><br>\n";
+    }
+    html << "</body></html>\n";
+}
+
+void writeRtf(const PreparedReport &report, const QString &file)
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(QStringLiteral("无法写入文件：") + file);
+    // Plain rows of text; every character beyond ASCII as its Unicode escape.
+    const auto escape = [](const QString &text) {
+        QString rtf;
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+                rtf += QLatin1Char('\\') + QString(c);
+            else if (c.unicode() < 128)
+                rtf += c;
+            else
+                rtf += QStringLiteral("\\u%1?").arg(qint16(c.unicode()));
+        }
+        return rtf;
+    };
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0\n";
+    for (int p = 0; p < report.pages.size(); ++p) {
+        if (p > 0)
+            rtf += "\\page\n";
+        for (const QStringList &row : textRows(report.pages[p]))
+            rtf += escape(row.join(QLatin1Char('\t'))).toLatin1() + "\\par\n";
+    }
+    rtf += "}\n";
+    if (out.write(rtf) != rtf.size())
+        fail(QStringLiteral("无法写入文件：") + file);
+}
+
+void writeXls(const PreparedReport &report, const QString &file)
+{
+    XlsWriter writer(QStringLiteral("Report"));
+    int r = 0;
+    for (const PreparedPage &page : report.pages)
+        for (const QStringList &row : textRows(page)) {
+            for (int c = 0; c < row.size() && c < XlsWriter::kMaxColumns; ++c)
+                writer.setText(r, c, row[c]);
+            if (++r >= XlsWriter::kMaxRows)
+                break;
+        }
+    writer.save(file);
+}
+
+} // namespace ReportRenderer

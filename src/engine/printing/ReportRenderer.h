@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/printing/ReportLayout.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QString>
+#include <QStringList>
+
+class QPagedPaintDevice;
+class QPainter;
+
+// Paints prepared pages; every output (screen, printer, PDF, images) goes through paintPage.
+// Printing itself (QPrinter) is the windows' side: ReportPrinting.
+namespace ReportRenderer {
+
+// Paints a page with its top left corner at the painter's origin, on a device of that resolution.
+void paintPage(QPainter &painter, const PreparedPage &page, double dpi);
+// The page as an image on white paper.
+QImage pageImage(const PreparedReport &report, int page, double dpi);
+// The paper of the report's pages, without margins.
+QPageLayout pageLayoutOf(const PreparedReport &report);
+// Paints every page on a device whose paper is already set, one page of it each; false when
+// the device could not be started or finished.
+bool paintPages(const PreparedReport &report, QPagedPaintDevice &device, double dpi);
+
+// Exports; each throws std::runtime_error with the reason when the file cannot be written.
+void writePdf(const PreparedReport &report, const QString &file);
+// One JPEG a page: the file name itself for one page, else name_1.jpg, name_2.jpg, ...
+QStringList writeJpeg(const PreparedReport &report, const QString &file);
+// The texts of every page in reading order, as a table per page (HTML) or rows (RTF, workbook).
+void writeHtml(const PreparedReport &report, const QString &file);
+void writeRtf(const PreparedReport &report, const QString &file);
+void writeXls(const PreparedReport &report, const QString &file);
+
+} // namespace ReportRenderer

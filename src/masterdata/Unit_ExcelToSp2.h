@@ -1,9 +1,0 @@
-#pragma once
-
-#include "masterdata/ExcelImportWindow.h"
-
-// Imports goods from a workbook sheet.
-class TfrmExcelToSp2 : public ExcelImportWindow {
-public:
-    explicit TfrmExcelToSp2(QWidget *parent = nullptr) : ExcelImportWindow(MasterImport::goods(), parent) {}
-};

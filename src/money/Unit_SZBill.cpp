@@ -1,7 +1,0 @@
-#include "money/Unit_SZBill.h"
-
-TfrmSZBill::TfrmSZBill(QWidget *parent)
-    : TfrmMoneyBillDialog(MoneyKind::incomeExpense(),
-                          QStringLiteral("收支金额"), parent) {
-  setObjectName(QStringLiteral("frmSZBill"));
-}

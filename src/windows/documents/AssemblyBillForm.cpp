@@ -1,0 +1,375 @@
+#include "windows/documents/AssemblyBillForm.h"
+
+#include "engine/core/DbDecimal.h"
+#include "engine/core/Settings.h"
+#include "engine/documents/BillCalculator.h"
+#include "windows/documents/BillGrid.h"
+#include "engine/documents/BillKind.h"
+#include "engine/documents/TakenLines.h"
+#include "windows/documents/Unit_SelectDBill.h"
+#include "windows/widgets/CommonDialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+
+namespace {
+
+const QString kWarningTitle = QStringLiteral("系统警告");
+const QString kQty = QStringLiteral("SPQTY");
+const QString kPrice = QStringLiteral("SPPRICE");
+const QString kMoney = QStringLiteral("SPMONEY");
+
+// The product's warehouse under "所在仓库"; the materials are entered for no warehouse, each
+// line names its own.
+TfrmTradeBillForm::Party productWarehouse()
+{
+    TfrmTradeBillForm::Party party;
+    party.presence = TfrmTradeBillForm::Party::Presence::None;
+    party.neededForGoods = false;
+    party.warehouse = QStringLiteral("所在仓库");
+    party.pickerKind = QStringLiteral("RK");
+    party.defaultWarehouse = false;
+    party.warehouseForGoods = false;
+    return party;
+}
+
+TfrmTradeBillForm::Texts assemblyTexts(const BillKind &kind)
+{
+    const int warehouse = [&] {
+        for (int col = 0; col < kind.lineColumns.size(); ++col)
+            if (kind.lineColumns[col].name == QLatin1String("CKNAME"))
+                return col;
+        return 0;
+    }();
+    return TfrmTradeBillForm::Texts{
+        .newCaption = QStringLiteral("新建") + kind.title,
+        .editCaption = QStringLiteral("编辑") + kind.title,
+        .viewCaption = QStringLiteral("查看") + kind.title,
+        .printType = QStringLiteral("bt") + kind.code,
+        .stockQuestion = QString(),
+        .approvedMessage = QString(),
+        .party = productWarehouse(),
+        .tradeTerms = false,
+        .incompleteLines = QStringLiteral("表格中的物料资料填写不完整。如：数量、单价、%1 等信息")
+                               .arg(kind.lineColumns.value(warehouse).caption)};
+}
+
+// The number of a field as typed; none for a text that is no number.
+std::optional<Decimal> typedNumber(const QLineEdit *edit)
+{
+    return Decimal::parse(edit->text().trimmed());
+}
+
+} // namespace
+
+TfrmAssemblyBill::TfrmAssemblyBill(const BillKind &kind, const QString &windowName, Captions captions,
+                                   QWidget *parent)
+    : TfrmProductBillForm(kind, windowName, assemblyTexts(kind), parent), m_captions(std::move(captions))
+{
+    // Numbers only: digits, the point and the sign.
+    const auto numeric = [](QLineEdit *edit) {
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), edit));
+    };
+    lbQty = headerLabel(m_captions.quantity, "lbQty", true);
+    edtQty = headerEdit("edtQty");
+    numeric(edtQty);
+    lbPrice = headerLabel(m_captions.price, "lbPrice");
+    edtPrice = headerEdit("edtPrice");
+    numeric(edtPrice);
+    // An assembly's unit cost is always its cost amount over its quantity.
+    edtPrice->setReadOnly(costFromMaterials());
+    lbMoney = headerLabel(m_captions.money, "lbMoney");
+    edtMoney = headerEdit("edtMoney");
+    edtMoney->setReadOnly(true);
+    connect(edtQty, &QLineEdit::textEdited, this, &TfrmAssemblyBill::edtQtyKeyUp);
+    connect(edtPrice, &QLineEdit::textEdited, this, &TfrmAssemblyBill::edtQtyKeyUp);
+
+    layOutHeader({}, -1);
+    // The product under the handler and the note: code and texts, its note, then quantity and cost.
+    QList<QWidget *> product = productFields();
+    product << lbSpNote << edtSpNote << lbQty << edtQty << lbPrice << edtPrice << lbMoney << edtMoney;
+    for (int i = 0; i < product.size(); ++i)
+        Panel2Layout->addWidget(product[i], 4 + i / 8, i % 8);
+
+    edtBillQty = edtSumQty;
+    lbSumQty->setText(m_captions.linesQuantity);
+    // The cost amount is the header's.
+    lbSumMoney->hide();
+    edtSumMoney->hide();
+
+    // "批量仓库" beside the scan field.
+    lbSelectStock = new QLabel(QStringLiteral("批量仓库"), Panel5);
+    lbSelectStock->setObjectName(QStringLiteral("lbSelectStock"));
+    cbbSelectStock = warehouseBox("cbbSelectStock");
+    cbbSelectStock->setParent(Panel5);
+    cbbSelectStock->setMinimumWidth(140);
+    if (auto *bar = qobject_cast<QHBoxLayout *>(Panel5->layout())) {
+        const int at = bar->indexOf(edtSN) + 1;
+        bar->insertSpacing(at, 16);
+        bar->insertWidget(at + 1, lbSelectStock);
+        bar->insertWidget(at + 2, cbbSelectStock);
+    }
+    connect(cbbSelectStock, &QComboBox::activated, this, &TfrmAssemblyBill::cbbSelectStockSelect);
+
+    // The warehouse of one line, shown over its cell.
+    cbbDetailStock = warehouseBox("cbbDetailStock");
+    cbbDetailStock->setParent(Panel4);
+    cbbDetailStock->hide();
+    connect(cbbDetailStock, &QComboBox::activated, this, &TfrmAssemblyBill::cbbDetailStockSelect);
+    for (QScrollBar *bar : {strGrid->verticalScrollBar(), strGrid->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, cbbDetailStock, &QWidget::hide);
+
+    N4->setText(QStringLiteral("从BOM物料单中选择"));
+    N4->setVisible(true);
+    connect(N4, &QAction::triggered, this, &TfrmAssemblyBill::N4Click);
+    setColumnWidths({32, 80, 99, 81, 60, 63, 62, 58, 71, 70, 81, 100, 106});
+}
+
+TfrmAssemblyBill::~TfrmAssemblyBill() = default;
+
+bool TfrmAssemblyBill::costFromMaterials() const
+{
+    return tradeKind().productCost == ProductCost::FromMaterials;
+}
+
+std::optional<Decimal> TfrmAssemblyBill::productQuantity() const
+{
+    const std::optional<Decimal> qty = typedNumber(edtQty);
+    if (!qty || qty->isZero())
+        return std::nullopt;
+    return qty;
+}
+
+int TfrmAssemblyBill::warehouseColumn() const
+{
+    return strGrid->lines().columnOf(QStringLiteral("CKNAME"));
+}
+
+bool TfrmAssemblyBill::NewBill()
+{
+    // The product's warehouse stays for the next document entered in this window.
+    const QString stock = cbbStock->currentText();
+    if (!TfrmProductBillForm::NewBill())
+        return false;
+    cbbStock->setEditText(stock);
+    return true;
+}
+
+void TfrmAssemblyBill::AddRecord()
+{
+    FIsBOM = false;
+    m_materials.clear();
+    TfrmProductBillForm::AddRecord();
+}
+
+void TfrmAssemblyBill::EditRecord(const QString &ABillCode)
+{
+    FIsBOM = false;
+    m_materials.clear();
+    TfrmProductBillForm::EditRecord(ABillCode);
+}
+
+void TfrmAssemblyBill::ViewRecord(const QString &ABillCode)
+{
+    cbbSelectStock->setEnabled(false);
+    N4->setEnabled(false);
+    TfrmProductBillForm::ViewRecord(ABillCode);
+}
+
+void TfrmAssemblyBill::clearOwnHeader()
+{
+    TfrmProductBillForm::clearOwnHeader();
+    edtQty->setText(QStringLiteral("1"));
+    edtPrice->setText(Decimal().format(globals().PriceSet));
+    edtMoney->setText(Decimal().format(globals().MoneySet));
+}
+
+void TfrmAssemblyBill::loadOwnHeader(const DataSet &header, bool asCopy)
+{
+    TfrmProductBillForm::loadOwnHeader(header, asCopy);
+    const Settings &g = globals();
+    const auto number = [&](const QString &column) { return DbDecimal::fromDb(header.value(0, column)); };
+    edtQty->setText(number(kQty).formatAtLeast(g.CountSet));
+    edtPrice->setText(number(kPrice).format(g.PriceSet));
+    edtMoney->setText(number(kMoney).format(g.MoneySet));
+}
+
+void TfrmAssemblyBill::collectOwnHeader(BillRow &header) const
+{
+    TfrmProductBillForm::collectOwnHeader(header);
+    header.setDecimal(kQty, fieldNumber(edtQty, lbQty));
+    // The store computes an assembly's unit cost and a disassembly's amount from these.
+    header.setDecimal(kPrice, edtPrice->text().trimmed().isEmpty() ? Decimal() : fieldNumber(edtPrice, lbPrice));
+}
+
+QList<QWidget *> TfrmAssemblyBill::ownInputs() const
+{
+    return TfrmProductBillForm::ownInputs() << edtQty << edtPrice;
+}
+
+QList<std::pair<QLabel *, const char *>> TfrmAssemblyBill::ownCaptionLabels() const
+{
+    using Caption = std::pair<QLabel *, const char *>;
+    return TfrmProductBillForm::ownCaptionLabels() << Caption{lbQty, "SPQTY"} << Caption{lbPrice, "SPPRICE"}
+                                                   << Caption{lbMoney, "SPMONEY"};
+}
+
+bool TfrmAssemblyBill::checkOwnHeader()
+{
+    if (warehouse().isEmpty()) {
+        ShowWarning(QStringLiteral("请选择仓库。"), kWarningTitle);
+        dropDownWarehouses();
+        return false;
+    }
+    if (!productChosen(m_captions.productMissing))
+        return false;
+    // A quantity of 0 would make a product of nothing (and divide the cost by it).
+    if (!productQuantity()) {
+        ShowWarning(tradeKind().productQuantityMissing, kWarningTitle);
+        edtQty->setFocus();
+        return false;
+    }
+    if (edtPrice->text().trimmed().isEmpty())
+        edtPrice->setText(QStringLiteral("0"));
+    return true;
+}
+
+void TfrmAssemblyBill::productPicked(Decimal purchasePrice)
+{
+    // Until the materials price it, an assembled product shows its purchase price.
+    if (costFromMaterials() && strGrid->lineRowCount() > 0) {
+        strGridClick();
+        return;
+    }
+    edtPrice->setText(purchasePrice.format(globals().PriceSet));
+    const Decimal qty = typedNumber(edtQty).value_or(Decimal());
+    edtMoney->setText(qty.multipliedBy(purchasePrice, BillPrecision::fromSettings().money).format(globals().MoneySet));
+}
+
+void TfrmAssemblyBill::linesTotalled(const Bill &shown)
+{
+    m_linesMoney = shown.header.decimal(kMoney);
+    if (costFromMaterials())
+        showProductCost(m_linesMoney);
+}
+
+void TfrmAssemblyBill::showProductCost(Decimal linesMoney)
+{
+    const Settings &g = globals();
+    BillRow product;
+    product.setDecimal(kQty, productQuantity().value_or(Decimal()));
+    if (costFromMaterials()) {
+        product.setDecimal(kMoney, linesMoney);
+        edtMoney->setText(linesMoney.format(g.MoneySet));
+        // No quantity yet: no unit cost either.
+        if (BillCalculator(tradeKind()).productCost(product))
+            edtPrice->setText(product.decimal(kPrice).format(g.PriceSet));
+        else
+            edtPrice->clear();
+        return;
+    }
+    product.setDecimal(kPrice, typedNumber(edtPrice).value_or(Decimal()));
+    BillCalculator(tradeKind()).productCost(product);
+    edtMoney->setText(product.decimal(kMoney).format(g.MoneySet));
+}
+
+void TfrmAssemblyBill::edtQtyKeyUp()
+{
+    if (FOpt == otView)
+        return;
+    const std::optional<Decimal> qty = productQuantity();
+    if (FIsBOM && qty) {
+        // Every stored decimal of the required quantity counts: 0.125 x 4 is 0.5.
+        BillLines &lines = strGrid->lines();
+        for (int row = 1; row <= strGrid->lastRow(); ++row) {
+            if (!lines.isLine(row))
+                continue;
+            const auto material = m_materials.constFind(lines.line(row).text(QStringLiteral("SPCODE")).trimmed().toCaseFolded());
+            if (material != m_materials.constEnd())
+                lines.setNumber(row, kQty, *material * *qty);
+        }
+    }
+    showProductCost(m_linesMoney);
+}
+
+void TfrmAssemblyBill::N4Click()
+{
+    if (FOpt == otView)
+        return;
+    TfrmSelectDBill picker(this);
+    picker.FstrBillType = QStringLiteral("BOM");
+    picker.ShowModal();
+    if (!picker.FIsSelect)
+        return;
+    const DataSet materials = picker.chosenLines();
+    const DataSet &bom = picker.chosenHeader();
+    if (materials.isEmpty() || bom.isEmpty())
+        return;
+    FIsBOM = true;
+
+    const auto text = [&](const char *field) { return bom.value(0, QString::fromUtf8(field)).toString().trimmed(); };
+    const auto number = [&](const char *field) { return DbDecimal::fromDb(bom.value(0, QString::fromUtf8(field))); };
+    BillRow product;
+    const std::pair<const char *, const char *> fields[] = {
+        {"SPCODE", "产品编码"}, {"SPNAME", "产品名称"}, {"SPKG", "规格型号"}, {"SPDW", "单位"},
+        {"SPSN", "条形码"},     {"SPPINPAI", "品牌"},   {"SPCOLOR", "颜色"},  {"SPNOTE", "产品备注"},
+    };
+    for (const auto &[column, field] : fields)
+        product.setText(QLatin1String(column), text(field));
+    showProduct(product);
+    // A bill of materials states the materials of one product.
+    edtQty->setText(number("组装数量").toString());
+    edtPrice->setText(number("成本单价").toString());
+    edtMoney->setText(number("成本金额").toString());
+
+    const QList<BillRow> lines = TakenLines::materialLines(materials);
+    m_materials.clear();
+    for (const BillRow &line : lines) {
+        const QString code = line.text(QStringLiteral("SPCODE")).trimmed().toCaseFolded();
+        if (!m_materials.contains(code))
+            m_materials.insert(code, line.decimal(kQty));
+    }
+    replaceLines(lines);
+}
+
+void TfrmAssemblyBill::strGridSelectCell(int ACol, int ARow)
+{
+    cbbDetailStock->hide();
+    if (FOpt != otView && ACol == warehouseColumn() && ARow >= 1) {
+        const QRect cell = strGrid->visualRect(strGrid->model()->index(ARow - 1, ACol));
+        const QPoint origin = strGrid->viewport()->mapTo(Panel4, QPoint(0, 0));
+        cbbDetailStock->setGeometry(QRect(origin + cell.topLeft(), cell.size()));
+        cbbDetailStock->setEditText(strGrid->Cells(ACol, ARow));
+        cbbDetailStock->show();
+        cbbDetailStock->raise();
+    }
+    TfrmProductBillForm::strGridSelectCell(ACol, ARow);
+}
+
+void TfrmAssemblyBill::cbbDetailStockSelect()
+{
+    const QString chosen = cbbDetailStock->currentText().trimmed();
+    if (chosen.isEmpty() || chosen == kAddWarehouse)
+        return; // the new-warehouse dialog opens instead
+    const int row = strGrid->Row();
+    if (row >= 1)
+        strGrid->SetCells(warehouseColumn(), row, chosen);
+    cbbDetailStock->hide();
+    strGrid->setFocus();
+}
+
+void TfrmAssemblyBill::cbbSelectStockSelect()
+{
+    const QString chosen = cbbSelectStock->currentText().trimmed();
+    if (chosen.isEmpty() || chosen == kAddWarehouse)
+        return;
+    for (int row = 1; row <= strGrid->lastRow(); ++row)
+        if (strGrid->isLineRow(row))
+            strGrid->SetCells(warehouseColumn(), row, chosen);
+}

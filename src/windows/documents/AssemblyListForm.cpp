@@ -1,0 +1,73 @@
+#include "windows/documents/AssemblyListForm.h"
+
+#include "engine/documents/BillKind.h"
+#include "windows/widgets/DataGrid.h"
+
+TfrmAssemblyList::TfrmAssemblyList(const BillKind &kind, Captions captions, FormFactory createForm, QWidget *parent)
+    : TfrmTradeList(kind, kind.moduleKey,
+                    Texts{.viewNeedsBill = QStringLiteral("请选择一张单后点查看。"),
+                          .printType = QStringLiteral("bt") + kind.code,
+                          .copyCommand = false,
+                          .moneyFields = {QStringLiteral("SPMONEY")},
+                          .countFields = {QStringLiteral("SPQTY"), QStringLiteral("BILLQTY")},
+                          .priceFields = {QStringLiteral("SPPRICE")},
+                          .searchFields = {{QStringLiteral("CKNAME"), QStringLiteral("仓库名称")},
+                                           {QStringLiteral("BillCode"), QStringLiteral("单据编号")},
+                                           {QStringLiteral("BILLMan"), QStringLiteral("经手人")},
+                                           {QStringLiteral("MyBillCode"), QStringLiteral("自定义单号")},
+                                           {QStringLiteral("BillNote"), QStringLiteral("摘要说明")},
+                                           {QStringLiteral("SPCODE"), QStringLiteral("产品编码")},
+                                           {QStringLiteral("SPNAME"), QStringLiteral("产品名称")},
+                                           {QStringLiteral("SPKG"), QStringLiteral("规格型号")},
+                                           {QStringLiteral("SPDW"), QStringLiteral("计量单位")},
+                                           {QStringLiteral("SPSN"), QStringLiteral("条形码")},
+                                           {QStringLiteral("SPPINPAI"), QStringLiteral("品牌")},
+                                           {QStringLiteral("SPCOLOR"), QStringLiteral("颜色")},
+                                           {QStringLiteral("SPNOTE"), QStringLiteral("产品备注")},
+                                           {QStringLiteral("SHMAN"), QStringLiteral("审核人")}},
+                          .flaggedCaptions = false,
+                          .deleteQuestion = QStringLiteral("是否要删除当前选中的单据？"),
+                          .approvalNeedsShownLines = false},
+                    std::move(createForm), parent)
+{
+    DBGridMain->setColumns({
+        {QStringLiteral("BILLCODE"), QStringLiteral("单据编码"), 150},
+        {QStringLiteral("DDATE"), QStringLiteral("业务日期"), 80},
+        {QStringLiteral("BILLMAN"), QStringLiteral("经手人"), 70},
+        {QStringLiteral("CKNAME"), QStringLiteral("所在仓库"), 90},
+        {QStringLiteral("MYBILLCODE"), QStringLiteral("自定义单号"), 100},
+        {QStringLiteral("SPCODE"), QStringLiteral("产品编码"), 80},
+        {QStringLiteral("SPNAME"), QStringLiteral("产品名称"), 150},
+        {QStringLiteral("SPKG"), QStringLiteral("规格型号"), 100},
+        {QStringLiteral("SPDW"), captions.unit, 60},
+        {QStringLiteral("SPSN"), QStringLiteral("条形码"), 100},
+        {QStringLiteral("SPPINPAI"), QStringLiteral("品牌"), 80},
+        {QStringLiteral("SPCOLOR"), QStringLiteral("颜色"), 60},
+        {QStringLiteral("SPQTY"), captions.quantity, 70},
+        {QStringLiteral("SPPRICE"), captions.price, 80},
+        {QStringLiteral("SPMONEY"), captions.money, 80},
+        {QStringLiteral("SPNOTE"), QStringLiteral("产品备注"), 150},
+        {QStringLiteral("ISSH"), QStringLiteral("审核状态"), 60},
+        {QStringLiteral("SHMAN"), QStringLiteral("审核人"), 70},
+        {QStringLiteral("INPUTDATE"), QStringLiteral("录入时间"), 130},
+        {QStringLiteral("LASTDATE"), QStringLiteral("最后修改时间"), 130},
+        {QStringLiteral("OPERMAN"), QStringLiteral("操作员"), 70},
+        {QStringLiteral("BILLQTY"), captions.linesQuantity, 90},
+        {QStringLiteral("BILLNOTE"), QStringLiteral("摘要说明"), 150},
+    });
+    DBGridDetail->setColumns({
+        {QStringLiteral("CKNAME"), captions.lineWarehouse, 90},
+        {QStringLiteral("SH"), QStringLiteral("序号"), 40},
+        {QStringLiteral("SPCODE"), QStringLiteral("物料编码"), 80},
+        {QStringLiteral("SPNAME"), QStringLiteral("物料名称"), 150},
+        {QStringLiteral("SPKG"), QStringLiteral("规格型号"), 100},
+        {QStringLiteral("SPDW"), captions.lineUnit, 60},
+        {QStringLiteral("SPSN"), QStringLiteral("条形码"), 100},
+        {QStringLiteral("SPPINPAI"), QStringLiteral("品牌"), 80},
+        {QStringLiteral("SPCOLOR"), QStringLiteral("颜色"), 60},
+        {QStringLiteral("SPQTY"), captions.lineQuantity, 70},
+        {QStringLiteral("SPPRICE"), QStringLiteral("单价"), 70},
+        {QStringLiteral("SPMONEY"), QStringLiteral("金额"), 80},
+        {QStringLiteral("SPNOTE"), QStringLiteral("备注"), 150},
+    });
+}

@@ -1,0 +1,89 @@
+#include "windows/documents/OrderedTradeBillForm.h"
+
+#include "engine/core/Settings.h"
+#include "engine/documents/BillKind.h"
+#include "engine/documents/TakenLines.h"
+#include "windows/documents/Unit_SelectDBill.h"
+#include "windows/widgets/CommonDialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+TfrmOrderedTradeBill::TfrmOrderedTradeBill(const BillKind &kind, const QString &windowName, Texts texts,
+                                           QWidget *parent)
+    : TfrmTradeBillForm(kind, windowName, std::move(texts), parent)
+{
+    lbFPCode = headerLabel(QStringLiteral("发票号码"), "lbFPCode");
+    edtFPCode = headerEdit("edtFPCode");
+    lbDBillCode = headerLabel(QStringLiteral("订单号"), "lbDBillCode");
+    edtDBillCode = headerEdit("edtDBillCode");
+    edtDBillCodeButton = pickerButton(edtDBillCode, "edtDBillCodeButton");
+    connect(edtDBillCodeButton, &QAction::triggered, this, &TfrmOrderedTradeBill::edtDBillCodeRightButtonClick);
+    layOutHeader({{lbFPCode, edtFPCode}, {lbDBillCode, edtDBillCode}}, 1);
+}
+
+TfrmOrderedTradeBill::~TfrmOrderedTradeBill() = default;
+
+void TfrmOrderedTradeBill::clearOwnHeader()
+{
+    edtFPCode->clear();
+    edtDBillCode->clear();
+}
+
+void TfrmOrderedTradeBill::loadOwnHeader(const DataSet &header, bool asCopy)
+{
+    edtFPCode->setText(header.value(0, QStringLiteral("FPCODE")).toString().trimmed());
+    // A copy names no order, so that approving it cannot advance the source's order a second time.
+    edtDBillCode->setText(asCopy ? QString() : header.value(0, QStringLiteral("DBILLCODE")).toString().trimmed());
+}
+
+void TfrmOrderedTradeBill::collectOwnHeader(BillRow &header) const
+{
+    header.setText(QStringLiteral("DBILLCODE"), edtDBillCode->text().trimmed());
+    header.setText(QStringLiteral("FPCODE"), edtFPCode->text().trimmed());
+}
+
+QList<QWidget *> TfrmOrderedTradeBill::ownInputs() const
+{
+    return {edtFPCode, edtDBillCode};
+}
+
+QList<std::pair<QLabel *, const char *>> TfrmOrderedTradeBill::ownCaptionLabels() const
+{
+    return {{lbDBillCode, "DBILLCODE"}, {lbFPCode, "FPCODE"}};
+}
+
+void TfrmOrderedTradeBill::edtDBillCodeRightButtonClick()
+{
+    if (FOpt == otView)
+        return;
+    if (edtCustom->text().trimmed().isEmpty()) {
+        ShowInfo(texts().party.choose, QStringLiteral("友情提示"));
+        edtCustom->setFocus();
+        return;
+    }
+    TfrmSelectDBill picker(this);
+    picker.FstrCusCode = customerCode();
+    picker.FstrBillType = QStringLiteral("DH");
+    picker.FDBillType = tradeKind().billType;
+    picker.ShowModal();
+    if (!picker.FIsSelect)
+        return;
+    const BillRow order = TakenLines::orderHeader(picker.chosenHeader());
+    const auto text = [&](const char *column) { return order.text(QLatin1String(column)); };
+    edtCustom->setText(text("CUSCODE") + QLatin1Char(')') + text("CUSNAME"));
+    cbbStock->setEditText(text("CKNAME"));
+    edtAddr->setText(text("CUSADDR"));
+    edtPhone->setText(text("CUSPHONE"));
+    edtMan->setText(text("CUSMAN"));
+    edtShType->setText(text("SHTYPE"));
+    edtMoneyType->setText(text("MONEYTYPE"));
+    edtCarNo->setText(text("CARNO"));
+    edtWLMoney->setText(order.decimal(QStringLiteral("WLMONEY")).format(globals().MoneySet));
+    edtYhMoney->setText(order.decimal(QStringLiteral("YHMONEY")).format(globals().MoneySet));
+    edtDBillCode->setText(text("DBILLCODE"));
+    edtNote->setText(text("BILLNOTE"));
+    replaceLines(TakenLines::openOrderLines(picker.chosenLines()));
+}

@@ -1,0 +1,187 @@
+#include "windows/documents/StockBillForms.h"
+
+#include "engine/documents/BillKind.h"
+#include "engine/documents/TakenLines.h"
+#include "windows/documents/Unit_SelectOtherBill.h"
+#include "windows/masterdata/Unit_Group.h"
+#include "windows/widgets/CommonDialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+const QString kWarningTitle = QStringLiteral("系统警告");
+const QString kInfoTitle = QStringLiteral("友情提示");
+
+} // namespace
+
+namespace StockBillForms {
+
+QList<int> columnWidths()
+{
+    return {40, 94, 99, 81, 69, 63, 81, 76, 85, 83, 85, 120};
+}
+
+} // namespace StockBillForms
+
+// ---- Other receipts and issues.
+
+TfrmInOutBill::TfrmInOutBill(const BillKind &kind, const QString &windowName, Texts texts, InOut inOut, QWidget *parent)
+    : TfrmTradeBillForm(kind, windowName, std::move(texts), parent), m_inOut(std::move(inOut))
+{
+    lbInOutType = headerLabel(m_inOut.typeCaption, "lbInOutType", true);
+    edtInOutType = headerEdit("edtInOutType");
+    edtInOutType->setReadOnly(true); // only its list fills it
+    edtInOutTypeButton = pickerButton(edtInOutType, "edtInOutTypeButton");
+    connect(edtInOutTypeButton, &QAction::triggered, this, &TfrmInOutBill::edtInOutTypeRightButtonClick);
+    layOutHeader({{lbInOutType, edtInOutType}}, -1);
+    setColumnWidths(StockBillForms::columnWidths());
+    if (m_inOut.takesReceipts) {
+        N4->setText(QStringLiteral("从其它入库单中选择"));
+        N4->setVisible(true);
+        connect(N4, &QAction::triggered, this, &TfrmInOutBill::N4Click);
+    }
+}
+
+TfrmInOutBill::~TfrmInOutBill() = default;
+
+TfrmTradeBillForm::Party TfrmInOutBill::optionalPartner(const QString &warehouseCaption, const QString &pickerKind)
+{
+    Party party;
+    party.caption = QStringLiteral("单位名称");
+    party.presence = Party::Presence::Optional;
+    party.neededForGoods = false;
+    party.warehouse = warehouseCaption;
+    party.pickerKind = pickerKind;
+    return party;
+}
+
+void TfrmInOutBill::edtInOutTypeRightButtonClick()
+{
+    if (FOpt == otView)
+        return;
+    TfrmGroup picker(this);
+    picker.ShowME(m_inOut.typeList);
+    if (!picker.FClassName.trimmed().isEmpty())
+        edtInOutType->setText(picker.FClassName.trimmed());
+}
+
+void TfrmInOutBill::N4Click()
+{
+    if (FOpt == otView)
+        return;
+    TfrmSelectOtherBill picker(this);
+    picker.FstrBillType = BillKind::otherReceipt().billType;
+    picker.ShowModal();
+    if (picker.FIsSelect)
+        replaceLines(TakenLines::copiedLines(picker.chosenLines(), BillKind::otherReceipt().billType));
+}
+
+void TfrmInOutBill::clearOwnHeader()
+{
+    edtInOutType->clear();
+}
+
+void TfrmInOutBill::loadOwnHeader(const DataSet &header, bool asCopy)
+{
+    Q_UNUSED(asCopy);
+    edtInOutType->setText(header.value(0, QStringLiteral("INOUTTYPE")).toString().trimmed());
+}
+
+void TfrmInOutBill::collectOwnHeader(BillRow &header) const
+{
+    header.setText(QStringLiteral("INOUTTYPE"), edtInOutType->text().trimmed());
+}
+
+QList<QWidget *> TfrmInOutBill::ownInputs() const
+{
+    return {edtInOutType};
+}
+
+QList<std::pair<QLabel *, const char *>> TfrmInOutBill::ownCaptionLabels() const
+{
+    return {{lbInOutType, "INOUTTYPE"}};
+}
+
+bool TfrmInOutBill::checkOwnHeader()
+{
+    if (!edtInOutType->text().trimmed().isEmpty())
+        return true;
+    ShowWarning(m_inOut.typeMissing, kWarningTitle);
+    edtInOutTypeRightButtonClick();
+    return false;
+}
+
+// ---- Warehouse transfers.
+
+TfrmTransferBill::TfrmTransferBill(const BillKind &kind, const QString &windowName, Texts texts, QWidget *parent)
+    : TfrmTradeBillForm(kind, windowName, std::move(texts), parent)
+{
+    lbInStock = headerLabel(QStringLiteral("调入仓库"), "lbInStock", true);
+    cbbInStock = warehouseBox("cbbInStock");
+    layOutHeader({{lbInStock, cbbInStock}}, -1);
+    setColumnWidths(StockBillForms::columnWidths());
+}
+
+TfrmTransferBill::~TfrmTransferBill() = default;
+
+QString TfrmTransferBill::receivingWarehouse() const
+{
+    return cbbInStock->currentText().trimmed();
+}
+
+void TfrmTransferBill::clearOwnHeader()
+{
+    cbbInStock->setEditText(QString());
+}
+
+void TfrmTransferBill::loadOwnHeader(const DataSet &header, bool asCopy)
+{
+    Q_UNUSED(asCopy);
+    cbbInStock->setEditText(header.value(0, QStringLiteral("INCK")).toString().trimmed());
+}
+
+void TfrmTransferBill::collectOwnHeader(BillRow &header) const
+{
+    header.setText(QStringLiteral("INCK"), receivingWarehouse());
+}
+
+QList<QWidget *> TfrmTransferBill::ownInputs() const
+{
+    return {cbbInStock};
+}
+
+QList<std::pair<QLabel *, const char *>> TfrmTransferBill::ownCaptionLabels() const
+{
+    return {{lbInStock, "INCK"}};
+}
+
+bool TfrmTransferBill::checkOwnHeader()
+{
+    if (receivingWarehouse().isEmpty()) {
+        ShowWarning(QStringLiteral("请选择调入仓库"), kWarningTitle);
+        cbbInStock->setFocus();
+        cbbInStock->showPopup();
+        return false;
+    }
+    if (!warehouse().isEmpty() && warehouse() == receivingWarehouse()) {
+        ShowWarning(QStringLiteral("调出与调入仓库不能相同"), kWarningTitle);
+        dropDownWarehouses();
+        return false;
+    }
+    return true;
+}
+
+bool TfrmTransferBill::ownGoodsPrecondition()
+{
+    if (!receivingWarehouse().isEmpty())
+        return true;
+    ShowInfo(QStringLiteral("请选择调入仓库。"), kInfoTitle);
+    cbbInStock->setFocus();
+    cbbInStock->showPopup();
+    return false;
+}

@@ -1,0 +1,963 @@
+#include "windows/documents/TradeBillForm.h"
+
+#include "windows/widgets/DropDownComboBox.h"
+
+#include "engine/core/Clock.h"
+#include "engine/core/Common.h"
+#include "engine/core/DbDecimal.h"
+#include "windows/widgets/ModalSeam.h"
+#include "engine/core/Settings.h"
+#include "engine/core/SqlError.h"
+#include "windows/widgets/TypingRefuser.h"
+#include "engine/core/UnitDm.h"
+#include "engine/documents/BillApproval.h"
+#include "engine/documents/BillCalculator.h"
+#include "engine/documents/BillKind.h"
+#include "windows/documents/BillPrint.h"
+#include "engine/documents/BillStore.h"
+#include "engine/documents/StockCheck.h"
+#include "engine/masterdata/PickerQuery.h"
+#include "engine/masterdata/RecentPriceQuery.h"
+#include "windows/masterdata/Unit_Group.h"
+#include "windows/masterdata/Unit_QueryPrice.h"
+#include "windows/masterdata/Unit_SelectCustom.h"
+#include "windows/masterdata/Unit_SelectSp.h"
+#include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/OperatorRightsUi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+const QString kInfoTitle = QStringLiteral("友情提示");
+const QString kWarningTitle = QStringLiteral("系统警告");
+const QString kErrorTitle = QStringLiteral("错误提示");
+const QString kQuestionTitle = QStringLiteral("系统询问");
+
+
+constexpr int kGoodsTextColumns = 7; // 1 to 7 take the goods' dictionary captions
+
+QString goodsCaption(const QString &field, const QString &fallback)
+{
+    if (!dm())
+        return fallback;
+    const CaptionFilter filter = Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")).withField(field);
+    return dm()->GetFieldInfoOnlyOne(fallback, filter).trimmed();
+}
+
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+TfrmTradeBillForm::Party TfrmTradeBillForm::Party::customer()
+{
+    Party party;
+    party.caption = QStringLiteral("客户名称");
+    party.choose = QStringLiteral("请选择客户。");
+    party.warehouse = QStringLiteral("发货仓库");
+    party.amountDue = QStringLiteral("应收金额");
+    party.pickerKind = QStringLiteral("XS");
+    return party;
+}
+
+TfrmTradeBillForm::Party TfrmTradeBillForm::Party::supplier(const QString &warehouseCaption)
+{
+    // Goods come from a supplier into the firm's warehouse: only the warehouse must be known
+    // before goods are entered; the supplier is asked for at saving.
+    Party party;
+    party.caption = QStringLiteral("供应商");
+    party.choose = QStringLiteral("请选择供应商。");
+    party.warehouse = warehouseCaption;
+    party.amountDue = QStringLiteral("应付金额");
+    party.pickerKind = QStringLiteral("JH");
+    party.neededForGoods = false;
+    return party;
+}
+
+TfrmTradeBillForm::TfrmTradeBillForm(const BillKind &kind, const QString &windowName, Texts texts, QWidget *parent)
+    : TfrmBaseBillForm(&kind, windowName, int(kind.lineColumns.size()), parent), m_tradeKind(kind),
+      m_texts(std::move(texts))
+{
+    setWindowTitle(kind.title);
+    lbTitle->setText(kind.title);
+    buildHeader();
+    buildFooter();
+
+    QSet<int> editable;
+    // A stock-take's lines take the counted quantity; their difference is computed.
+    const bool counting = strGrid->lines().columnOf(QStringLiteral("SPPDQTY")) >= 0;
+    const QStringList typed = counting ? QStringList{QStringLiteral("SPCODE"), QStringLiteral("SPPDQTY"), QStringLiteral("SPNOTE")}
+                                       : QStringList{QStringLiteral("SPCODE"), QStringLiteral("SPQTY"), QStringLiteral("SPPRICE"),
+                                                     QStringLiteral("JK"), QStringLiteral("JKPRICE"), QStringLiteral("SPMONEY"),
+                                                     QStringLiteral("SPNOTE")};
+    for (const QString &column : typed)
+        if (const int col = strGrid->lines().columnOf(column); col >= 0)
+            editable.insert(col);
+    strGrid->setEditableColumns(editable);
+
+    connect(btnSelectSP, &QToolButton::clicked, this, &TfrmTradeBillForm::btnSelectSPClick);
+    connect(btnSelectPrice, &QToolButton::clicked, this, &TfrmTradeBillForm::btnSelectPriceClick);
+    connect(strGrid, &QAbstractItemView::clicked, this, [this] { strGridClick(); });
+    connect(&strGrid->lines(), &BillLines::linesChanged, this, [this] { strGridClick(); });
+}
+
+TfrmTradeBillForm::~TfrmTradeBillForm() = default;
+
+QLabel *TfrmTradeBillForm::headerLabel(const QString &text, const char *name, bool required)
+{
+    auto *l = new QLabel(text, Panel2);
+    l->setObjectName(QLatin1String(name));
+    if (required) {
+        QPalette red = l->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        l->setPalette(red);
+    }
+    return l;
+}
+
+QLineEdit *TfrmTradeBillForm::headerEdit(const char *name)
+{
+    auto *e = new QLineEdit(Panel2);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+void TfrmTradeBillForm::buildHeader()
+{
+    lbCustom = headerLabel(m_texts.party.caption, "lbCustom", m_texts.party.presence == Party::Presence::Required);
+    edtCustom = headerEdit("edtCustom");
+    // Only the customer picker fills it.
+    edtCustom->setReadOnly(true);
+    edtCustomButton = pickerButton(edtCustom, "edtCustomButton");
+    lbAddr = headerLabel(QStringLiteral("联系地址"), "lbAddr");
+    edtAddr = headerEdit("edtAddr");
+    lbPhone = headerLabel(QStringLiteral("联系电话"), "lbPhone");
+    edtPhone = headerEdit("edtPhone");
+    lbMan = headerLabel(QStringLiteral("联  系  人"), "lbMan");
+    edtMan = headerEdit("edtMan");
+
+    lbStock = headerLabel(m_texts.party.warehouse, "lbStock", true);
+    cbbStock = warehouseBox("cbbStock");
+
+    lbShType = headerLabel(QStringLiteral("送货方式"), "lbShType");
+    edtShType = headerEdit("edtShType");
+    edtShTypeButton = pickerButton(edtShType, "edtShTypeButton");
+    lbMoneyType = headerLabel(QStringLiteral("结算方式"), "lbMoneyType");
+    edtMoneyType = headerEdit("edtMoneyType");
+    edtMoneyTypeButton = pickerButton(edtMoneyType, "edtMoneyTypeButton");
+    lbCarNo = headerLabel(QStringLiteral("送货车号"), "lbCarNo");
+    edtCarNo = headerEdit("edtCarNo");
+    edtCarNoButton = pickerButton(edtCarNo, "edtCarNoButton");
+
+    lbEmp->setText(QStringLiteral("经  手  人"));
+    QPalette red = lbEmp->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lbEmp->setPalette(red);
+    lbWLMoney = headerLabel(QStringLiteral("运输费用"), "lbWLMoney");
+    edtWLMoney = headerEdit("edtWLMoney");
+
+    lbJK = headerLabel(QStringLiteral("一键打折"), "lbJK");
+    edtJK = headerEdit("edtJK");
+    lbJKHint = headerLabel(QStringLiteral("（如：0.8即整单商品打8折）"), "lbJKHint");
+
+    connect(edtCustomButton, &QAction::triggered, this, &TfrmTradeBillForm::edtCustomRightButtonClick);
+    // The price policies price for the partner the header shows, however it got there (the
+    // picker, a stored document, a copy, an order pick-up, a new document).
+    connect(edtCustom, &QLineEdit::textChanged, this, [this] { FstrCusCode = customerCode(); });
+    connect(edtShTypeButton, &QAction::triggered, this, &TfrmTradeBillForm::edtShTypeRightButtonClick);
+    connect(edtMoneyTypeButton, &QAction::triggered, this, &TfrmTradeBillForm::edtMoneyTypeRightButtonClick);
+    connect(edtCarNoButton, &QAction::triggered, this, &TfrmTradeBillForm::edtCarNoRightButtonClick);
+
+    if (m_texts.party.presence == Party::Presence::None)
+        for (QWidget *w : std::initializer_list<QWidget *>{lbCustom, edtCustom, lbAddr, edtAddr, lbPhone, edtPhone, lbMan, edtMan})
+            w->hide();
+    if (!m_texts.party.hasWarehouse)
+        for (QWidget *w : std::initializer_list<QWidget *>{lbStock, cbbStock})
+            w->hide();
+    if (!m_texts.tradeTerms)
+        for (QWidget *w : std::initializer_list<QWidget *>{lbShType, edtShType, lbMoneyType, edtMoneyType, lbCarNo, edtCarNo,
+                                                           lbWLMoney, edtWLMoney, lbJK, edtJK, lbJKHint})
+            w->hide();
+}
+
+QAction *TfrmTradeBillForm::pickerButton(QLineEdit *edit, const char *name)
+{
+    QAction *a = edit->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+QComboBox *TfrmTradeBillForm::warehouseBox(const char *name)
+{
+    auto *box = new DropDownComboBox(Panel2);
+    box->setObjectName(QLatin1String(name));
+    // Editable so that it can show the default warehouse before it was ever dropped down, but
+    // only a choice from the list changes it.
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->lineEdit()->setReadOnly(true);
+    box->installEventFilter(new TypingRefuser(box));
+    box->onDropDown = [this, box] { FillCkInfo(box); };
+    return box;
+}
+
+void TfrmTradeBillForm::layOutHeader(const QList<std::pair<QWidget *, QWidget *>> &ownFields, int transportCostAt)
+{
+    QList<QWidget *> third{lbEmp, edtEmp};
+    for (int i = 0; i <= ownFields.size(); ++i) {
+        if (i == transportCostAt)
+            third << lbWLMoney << edtWLMoney;
+        if (i < ownFields.size())
+            third << ownFields[i].first << ownFields[i].second;
+    }
+    // The base placed the handler and the note; the form arranges the whole header.
+    for (QWidget *w : std::initializer_list<QWidget *>{lbEmp, edtEmp, Label4, edtNote})
+        Panel2Layout->removeWidget(w);
+    const QList<QList<QWidget *>> rows = {
+        {lbCustom, edtCustom, lbAddr, edtAddr, lbPhone, edtPhone, lbMan, edtMan},
+        {lbStock, cbbStock, lbShType, edtShType, lbMoneyType, edtMoneyType, lbCarNo, edtCarNo},
+        third,
+    };
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            Panel2Layout->addWidget(rows[r][c], r, c);
+    Panel2Layout->addWidget(Label4, 3, 0);
+    Panel2Layout->addWidget(edtNote, 3, 1, 1, 3);
+    Panel2Layout->addWidget(lbJK, 3, 4);
+    Panel2Layout->addWidget(edtJK, 3, 5);
+    Panel2Layout->addWidget(lbJKHint, 3, 6, 1, 2);
+    for (int c = 1; c < 8; c += 2)
+        Panel2Layout->setColumnStretch(c, 1);
+}
+
+void TfrmTradeBillForm::setColumnWidths(const QList<int> &widths)
+{
+    for (int col = 0; col < widths.size(); ++col)
+        strGrid->setColWidth(col, widths[col]);
+}
+
+void TfrmTradeBillForm::buildFooter()
+{
+    auto pair = [this](const QString &text, const char *labelName, const char *editName, bool computed) {
+        auto *l = new QLabel(text, Panel3);
+        l->setObjectName(QLatin1String(labelName));
+        auto *e = new QLineEdit(Panel3);
+        e->setObjectName(QLatin1String(editName));
+        e->setFixedWidth(120);
+        e->setReadOnly(computed);
+        Panel3Layout->addWidget(l);
+        Panel3Layout->addWidget(e);
+        Panel3Layout->addSpacing(12);
+        return std::pair{l, e};
+    };
+    Panel3Layout->addStretch(1);
+    std::tie(lbSumQty, edtSumQty) = pair(QStringLiteral("合计数量"), "lbSumQty", "edtSumQty", true);
+    std::tie(lbSumMoney, edtSumMoney) = pair(QStringLiteral("合计金额"), "lbSumMoney", "edtSumMoney", true);
+    std::tie(lbYhMoney, edtYhMoney) = pair(QStringLiteral("优惠金额"), "lbYhMoney", "edtYhMoney", false);
+    std::tie(lbYsMoney, edtYsMoney) = pair(m_texts.party.amountDue, "lbYsMoney", "edtYsMoney", true);
+    if (!m_texts.tradeTerms)
+        for (QWidget *w : std::initializer_list<QWidget *>{lbYhMoney, edtYhMoney, lbYsMoney, edtYsMoney})
+            w->hide();
+    // A kind without totals (a stock-take) shows none.
+    if (!m_tradeKind.headerTotals)
+        for (QWidget *w : std::initializer_list<QWidget *>{lbSumQty, edtSumQty, lbSumMoney, edtSumMoney})
+            w->hide();
+}
+
+// ---- Steps of the base form.
+
+void TfrmTradeBillForm::InitGrid()
+{
+    TfrmBaseBillForm::InitGrid();
+    const QList<LineColumn> &columns = strGrid->lines().columns();
+    for (int col = 0; col < columns.size(); ++col) {
+        if (columns[col].name == QLatin1String("SPINPRICE"))
+            continue; // the hidden unit cost has no title, so the column dialog never offers it
+        const QString title = columns[col].caption;
+        strGrid->SetCells(col, 0, col >= 1 && col <= kGoodsTextColumns ? goodsCaption(columns[col].name, title) : title);
+    }
+    if (const int cost = strGrid->lines().columnOf(QStringLiteral("SPINPRICE")); cost >= 0)
+        strGrid->setColWidth(cost, BillGrid::kHiddenWidth);
+    strGrid->lines().clear();
+}
+
+bool TfrmTradeBillForm::NewBill()
+{
+    try {
+        TfrmBaseBillForm::NewBill();
+        dDate->setDate(Clock::today());
+        for (QLineEdit *e : {edtMyCode, edtCode, edtCustom, edtAddr, edtPhone, edtMan})
+            e->clear();
+
+        edtEmp->setText(defaultHandler());
+
+        cbbStock->setEditText(m_texts.party.defaultWarehouse ? globals().DefaultCK : QString());
+        for (QLineEdit *e : {edtMoneyType, edtShType, edtCarNo, edtNote})
+            e->clear();
+        clearOwnHeader();
+        const QString zeroMoney = Decimal().format(globals().MoneySet);
+        for (QLineEdit *e : {edtWLMoney, edtYhMoney})
+            e->setText(zeroMoney);
+        showTotals(Decimal(), Decimal());
+        strGrid->lines().clear();
+        return true;
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+        return false;
+    }
+}
+
+void TfrmTradeBillForm::AddRecord()
+{
+    setWindowTitle(m_texts.newCaption);
+    TfrmBaseBillForm::AddRecord();
+    NewBill();
+    showModal();
+}
+
+void TfrmTradeBillForm::EditRecord(const QString &ABillCode)
+{
+    TfrmBaseBillForm::EditRecord(ABillCode);
+    setWindowTitle(m_texts.editCaption);
+    if (loadBill(ABillCode, false))
+        showModal();
+}
+
+void TfrmTradeBillForm::ViewRecord(const QString &ABillCode)
+{
+    TfrmBaseBillForm::ViewRecord(ABillCode);
+    setWindowTitle(m_texts.viewCaption);
+    // A viewed document shows what is stored: no field takes input and no picker opens.
+    for (QLineEdit *e : {edtMyCode, edtCustom, edtAddr, edtPhone, edtMan, edtShType, edtMoneyType, edtCarNo, edtWLMoney,
+                         edtNote, edtJK, edtYhMoney, edtSN})
+        e->setReadOnly(true);
+    for (QWidget *w : ownInputs()) {
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setReadOnly(true);
+        else
+            w->setEnabled(false);
+    }
+    for (QAction *a : {edtCustomButton, edtShTypeButton, edtMoneyTypeButton, edtCarNoButton, edtEmpButton})
+        a->setEnabled(false);
+    dDate->setReadOnly(true);
+    cbbStock->setEnabled(false);
+    if (loadBill(ABillCode, false))
+        showModal();
+}
+
+void TfrmTradeBillForm::CopyRecord(const QString &ABillCode)
+{
+    setWindowTitle(m_texts.newCaption);
+    TfrmBaseBillForm::AddRecord();
+    if (loadBill(ABillCode, true))
+        showModal();
+}
+
+void TfrmTradeBillForm::replaceLines(const QList<BillRow> &lines)
+{
+    BillLines &grid = strGrid->lines();
+    grid.clear();
+    for (int i = 0; i < lines.size() && i < grid.slotCount(); ++i)
+        grid.setLine(i + 1, lines[i]);
+    strGridClick();
+}
+
+void TfrmTradeBillForm::showModal()
+{
+    ModalSeam::exec(*this);
+}
+
+bool TfrmTradeBillForm::loadBill(const QString &ABillCode, bool asCopy)
+{
+    if (!dm())
+        return false;
+    DataSet header;
+    DataSet lines;
+    try {
+        BillStore store(*dm(), m_tradeKind);
+        header = store.header(ABillCode);
+        if (header.isEmpty())
+            return false;
+        lines = store.lines(ABillCode);
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+        return false;
+    }
+
+    const auto text = [&](const char *column) { return header.value(0, QLatin1String(column)).toString().trimmed(); };
+    const auto money = [&](const char *column) {
+        return DbDecimal::fromDb(header.value(0, QLatin1String(column))).format(globals().MoneySet);
+    };
+    if (asCopy) {
+        // A new document: its own date and numbers.
+        dDate->setDate(Clock::today());
+        edtCode->clear();
+        edtMyCode->clear();
+    } else {
+        dDate->setDate(header.value(0, QStringLiteral("DDATE")).toDate());
+        edtCode->setText(text("BILLCODE"));
+        edtMyCode->setText(text("MYBILLCODE"));
+    }
+    edtEmp->setText(text("BILLMAN"));
+    if (m_texts.party.presence != Party::Presence::None) {
+        const QString code = text("CUSCODE");
+        const QString name = text("CUSNAME");
+        // A document without a partner shows an empty box, not a lone ")".
+        edtCustom->setText(code.isEmpty() && name.isEmpty() ? QString() : code + QLatin1Char(')') + name);
+        edtAddr->setText(text("CUSADDR"));
+        edtPhone->setText(text("CUSPHONE"));
+        edtMan->setText(text("CUSMAN"));
+    }
+    // A kind without a header warehouse (a bill of materials) has no such column.
+    if (m_texts.party.hasWarehouse)
+        cbbStock->setEditText(header.value(0, m_texts.party.warehouseColumn).toString().trimmed());
+    edtNote->setText(text("BILLNOTE"));
+    if (m_texts.tradeTerms) {
+        edtMoneyType->setText(text("MONEYTYPE"));
+        edtShType->setText(text("SHTYPE"));
+        edtCarNo->setText(text("CARNO"));
+        edtWLMoney->setText(money("WLMONEY"));
+        edtYhMoney->setText(money("YHMONEY"));
+    }
+    // A stock-take's header holds no totals.
+    if (header.hasColumn(QStringLiteral("BILLQTY")) && header.hasColumn(moneyTotalColumn()))
+        showTotals(DbDecimal::fromDb(header.value(0, QStringLiteral("BILLQTY"))),
+                   DbDecimal::fromDb(header.value(0, moneyTotalColumn())));
+    strGrid->lines().load(lines);
+    if (asCopy) {
+        // What documents made from the source moved (an order's delivered quantities) starts
+        // again at 0 on the copy.
+        for (int row = 1; row <= strGrid->lastRow(); ++row)
+            for (const QString &counter : m_tradeKind.lineCounterColumns)
+                if (strGrid->isLineRow(row))
+                    strGrid->lines().setNumber(row, counter, Decimal());
+    }
+    loadOwnHeader(header, asCopy);
+
+    if (FOpt == otView) {
+        const bool approved = header.value(0, QStringLiteral("ISSH")).toBool();
+        imgYes->setVisible(approved);
+        imgNo->setVisible(!approved);
+    }
+    return true;
+}
+
+void TfrmTradeBillForm::FormShow()
+{
+    TfrmBaseBillForm::FormShow();
+    ApplyListCaptions();
+    if (dm())
+        ModuleIfTrue(m_tradeKind.moduleKey, *this);
+}
+
+void TfrmTradeBillForm::ApplyListCaptions()
+{
+    if (!dm())
+        return;
+    // The list window titles its header grid from the entries of the header table for this kind.
+    QList<std::pair<QLabel *, const char *>> labels = {
+        {Label1, "BILLCODE"},      {Label3, "MYBILLCODE"},     {Label2, "DDATE"},       {lbCustom, "CUSNAME"},
+        {lbAddr, "CUSADDR"},       {lbMan, "CUSMAN"},          {lbPhone, "CUSPHONE"},   {lbEmp, "BILLMAN"},
+        {lbShType, "SHTYPE"},      {lbMoneyType, "MONEYTYPE"}, {lbCarNo, "CARNO"},      {lbStock, nullptr},
+        {lbWLMoney, "WLMONEY"},    {Label4, "BILLNOTE"},       {lbSumMoney, "BILLMONEY"}, {lbSumQty, "BILLQTY"},
+        {lbYhMoney, "YHMONEY"},    {lbYsMoney, "YSMONEY"},
+    };
+    labels += ownCaptionLabels();
+    for (const auto &[label, field] : labels) {
+        const QString column = field ? QString::fromLatin1(field) : m_texts.party.warehouseColumn;
+        const QString caption =
+            dm()->GetFieldInfoOnlyOne(QString(), Tdm::FieldInfoFilter(m_tradeKind.headerTable, m_tradeKind.code, column))
+                .trimmed();
+        if (!caption.isEmpty())
+            label->setText(caption);
+    }
+    // and its lines grid from the goods entries.
+    const QList<LineColumn> &columns = strGrid->lines().columns();
+    for (int col = 1; col < columns.size(); ++col) {
+        if (!columns[col].stored && columns[col].name != QLatin1String("SPDHQTY"))
+            continue;
+        const QString caption = goodsCaption(columns[col].name, QString());
+        if (!caption.isEmpty())
+            strGrid->SetCells(col, 0, caption);
+    }
+}
+
+void TfrmTradeBillForm::loadOwnHeader(const DataSet &header, bool asCopy)
+{
+    Q_UNUSED(header);
+    Q_UNUSED(asCopy);
+}
+
+void TfrmTradeBillForm::collectOwnHeader(BillRow &header) const
+{
+    Q_UNUSED(header);
+}
+
+bool TfrmTradeBillForm::CheckBill()
+{
+    if (edtEmp->text().trimmed().isEmpty()) {
+        ShowWarning(QStringLiteral("请选择经手人。"), kWarningTitle);
+        edtEmpRightButtonClick();
+        return false;
+    }
+    if (!checkOwnHeader())
+        return false;
+    if (m_texts.party.presence == Party::Presence::Required && edtCustom->text().trimmed().isEmpty()) {
+        ShowWarning(m_texts.party.choose, kWarningTitle);
+        edtCustomRightButtonClick();
+        return false;
+    }
+    if (m_texts.party.hasWarehouse && warehouse().isEmpty()) {
+        ShowWarning(m_texts.party.warehouseMissing, kWarningTitle);
+        dropDownWarehouses();
+        return false;
+    }
+    if (edtWLMoney->text().trimmed().isEmpty())
+        edtWLMoney->setText(QStringLiteral("0"));
+    if (edtYhMoney->text().trimmed().isEmpty())
+        edtYhMoney->setText(QStringLiteral("0"));
+    if (!strGrid->lines().complete()) {
+        ShowWarning(m_texts.incompleteLines, kWarningTitle);
+        return false;
+    }
+    if (!m_tradeKind.repeatedGoodsRefusal.isEmpty()) {
+        // A code typed into the grid may name goods another line holds.
+        if (const QString repeated = strGrid->lines().repeatedGoods(); !repeated.isEmpty()) {
+            ShowWarning(m_tradeKind.repeatedGoodsRefusal + repeated, kWarningTitle);
+            return false;
+        }
+    }
+    try {
+        // A search text left in the code column names no goods and must not be stored.
+        QStringList unknown;
+        if (unknownGoodsCodes(&unknown)) {
+            ShowWarning(QStringLiteral("表格中的商品编码在商品资料中不存在：%1。请从商品选择窗口中选择商品。")
+                            .arg(unknown.join(QStringLiteral("、"))),
+                        kWarningTitle);
+            return false;
+        }
+        // Kinds that take goods out ask when the stock would not cover a line.
+        if (globals().iStockTip == 1 && !m_texts.stockQuestion.isEmpty()) {
+            for (int row = 1; row <= strGrid->lastRow(); ++row) {
+                if (!strGrid->isLineRow(row))
+                    continue;
+                const BillRow &line = strGrid->lines().line(row);
+                const QString code = line.text(QStringLiteral("SPCODE"));
+                if (CheckStock(dm()->database(), code, warehouse(), line.decimal(QStringLiteral("SPQTY"))) &&
+                    !ShowQuestion(m_texts.stockQuestion.arg(code),
+                                  kQuestionTitle))
+                    return false;
+            }
+        }
+    } catch (const std::exception &e) {
+        ShowFailureWarning(e);
+        return false;
+    }
+    return true;
+}
+
+Bill TfrmTradeBillForm::collectRecord() const
+{
+    Bill record;
+    record.billCode = edtCode->text().trimmed();
+    BillRow &h = record.header;
+    const QString customer = edtCustom->text().trimmed();
+    h.setDate(QStringLiteral("DDATE"), dDate->date());
+    if (m_texts.party.presence != Party::Presence::None) {
+        // Without a partner both stay empty.
+        h.setText(QStringLiteral("CUSCODE"), GetLeftStr(customer, QStringLiteral(")")).trimmed());
+        h.setText(QStringLiteral("CUSNAME"), GetRightStr(customer, QStringLiteral(")")).trimmed());
+        h.setText(QStringLiteral("CUSADDR"), edtAddr->text().trimmed());
+        h.setText(QStringLiteral("CUSPHONE"), edtPhone->text().trimmed());
+        h.setText(QStringLiteral("CUSMAN"), edtMan->text().trimmed());
+    }
+    h.setText(QStringLiteral("BILLMAN"), edtEmp->text().trimmed());
+    if (m_texts.party.hasWarehouse)
+        h.setText(m_texts.party.warehouseColumn, warehouse());
+    if (m_texts.tradeTerms) {
+        // The store computes the totals and the amount due from the lines; only the typed
+        // amounts are read.
+        h.setDecimal(QStringLiteral("YHMONEY"), fieldNumber(edtYhMoney, lbYhMoney));
+        h.setDecimal(QStringLiteral("WLMONEY"), fieldNumber(edtWLMoney, lbWLMoney));
+        h.setText(QStringLiteral("MONEYTYPE"), edtMoneyType->text().trimmed());
+        h.setText(QStringLiteral("SHTYPE"), edtShType->text().trimmed());
+        h.setText(QStringLiteral("CARNO"), edtCarNo->text().trimmed());
+    }
+    h.setText(QStringLiteral("BILLNOTE"), edtNote->text().trimmed());
+    h.setText(QStringLiteral("MYBILLCODE"), edtMyCode->text().trimmed());
+    collectOwnHeader(h);
+    record.lines = strGrid->lines().linesToStore();
+    return record;
+}
+
+bool TfrmTradeBillForm::SaveNewBill()
+{
+    return storeShown([this] {
+        BillStore store(*dm(), m_tradeKind);
+        return store.saveNew(collectRecord(), globals().sUserName);
+    });
+}
+
+bool TfrmTradeBillForm::SaveEditBill()
+{
+    return storeShown([this] {
+        BillStore store(*dm(), m_tradeKind);
+        store.saveEdit(collectRecord(), globals().sUserName);
+        return QString();
+    });
+}
+
+void TfrmTradeBillForm::PrintBill()
+{
+    const QString code = edtCode->text().trimmed();
+    try {
+        if (!dm() || BillStore(*dm(), m_tradeKind).header(code).isEmpty()) {
+            ShowError(QStringLiteral("单据不存在，原因：没保存或已被删除。"), kErrorTitle);
+            return;
+        }
+        PrintBillReport(m_texts.printType, code);
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("打印出错，错误信息：") + errorText(e), kErrorTitle);
+    }
+}
+
+bool TfrmTradeBillForm::AuditBill()
+{
+    // Posts the stored document: its stored lines, warehouse and order.
+    if (!approveSaved(m_tradeKind.linesTable, [this](const QString &code) {
+            BillApproval(*dm(), m_tradeKind).approve(code, globals().sUserName, false);
+        }))
+        return false;
+    if (!m_texts.approvedMessage.isEmpty())
+        ShowInfo(m_texts.approvedMessage, kInfoTitle);
+    return true;
+}
+
+// ---- Header handlers.
+
+QString TfrmTradeBillForm::warehouse() const
+{
+    return cbbStock->currentText().trimmed();
+}
+
+QString TfrmTradeBillForm::linesWarehouse() const
+{
+    return m_texts.party.warehouseForGoods ? warehouse() : QString();
+}
+
+Decimal TfrmTradeBillForm::fieldNumber(const QLineEdit *edit, const QLabel *label)
+{
+    const std::optional<Decimal> value = Decimal::parse(edit->text());
+    if (!value)
+        throw std::runtime_error(
+            QStringLiteral("%1“%2”不是有效的数字。").arg(label->text().trimmed(), edit->text().trimmed()).toStdString());
+    return *value;
+}
+
+QString TfrmTradeBillForm::customerCode() const
+{
+    return GetLeftStr(edtCustom->text().trimmed(), QStringLiteral(")")).trimmed();
+}
+
+void TfrmTradeBillForm::dropDownWarehouses()
+{
+    cbbStock->setFocus();
+    cbbStock->showPopup();
+}
+
+bool TfrmTradeBillForm::warehouseAndCustomerChosen()
+{
+    if (m_texts.party.hasWarehouse && m_texts.party.warehouseForGoods && warehouse().isEmpty()) {
+        ShowInfo(m_texts.party.chooseWarehouse, kInfoTitle);
+        dropDownWarehouses();
+        return false;
+    }
+    if (!ownGoodsPrecondition())
+        return false;
+    if (m_texts.party.neededForGoods && edtCustom->text().trimmed().isEmpty()) {
+        ShowInfo(m_texts.party.choose, kInfoTitle);
+        edtCustom->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TfrmTradeBillForm::cbbStockDropDown()
+{
+    FillCkInfo(cbbStock);
+}
+
+void TfrmTradeBillForm::edtCustomRightButtonClick()
+{
+    if (FOpt == otView)
+        return;
+    TfrmSelectCustom picker(this);
+    picker.ShowModal();
+    if (!picker.FIsSelect || picker.selectedRows().isEmpty())
+        return;
+    const DataSet &rows = picker.selectedRows();
+    const auto text = [&](const char *column) { return rows.value(0, QLatin1String(column)).toString().trimmed(); };
+    edtCustom->setText(text("CUSCODE") + QLatin1Char(')') + text("CUSNAME"));
+    edtAddr->setText(text("CUSADDR"));
+    edtPhone->setText(text("CUSPHONE"));
+    edtMan->setText(text("CUSMAN"));
+}
+
+void TfrmTradeBillForm::pickLookup(int listNumber, QLineEdit *target)
+{
+    TfrmGroup picker(this);
+    picker.ShowME(listNumber);
+    if (!picker.FClassName.isEmpty())
+        target->setText(picker.FClassName);
+}
+
+void TfrmTradeBillForm::edtShTypeRightButtonClick()
+{
+    pickLookup(8, edtShType);
+}
+
+void TfrmTradeBillForm::edtMoneyTypeRightButtonClick()
+{
+    pickLookup(7, edtMoneyType);
+}
+
+void TfrmTradeBillForm::edtCarNoRightButtonClick()
+{
+    pickLookup(9, edtCarNo);
+}
+
+void TfrmTradeBillForm::edtSNKeyPress()
+{
+    if (FOpt == otView)
+        return;
+    if (!warehouseAndCustomerChosen())
+        return;
+    const QString scan = edtSN->text().trimmed();
+    if (scan.isEmpty())
+        return;
+    FillSpToGrid_SN(scan, m_tradeKind.fillType, linesWarehouse());
+    strGridClick();
+    edtSN->setFocus();
+    edtSN->selectAll();
+}
+
+void TfrmTradeBillForm::edtYhMoneyKeyUp()
+{
+    try {
+        const Decimal billDiscount = Decimal::parse(edtYhMoney->text()).value_or(Decimal());
+        edtYsMoney->setText(
+            BillCalculator(m_tradeKind).amountDue(m_linesMoney, billDiscount).format(globals().MoneySet));
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+    }
+}
+
+void TfrmTradeBillForm::edtJKKeyUp()
+{
+    // Key releases reach the field also when it is read-only.
+    if (FOpt == otView)
+        return;
+    strGrid->lines().setEveryLine(QStringLiteral("JK"), edtJK->text());
+}
+
+// ---- Lines.
+
+void TfrmTradeBillForm::pickGoods(bool prepared, const QString &searchText)
+{
+    TfrmSelectSp picker(this);
+    picker.FCKName = linesWarehouse();
+    if (prepared)
+        picker.openPrepared(PickerFilter::lineSearch(searchText));
+    picker.ShowSpInfo(m_texts.party.pickerKind);
+    if (picker.FIsSelect && !picker.selectedRows().isEmpty()) {
+        FillSpToGrid(QString(), m_tradeKind.fillType, QStringLiteral("1"), picker.selectedRows(), linesWarehouse(), false);
+        strGrid->setFocus();
+        // The quantity the user types next: a stock-take's counted quantity, else the line's.
+        const BillLines &lines = strGrid->lines();
+        const int counted = lines.columnOf(QStringLiteral("SPPDQTY"));
+        strGrid->SelectCell(counted >= 0 ? counted : lines.columnOf(QStringLiteral("SPQTY")), qMax(strGrid->Row(), 1));
+    }
+    strGridClick();
+}
+
+void TfrmTradeBillForm::btnSelectSPClick()
+{
+    if (FOpt == otView)
+        return;
+    if (!warehouseAndCustomerChosen())
+        return;
+    pickGoods(false, QString());
+}
+
+void TfrmTradeBillForm::strGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
+{
+    TfrmBaseBillForm::strGridKeyDown(Key, Shift);
+    if ((Key != Qt::Key_Return && Key != Qt::Key_Enter) || FOpt == otView || strGrid->Col() != BillGrid::kCodeColumn)
+        return;
+    const QString text = strGrid->lines().line(strGrid->Row()).text(QStringLiteral("SPCODE")).trimmed();
+    if (text.isEmpty())
+        return;
+    Key = 0;
+    if (m_texts.party.hasWarehouse && m_texts.party.warehouseForGoods && warehouse().isEmpty()) {
+        ShowInfo(m_texts.party.chooseWarehouse, kInfoTitle);
+        dropDownWarehouses();
+        return;
+    }
+    pickGoods(true, text);
+}
+
+void TfrmTradeBillForm::btnSelectPriceClick()
+{
+    if (edtCustom->text().trimmed().isEmpty()) {
+        ShowInfo(m_texts.priceNeedsCustomer, kInfoTitle);
+        return;
+    }
+    const int row = strGrid->Row();
+    const QString spCode = strGrid->lines().line(row).text(QStringLiteral("SPCODE")).trimmed();
+    if (row < 1 || spCode.isEmpty()) {
+        ShowInfo(QStringLiteral("请选择该行的商品信息。"), kInfoTitle);
+        return;
+    }
+    TfrmQueryPrice window(this);
+    window.sWhere = RecentPriceWhere{m_tradeKind.headerTable == QLatin1String("DBILL") ? RecentPriceSource::OrderBills
+                                                                                   : RecentPriceSource::TradeBills,
+                                     m_tradeKind.billType, spCode,
+                                     customerCode()};
+    try {
+        window.OpenQuery();
+        ModalSeam::exec(window);
+    } catch (const std::exception &e) {
+        ShowInfo(QStringLiteral("查询近期价格失败：") + errorText(e), kInfoTitle);
+        return;
+    }
+    if (!window.FstrPrice.isEmpty()) {
+        strGrid->SetCells(strGrid->lines().columnOf(QStringLiteral("SPPRICE")), row, window.FstrPrice);
+        strGridClick();
+    }
+}
+
+void TfrmTradeBillForm::strGridClick()
+{
+    // A viewed delivery shows what is stored.
+    if (FOpt == otView)
+        return;
+    Bill shown;
+    shown.lines = strGrid->lines().pricedLines();
+    BillCalculator(m_tradeKind).totals(shown);
+    showTotals(shown.header.decimal(QStringLiteral("BILLQTY")), shown.header.decimal(moneyTotalColumn()));
+    linesTotalled(shown);
+}
+
+QString TfrmTradeBillForm::moneyTotalColumn() const
+{
+    return m_tradeKind.hasProduct() ? QStringLiteral("SPMONEY") : QStringLiteral("BILLMONEY");
+}
+
+void TfrmTradeBillForm::showTotals(Decimal qty, Decimal money)
+{
+    m_linesMoney = money;
+    // A quantity keeps its decimals whatever "CountSet" says: 2.5 units never show as 3.
+    edtSumQty->setText(qty.formatAtLeast(globals().CountSet));
+    edtSumMoney->setText(money.format(globals().MoneySet));
+    edtYhMoneyKeyUp();
+}
+
+void TfrmTradeBillForm::mmDelClick()
+{
+    if (!ShowQuestion(QStringLiteral("是否要删除选中的信息行？删除后不能恢复。"), kQuestionTitle))
+        return;
+    const int row = strGrid->Row();
+    if (row == 0)
+        return;
+    DeleteDetailInfo(m_tradeKind.linesTable, edtCode->text().trimmed(),
+                     strGrid->lines().line(row).value(QStringLiteral("SH")).toInt());
+    strGridClick();
+}
+
+// ---- Keys.
+
+bool TfrmTradeBillForm::isGridKeyTarget(QWidget *widget) const
+{
+    if (widget == strGrid)
+        return !strGrid->isEditing();
+    // The open cell editor (a key it leaves goes on to the grid, which is not asked again).
+    return widget != strGrid->viewport() && strGrid->viewport()->isAncestorOf(widget);
+}
+
+void TfrmTradeBillForm::commitCellEditor(QWidget *editor)
+{
+    if (editor == strGrid || !strGrid->isEditing())
+        return;
+    while (editor->parentWidget() && editor->parentWidget() != strGrid->viewport())
+        editor = editor->parentWidget();
+    // The cell written is the current one: a key that reaches an editor the grid has already
+    // moved away from (it is closing) must not land in the next cell.
+    const QModelIndex index = strGrid->currentIndex();
+    if (strGrid->indexWidget(index) != editor)
+        return;
+    QAbstractItemDelegate *delegate = strGrid->itemDelegateForIndex(index);
+    if (!delegate)
+        return;
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    // A key that changed nothing (the release of the Enter that opened this editor) writes
+    // nothing: writing refreshes the editor, which would lose the selection of its value.
+    if (line && line->text() == strGrid->model()->data(index, Qt::EditRole).toString())
+        return;
+    // Writing the cell refreshes the editor from it; the caret stays where the user typed.
+    const int caret = line ? line->cursorPosition() : 0;
+    delegate->setModelData(editor, strGrid->model(), index);
+    if (line)
+        line->setCursorPosition(caret);
+}
+
+bool TfrmTradeBillForm::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (type == QEvent::KeyPress) {
+            if (widget == edtCustom && isEnter(key)) {
+                edtCustomRightButtonClick();
+                return true;
+            }
+            if (widget == edtSN && isEnter(key)) {
+                edtSNKeyPress();
+                return true;
+            }
+            // The number fields swallow every other character; the grid refuses its own.
+            if ((widget == edtYhMoney || widget == edtWLMoney || widget == edtJK) && !BillGrid::isNumberKey(key))
+                return true;
+        } else if (widget == edtYhMoney) {
+            edtYhMoneyKeyUp();
+        } else if (widget == edtJK) {
+            edtJKKeyUp();
+        } else if (isGridKeyTarget(widget) && strGrid->isEnabled()) {
+            commitCellEditor(widget);
+            strGridClick();
+        }
+    }
+    return TfrmBaseBillForm::eventFilter(watched, event);
+}

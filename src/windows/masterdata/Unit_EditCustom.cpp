@@ -1,0 +1,376 @@
+#include "windows/masterdata/Unit_EditCustom.h"
+
+#include "windows/widgets/DropDownComboBox.h"
+
+#include "windows/widgets/TypingRefuser.h"
+#include "engine/core/Common.h"
+#include "windows/widgets/DataGrid.h"
+#include "engine/core/IMCode.h"
+#include "engine/core/IniFile.h"
+#include "windows/widgets/ModalSeam.h"
+#include "engine/core/Settings.h"
+#include "engine/core/SqlError.h"
+#include "engine/core/UnitDm.h"
+#include "windows/widgets/Unit_ClassSelect.h"
+#include "windows/masterdata/Unit_ZlCustom.h"
+#include "windows/widgets/CommonDialogs.h"
+#include "windows/masterdata/MasterRecordChecks.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include <functional>
+
+namespace {
+
+
+
+
+const QString kWarningTitle = QStringLiteral("系统警告");
+
+} // namespace
+
+TfrmEditCustom::TfrmEditCustom(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
+{
+    setObjectName(QStringLiteral("frmEditCustom"));
+    setWindowTitle(QStringLiteral("往来单位资料"));
+
+    auto *grid = new QGridLayout(body());
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto line = [this](const char *name) {
+        auto *edit = new QLineEdit(body());
+        edit->setObjectName(QLatin1String(name));
+        return edit;
+    };
+    auto label = [this](const QString &text, QWidget *buddy, bool required = false) {
+        auto *l = new QLabel(text, body());
+        l->setBuddy(buddy);
+        if (required)
+            l->setStyleSheet(QStringLiteral("color: red"));
+        return l;
+    };
+    lblCode->setStyleSheet(QStringLiteral("color: red"));
+
+    edtName = line("edtName");
+    cbbState = new QComboBox(body());
+    cbbState->setObjectName(QStringLiteral("cbbState"));
+    cbbState->addItems({QString::fromUtf8(kStateInUse), QString::fromUtf8(kStateStopped)});
+    edtClass = line("edtClass");
+    edtClass->setReadOnly(true);
+    auto *pickClass = edtClass->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    pickClass->setObjectName(QStringLiteral("actClass"));
+    pickClass->setToolTip(QStringLiteral("选择类别"));
+    edtMan = line("edtMan");
+    edtPhone = line("edtPhone");
+    edtFax = line("edtFax");
+    edtEmail = line("edtEmail");
+    edtAddr = line("edtAddr");
+    edtUrl = line("edtUrl");
+    edtBank = line("edtBank");
+    edtAcc = line("edtAcc");
+    edtTax = line("edtTax");
+    edtRemark = line("edtRemark");
+    edtIMCode = line("edtIMCode");
+    edtIMCode->setReadOnly(true);
+    btnAutoCode = new QCheckBox(QStringLiteral("自动编码"), body());
+    btnAutoCode->setObjectName(QStringLiteral("btnAutoCode"));
+    btnEditCode = new QPushButton(QStringLiteral("修改编码"), body());
+    btnEditCode->setObjectName(QStringLiteral("btnEditCode"));
+    btnEditCode->setAutoDefault(false);
+    btnEditCode->hide();
+    auto *price = new DropDownComboBox(body());
+    price->onDropDown = [this] { cbbPriceDropDown(); };
+    cbbPrice = price;
+    cbbPrice->setObjectName(QStringLiteral("cbbPrice"));
+    // Editable only so that a stored text outside the list shows; typing stays impossible.
+    cbbPrice->setEditable(true);
+    cbbPrice->lineEdit()->setReadOnly(true);
+    cbbPrice->setInsertPolicy(QComboBox::NoInsert);
+    cbbPrice->setToolTip(QStringLiteral("这里使用商品资料中的价格，在开单的时候会根据这个价格选择，引用相对应的商品价格填写到单据上\n"
+                                        "供应商推荐选择第一项，客户可以选择以下的三项，如果不选择留空则默认采购单选择第一项，销售单选择第二项"));
+    auto *refuser = new TypingRefuser(this);
+    for (QWidget *w : {static_cast<QWidget *>(cbbState), static_cast<QWidget *>(cbbPrice), static_cast<QWidget *>(cbbPrice->lineEdit())})
+        w->installEventFilter(refuser);
+
+    lblName = label(QStringLiteral("名称"), edtName, true);
+    lblState = label(QStringLiteral("使用状态 "), cbbState, true);
+    lblClass = label(QStringLiteral("所属类别"), edtClass, true);
+    lblMan = label(QStringLiteral("联系人"), edtMan);
+    lblPhone = label(QStringLiteral("电话"), edtPhone);
+    lblFax = label(QStringLiteral("传真"), edtFax);
+    lblEmail = label(QStringLiteral("电子邮箱"), edtEmail);
+    lblAddr = label(QStringLiteral("联系地址"), edtAddr);
+    lblUrl = label(QStringLiteral("企业网址"), edtUrl);
+    lblBank = label(QStringLiteral("开户行"), edtBank);
+    lblAcc = label(QStringLiteral("帐号"), edtAcc);
+    lblTax = label(QStringLiteral("税号"), edtTax);
+    lblRemark = label(QStringLiteral("备注说明"), edtRemark);
+    lblIMCode = label(QStringLiteral("拼音"), edtIMCode);
+    lblPrice = label(QStringLiteral("价格来源"), cbbPrice);
+
+    const QList<QPair<QLabel *, QWidget *>> rows = {
+        {lblName, edtName},   {lblState, cbbState},   {lblClass, edtClass}, {lblMan, edtMan},
+        {lblPhone, edtPhone}, {lblFax, edtFax},       {lblEmail, edtEmail}, {lblAddr, edtAddr},
+        {lblUrl, edtUrl},     {lblBank, edtBank},     {lblAcc, edtAcc},     {lblTax, edtTax},
+        {lblRemark, edtRemark}, {lblIMCode, edtIMCode}, {lblPrice, cbbPrice},
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        grid->addWidget(rows[i].first, i / 2, (i % 2) * 2);
+        grid->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1);
+    }
+    const int last = int(rows.size() + 1) / 2;
+    grid->addWidget(btnAutoCode, last, 1);
+    grid->addWidget(btnEditCode, last, 3);
+
+    QWidget *previous = edtCode;
+    for (QWidget *w : {static_cast<QWidget *>(edtName), static_cast<QWidget *>(cbbState), static_cast<QWidget *>(edtClass),
+                       static_cast<QWidget *>(edtMan), static_cast<QWidget *>(edtPhone), static_cast<QWidget *>(edtFax),
+                       static_cast<QWidget *>(edtEmail), static_cast<QWidget *>(edtAddr), static_cast<QWidget *>(edtUrl),
+                       static_cast<QWidget *>(edtBank), static_cast<QWidget *>(edtAcc), static_cast<QWidget *>(edtTax),
+                       static_cast<QWidget *>(edtRemark), static_cast<QWidget *>(edtIMCode),
+                       static_cast<QWidget *>(btnAutoCode), static_cast<QWidget *>(btnEditCode),
+                       static_cast<QWidget *>(cbbPrice)}) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+
+    connect(edtName, &QLineEdit::textChanged, this, &TfrmEditCustom::edtNameChange);
+    connect(pickClass, &QAction::triggered, this, &TfrmEditCustom::edtClassRightButtonClick);
+    connect(btnAutoCode, &QCheckBox::toggled, this, &TfrmEditCustom::btnAutoCodeClick);
+    connect(btnEditCode, &QPushButton::clicked, this, &TfrmEditCustom::btnEditCodeClick);
+}
+
+void TfrmEditCustom::showEvent(QShowEvent *event)
+{
+    TfrmBaseBaseInfoInput::showEvent(event);
+    FormShow();
+    if (!edtCode->isEnabled())
+        edtName->setFocus();
+}
+
+void TfrmEditCustom::FormShow()
+{
+    // Captions renamed in the list carry over while the list is open.
+    const DataGrid *list = openPartnerListGrid();
+    if (!list || !list->isOpen())
+        return;
+    const QList<QPair<const char *, QLabel *>> captions = {
+        {"cuscode", lblCode},   {"cusname", lblName},   {"cusstate", lblState}, {"cusman", lblMan},
+        {"cusphone", lblPhone}, {"cusfax", lblFax},     {"imcode", lblIMCode},  {"cusemail", lblEmail},
+        {"cusaddr", lblAddr},   {"cusurl", lblUrl},     {"cusbank", lblBank},   {"cusaccno", lblAcc},
+        {"custaxno", lblTax},   {"cusfield1", lblPrice}, {"cusnote", lblRemark},
+    };
+    for (const auto &[field, caption] : captions) {
+        const int column = list->model()->columnOfField(QLatin1String(field));
+        if (column >= 0)
+            caption->setText(list->columnTitle(column));
+    }
+}
+
+Partner TfrmEditCustom::gather(const QString &code) const
+{
+    Partner p;
+    p.code = code.trimmed();
+    p.name = edtName->text().trimmed();
+    p.man = edtMan->text().trimmed();
+    p.phone = edtPhone->text().trimmed();
+    p.addr = edtAddr->text().trimmed();
+    p.fax = edtFax->text().trimmed();
+    p.email = edtEmail->text().trimmed();
+    p.priceSource = cbbPrice->currentText().trimmed();
+    p.classId = GetLeftStr(edtClass->text(), QStringLiteral(")")).trimmed().toInt();
+    p.url = edtUrl->text().trimmed();
+    p.bank = edtBank->text().trimmed();
+    p.accNo = edtAcc->text().trimmed();
+    p.taxNo = edtTax->text().trimmed();
+    p.note = edtRemark->text().trimmed();
+    p.inUse = cbbState->currentText() == QString::fromUtf8(kStateInUse);
+    p.imCode = edtIMCode->text();
+    return p;
+}
+
+bool TfrmEditCustom::SaveNewRecord()
+{
+    try {
+        PartnerStore store(*dm());
+        // Drawn again now: another client may have taken the code shown meanwhile.
+        const QString code = btnAutoCode->isChecked() ? AutoCodeOrNotice([&store] { return store.nextAutoCode(); })
+                                                      : edtCode->text().trimmed();
+        if (code.isEmpty())
+            return false; // the notice has said why no code could be drawn
+        store.insert(gather(code));
+        return true;
+    } catch (const std::exception &e) {
+        ShowFailureWarning(e);
+        return false;
+    }
+}
+
+bool TfrmEditCustom::SaveEditRecord()
+{
+    try {
+        PartnerStore(*dm()).update(gather(edtCode->text()));
+        return true;
+    } catch (const std::exception &e) {
+        ShowFailureWarning(e);
+        return false;
+    }
+}
+
+bool TfrmEditCustom::CheckInput()
+{
+    const MasterRecord &record = MasterRecord::partner();
+    if (!CheckRequiredFields(record, {{QStringLiteral("CUSCODE"), edtCode},
+                                      {QStringLiteral("CUSNAME"), edtName},
+                                      {QStringLiteral("CUSSTATE"), cbbState},
+                                      {QStringLiteral("CLASSID"), edtClass}}))
+        return false;
+    if (!NewCodeIsFree(edtCode, [](const QString &c) { return PartnerStore(*dm()).exists(c); }, record.codeTaken))
+        return false;
+    if (cbbState->currentText() == QString::fromUtf8(kStateStopped) &&
+        !ShowQuestion(QStringLiteral("是否要停用该信息？停用后在业务单据中将不能使用本信息，继续吗？"), QStringLiteral("系统询问")))
+        return false;
+    return true;
+}
+
+void TfrmEditCustom::AddRecord()
+{
+    TfrmBaseBaseInfoInput::AddRecord();
+    if (globals().AutoCusCode == 1) {
+        btnAutoCode->setChecked(true);
+        edtCode->setEnabled(false);
+        if (edtCode->text().isEmpty()) {
+            // No code could be drawn: automatic coding goes off for good (the tick's handler
+            // writes the setting) and the code is typed.
+            edtCode->setEnabled(true);
+            btnAutoCode->setChecked(false);
+        }
+    }
+    ModalSeam::exec(*this);
+}
+
+void TfrmEditCustom::EditRecord(const QString &ACode)
+{
+    TfrmBaseBaseInfoInput::EditRecord(ACode);
+    btnAutoCode->setEnabled(false);
+    btnEditCode->show();
+    edtCode->setEnabled(false);
+
+    std::optional<Partner> found;
+    try {
+        found = PartnerStore(*dm()).find(ACode);
+    } catch (const std::exception &e) {
+        ShowFailureWarning(e);
+        return;
+    }
+    if (!found)
+        return;
+    const Partner &p = *found;
+    edtCode->setText(p.code);
+    edtName->setText(p.name);
+    edtMan->setText(p.man);
+    edtPhone->setText(p.phone);
+    edtAddr->setText(p.addr);
+    edtFax->setText(p.fax);
+    edtEmail->setText(p.email);
+    edtUrl->setText(p.url);
+    edtBank->setText(p.bank);
+    edtAcc->setText(p.accNo);
+    edtTax->setText(p.taxNo);
+    edtRemark->setText(p.note);
+    cbbPrice->setEditText(p.priceSource);
+    edtClass->setText(dm()->GetZlClassCodeAndName(QLatin1String(PartnerStore::kClassTable), p.classId));
+    edtIMCode->setText(p.imCode);
+    cbbState->setCurrentText(QString::fromUtf8(p.inUse ? kStateInUse : kStateStopped));
+    edtName->setFocus();
+    ModalSeam::exec(*this);
+}
+
+void TfrmEditCustom::edtNameChange()
+{
+    edtIMCode->setText(GetIMCode(ToCodePage936(edtName->text()), IMCodeFlags::MarkUnknown, 255));
+}
+
+void TfrmEditCustom::edtClassRightButtonClick()
+{
+    TfrmClassSelect picker(this);
+    picker.ShowMe(QLatin1String(PartnerStore::kClassTable));
+    edtClass->setText(picker.GetClass());
+}
+
+void TfrmEditCustom::cbbPriceDropDown()
+{
+    const QString current = cbbPrice->currentText();
+    QStringList items;
+    try {
+        items = PartnerStore(*dm()).priceSourceItems();
+    } catch (const std::exception &) {
+        // Without the dictionary the items keep their own captions.
+        items = PartnerStore::defaultPriceSourceItems();
+    }
+    cbbPrice->clear();
+    cbbPrice->addItems(items);
+    const int index = cbbPrice->findText(current);
+    cbbPrice->setCurrentIndex(index);
+    if (index < 0)
+        cbbPrice->setEditText(current);
+}
+
+void TfrmEditCustom::btnAutoCodeClick(bool checked)
+{
+    globals().AutoCusCode = checked ? 1 : 0;
+    try {
+        IniFile(SettingsFile::path(globals().sAppPath))
+            .writeInteger(QLatin1String(SettingsFile::kSysSet), QStringLiteral("AutoCusCode"), globals().AutoCusCode);
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), QStringLiteral("错误提示"));
+    }
+    edtCode->setEnabled(!checked);
+    if (checked)
+        edtCode->setText(AutoCodeOrNotice([] { return PartnerStore(*dm()).nextAutoCode(); }));
+    else
+        edtCode->clear();
+}
+
+void TfrmEditCustom::btnEditCodeClick()
+{
+    if (FOpt != otEdit)
+        return;
+    QInputDialog box(this);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(QStringLiteral("编码修改"));
+    box.setLabelText(QStringLiteral("请输入一个新的编码"));
+    box.setTextValue(QString());
+    if (ModalSeam::exec(box) != QDialog::Accepted)
+        return;
+    const QString newCode = box.textValue().trimmed();
+    if (newCode.isEmpty())
+        return;
+    try {
+        if (PartnerStore(*dm()).recode(edtCode->text(), newCode) == PartnerStore::RecodeResult::CodeTaken) {
+            ShowWarning(QStringLiteral("系统已存在该编码，请输入另一个。"), kWarningTitle);
+            return;
+        }
+    } catch (const std::exception &e) {
+        ShowInfo(QStringLiteral("错误：") + errorText(e), QStringLiteral("友情提示"));
+        return;
+    }
+    edtCode->setText(newCode);
+    ShowInfo(QStringLiteral("编码修改成功，刷新客户供应商资料窗口将会看到已修改的编码。"), QStringLiteral("友情提示"));
+    accept();
+}
+
+QString TfrmEditCustom::NewAutoCode()
+{
+    if (globals().AutoCusCode != 1)
+        return QString();
+    return AutoCodeOrNotice([] { return MasterRecord::partner().nextAutoCode(*dm()); });
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "windows/widgets/UnitBaseBaseInfoInputForm.h"
+#include "engine/masterdata/PartnerStore.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The partner edit dialog: adds, edits and recodes customers and suppliers. The caller
+// creates it, calls AddRecord or EditRecord (each returns when the modal dialog closes) and
+// frees it.
+class TfrmEditCustom : public TfrmBaseBaseInfoInput {
+    Q_OBJECT
+public:
+    static constexpr const char *kStateInUse = "启用";
+    static constexpr const char *kStateStopped = "停用";
+
+    explicit TfrmEditCustom(QWidget *parent = nullptr);
+
+    bool SaveNewRecord() override;
+    bool SaveEditRecord() override;
+    bool CheckInput() override;
+    QString NewAutoCode() override;
+    void AddRecord() override;
+    // Loads the partner with the code and shows the dialog; shows nothing when there is none.
+    void EditRecord(const QString &ACode) override;
+
+    QLineEdit *edtName;
+    QComboBox *cbbState;
+    QLineEdit *edtClass;
+    QLineEdit *edtMan;
+    QLineEdit *edtPhone;
+    QLineEdit *edtFax;
+    QLineEdit *edtEmail;
+    QLineEdit *edtAddr;
+    QLineEdit *edtUrl;
+    QLineEdit *edtBank;
+    QLineEdit *edtAcc;
+    QLineEdit *edtTax;
+    QLineEdit *edtRemark;
+    QLineEdit *edtIMCode;
+    QCheckBox *btnAutoCode;
+    QPushButton *btnEditCode;
+    QComboBox *cbbPrice;
+
+    QLabel *lblName;
+    QLabel *lblState;
+    QLabel *lblClass;
+    QLabel *lblMan;
+    QLabel *lblPhone;
+    QLabel *lblFax;
+    QLabel *lblEmail;
+    QLabel *lblAddr;
+    QLabel *lblUrl;
+    QLabel *lblBank;
+    QLabel *lblAcc;
+    QLabel *lblTax;
+    QLabel *lblRemark;
+    QLabel *lblIMCode;
+    QLabel *lblPrice;
+
+    void edtNameChange();
+    void edtClassRightButtonClick();
+    void cbbPriceDropDown();
+    void btnAutoCodeClick(bool checked);
+    void btnEditCodeClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormShow();
+    Partner gather(const QString &code) const;
+};

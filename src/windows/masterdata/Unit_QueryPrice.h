@@ -1,0 +1,36 @@
+#pragma once
+
+#include "windows/widgets/UnitBaseForm.h"
+#include "engine/masterdata/RecentPriceQuery.h"
+
+#include <QString>
+
+class DataGrid;
+class QDateEdit;
+class QPushButton;
+
+// The recent-price picker: the prices at which one goods item went to one partner in a date
+// range; the user picks one. The caller creates it, sets sWhere, calls OpenQuery (the dates
+// start at the current month) inside its own error handling, shows it through the modal seam and
+// reads FstrPrice: the chosen unit price as plain decimal text, empty when none was chosen.
+class TfrmQueryPrice : public TfrmBase {
+    Q_OBJECT
+public:
+    explicit TfrmQueryPrice(QWidget *parent = nullptr);
+
+    RecentPriceWhere sWhere;
+    QString FstrPrice;
+
+    // Fills the grid for sWhere and the pickers' dates. Throws SqlError.
+    void OpenQuery();
+
+    QDateEdit *dt1;
+    QDateEdit *dt2;
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
+    DataGrid *DBGridEh1;
+
+private:
+    void BitBtn1Click();
+    void BitBtn2Click();
+};

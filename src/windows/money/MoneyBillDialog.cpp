@@ -1,0 +1,391 @@
+#include "windows/money/MoneyBillDialog.h"
+
+#include "engine/core/Clock.h"
+#include "engine/core/Common.h"
+#include "engine/core/DbDecimal.h"
+#include "engine/core/Settings.h"
+#include "engine/core/SqlError.h"
+#include "engine/core/UnitDm.h"
+#include "engine/documents/BillError.h"
+#include "windows/masterdata/Unit_Group.h"
+#include "windows/masterdata/Unit_SelectCustom.h"
+#include "windows/masterdata/Unit_SelectEmp.h"
+#include "windows/money/AccountComboBox.h"
+#include "engine/money/MoneyPosting.h"
+#include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/DateBox.h"
+#include "windows/widgets/ModalSeam.h"
+#include "windows/widgets/TypingRefuser.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+
+namespace {
+
+const QString kWarningTitle = QStringLiteral("系统警告");
+const QString kErrorTitle = QStringLiteral("错误提示");
+const QString kInfoTitle = QStringLiteral("友情提示");
+
+QString left(const QString &reference)
+{
+    return GetLeftStr(reference.trimmed(), QStringLiteral(")")).trimmed();
+}
+
+QString right(const QString &reference)
+{
+    return GetRightStr(reference.trimmed(), QStringLiteral(")")).trimmed();
+}
+
+// "code)name", or empty when both are.
+QString reference(const QVariant &code, const QVariant &name)
+{
+    const QString c = code.toString().trimmed(), n = name.toString().trimmed();
+    return c.isEmpty() && n.isEmpty() ? QString() : c + QLatin1Char(')') + n;
+}
+
+// A save the store refused (a partner's opening balance entered twice, ...) says its rule as it
+// is; any other failure is a "提示：" warning.
+void showSaveFailure(const std::exception &e)
+{
+    if (const auto *refusal = dynamic_cast<const BillError *>(&e); refusal && refusal->isRefusal())
+        ShowWarning(refusal->message(), kWarningTitle);
+    else
+        ShowFailureWarning(e);
+}
+
+} // namespace
+
+TfrmMoneyBillDialog::TfrmMoneyBillDialog(const MoneyKind &kind, const QString &amountCaption, QWidget *parent)
+    : TfrmBaseBaseInfoInput(parent), m_kind(kind), m_amountCaption(amountCaption)
+{
+    lblCode->setText(QStringLiteral("单据编码"));
+    edtCode->setReadOnly(true);
+    edtCode->setEnabled(false); // grey: the number is drawn at the first save
+
+    auto *grid = new QGridLayout(body());
+    grid->setContentsMargins(0, 0, 0, 0);
+    const auto pickerEdit = [this](const char *name, const QString &tip) {
+        auto *edit = new QLineEdit(body());
+        edit->setObjectName(QLatin1String(name));
+        edit->setReadOnly(true); // only the picker fills it
+        QAction *pick = edit->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        pick->setToolTip(tip);
+        return std::pair{edit, pick};
+    };
+    QList<QPair<QString, QWidget *>> rows;
+
+    dDate = dateBox(body(), "dDate", Clock::today());
+    rows << QPair<QString, QWidget *>{QStringLiteral("业务日期"), dDate};
+    if (m_kind.hasAccount) {
+        edtBank = new AccountComboBox(body());
+        edtBank->setObjectName(QStringLiteral("edtBank"));
+        rows << QPair<QString, QWidget *>{QStringLiteral("结算帐户"), edtBank};
+    }
+    if (m_kind.hasIncomeType) {
+        cbbSZType = new QComboBox(body());
+        cbbSZType->setObjectName(QStringLiteral("cbbSZType"));
+        cbbSZType->addItems({MoneyKind::kIncome, MoneyKind::kExpense});
+        cbbSZType->setCurrentIndex(-1);
+        cbbSZType->installEventFilter(new TypingRefuser(cbbSZType));
+        edtFeeType = new QLineEdit(body());
+        edtFeeType->setObjectName(QStringLiteral("edtFeeType"));
+        QAction *pickFee = edtFeeType->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                                 QLineEdit::TrailingPosition);
+        connect(pickFee, &QAction::triggered, this, &TfrmMoneyBillDialog::edtFeeTypeRightButtonClick);
+        rows << QPair<QString, QWidget *>{QStringLiteral("收支类型"), cbbSZType}
+             << QPair<QString, QWidget *>{QStringLiteral("费用类型"), edtFeeType};
+    }
+    if (m_kind.hasPartner) {
+        auto [edit, pick] = pickerEdit("edtCustom", QStringLiteral("选择往来单位"));
+        edtCustom = edit;
+        connect(pick, &QAction::triggered, this, &TfrmMoneyBillDialog::edtCustomRightButtonClick);
+        rows << QPair<QString, QWidget *>{QStringLiteral("往来单位"), edtCustom};
+    }
+    edtMoney = new QLineEdit(body());
+    edtMoney->setObjectName(QStringLiteral("edtMoney"));
+    edtMoney->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), edtMoney));
+    rows << QPair<QString, QWidget *>{m_amountCaption, edtMoney};
+    auto [man, pickMan] = pickerEdit("edtMan", QStringLiteral("选择经手人"));
+    edtMan = man;
+    connect(pickMan, &QAction::triggered, this, &TfrmMoneyBillDialog::edtManRightButtonClick);
+    rows << QPair<QString, QWidget *>{QStringLiteral("经手人"), edtMan};
+    edtNote = new QPlainTextEdit(body());
+    edtNote->setObjectName(QStringLiteral("edtNote"));
+    edtNote->setFixedHeight(60);
+    rows << QPair<QString, QWidget *>{QStringLiteral("摘要说明"), edtNote};
+    for (int i = 0; i < rows.size(); ++i) {
+        auto *label = new QLabel(rows[i].first, body());
+        label->setBuddy(rows[i].second);
+        grid->addWidget(label, i, 0);
+        grid->addWidget(rows[i].second, i, 1);
+    }
+
+    if (m_kind.approval) {
+        btnSH = new QPushButton(QStringLiteral("审核(&Y)"), this);
+        btnSH->setObjectName(QStringLiteral("btnSH"));
+        btnSH->setAutoDefault(false);
+        // Beside "保存" in the row of buttons.
+        for (QBoxLayout *row : findChildren<QBoxLayout *>())
+            if (const int at = row->indexOf(btnSave); at >= 0) {
+                row->insertWidget(at + 1, btnSH);
+                break;
+            }
+        connect(btnSH, &QPushButton::clicked, this, &TfrmMoneyBillDialog::btnSHClick);
+    }
+}
+
+TfrmMoneyBillDialog::~TfrmMoneyBillDialog() = default;
+
+void TfrmMoneyBillDialog::showEvent(QShowEvent *event)
+{
+    TfrmBaseBaseInfoInput::showEvent(event);
+    // The account first; an opening balance, which has none, its partner.
+    if (QWidget *first = edtBank ? static_cast<QWidget *>(edtBank) : edtCustom)
+        first->setFocus();
+}
+
+void TfrmMoneyBillDialog::NewBill()
+{
+    FOpt = otAdd;
+    setWindowTitle(QStringLiteral("新增记录"));
+    edtCode->clear();
+    if (edtBank)
+        edtBank->setCurrentIndex(-1);
+    for (QLineEdit *e : {edtCustom, edtMan, edtFeeType})
+        if (e)
+            e->clear();
+    edtNote->clear();
+    // An income or expense starts without an amount; the other kinds at 0.
+    edtMoney->setText(m_kind.hasIncomeType ? QString() : QStringLiteral("0"));
+    dDate->setDate(Clock::today());
+    btnSave->setEnabled(true);
+    if (btnSH)
+        btnSH->setEnabled(true);
+    btnAdd->setEnabled(false);
+}
+
+void TfrmMoneyBillDialog::AddRecord()
+{
+    FIfSave = false;
+    NewBill();
+    ModalSeam::exec(*this);
+}
+
+void TfrmMoneyBillDialog::EditRecord(const QString &ACode)
+{
+    TfrmBaseBaseInfoInput::EditRecord(ACode);
+    FIfSave = false;
+    btnSave->setEnabled(true);
+    try {
+        const DataSet row = MoneyBillStore(*dm(), m_kind).row(ACode);
+        if (row.isEmpty())
+            throw SqlError(QStringLiteral("单据不存在，原因：没保存或已被删除。"));
+        const auto value = [&row](const char *column) { return row.value(0, QLatin1String(column)); };
+        edtCode->setText(value("BILLCODE").toString().trimmed());
+        dDate->setDate(value("DDATE").toDate());
+        if (edtBank) {
+            edtBank->clear();
+            edtBank->addItem(reference(value("BANKCODE"), value("BANKNAME")));
+        }
+        if (edtCustom)
+            edtCustom->setText(reference(value("CUSCODE"), value("CUSNAME")));
+        if (cbbSZType) {
+            cbbSZType->setCurrentText(value("SZTYPE").toString().trimmed());
+            edtFeeType->setText(value("FEETYPE").toString().trimmed());
+        }
+        edtMan->setText(value("BILLMAN").toString().trimmed());
+        // Every stored decimal stays, so saving again never changes the amount.
+        edtMoney->setText(DbDecimal::fromDb(value("BILLMONEY")).formatAtLeast(globals().MoneySet));
+        edtNote->setPlainText(value("BILLNOTE").toString().trimmed());
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+        return;
+    }
+    ModalSeam::exec(*this);
+}
+
+bool TfrmMoneyBillDialog::warnIfBlank(QWidget *field, const QString &text, const QString &warning)
+{
+    if (!text.trimmed().isEmpty())
+        return false;
+    ShowWarning(warning, kWarningTitle);
+    field->setFocus();
+    return true;
+}
+
+bool TfrmMoneyBillDialog::CheckInput()
+{
+    // An opening balance names its partner first; the others their account.
+    if (edtCustom && !edtBank && warnIfBlank(edtCustom, edtCustom->text(), QStringLiteral("往来单位不能为空。")))
+        return false;
+    if (edtBank && warnIfBlank(edtBank, edtBank->currentText(), QStringLiteral("结算帐户不能为空。")))
+        return false;
+    if (cbbSZType) {
+        if (warnIfBlank(cbbSZType, cbbSZType->currentText(), QStringLiteral("请选择收支类型。")))
+            return false;
+        if (warnIfBlank(edtFeeType, edtFeeType->text(), QStringLiteral("请选择或输入费用类型。")))
+            return false;
+    }
+    if (warnIfBlank(edtMan, edtMan->text(), QStringLiteral("经办人不能为空。")))
+        return false;
+    if (warnIfBlank(edtMoney, edtMoney->text(), m_amountCaption + QStringLiteral("不能为空。")))
+        return false;
+    const std::optional<Decimal> amount = Decimal::parse(edtMoney->text().trimmed());
+    if (!amount || amount->isZero()) {
+        ShowWarning(QStringLiteral("请正确输入") + m_amountCaption + QStringLiteral("。"), kWarningTitle);
+        edtMoney->setFocus();
+        return false;
+    }
+    if (edtCustom && edtBank && edtCustom->text().trimmed().isEmpty()) {
+        ShowWarning(QStringLiteral("请选择往来单位。"), kWarningTitle);
+        return false;
+    }
+    return true;
+}
+
+MoneyBill TfrmMoneyBillDialog::gather() const
+{
+    MoneyBill bill;
+    bill.billCode = edtCode->text().trimmed();
+    bill.date = dDate->date();
+    bill.handler = edtMan->text();
+    if (edtCustom) {
+        bill.partnerCode = left(edtCustom->text());
+        bill.partnerName = right(edtCustom->text());
+    }
+    if (edtBank) {
+        bill.accountCode = left(edtBank->currentText());
+        bill.accountName = right(edtBank->currentText());
+    }
+    if (cbbSZType) {
+        bill.incomeType = cbbSZType->currentText();
+        bill.feeType = edtFeeType->text();
+    }
+    bill.amount = Decimal::parse(edtMoney->text().trimmed()).value_or(Decimal());
+    bill.note = edtNote->toPlainText();
+    return bill;
+}
+
+bool TfrmMoneyBillDialog::SaveNewRecord()
+{
+    try {
+        edtCode->setText(MoneyBillStore(*dm(), m_kind).saveNew(gather(), globals().sUserName));
+    } catch (const std::exception &e) {
+        showSaveFailure(e);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmMoneyBillDialog::SaveEditRecord()
+{
+    try {
+        MoneyBillStore(*dm(), m_kind).saveEdit(gather(), globals().sUserName);
+    } catch (const std::exception &e) {
+        showSaveFailure(e);
+        return false;
+    }
+    return true;
+}
+
+void TfrmMoneyBillDialog::btnSaveClick()
+{
+    if (!CheckInput())
+        return;
+    const bool adding = FOpt == otAdd;
+    if (!m_kind.approval) {
+        // An opening balance: the next one at once, or the dialog closes after an edit.
+        if (!(adding ? SaveNewRecord() : SaveEditRecord()))
+            return;
+        if (adding) {
+            ShowInfo(QStringLiteral("保存成功，可继续录入下笔记录。"), kInfoTitle);
+            NewBill();
+        } else {
+            ShowInfo(QStringLiteral("保存成功。"), kInfoTitle);
+            accept();
+        }
+        return;
+    }
+    if (!(adding ? SaveNewRecord() : SaveEditRecord())) {
+        ShowError(QStringLiteral("保存失败"), kErrorTitle);
+        return;
+    }
+    btnSave->setEnabled(false);
+    if (adding)
+        btnAdd->setEnabled(true);
+    FIfSave = true;
+    ShowInfo(QStringLiteral("已成功保存为草稿单据，需【审核】后单据才能生效入账。"), kInfoTitle);
+}
+
+void TfrmMoneyBillDialog::btnAddClick()
+{
+    FIfSave = false;
+    NewBill();
+}
+
+void TfrmMoneyBillDialog::btnSHClick()
+{
+    if (!FIfSave) {
+        ShowWarning(QStringLiteral("单据未保存，不能执行审核过程。"), kWarningTitle);
+        return;
+    }
+    if (!AuditBill()) {
+        ShowError(QStringLiteral("单据（审核）失败！"), kErrorTitle);
+        return;
+    }
+    if (FOpt == otAdd)
+        btnAdd->setEnabled(true);
+    ShowInfo(QStringLiteral("单据审核成功,本单已生效！"), kInfoTitle);
+}
+
+bool TfrmMoneyBillDialog::AuditBill()
+{
+    const QString code = edtCode->text().trimmed();
+    try {
+        if (MoneyBillStore(*dm(), m_kind).row(code).isEmpty()) {
+            ShowWarning(QStringLiteral("本单据尚未保存，不能执行审核操作。"), kWarningTitle);
+            return false;
+        }
+        // The saved document is posted, not what was typed since.
+        MoneyPosting(*dm(), m_kind).approve(code, globals().sUserName);
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+        return false;
+    }
+    btnSH->setEnabled(false);
+    btnSave->setEnabled(false);
+    return true;
+}
+
+void TfrmMoneyBillDialog::edtCustomRightButtonClick()
+{
+    TfrmSelectCustom picker(this);
+    picker.ShowModal();
+    if (!picker.FIsSelect || picker.selectedRows().isEmpty())
+        return;
+    const DataSet &rows = picker.selectedRows();
+    edtCustom->setText(reference(rows.value(0, QStringLiteral("CUSCODE")), rows.value(0, QStringLiteral("CUSNAME"))));
+}
+
+void TfrmMoneyBillDialog::edtManRightButtonClick()
+{
+    TfrmSelectEmp picker(this);
+    picker.ShowModal();
+    if (picker.FIsSelect && !picker.selectedRows().isEmpty())
+        edtMan->setText(picker.selectedRows().value(0, QStringLiteral("EMPNAME")).toString().trimmed());
+}
+
+void TfrmMoneyBillDialog::edtFeeTypeRightButtonClick()
+{
+    TfrmGroup lookups(this);
+    lookups.ShowME(12);
+    if (!lookups.FClassName.isEmpty())
+        edtFeeType->setText(lookups.FClassName);
+}

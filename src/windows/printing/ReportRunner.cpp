@@ -1,0 +1,85 @@
+#include "windows/printing/ReportRunner.h"
+
+#include "windows/printing/ReportDesigner.h"
+#include "engine/printing/ReportLayout.h"
+#include "windows/printing/ReportPreview.h"
+#include "windows/printing/ReportPrinting.h"
+#include "engine/printing/ReportRenderer.h"
+#include "engine/printing/ReportTemplate.h"
+#include "windows/widgets/ModalSeam.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <stdexcept>
+
+RunOutcome runReport(const QByteArray &templateBytes, RunMode mode, const ReportData &data, const QString &printerName,
+                     QWidget *parent)
+{
+    const ReportTemplate report = TemplateXml::read(templateBytes);
+    const ReportEnvironment environment = ReportEnvironment::standard();
+    RunOutcome outcome;
+    switch (mode) {
+    case RunMode::Preview: {
+        const auto relayout = [report, data, environment](const TemplatePage &page) {
+            ReportTemplate onPaper = report;
+            onPaper.page = page;
+            return layoutReport(onPaper, data, environment);
+        };
+        TfrmReportPreview preview(layoutReport(report, data, environment), relayout, report.page, parent);
+        ModalSeam::exec(preview);
+        outcome.printed = preview.printed();
+        break;
+    }
+    case RunMode::Print: {
+        const PreparedReport prepared = layoutReport(report, data, environment);
+        QPrinter printer(QPrinter::HighResolution);
+        const QString name = printerName.trimmed();
+        if (QPrinterInfo::availablePrinterNames().contains(name)) {
+            printer.setPrinterName(name);
+        } else {
+            // No installed printer has exactly that name: the user chooses.
+            QPrintDialog dialog(&printer, parent);
+            if (ModalSeam::exec(dialog) != QDialog::Accepted)
+                return outcome;
+        }
+        if (!ReportPrinting::print(prepared, printer))
+            throw std::runtime_error("打印机没有开始打印。");
+        outcome.printed = true;
+        break;
+    }
+    case RunMode::Design: {
+        // The designer works on a scratch file beside the program; its save writes that file.
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports");
+        const QString path = folder + QStringLiteral("/temp.fr3");
+        const auto fail = [&path] {
+            throw std::runtime_error(QStringLiteral("无法写入文件：%1").arg(path).toStdString());
+        };
+        if (!QDir().mkpath(folder))
+            fail();
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                || file.write(templateBytes) != templateBytes.size())
+                fail();
+        }
+        const auto readBack = [&path] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                throw std::runtime_error(QStringLiteral("无法读取文件：%1").arg(path).toStdString());
+            return file.readAll();
+        };
+        TfrmReportDesigner designer(TemplateXml::read(readBack()), data, path, parent);
+        ModalSeam::exec(designer);
+        if (designer.saved())
+            outcome.designed = readBack();
+        break;
+    }
+    }
+    return outcome;
+}
+

@@ -1,0 +1,357 @@
+#include "windows/shell/BackupCommands.h"
+
+#include "engine/core/AccountSetBackup.h"
+#include "engine/core/Clock.h"
+#include "engine/core/IniFile.h"
+#include "engine/core/ServerAgentClient.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Startup.h"
+#include "engine/core/UnitDm.h"
+#include "windows/shell/ProgramStart.h"
+#include "windows/widgets/BackgroundWork.h"
+#include "windows/widgets/FileChoice.h"
+#include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/ModalSeam.h"
+#include "windows/widgets/Unit_Process.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QSaveFile>
+
+#include <climits>
+#include <optional>
+
+namespace {
+
+using AccountSetBackup::Outcome;
+using AccountSetBackup::Step;
+
+const QString kInfoTitle = QStringLiteral("友情提示");
+const QString kErrorTitle = QStringLiteral("错误提示");
+const QString kWarningTitle = QStringLiteral("系统警告");
+const QString kAdminOnly = QStringLiteral("请使用admin管理员帐号备份。");
+const QString kSourceMissing = QStringLiteral("源数据文件已经不存在，备份数据失败");
+const QString kBackupFailed = QStringLiteral("备份失败。");
+const QString kRestoreFailed = QStringLiteral("恢复失败。");
+const QString kFileFilter = QStringLiteral("Brenlo软件账套文件");
+
+bool isAdmin()
+{
+    return globals().sUserCode == QLatin1String("admin");
+}
+
+QString stepText(Step step)
+{
+    switch (step) {
+    case Step::Copying:
+        return QStringLiteral("正在复制账套文件，请稍候......");
+    case Step::Compressing:
+        return QStringLiteral("正在压缩备份文件，请稍候......");
+    case Step::Inflating:
+        return QStringLiteral("正在解压备份文件，请稍候......");
+    }
+    return QString();
+}
+
+// How file work run off the GUI thread ended: its outcome when it ran to its end, and whether
+// its messages are still for somebody (the window was not closed meanwhile).
+struct FileWork {
+    std::optional<Outcome> outcome;
+    bool tell = false;
+};
+
+// Runs file work off the GUI thread under the wait window, its bar following each step, while
+// the program's window takes no input. Any other failure is shown here.
+FileWork offGuiThread(QWidget &window, const std::function<Outcome(const AccountSetBackup::Progress &)> &work)
+{
+    FileWork result;
+    const WorkOutcome run = RunInBackground(window, [&](const WorkProgress &tell) {
+        result.outcome = work([&tell](Step step, qint64 done, qint64 total) { tell(done, total, stepText(step)); });
+    });
+    result.tell = run.state != WorkOutcome::State::Abandoned && run.state != WorkOutcome::State::Refused;
+    if (run.failed() && result.tell)
+        ShowError(run.failure, kErrorTitle);
+    return result;
+}
+
+// The exit dialog's label and bar while its backup runs: the bar's maximum is the length of the
+// step, and each report moves it and lets the dialog repaint (taking no input).
+class DialogProgress {
+public:
+    DialogProgress(QLabel *label, QProgressBar *bar) : m_label(label), m_bar(bar)
+    {
+        if (m_label)
+            m_label->show();
+        if (m_bar) {
+            m_bar->setRange(0, 0);
+            m_bar->setValue(0);
+            m_bar->show();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~DialogProgress()
+    {
+        if (m_label)
+            m_label->hide();
+        if (m_bar)
+            m_bar->hide();
+    }
+    DialogProgress(const DialogProgress &) = delete;
+    DialogProgress &operator=(const DialogProgress &) = delete;
+
+    void set(qint64 done, qint64 total)
+    {
+        if (m_bar) {
+            // A bar counts in int; a longer total is counted in larger units.
+            const qint64 unit = total > INT_MAX ? total / INT_MAX + 1 : 1;
+            m_bar->setMaximum(int(total / unit));
+            m_bar->setValue(int(done / unit));
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    QLabel *m_label;
+    QProgressBar *m_bar;
+};
+
+// A network failure is shown as the plain message of the system, with the error as it stands.
+void showNetworkError(QWidget *parent, const QString &message)
+{
+    QMessageBox box(QMessageBox::NoIcon, QLatin1String(Startup::kAppTitle), message, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("networkError"));
+    ModalSeam::exec(box);
+}
+
+} // namespace
+
+BackupCommands::BackupCommands(QWidget *parent, ServerEndpoints endpoints) : m_parent(parent), m_endpoints(endpoints) {}
+
+void BackupCommands::menuBackup()
+{
+    const Settings &g = globals();
+    if (g.DBType == 929) {
+        serverBackup();
+        return;
+    }
+    Tdm *module = dm();
+    if (g.DBType != 326 || !module)
+        return;
+    const QString source = AccountSetBackup::accountSetFile(g);
+    const QFileInfo info(source);
+    if (!info.isFile()) {
+        ShowError(kSourceMissing, kErrorTitle);
+        return;
+    }
+    if (info.size() > Fbz::kMaxLength) {
+        ShowError(AccountSetBackup::tooLargeText(), kErrorTitle);
+        return;
+    }
+    const QString folder = AccountSetBackup::defaultBackupFolder(g.sAppPath);
+    QDir().mkpath(folder);
+    // An existing ".fbz" of the chosen name is replaced, as the command has always done.
+    const QString chosen =
+        ChooseSaveFile(m_parent, FileChoice{QStringLiteral("SaveDialog1"), QStringLiteral("备份当前帐套"), folder,
+                                            kFileFilter + QStringLiteral(" (*.fbz *.FBZ)"), QString(), false});
+    if (chosen.isEmpty())
+        return;
+    const QString copyName = AccountSetBackup::menuCopyName(chosen);
+    const QString fbzName = AccountSetBackup::fbzName(copyName);
+    const FileWork work = offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &progress) {
+        return AccountSetBackup::backup(*module, source, copyName, fbzName, progress);
+    });
+    if (!work.outcome || !work.tell)
+        return;
+    switch (*work.outcome) {
+    case Outcome::Done:
+        ShowInfo(QStringLiteral("已成功备份当前账套。"), kInfoTitle);
+        break;
+    case Outcome::SourceMissing:
+        ShowError(kSourceMissing, kErrorTitle);
+        break;
+    case Outcome::TooLarge:
+        ShowError(AccountSetBackup::tooLargeText(), kErrorTitle);
+        break;
+    case Outcome::CopyFailed:
+        ShowError(QStringLiteral("数据备份失败，可能指定目录下已存在相同文件名的数据文件。"), kErrorTitle);
+        break;
+    default:
+        ShowError(kBackupFailed, kErrorTitle);
+        break;
+    }
+}
+
+void BackupCommands::menuRestore()
+{
+    const Settings &g = globals();
+    if (g.DBType != 326) {
+        ShowWarning(QStringLiteral("提示：网络版请在服务器端的帐套管理程序中恢复帐套信息。"), kWarningTitle);
+        return;
+    }
+    Tdm *module = dm();
+    if (!module)
+        return;
+    const QString folder = AccountSetBackup::defaultBackupFolder(g.sAppPath);
+    QDir().mkpath(folder);
+    // Linux names are case-sensitive: both spellings of each extension are offered.
+    const QString chosen =
+        ChooseOpenFile(m_parent, FileChoice{QStringLiteral("OpenDialog1"), QStringLiteral("恢复当前帐套文件"), folder,
+                                            kFileFilter + QStringLiteral(" (*.fdb *.FDB *.fbz *.FBZ)")});
+    if (chosen.isEmpty())
+        return;
+    if (!QFileInfo(chosen).isFile()) {
+        ShowError(QStringLiteral("源文件不存在。"), kErrorTitle);
+        return;
+    }
+    const QString target = AccountSetBackup::accountSetFile(g);
+    const FileWork work = offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &progress) {
+        return AccountSetBackup::restore(*module, chosen, target, progress);
+    });
+    // Logged in the restored account set, and only when it is in place.
+    if (work.outcome == Outcome::Done && dm() == module)
+        module->WriteLog(QStringLiteral("执行账套恢复操作"));
+    if (!work.outcome || !work.tell)
+        return;
+    // A backup made before the movement totals gets them before any approval needs them.
+    if (*work.outcome == Outcome::Done && dm() == module)
+        ProgramStart::ensureMovementTotals(*m_parent->window());
+    switch (*work.outcome) {
+    case Outcome::Done:
+        ShowInfo(QStringLiteral("数据恢复成功，请重新启动本软件。"), kInfoTitle);
+        break;
+    case Outcome::SourceMissing:
+        ShowError(QStringLiteral("源文件不存在。"), kErrorTitle);
+        break;
+    case Outcome::InflateFailed:
+    case Outcome::NotADatabase:
+        ShowError(kRestoreFailed, kErrorTitle);
+        break;
+    default:
+        ShowError(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"), kErrorTitle);
+        break;
+    }
+}
+
+void BackupCommands::exitBackup(QLabel *label, QProgressBar *bar)
+{
+    switch (globals().DBType) {
+    case 929:
+        serverBackup();
+        break;
+    case 912:
+        cloudDownload(label, bar);
+        break;
+    default:
+        localExitBackup(label, bar);
+        break;
+    }
+}
+
+void BackupCommands::serverBackup()
+{
+    // Decided before any connection: other operators never reach the manager.
+    if (!isAdmin()) {
+        ShowInfo(kAdminOnly, kInfoTitle);
+        return;
+    }
+    const Settings &g = globals();
+    const QString host = SettingsFile::readServerConfig(IniFile(SettingsFile::path(g.sAppPath))).address;
+    QString answer;
+    QString error;
+    {
+        TfrmProcess wait;
+        wait.beginWait(QStringLiteral("正在服务器上备份数据，请稍候......"));
+        try {
+            ServerAgentClient client(host, m_endpoints.agentPort, m_endpoints.agentTimeouts);
+            answer = client.bak(g.sDBName);
+        } catch (const ServerAgentError &e) {
+            error = e.message();
+        }
+        wait.EndWait();
+    }
+    if (!error.isEmpty())
+        showNetworkError(m_parent, error);
+    else
+        ShowInfo(answer, kInfoTitle);
+}
+
+void BackupCommands::localExitBackup(QLabel *label, QProgressBar *bar)
+{
+    const Settings &g = globals();
+    const QString folder = AccountSetBackup::exitBackupFolder(g);
+    if (folder.isEmpty()) {
+        ShowInfo(QStringLiteral("指定的备份目录不存在，请在系统管理-系统设置窗口重新设置备份目录。"), kInfoTitle);
+        return;
+    }
+    Tdm *module = dm();
+    if (!module)
+        return;
+    const QString copyName = AccountSetBackup::exitCopyName(folder, Clock::now());
+    const QString fbzName = AccountSetBackup::fbzName(copyName);
+    DialogProgress shown(label, bar);
+    const Outcome outcome = AccountSetBackup::backup(*module, AccountSetBackup::accountSetFile(g), copyName, fbzName,
+                                                     [&shown](Step, qint64 done, qint64 total) { shown.set(done, total); });
+    switch (outcome) {
+    case Outcome::Done:
+        ShowInfo(QStringLiteral("数据已成功备份至：") + fbzName, kInfoTitle);
+        break;
+    case Outcome::TooLarge:
+        ShowError(AccountSetBackup::tooLargeText(), kErrorTitle);
+        break;
+    case Outcome::SourceMissing:
+    case Outcome::CopyFailed:
+        ShowWarning(QStringLiteral("本次备份不成功，请在系统管理页面手工备份数据。"), kWarningTitle);
+        break;
+    default:
+        ShowError(kBackupFailed, kErrorTitle);
+        break;
+    }
+}
+
+void BackupCommands::cloudDownload(QLabel *label, QProgressBar *bar)
+{
+    if (!isAdmin()) {
+        ShowInfo(kAdminOnly, kInfoTitle);
+        return;
+    }
+    const Settings &g = globals();
+    const QString folder = AccountSetBackup::exitBackupFolder(g);
+    if (folder.isEmpty()) {
+        ShowInfo(QStringLiteral("备份目录不存在，请在系统管理-系统设置窗口重新设置备份目录。"), kInfoTitle);
+        return;
+    }
+    SettingsFile::CloudKey key;
+    if (!SettingsFile::parseCloudKey(g.sUKey, &key)) {
+        ShowError(QStringLiteral("云服务密钥无效。"), kErrorTitle);
+        return;
+    }
+    // The set's name goes into a file name: it must stay one inside the folder.
+    if (!AccountSetRegistry::isSafeName(g.sDBName)) {
+        ShowError(QStringLiteral("账套名称不能用作文件名：") + g.sDBName, kErrorTitle);
+        return;
+    }
+    const QString fileName = AccountSetBackup::cloudDownloadName(folder, g.sDBName, Clock::now());
+    DialogProgress shown(label, bar);
+    QString error;
+    try {
+        // The stream is kept as received: it is already a ".fbz", which restore inflates. A
+        // failed download leaves no file behind.
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            throw ServerAgentError(QStringLiteral("不能创建文件：") + fileName);
+        ServerAgentClient client(key.address, m_endpoints.agentPort, m_endpoints.agentTimeouts);
+        client.downloadBackup(g.sDBName, file, [&shown](qint64 received, qint64 total) { shown.set(received, total); });
+        if (!file.commit())
+            throw ServerAgentError(QStringLiteral("不能保存文件：") + fileName);
+    } catch (const ServerAgentError &e) {
+        error = e.message();
+    }
+    if (error.isEmpty())
+        ShowInfo(QStringLiteral("数据已成功下载至：") + fileName, kInfoTitle);
+    else
+        ShowError(error, kErrorTitle);
+}

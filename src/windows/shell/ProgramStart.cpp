@@ -1,0 +1,129 @@
+#include "windows/shell/ProgramStart.h"
+
+#include "engine/core/Common.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Startup.h"
+#include "engine/core/TerminationSignals.h"
+#include "engine/core/UnitDm.h"
+#include "engine/core/LineCounts.h"
+#include "engine/documents/MovementTotals.h"
+#include "windows/shell/ShellWindows.h"
+#include "windows/shell/UnitMain.h"
+#include "windows/widgets/BackgroundWork.h"
+#include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/ModalSeam.h"
+#include "windows/widgets/StartupWindows.h"
+#include "windows/widgets/Unit_Login.h"
+#include "windows/widgets/Unit_NetConfig.h"
+#include "windows/widgets/Unit_Process.h"
+#include "windows/widgets/Unit_SelectDB.h"
+#include "windows/widgets/Unit_YunConfig.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QScreen>
+
+namespace {
+
+const QString kInfoTitle = QStringLiteral("友情提示");
+const QString kErrorTitle = QStringLiteral("错误提示");
+
+} // namespace
+
+namespace ProgramStart {
+
+void ensureMovementTotals(QWidget &window)
+{
+    const WorkOutcome totals =
+        RunInBackground(window,
+                        [](Tdm &worker) {
+                            LineCounts(worker.database()).ensure();
+                            MovementTotals(worker.database()).ensure();
+                        },
+                        QStringLiteral("正在汇总已审核单据的进出数量，请稍候..."));
+    if (totals.failed())
+        ShowError(totals.failure, kErrorTitle);
+}
+
+// A step that ends the program returns from here, so the later steps never run.
+int run(QApplication &app)
+{
+    Startup::installTranslations(app);
+    // A desktop logout or shutdown ends the program as if the user had left it: every event loop
+    // returns, and each step below ends the start-up or the run through its normal path.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [] { QCoreApplication::exit(0); });
+
+    SingleInstanceGuard guard;
+    if (!guard.tryAcquire()) {
+        ShowInfo(QString::fromUtf8(Startup::kSecondInstanceText), kInfoTitle);
+        return 0;
+    }
+
+    Startup::initApplication(app);
+    if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && Startup::screenTooSmall(screen->size()))
+        ShowInfo(QString::fromUtf8(Startup::kSmallScreenText), kInfoTitle);
+
+    Settings &g = globals();
+    g.sAppPath = Startup::appPath();
+    g.DBType = SettingsFile::readDBType(IniFile(SettingsFile::path(g.sAppPath)));
+
+    {
+        TfrmSelectDB selectDB;
+        if (!selectDB.Execute() || termination.received())
+            return 0;
+    }
+
+    Tdm dataModule;
+    dataModule.onError = [](const QString &message) { ShowError(message, kErrorTitle); };
+    dataModule.onConnectFailed = [](int dbType) {
+        if (dbType == 929) {
+            TfrmNetConfig config;
+            ModalSeam::exec(config);
+        } else {
+            TfrmYunConfig config;
+            ModalSeam::exec(config);
+        }
+    };
+    dataModule.onLoadStep = WaitWindowSteps();
+    if (!dataModule.DataModuleCreate() || termination.received())
+        return 0;
+
+    {
+        TfrmLogin login;
+        ModalSeam::exec(login);
+        if (!login.CanLogin() || termination.received())
+            return 0;
+    }
+    {
+        QWidget noWindowYet;
+        ensureMovementTotals(noWindowYet);
+        if (termination.received())
+            return 0;
+    }
+
+    registerShellWindows();
+    int result = 0;
+    bool restart = false;
+    {
+        TfrmMain mainWindow;
+        mainWindow.openHomePage();
+        // Without a window manager "maximised" means nothing; start at the screen's size.
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            mainWindow.resize(screen->availableGeometry().size());
+        mainWindow.showMaximized();
+        // A signal taken before the main loop starts would be lost to it.
+        if (!termination.received())
+            result = app.exec();
+        restart = mainWindow.restartRequested();
+    }
+    dataModule.DataModuleDestroy();
+    if (restart) {
+        // The new instance must not meet this one's guard.
+        guard.release();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    }
+    return result;
+}
+
+} // namespace ProgramStart

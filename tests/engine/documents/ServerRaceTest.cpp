@@ -1,0 +1,144 @@
+#include "engine/core/DbConnection.h"
+#include "engine/core/DbDecimal.h"
+#include "engine/core/SqlStatement.h"
+#include "engine/documents/BillApproval.h"
+#include "engine/documents/BillError.h"
+#include "engine/documents/BillKind.h"
+#include "support/DeliverySoak.h"
+#include "support/DocumentTestData.h"
+#include "support/PrivateFbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QUuid>
+
+#include <latch>
+#include <memory>
+#include <thread>
+
+namespace {
+
+const QString kCk = QStringLiteral("总仓");
+const QString kOrder = QStringLiteral("XD.RACE");
+
+// Clients of one Firebird server, as on a shop's network: each test has its own account set on
+// a private server, each client its own connection and thread.
+class ServerRace : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = std::make_unique<PrivateFbServer>();
+        if (!s_server->start(&s_error))
+            s_server.reset();
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    void SetUp() override
+    {
+        if (!s_server)
+            GTEST_FAIL() << "no private Firebird server: " << s_error.toStdString();
+        const QString file = s_server->copyTemplate(QStringLiteral("Race-%1.FDB").arg(++s_files), &s_error);
+        ASSERT_FALSE(file.isEmpty()) << s_error.toStdString();
+        m_params = s_server->params(file);
+        m_db = DbConnection::open(kCheck, m_params);
+    }
+    void TearDown() override
+    {
+        m_db = QSqlDatabase();
+        DbConnection::close(kCheck);
+    }
+
+    void exec(const QString &sql, const QVariantList &values = {}) { Sql::change(m_db, sql, values); }
+    Decimal number(const QString &sql, const QVariantList &values = {}) { return DbDecimal::fromDb(Sql::scalar(m_db, sql, values)); }
+
+    void addDelivery(const QString &code, const char *qty)
+    {
+        Bill bill = DocumentTestData::delivery(kCk, {{QStringLiteral("A"), qty}}, kOrder);
+        bill.billCode = code;
+        InsertDelivery(m_db, bill);
+    }
+
+    // Each client approves its delivery at the same moment; the outcome of each, empty for success.
+    QStringList approveAtOnce(const QStringList &codes)
+    {
+        std::latch ready(codes.size());
+        QStringList outcomes(codes.size());
+        std::vector<std::thread> clients;
+        for (qsizetype i = 0; i < codes.size(); ++i)
+            clients.emplace_back([&, i] {
+                const QString name = QStringLiteral("client-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+                try {
+                    const QSqlDatabase db = DbConnection::open(name, m_params);
+                    ready.arrive_and_wait();
+                    BillApproval(BillKind::salesDelivery(), db).approve(codes[i], QStringLiteral("客户端"), true);
+                } catch (const BillError &e) {
+                    outcomes[i] = (e.isRefusal() ? QStringLiteral("refusal: ") : QStringLiteral("failure: ")) + e.message();
+                } catch (const std::exception &e) {
+                    outcomes[i] = QStringLiteral("error: ") + errorText(e);
+                }
+                DbConnection::close(name);
+            });
+        for (std::thread &t : clients)
+            t.join();
+        return outcomes;
+    }
+
+    static inline std::unique_ptr<PrivateFbServer> s_server;
+    static inline QString s_error;
+    static inline int s_files = 0;
+    static inline const QString kCheck = QStringLiteral("race-check");
+    DbParams m_params;
+    QSqlDatabase m_db;
+};
+
+TEST_F(ServerRace, TwoDeliveriesOfOneOrderApprovedAtOnceBothAdvanceIt)
+{
+    exec(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES (?, 'A', 1000)"), {kCk});
+    exec(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLDHQTY) VALUES (?, 'XS', 'C001', TRUE, 0)"), {kOrder});
+    exec(QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPDHQTY) VALUES (?, 1, 'A', 1000, 0)"), {kOrder});
+    const int rounds = 12;
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString first = QStringLiteral("XS.R%1-1").arg(round), second = QStringLiteral("XS.R%1-2").arg(round);
+        addDelivery(first, "1");
+        addDelivery(second, "2");
+        EXPECT_EQ(approveAtOnce({first, second}), (QStringList{QString(), QString()}));
+        EXPECT_EQ(number(QStringLiteral("SELECT SPDHQTY FROM DBILL_2 WHERE BILLCODE = ?"), {kOrder}), Decimal::fromInt(3 * round));
+        EXPECT_EQ(number(QStringLiteral("SELECT BILLDHQTY FROM DBILL WHERE BILLCODE = ?"), {kOrder}), Decimal::fromInt(3 * round));
+        EXPECT_EQ(number(QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE SPCODE = 'A'")), Decimal::fromInt(1000 - 3 * round));
+    }
+}
+
+TEST_F(ServerRace, OneDeliveryApprovedByTwoClientsAtOncePostsOnce)
+{
+    exec(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLDHQTY) VALUES (?, 'XS', 'C001', TRUE, 0)"), {kOrder});
+    exec(QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPDHQTY) VALUES (?, 1, 'A', 1000, 0)"), {kOrder});
+    const int rounds = 8;
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE(round);
+        // Goods without a stock row: both clients would create it.
+        const QString code = QStringLiteral("XS.ONE-%1").arg(round);
+        addDelivery(code, "1");
+        const QStringList outcomes = approveAtOnce({code, code});
+        EXPECT_EQ(outcomes.count(QString()), 1) << outcomes.join(QStringLiteral(" | ")).toStdString();
+        for (const QString &outcome : outcomes)
+            EXPECT_TRUE(outcome.isEmpty() || outcome.startsWith(QStringLiteral("refusal: 单据审核失败。"))) << outcome.toStdString();
+        EXPECT_EQ(number(QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE SPCODE = 'A'")), Decimal::fromInt(-round));
+        EXPECT_EQ(number(QStringLiteral("SELECT SPDHQTY FROM DBILL_2 WHERE BILLCODE = ?"), {kOrder}), Decimal::fromInt(round));
+    }
+}
+
+TEST_F(ServerRace, ASoakOfFourClientsLeavesStockAndOrdersInAgreement)
+{
+    DeliverySoakOptions options;
+    options.params = m_params;
+    const DeliverySoakResult result = runDeliverySoak(options);
+    EXPECT_EQ(result.operations, options.operations);
+    EXPECT_EQ(result.errors, QStringList());
+    EXPECT_EQ(result.mismatches, QStringList());
+    // The mix did happen: most operations went through, some met a changed delivery.
+    EXPECT_GT(result.succeeded, options.operations / 3);
+    EXPECT_GT(result.refusals, 0);
+}
+
+} // namespace

@@ -1,0 +1,1501 @@
+#include "engine/masterdata/Workbook.h"
+
+#include "engine/core/XlsWriter.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// A table as text, one line per row: the column names, then each record's cells joined by "|"
+// and marked with their type: s text, n number, b boolean, d date, dt date-time, t time,
+// "-" null. Compared as one string, a difference shows as a diff of lines.
+std::string render(const DataSet &table)
+{
+    QStringList lines{table.columns().join(u'|')};
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table.columnCount(); ++column) {
+            const QVariant value = table.value(row, column);
+            const char *kind = "?";
+            switch (value.typeId()) {
+            case QMetaType::UnknownType: cells.append(QStringLiteral("-")); continue;
+            case QMetaType::QString: kind = "s"; break;
+            case QMetaType::Double: kind = "n"; break;
+            case QMetaType::Bool: kind = "b"; break;
+            case QMetaType::QDate: kind = "d"; break;
+            case QMetaType::QDateTime: kind = "dt"; break;
+            case QMetaType::QTime: kind = "t"; break;
+            default: break;
+            }
+            cells.append(QString::fromLatin1(kind) + u':' + sheetCellText(value));
+        }
+        lines.append(cells.join(u'|'));
+    }
+    return lines.join(u'\n').toStdString();
+}
+
+std::string lines(std::initializer_list<const char *> rows)
+{
+    std::string out;
+    for (auto r = rows.begin(); r != rows.end(); ++r) {
+        if (r != rows.begin())
+            out += '\n';
+        out += *r;
+    }
+    return out;
+}
+
+DataSet readFirst(const QString &path, SheetValues values)
+{
+    return Workbook::open(path).readSheet(0, values);
+}
+
+// ---- hand-built .xlsx packages ----
+
+struct Entry {
+    std::string name;
+    QByteArray data;
+};
+
+void writeZip(const QString &path, const std::vector<Entry> &entries)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        throw std::runtime_error("zip_open failed");
+    for (const Entry &entry : entries) {
+        zip_source_t *source = zip_source_buffer(archive, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
+        if (!source || zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            throw std::runtime_error("zip_file_add failed");
+        }
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        throw std::runtime_error("zip_close failed");
+    }
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read fixture");
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write fixture");
+}
+
+const char *const kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char *const kRelTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// The dimension is stale on purpose: the cells, not the declared range, make the table.
+QByteArray worksheet(const QByteArray &rows)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kMain
+           + "\"><dimension ref=\"A1\"/><sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+QByteArray sharedStrings(const QByteArray &items)
+{
+    return QByteArray("<sst xmlns=\"") + kMain + "\">" + items + "</sst>";
+}
+
+// cellXfs with the given number formats, in order, and the custom formats they use.
+QByteArray styles(const std::vector<int> &cellFormats, const std::vector<std::pair<int, QByteArray>> &custom = {})
+{
+    QByteArray xml = QByteArray("<styleSheet xmlns=\"") + kMain + "\"><numFmts>";
+    for (const auto &[id, code] : custom)
+        xml += "<numFmt numFmtId=\"" + QByteArray::number(id) + "\" formatCode=\"" + code + "\"/>";
+    // A style's own xf must not count as a cell format.
+    xml += "</numFmts><cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs>";
+    for (const int id : cellFormats)
+        xml += "<xf numFmtId=\"" + QByteArray::number(id) + "\" applyNumberFormat=\"1\"/>";
+    return xml + "</cellXfs></styleSheet>";
+}
+
+struct SheetFixture {
+    QByteArray name;
+    QByteArray xml;
+    QByteArray target; // relationship target, "worksheets/sheetN.xml" when empty
+};
+
+// A package with no content types and no root relationships: the reader needs neither.
+std::vector<Entry> package(const std::vector<SheetFixture> &sheets, const QByteArray &strings = {},
+                          const QByteArray &styleSheet = {}, const QByteArray &workbookPr = {})
+{
+    std::vector<Entry> entries;
+    QByteArray workbook = QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelTypes + "\">"
+                          + workbookPr + "<sheets>";
+    QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const QByteArray n = QByteArray::number(qulonglong(i + 1));
+        const QByteArray target = sheets[i].target.isEmpty() ? "worksheets/sheet" + n + ".xml" : sheets[i].target;
+        workbook += "<sheet name=\"" + sheets[i].name + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + kRelTypes + "/worksheet\" Target=\"" + target + "\"/>";
+        if (!sheets[i].xml.isNull())
+            entries.push_back({QDir::cleanPath(target.startsWith('/') ? QString::fromUtf8(target.mid(1))
+                                                                    : QStringLiteral("xl/") + QString::fromUtf8(target))
+                                 .toStdString(),
+                             sheets[i].xml});
+    }
+    if (!strings.isEmpty()) {
+        rels += QByteArray("<Relationship Id=\"rIdS\" Type=\"") + kRelTypes + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+        entries.push_back({"xl/sharedStrings.xml", strings});
+    }
+    if (!styleSheet.isEmpty()) {
+        rels += QByteArray("<Relationship Id=\"rIdY\" Type=\"") + kRelTypes + "/styles\" Target=\"styles.xml\"/>";
+        entries.push_back({"xl/styles.xml", styleSheet});
+    }
+    entries.push_back({"xl/workbook.xml", workbook + "</sheets></workbook>"});
+    entries.push_back({"xl/_rels/workbook.xml.rels", rels + "</Relationships>"});
+    return entries;
+}
+
+QByteArray text(const char *ref, const char *value)
+{
+    return QByteArray("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + value + "</t></is></c>";
+}
+
+QByteArray number(const char *ref, const char *value, int style = 0)
+{
+    return QByteArray("<c r=\"") + ref + "\" s=\"" + QByteArray::number(style) + "\"><v>" + value + "</v></c>";
+}
+
+QByteArray row(int r, const QByteArray &cells)
+{
+    return "<row r=\"" + QByteArray::number(r) + "\">" + cells + "</row>";
+}
+
+// ---- ordinary workbooks from the two writers ----
+
+struct Cell {
+    int row;
+    int column;
+    QVariant value;
+};
+
+// Longer than any width a cell is ever cut to.
+QString longText() { return QString(1000, QChar(0x957F)); }
+
+// The same cells through each writer: a blank header, a 13-digit barcode, an empty row
+// between records, a decimal that is not exact in binary, a long text, and nothing after the
+// last record.
+const std::vector<Cell> &commonCells()
+{
+    static const std::vector<Cell> cells{
+        {0, 0, q("编码")}, {0, 1, q("名称")}, {0, 3, q("单价")}, {0, 4, q("条码")},
+        {1, 0, q("007")}, {1, 1, q("螺丝刀 十字")}, {1, 3, 12.5}, {1, 4, 6901234567892.0},
+        {3, 0, q("A-1")}, {3, 1, q("  两端空格  ")}, {3, 2, q("x")}, {3, 3, 0.1 + 0.2}, {3, 4, -3.0},
+        {4, 1, longText()},
+    };
+    return cells;
+}
+
+void writeCommonXls(const QString &path)
+{
+    XlsWriter writer(q("货品"));
+    for (const Cell &cell : commonCells()) {
+        if (cell.value.typeId() == QMetaType::QString)
+            writer.setText(cell.row, cell.column, cell.value.toString());
+        else
+            writer.setNumber(cell.row, cell.column, cell.value.toDouble());
+    }
+    writer.save(path);
+}
+
+void writeCommonXlsx(const QString &path)
+{
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "货品");
+    lxw_format *bordered = workbook_add_format(book);
+    format_set_border(bordered, LXW_BORDER_THIN);
+    for (const Cell &cell : commonCells()) {
+        if (cell.value.typeId() == QMetaType::QString)
+            worksheet_write_string(sheet, lxw_row_t(cell.row), lxw_col_t(cell.column),
+                                   cell.value.toString().toUtf8().constData(), nullptr);
+        else
+            worksheet_write_number(sheet, lxw_row_t(cell.row), lxw_col_t(cell.column), cell.value.toDouble(), nullptr);
+    }
+    // A formatted cell without a value below the records is no record.
+    worksheet_write_blank(sheet, 6, 0, bordered);
+    if (workbook_close(book) != LXW_NO_ERROR)
+        throw std::runtime_error("workbook_close failed");
+}
+
+class WorkbookReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const char *name) const { return dir.filePath(q(name)); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(WorkbookReaderTest, XlsAndXlsxWithTheSameCellsGiveTheSameTable)
+{
+    writeCommonXls(path("a.xls"));
+    writeCommonXlsx(path("a.xlsx"));
+    EXPECT_EQ(Workbook::open(path("a.xls")).sheetNames(), QStringList{q("货品")});
+    EXPECT_EQ(Workbook::open(path("a.xlsx")).sheetNames(), QStringList{q("货品")});
+
+    const std::string typed = lines({
+        "编码|名称|F3|单价|条码",
+        "s:007|s:螺丝刀 十字|-|n:12.5|n:6901234567892",
+        "-|-|-|-|-",
+        "s:A-1|s:  两端空格  |s:x|n:0.3|n:-3",
+    }) + "\n-|s:" + longText().toStdString() + "|-|-|-";
+    const std::string asText = lines({
+        "编码|名称|F3|单价|条码",
+        "s:007|s:螺丝刀 十字|-|s:12.5|s:6901234567892",
+        "-|-|-|-|-",
+        "s:A-1|s:  两端空格  |s:x|s:0.3|s:-3",
+    }) + "\n-|s:" + longText().toStdString() + "|-|-|-";
+    for (const char *file : {"a.xls", "a.xlsx"}) {
+        SCOPED_TRACE(file);
+        const DataSet table = readFirst(path(file), SheetValues::Typed);
+        EXPECT_EQ(render(table), typed);
+        // The barcode is the exact integer, not a rounded neighbour.
+        EXPECT_EQ(table.value(0, q("条码")).toDouble(), 6901234567892.0);
+        EXPECT_EQ(render(readFirst(path(file), SheetValues::Text)), asText);
+    }
+}
+
+TEST_F(WorkbookReaderTest, TheContentPicksTheReaderWhateverTheName)
+{
+    writeCommonXlsx(path("x"));
+    writeCommonXls(path("b"));
+    const struct {
+        const char *name;
+        const char *from;
+    } cases[] = {
+        {"saved-as.xls", "x"},
+        {"UPPER.XLSX", "x"},
+        {"old.xlsx", "b"},
+        {"no-extension", "b"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::copy(path(c.from), path(c.name)));
+        const DataSet table = readFirst(path(c.name), SheetValues::Typed);
+        EXPECT_EQ(table.value(0, q("编码")), QVariant(q("007")));
+        EXPECT_EQ(table.rowCount(), 4);
+    }
+}
+
+TEST_F(WorkbookReaderTest, DatesTimesAndNumberFormatsFromAnOrdinaryWorkbook)
+{
+    lxw_workbook *book = workbook_new(QFile::encodeName(path("d.xlsx")).constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    const auto format = [&](const char *code) {
+        lxw_format *f = workbook_add_format(book);
+        format_set_num_format(f, code);
+        return f;
+    };
+    const char *headers[] = {"日期", "时间戳", "时刻", "金额", "中文日期"};
+    for (int i = 0; i < 5; ++i)
+        worksheet_write_string(sheet, 0, lxw_col_t(i), headers[i], nullptr);
+    lxw_datetime day{2024, 1, 5, 0, 0, 0};
+    lxw_datetime stamp{2024, 2, 29, 8, 30, 15};
+    lxw_datetime cjk{2024, 3, 1, 0, 0, 0};
+    worksheet_write_datetime(sheet, 1, 0, &day, format("yyyy-mm-dd"));
+    worksheet_write_datetime(sheet, 1, 1, &stamp, format("yyyy-mm-dd hh:mm:ss"));
+    worksheet_write_number(sheet, 1, 2, 0.75, format("hh:mm"));
+    worksheet_write_number(sheet, 1, 3, 1234.5, format("#,##0.00"));
+    worksheet_write_datetime(sheet, 1, 4, &cjk, format("yyyy\"年\"m\"月\"d\"日\""));
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    EXPECT_EQ(render(readFirst(path("d.xlsx"), SheetValues::Typed)),
+              lines({"日期|时间戳|时刻|金额|中文日期",
+                                        "d:2024-01-05|dt:2024-02-29 08:30:15|t:18:00:00|n:1234.5|d:2024-03-01"}));
+    EXPECT_EQ(render(readFirst(path("d.xlsx"), SheetValues::Text)),
+              lines({"日期|时间戳|时刻|金额|中文日期",
+                                        "s:2024-01-05|s:2024-02-29 08:30:15|s:18:00:00|s:1234.5|s:2024-03-01"}));
+}
+
+// ---- the XML the writers above never produce ----
+
+struct XlsxCase {
+    const char *name;
+    QByteArray rows;
+    QByteArray strings;
+    QByteArray styleSheet;
+    QByteArray workbookPr;
+    std::string typed;
+};
+
+void PrintTo(const XlsxCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<XlsxCase> xlsxCases()
+{
+    const QByteArray header = row(1, text("A1", "A") + text("B1", "B") + text("C1", "C"));
+    return {
+        {"SharedInlineAndRichStrings",
+         row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c>" + text("B1", "名称")
+                    + "<c r=\"C1\" t=\"inlineStr\"><is><r><t>备</t></r><r><rPr><b/></rPr><t>注</t></r>"
+                      "<rPh sb=\"0\" eb=\"1\"><t>ビ</t></rPh></is></c>")
+             + row(2, "<c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\" t=\"s\"><v>2</v></c>"
+                      "<c r=\"C2\" t=\"str\"><f>A2&amp;B2</f><v>计算</v></c>")
+             + row(3, "<c r=\"A3\" t=\"s\"><v>3</v></c><c r=\"B3\" t=\"e\"><v>#N/A</v></c>"
+                      "<c r=\"C3\" t=\"b\"><v>1</v></c>"),
+         sharedStrings("<si><t>编码</t></si>"
+                       "<si><t xml:space=\"preserve\">  两端空格  </t></si>"
+                       "<si><r><t>东</t></r><r><rPr><b/></rPr><t>京</t></r>"
+                       "<rPh sb=\"0\" eb=\"1\"><t>トウ</t></rPh><rPh sb=\"1\" eb=\"2\"><t>キョウ</t></rPh>"
+                       "<phoneticPr fontId=\"1\"/></si>"
+                       "<si><t>甲_x000D_乙</t></si>"),
+         {}, {},
+         lines({"编码|名称|备注", "s:  两端空格  |s:东京|s:计算", "s:甲\r乙|s:#N/A|b:TRUE"})},
+        {"Numbers",
+         header + row(2, number("A2", "6901234567892") + "<c r=\"B2\" t=\"n\"><v>1.5E-3</v></c>"
+                             + number("C2", "0.30000000000000004")),
+         {}, {}, {},
+         lines({"A|B|C", "n:6901234567892|n:0.0015|n:0.3"})},
+        {"BuiltInDateFormatsWithTheEastAsianOnes",
+         header + row(2, number("A2", "45292", 1) + number("B2", "45292", 2) + number("C2", "45292", 0))
+             + row(3, number("A3", "45292.5", 3) + number("B3", "0.75", 4) + number("C3", "45292", 5)),
+         {}, styles({0, 31, 57, 22, 20, 14}), {},
+         lines({"A|B|C", "d:2024-01-01|d:2024-01-01|n:45292", "dt:2024-01-01 12:00:00|t:18:00:00|d:2024-01-01"})},
+        {"CustomFormats",
+         header + row(2, number("A2", "45292", 1) + number("B2", "45292", 2) + number("C2", "45292", 3))
+             + row(3, number("A3", "45292", 4) + number("B3", "45292.25", 5) + number("C3", "1.5", 6)),
+         {},
+         styles({0, 164, 165, 166, 167, 168, 169},
+                {{164, "yyyy/m/d"}, {165, "0.00"}, {166, "&quot;d&quot;0"}, {167, "[Red]#,##0;[Blue]\\-#,##0"},
+                 {168, "yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot; h:mm"}, {169, "[h]:mm:ss"}}),
+         {},
+         lines({"A|B|C", "d:2024-01-01|n:45292|n:45292", "n:45292|dt:2024-01-01 06:00:00|dt:1900-01-01 12:00:00"})},
+        {"The1904DateSystem",
+         header + row(2, number("A2", "1", 1) + number("B2", "43830", 1) + number("C2", "43830.5", 1)),
+         {}, styles({0, 14}), "<workbookPr date1904=\"1\"/>",
+         lines({"A|B|C", "d:1904-01-02|d:2024-01-01|dt:2024-01-01 12:00:00"})},
+        {"The1900SystemCountsAFebruary29th",
+         header + row(2, number("A2", "1", 1) + number("B2", "59", 1) + number("C2", "61", 1))
+             + row(3, number("A3", "45292.000001", 1) + number("B3", "0.9999999", 1) + number("C3", "0.5", 1)),
+         {}, styles({0, 14}), {},
+         lines({"A|B|C", "d:1900-01-01|d:1900-02-28|d:1900-03-01", "d:2024-01-01|d:1900-01-01|t:12:00:00"})},
+        {"IsoDateCells",
+         header + row(2, "<c r=\"A2\" t=\"d\"><v>2024-03-05</v></c><c r=\"B2\" t=\"d\"><v>2024-03-05T08:30:00Z</v></c>"
+                         "<c r=\"C2\" t=\"d\"><v>T12:00:00</v></c>"),
+         {}, {}, {},
+         lines({"A|B|C", "d:2024-03-05|dt:2024-03-05 08:30:00|t:12:00:00"})},
+        // Cells and rows without references follow the one before; a row given out of order
+        // still lands in its place; cells without values widen the columns but make no record.
+        {"SparseRowsAndCellsWithoutReferences",
+         "<row r=\"1\"><c t=\"inlineStr\"><is><t>A</t></is></c><c t=\"inlineStr\"><is><t>B</t></is></c></row>"
+         "<row><c><v>1</v></c><c><v>2</v></c></row>"
+         "<row r=\"4\"><c r=\"C4\"><v>3</v></c><c><v>4</v></c></row>"
+         "<row r=\"3\"><c r=\"E3\"><v>5</v></c></row>"
+         "<row r=\"6\"><c r=\"B6\" s=\"0\"/></row>"
+         "<row r=\"8\"><c r=\"F8\"/></row>",
+         {}, {}, {},
+         lines({"A|B|F3|F4|F5|F6", "n:1|n:2|-|-|-|-", "-|-|-|-|n:5|-", "-|-|n:3|n:4|-|-"})},
+        {"BlankAndPaddedHeaders",
+         row(1, text("A1", " 编码 ") + text("C1", "   ") + text("D1", "名称"))
+             + row(2, number("A2", "1") + number("B2", "2") + number("C2", "3") + number("D2", "4")),
+         {}, {}, {},
+         lines({"编码|F2|F3|名称", "n:1|n:2|n:3|n:4"})},
+    };
+}
+
+class WorkbookXlsxCellTest : public ::testing::TestWithParam<XlsxCase> {};
+
+TEST_P(WorkbookXlsxCellTest, ReadsAsExpected)
+{
+    const XlsxCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(q("case.xlsx"));
+    writeZip(file, package({{"S", worksheet(c.rows), {}}}, c.strings, c.styleSheet, c.workbookPr));
+    EXPECT_EQ(render(readFirst(file, SheetValues::Typed)), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkbookXlsxCellTest, ::testing::ValuesIn(xlsxCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(WorkbookReaderTest, SheetsComeInWorkbookOrderWhereverTheirFilesLie)
+{
+    writeZip(path("s.xlsx"), package({{"二月", worksheet(row(1, text("A1", "Feb") + text("B1", "x"))), "/xl/worksheets/b.xml"},
+                                      {"一月", worksheet(row(1, text("A1", "Jan") + text("B1", "y"))), "sheets/../worksheets/a.xml"},
+                                      {"丢失", QByteArray(), "worksheets/gone.xml"}}));
+    const Workbook book = Workbook::open(path("s.xlsx"));
+    EXPECT_EQ(book.sheetNames(), (QStringList{q("二月"), q("一月"), q("丢失")}));
+    EXPECT_EQ(book.readSheet(0, SheetValues::Typed).columns(), (QStringList{q("Feb"), q("x")}));
+    EXPECT_EQ(book.readSheet(1, SheetValues::Typed).columns(), (QStringList{q("Jan"), q("y")}));
+    for (const int index : {2, 3, -1}) {
+        SCOPED_TRACE(index);
+        EXPECT_THROW(book.readSheet(index, SheetValues::Typed), WorkbookError);
+    }
+    try {
+        book.readSheet(2, SheetValues::Typed);
+    } catch (const WorkbookError &e) {
+        EXPECT_TRUE(e.message().contains(q("丢失"))) << e.what();
+    }
+}
+
+// What the two modes load from sheets of unusual shapes.
+TEST_F(WorkbookReaderTest, SheetShapesInBothModes)
+{
+    const struct {
+        const char *name;
+        QByteArray rows;
+        std::string typed;
+        std::string asText;
+    } cases[] = {
+        // The compatible mode loads nothing from a sheet of one column.
+        {"one column", row(1, text("A1", "编码")) + row(2, text("A2", "001")) + row(3, number("A3", "2")),
+         lines({"编码", "s:001", "n:2"}), ""},
+        {"header only", row(1, text("A1", "a") + text("B1", "b")), "a|b", "a|b"},
+        {"empty", {}, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeZip(path("shape.xlsx"), package({{"S", worksheet(c.rows), {}}}));
+        EXPECT_EQ(render(readFirst(path("shape.xlsx"), SheetValues::Typed)), c.typed);
+        EXPECT_EQ(render(readFirst(path("shape.xlsx"), SheetValues::Text)), c.asText);
+    }
+
+    XlsWriter oneColumn(q("单列"));
+    oneColumn.setText(0, 0, q("编码"));
+    oneColumn.setText(1, 0, q("001"));
+    oneColumn.save(path("one.xls"));
+    EXPECT_EQ(render(readFirst(path("one.xls"), SheetValues::Typed)), lines({"编码", "s:001"}));
+    EXPECT_EQ(readFirst(path("one.xls"), SheetValues::Text).columnCount(), 0);
+}
+
+// A cell far out makes a table of the columns holding values, whatever the range between.
+TEST_F(WorkbookReaderTest, AFarCellReadsOnlyTheColumnsHoldingValues)
+{
+    writeZip(path("far.xlsx"),
+             package({{"S", worksheet(row(1, text("A1", "编码") + text("B1", "名称") + "<c r=\"Z1\" s=\"1\"/>")
+                                      + row(2, text("A2", "G1") + number("B2", "2"))
+                                      + row(1024, number("XFD1024", "9"))),
+                       {}}}));
+    for (const SheetValues mode : {SheetValues::Typed, SheetValues::Text}) {
+        const DataSet table = readFirst(path("far.xlsx"), mode);
+        EXPECT_EQ(table.columns(), (QStringList{q("编码"), q("名称"), q("F16384")}));
+        ASSERT_EQ(table.rowCount(), 1023);
+        EXPECT_EQ(sheetCellText(table.value(0, 1)), q("2"));
+        EXPECT_EQ(sheetCellText(table.value(1022, 2)), q("9"));
+        for (const int r : {1, 500, 1021})
+            for (int c = 0; c < 3; ++c)
+                EXPECT_FALSE(table.value(r, c).isValid()) << r << "," << c;
+    }
+}
+
+TEST_F(WorkbookReaderTest, ARepeatedHeaderRefusesTheSheetNamingIt)
+{
+    writeZip(path("r.xlsx"), package({{"商品", worksheet(row(1, text("A1", "Code") + text("B1", "名称") + text("C1", "CODE "))
+                                                     + row(2, number("A2", "1"))), {}}}));
+    XlsWriter writer(q("商品"));
+    writer.setText(0, 0, q("Code"));
+    writer.setText(0, 1, q("CODE"));
+    writer.save(path("r.xls"));
+    for (const char *file : {"r.xlsx", "r.xls"}) {
+        SCOPED_TRACE(file);
+        try {
+            readFirst(path(file), SheetValues::Typed);
+            ADD_FAILURE() << "no error";
+        } catch (const WorkbookError &e) {
+            EXPECT_EQ(e.message(), q("工作表“商品”有重复的列名“CODE”。"));
+        }
+    }
+}
+
+// ---- files that must be refused with a clear message ----
+
+// Sets a size a zip entry declares, in its local header and in the central directory: the
+// uncompressed size, or the packed one.
+enum class SizeField { Unpacked, Packed };
+
+void declareSize(QByteArray &zipBytes, const QByteArray &name, quint32 size, SizeField field = SizeField::Unpacked)
+{
+    const qsizetype shift = field == SizeField::Packed ? -4 : 0;
+    const auto u16 = [&](qsizetype at) { return int(quint8(zipBytes[at])) | int(quint8(zipBytes[at + 1])) << 8; };
+    const auto put32 = [&](qsizetype at) {
+        for (int i = 0; i < 4; ++i)
+            zipBytes[at + i] = char((size >> (8 * i)) & 0xFF);
+    };
+    int patched = 0;
+    for (qsizetype at = zipBytes.indexOf("PK\x03\x04"); at >= 0; at = zipBytes.indexOf("PK\x03\x04", at + 4)) {
+        if (zipBytes.mid(at + 30, u16(at + 26)) == name) {
+            put32(at + 22 + shift);
+            ++patched;
+        }
+    }
+    for (qsizetype at = zipBytes.indexOf("PK\x01\x02"); at >= 0; at = zipBytes.indexOf("PK\x01\x02", at + 4)) {
+        if (zipBytes.mid(at + 46, u16(at + 28)) == name) {
+            put32(at + 24 + shift);
+            ++patched;
+        }
+    }
+    if (patched != 2)
+        throw std::runtime_error("entry not found");
+}
+
+// A sheet entry of 2 MiB, nearly all blanks between two valid tags: it packs about a thousand to one.
+void writeBlankBomb(const QString &file, quint32 declared)
+{
+    const QByteArray sheet = worksheet(row(1, text("A1", "a")) + QByteArray(2 * 1024 * 1024, ' '));
+    writeZip(file, package({{"S", sheet, {}}}));
+    if (declared) {
+        QByteArray bytes = readBytes(file);
+        declareSize(bytes, "xl/worksheets/sheet1.xml", declared);
+        writeBytes(file, bytes);
+    }
+}
+
+QByteArray xlsBytes()
+{
+    XlsWriter writer(q("S"));
+    writer.setText(0, 0, q("编码"));
+    writer.setNumber(1, 0, 1.0);
+    return writer.toBytes();
+}
+
+void put16(QByteArray &out, unsigned value)
+{
+    out.append(char(value & 0xFF));
+    out.append(char((value >> 8) & 0xFF));
+}
+
+void put32(QByteArray &out, quint32 value)
+{
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+// A compound file (512-byte sectors) with one stream short enough to live in the mini stream:
+// header, allocation table, directory, mini allocation table, then the mini stream itself.
+QByteArray smallCompoundFile(const QString &streamName, const QByteArray &stream)
+{
+    constexpr quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD;
+    const quint32 miniSectors = quint32((stream.size() + 63) / 64);
+    const quint32 dataSectors = (miniSectors * 64 + 511) / 512;
+    QByteArray file("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    file.append(16, '\0');
+    for (const unsigned v : {0x3Eu, 3u, 0xFFFEu, 9u, 6u})
+        put16(file, v);
+    file.append(6, '\0');
+    for (const quint32 v : {0u, 1u, 1u, 0u, 4096u, 2u, 1u, kEnd, 0u})
+        put32(file, v); // directory sectors, FAT sectors, first directory sector, transactions,
+                        // mini cut-off, first mini FAT sector, mini FAT sectors, no DIFAT
+    put32(file, 0);     // the FAT is sector 0
+    while (file.size() < 512)
+        put32(file, kFree);
+
+    QByteArray fat;
+    put32(fat, kFatSector);
+    put32(fat, kEnd); // directory
+    put32(fat, kEnd); // mini FAT
+    for (quint32 i = 0; i < dataSectors; ++i)
+        put32(fat, i + 1 < dataSectors ? 4 + i : kEnd);
+    while (fat.size() < 512)
+        put32(fat, kFree);
+
+    const auto entry = [](const QString &name, quint8 type, quint32 child, quint32 start, quint32 size) {
+        QByteArray e(reinterpret_cast<const char *>(name.utf16()), 2 * name.size());
+        e.append(64 - e.size(), '\0');
+        put16(e, quint16(2 * (name.size() + 1)));
+        e.append(char(type));
+        e.append(char(1));
+        put32(e, kFree);
+        put32(e, kFree);
+        put32(e, child);
+        e.append(36, '\0');
+        put32(e, start);
+        put32(e, size);
+        put32(e, 0);
+        return e;
+    };
+    QByteArray directory = entry(q("Root Entry"), 5, 1, 3, miniSectors * 64)
+                           + entry(streamName, 2, kFree, 0, quint32(stream.size()));
+    directory.append(512 - directory.size(), '\0');
+
+    QByteArray miniFat;
+    for (quint32 i = 0; i < miniSectors; ++i)
+        put32(miniFat, i + 1 < miniSectors ? i + 1 : kEnd);
+    while (miniFat.size() < 512)
+        put32(miniFat, kFree);
+
+    QByteArray data = stream;
+    data.append(qsizetype(dataSectors) * 512 - data.size(), '\0');
+    return file + fat + directory + miniFat + data;
+}
+
+void putRecord(QByteArray &stream, quint16 type, const QByteArray &body)
+{
+    put16(stream, type);
+    put16(stream, quint16(body.size()));
+    stream.append(body);
+}
+
+// Little-endian fields of a record body, built one after the other.
+struct Le {
+    QByteArray bytes;
+    Le &u8(unsigned v)
+    {
+        bytes.append(char(v & 0xFF));
+        return *this;
+    }
+    Le &u16(unsigned v)
+    {
+        put16(bytes, v);
+        return *this;
+    }
+    Le &u32(quint32 v)
+    {
+        put32(bytes, v);
+        return *this;
+    }
+    Le &f64(double v)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        return u32(quint32(bits)).u32(quint32(bits >> 32));
+    }
+    Le &raw(const QByteArray &b)
+    {
+        bytes += b;
+        return *this;
+    }
+    Le &wide(const QString &text)
+    {
+        for (const QChar c : text)
+            u16(c.unicode());
+        return *this;
+    }
+    operator QByteArray() const { return bytes; }
+};
+
+QByteArray record(quint16 type, const QByteArray &body)
+{
+    QByteArray r;
+    putRecord(r, type, body);
+    return r;
+}
+
+// BIFF8 strings: 16-bit count, option byte, characters two bytes or one byte wide.
+QByteArray wideString(const QString &text) { return Le().u16(unsigned(text.size())).u8(1).wide(text); }
+QByteArray latinString(const QByteArray &text) { return Le().u16(unsigned(text.size())).u8(0).raw(text); }
+
+// Row, column and cell format: how every cell record of BIFF3 and later begins.
+QByteArray at(unsigned row, unsigned column, unsigned xf = 0) { return Le().u16(row).u16(column).u16(xf); }
+
+QByteArray numberCell(unsigned row, unsigned column, double value, unsigned xf = 0)
+{
+    return record(0x0203, Le().raw(at(row, column, xf)).f64(value));
+}
+QByteArray rkCell(unsigned row, unsigned column, quint32 rk, unsigned xf = 0)
+{
+    return record(0x027E, Le().raw(at(row, column, xf)).u32(rk));
+}
+QByteArray textCell(unsigned row, unsigned column, const QString &text)
+{
+    return record(0x0204, at(row, column) + wideString(text));
+}
+QByteArray sharedTextCell(unsigned row, unsigned column, quint32 index)
+{
+    return record(0x00FD, Le().raw(at(row, column)).u32(index));
+}
+// Texts across row 0, one column each.
+QByteArray headerRow(const QStringList &names)
+{
+    QByteArray out;
+    for (int i = 0; i < names.size(); ++i)
+        out += textCell(0, unsigned(i), names[i]);
+    return out;
+}
+QByteArray formulaCell(unsigned row, unsigned column, const QByteArray &result)
+{
+    return record(0x0006, Le().raw(at(row, column)).raw(result).u16(0).u32(0).u16(0));
+}
+// A formula result that is not a number: 0 text (in the STRING record after it), 1 boolean,
+// 2 error, 3 empty text.
+QByteArray specialResult(unsigned kind, unsigned value)
+{
+    return Le().u8(kind).u8(0).u8(value).u8(0).u16(0).u16(0xFFFF);
+}
+QByteArray cellFormat(unsigned numberFormat)
+{
+    return record(0x00E0, Le().u16(0).u16(numberFormat).raw(QByteArray(16, '\0')));
+}
+
+// A workbook stream of one sheet: BOF, the globals, the sheet's BOUNDSHEET, EOF, then the
+// sheet's BOF, records and EOF. BIFF8 unless the version says 0x0500 (BIFF5).
+QByteArray biffBook(const QByteArray &globals, const QByteArray &sheet, quint16 version = 0x0600,
+                    const QByteArray &sheetName = "S")
+{
+    const auto bof = [&](quint16 kind) {
+        Le b;
+        b.u16(version).u16(kind).u16(0x0DBB).u16(0x07CC);
+        if (version == 0x0600)
+            b.u32(0).u32(6);
+        return record(0x0809, b);
+    };
+    const QByteArray name = version == 0x0600 ? Le().u8(unsigned(sheetName.size())).u8(0).raw(sheetName)
+                                              : Le().u8(unsigned(sheetName.size())).raw(sheetName);
+    QByteArray stream = bof(0x0005) + globals;
+    const qsizetype boundAt = stream.size() + 4;
+    stream += record(0x0085, Le().u32(0).u16(0).raw(name)) + record(0x000A, {});
+    const quint32 sheetAt = quint32(stream.size());
+    for (int i = 0; i < 4; ++i)
+        stream[boundAt + i] = char((sheetAt >> (8 * i)) & 0xFF);
+    return stream + bof(0x0010) + sheet + record(0x000A, {});
+}
+
+// A BIFF8 workbook of one sheet whose DIMENSIONS record claims the given extent.
+QByteArray biffClaiming(quint32 rows, quint16 columns)
+{
+    return biffBook({}, record(0x0200, Le().u32(0).u32(rows).u16(0).u16(columns).u16(0)));
+}
+
+// ---- .xls cells of every kind, from hand-made records ----
+
+struct XlsCase {
+    const char *name;
+    QByteArray file;
+    const char *sheet;
+    std::string typed;
+};
+
+void PrintTo(const XlsCase &c, std::ostream *os) { *os << c.name; }
+
+QByteArray inCompoundFile(const QByteArray &stream, const char *name = "Workbook")
+{
+    return smallCompoundFile(q(name), stream);
+}
+
+std::vector<XlsCase> xlsCases()
+{
+    // Shared strings whose records end inside a text (going on wide after a fresh option
+    // byte) and inside a text's formatting runs (going on without one), then phonetic data.
+    const QByteArray sharedStrings =
+        record(0x00FC, Le().u32(5).u32(5).raw(wideString(q("编码"))).raw(latinString("name")).u16(6).u8(0).raw("ABC"))
+        + record(0x003C, Le().u8(1).wide(q("东京市")).u16(2).u8(0x0D).u16(1).u32(6).wide(q("备注")).u16(0))
+        + record(0x003C, Le().u16(1).raw("PHONET").raw(latinString("Z")));
+
+    const QByteArray gbkCode("\xB1\xE0\xC2\xEB"), gbkName("\xC3\xFB\xB3\xC6"), gbkPrice("\xB5\xA5\xBC\xDB"),
+        gbkGoods("\xBB\xF5\xC6\xB7");
+    const auto biff5Text = [](unsigned row, unsigned column, const QByteArray &bytes) {
+        return record(0x0204, Le().raw(at(row, column)).u16(unsigned(bytes.size())).raw(bytes));
+    };
+    // BIFF2 cells carry three attribute bytes; the second names the number format.
+    const auto biff2 = [](quint16 type, unsigned row, unsigned column, unsigned format, const QByteArray &rest) {
+        return record(type, Le().u16(row).u16(column).u8(0).u8(format).u8(0).raw(rest));
+    };
+
+    return {
+        {"SharedStringsAcrossContinueRecords",
+         inCompoundFile(biffBook(sharedStrings,
+                                 sharedTextCell(0, 0, 0) + sharedTextCell(0, 1, 1) + textCell(0, 2, q("标签"))
+                                     + sharedTextCell(1, 0, 2) + sharedTextCell(1, 1, 3) + sharedTextCell(1, 2, 4))),
+         "S", lines({"编码|name|标签", "s:ABC东京市|s:备注|s:Z"})},
+        // RK: an integer, an integer hundredths, the high half of a double, that divided by 100.
+        {"NumbersInEveryForm",
+         inCompoundFile(biffBook({}, headerRow({q("A"), q("B"), q("C"), q("D"), q("E")}) + numberCell(1, 0, 12.5)
+                                         + rkCell(1, 1, 123u << 2 | 2) + rkCell(1, 2, 12345u << 2 | 3)
+                                         + rkCell(1, 3, 0x3FF80000) + rkCell(1, 4, 0x406F4000 | 1)
+                                         + record(0x00BD, Le().u16(2).u16(0).u16(0).u32(0xFFFFFFE6).u16(0)
+                                                              .u32(0x3FE00000).u16(0).u32(1u << 2 | 3).u16(2)))),
+         "S", lines({"A|B|C|D|E", "n:12.5|n:123|n:123.45|n:1.5|n:2.5", "n:-7|n:0.5|n:0.01|-|-"})},
+        // A formula's text comes in the STRING record after it, past an ARRAY record; a STRING
+        // that follows no formula is nobody's.
+        {"BooleansErrorsAndFormulaResults",
+         inCompoundFile(biffBook(
+             {}, headerRow({q("A"), q("B"), q("C"), q("D"), q("E"), q("F")})
+                     + record(0x0205, Le().raw(at(1, 0)).u8(1).u8(0)) + record(0x0205, Le().raw(at(1, 1)).u8(0).u8(0))
+                     + record(0x0205, Le().raw(at(1, 2)).u8(0x2A).u8(1)) + record(0x0205, Le().raw(at(1, 3)).u8(0x07).u8(1))
+                     + formulaCell(1, 4, Le().f64(3.25)) + formulaCell(1, 5, specialResult(0, 0))
+                     + record(0x0221, QByteArray(14, '\0')) + record(0x0207, wideString(q("合计")))
+                     + formulaCell(2, 0, specialResult(1, 1)) + formulaCell(2, 1, specialResult(2, 0x17))
+                     + formulaCell(2, 2, specialResult(3, 0)) + record(0x0207, wideString(q("孤立"))))),
+         "S", lines({"A|B|C|D|E|F", "b:TRUE|b:FALSE|s:#N/A|s:#DIV/0!|n:3.25|s:合计", "b:TRUE|s:#REF!|-|-|-|-"})},
+        // Cell formats 0 to 5: General, built-in date, built-in date-time, a custom date with
+        // Chinese text, a custom number, built-in time.
+        {"DatesByCellFormat",
+         inCompoundFile(biffBook(
+             record(0x041E, Le().u16(164).raw(wideString(q("yyyy\"年\"m\"月\"d\"日\"")))) + record(0x041E, Le().u16(165).raw(latinString("0.00")))
+                 + cellFormat(0) + cellFormat(14) + cellFormat(22) + cellFormat(164) + cellFormat(165) + cellFormat(20),
+             headerRow({q("A"), q("B"), q("C"), q("D"), q("E"), q("F")}) + numberCell(1, 0, 45292, 1)
+                 + numberCell(1, 1, 45292.5, 2) + rkCell(1, 2, 45292u << 2 | 2, 3) + numberCell(1, 3, 45292, 4)
+                 + record(0x00BD, Le().u16(1).u16(4).u16(5).u32(0x3FE80000).u16(0).u32(7u << 2 | 2).u16(5)))),
+         "S", lines({"A|B|C|D|E|F", "d:2024-01-01|dt:2024-01-01 12:00:00|d:2024-01-01|n:45292|t:18:00:00|n:7"})},
+        {"The1904DateSystem",
+         inCompoundFile(biffBook(record(0x0022, Le().u16(1)) + cellFormat(0) + cellFormat(14),
+                                 headerRow({q("A"), q("B")}) + numberCell(1, 0, 43830, 1) + numberCell(1, 1, 1, 1))),
+         "S", lines({"A|B", "d:2024-01-01|d:1904-01-02"})},
+        // The used range and blank cells widen the columns; an embedded chart's records inside
+        // the sheet are not its cells, and the chart's EOF does not end the sheet.
+        {"BlanksWidenTheColumnsAndAChartIsNoCells",
+         inCompoundFile(biffBook(
+             {}, record(0x0200, Le().u32(0).u32(4).u16(0).u16(8).u16(0)) + textCell(0, 0, q("A"))
+                     + record(0x00BE, Le().u16(1).u16(0).u16(0).u16(0).u16(0).u16(0).u16(0).u16(4))
+                     + record(0x0201, at(2, 6)) + record(0x0809, Le().u16(0x0600).u16(0x0020).u32(0).u32(0).u32(0))
+                     + numberCell(3, 9, 99) + record(0x000A, {}) + numberCell(3, 1, 1))),
+         "S", lines({"A|F2|F3|F4|F5|F6|F7|F8", "-|-|-|-|-|-|-|-", "-|-|-|-|-|-|-|-", "-|n:1|-|-|-|-|-|-"})},
+        // Excel 5.0/95: the "Book" stream, texts in the code page (GBK here; a byte GBK does not
+        // have reads as a replacement character), formats numbered in the file.
+        {"Biff5InItsCodePage",
+         inCompoundFile(biffBook(record(0x0042, Le().u16(936)) + record(0x041E, Le().u16(164).u8(10).raw("yyyy-mm-dd"))
+                                     + cellFormat(0) + cellFormat(164),
+                                 biff5Text(0, 0, gbkCode)
+                                     + record(0x00D6, Le().raw(at(0, 1)).u16(4).raw(gbkName).u8(1).u16(0))
+                                     + biff5Text(0, 2, gbkPrice) + biff5Text(1, 0, "x\xFFy") + numberCell(1, 1, 45292, 1)
+                                     + numberCell(1, 2, 3.5),
+                                 0x0500, gbkGoods),
+                        "Book"),
+         "货品", lines({"编码|名称|单价", "s:x\xEF\xBF\xBDy|d:2024-01-01|n:3.5"})},
+        // Excel 2.x: a bare worksheet stream, formats listed in order and named by the cells.
+        {"BareBiff2Worksheet",
+         record(0x0009, Le().u16(2).u16(0x0010)) + record(0x001E, Le().u8(7).raw("General"))
+             + record(0x001E, Le().u8(10).raw("yyyy-mm-dd")) + biff2(0x0004, 0, 0, 0, Le().u8(4).raw("Code"))
+             + biff2(0x0004, 0, 1, 0, Le().u8(3).raw("Day")) + biff2(0x0004, 0, 2, 0, Le().u8(4).raw("Flag"))
+             + biff2(0x0002, 1, 0, 0, Le().u16(42)) + biff2(0x0003, 1, 1, 1, Le().f64(45292))
+             + biff2(0x0005, 1, 2, 0, Le().u8(1).u8(0)) + record(0x000A, {}),
+         "Worksheet", lines({"Code|Day|Flag", "n:42|d:2024-01-01|b:TRUE"})},
+        // Excel 4.0: a bare worksheet with its code page, formats in order and cell formats.
+        {"BareBiff4Worksheet",
+         record(0x0409, Le().u16(0).u16(0x0010).u16(0)) + record(0x0042, Le().u16(936))
+             + record(0x041E, Le().u16(0).u8(7).raw("General")) + record(0x041E, Le().u16(0).u8(8).raw("yyyy/m/d"))
+             + record(0x0443, Le().u8(0).u8(0).raw(QByteArray(10, '\0')))
+             + record(0x0443, Le().u8(0).u8(1).raw(QByteArray(10, '\0'))) + biff5Text(0, 0, gbkCode)
+             + biff5Text(0, 1, "Day") + biff5Text(0, 2, "Sum") + rkCell(1, 0, 7u << 2 | 2) + numberCell(1, 1, 45292, 1)
+             + record(0x0406, Le().raw(at(1, 2)).f64(10.5).u16(0).u16(0)) + record(0x000A, {}),
+         "Worksheet", lines({"编码|Day|Sum", "n:7|d:2024-01-01|n:10.5"})},
+    };
+}
+
+class WorkbookXlsCellTest : public ::testing::TestWithParam<XlsCase> {};
+
+TEST_P(WorkbookXlsCellTest, ReadsAsExpected)
+{
+    const XlsCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(q("case.xls"));
+    writeBytes(file, c.file);
+    const Workbook book = Workbook::open(file);
+    EXPECT_EQ(book.sheetNames(), QStringList{q(c.sheet)});
+    EXPECT_EQ(render(book.readSheet(0, SheetValues::Typed)), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkbookXlsCellTest, ::testing::ValuesIn(xlsCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct BrokenCase {
+    const char *name;
+    std::function<void(const QString &)> make;
+    const char *message; // what the message must contain
+};
+
+void PrintTo(const BrokenCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<BrokenCase> brokenCases()
+{
+    const auto sheetXml = [](QByteArray xml) {
+        return [xml](const QString &file) { writeZip(file, package({{"S", xml, {}}})); };
+    };
+    return {
+        {"Garbage", [](const QString &f) { writeBytes(f, QByteArray("not a workbook at all, just text\n").repeated(40)); },
+         "文件不是Excel工作簿"},
+        {"EmptyFile", [](const QString &f) { writeBytes(f, {}); }, "文件不是Excel工作簿"},
+        {"Missing", [](const QString &) {}, "文件不存在"},
+        {"OverTheFileSizeLimit",
+         [](const QString &f) {
+             writeBytes(f, xlsBytes());
+             QFile file(f);
+             if (!file.resize(Workbook::kMaxFileSize + 1))
+                 throw std::runtime_error("resize failed");
+         },
+         "超过64MB"},
+        {"TruncatedXlsx",
+         [](const QString &f) {
+             writeCommonXlsx(f);
+             const QByteArray whole = readBytes(f);
+             writeBytes(f, whole.left(whole.size() / 2));
+         },
+         "不完整或已损坏"},
+        {"TruncatedXls", [](const QString &f) { writeBytes(f, xlsBytes().left(2048)); }, "不完整或已损坏"},
+        {"ZipWithoutWorkbook", [](const QString &f) { writeZip(f, {{"word/document.xml", "<w/>"}}); },
+         "文件不是Excel工作簿"},
+        {"MalformedSheetXml", sheetXml(worksheet(row(1, "<c r=\"A1\"><v>1</v></c")) ), "不完整或已损坏"},
+        {"DocumentTypeDeclaration",
+         sheetXml("<!DOCTYPE w [<!ENTITY x \"y\">]>" + worksheet(row(1, text("A1", "&x;")))), "不完整或已损坏"},
+        {"SharedStringOutOfRange", sheetXml(worksheet(row(1, "<c r=\"A1\" t=\"s\"><v>7</v></c>"))), "不完整或已损坏"},
+        {"NestedTooDeep",
+         sheetXml(worksheet(row(1, text("A1", "a")) + QByteArray("<x>").repeated(100) + QByteArray("</x>").repeated(100))),
+         "嵌套过深"},
+        {"ReferencePastTheLastRow", sheetXml(worksheet(row(1, text("A1", "a")) + number("A1048577", "1"))), "超过1048576行"},
+        {"RowNumberPastTheLastRow", sheetXml(worksheet(row(1048577, number("A1", "1")))), "超过1048576行"},
+        {"ReferencePastTheLastColumn", sheetXml(worksheet(row(1, text("A1", "a") + number("XFE1", "1")))), "超过1048576行"},
+        // One value in the far corner would make a table of 17 billion cells.
+        {"OneValueInTheFarCorner", sheetXml(worksheet(row(1, text("A1", "a")) + row(1048576, number("XFD1048576", "1")))),
+         "单元格太多"},
+        {"EntryDeclaredOverTheSizeLimit", [](const QString &f) { writeBlankBomb(f, 300u * 1024 * 1024); }, "超过256MB"},
+        {"EntryPackedTooTightly", [](const QString &f) { writeBlankBomb(f, 0); }, "压缩内容异常"},
+        {"EntryLongerThanDeclared", [](const QString &f) { writeBlankBomb(f, 16 * 1024); }, "压缩内容异常"},
+        // A packed size past the end of the file would pass any packing ratio.
+        {"EntryClaimingMorePackedBytesThanTheFile",
+         [](const QString &f) {
+             writeBlankBomb(f, 0);
+             QByteArray bytes = readBytes(f);
+             declareSize(bytes, "xl/worksheets/sheet1.xml", 64u * 1024 * 1024, SizeField::Packed);
+             writeBytes(f, bytes);
+         },
+         "压缩内容异常"},
+        {"RichTextRunsJoinedPastACellsLength",
+         sheetXml(worksheet(row(1, "<c r=\"A1\" t=\"inlineStr\"><is>"
+                                       + ("<r><t>" + QByteArray(1000, 'x') + "</t></r>").repeated(40) + "</is></c>"))),
+         "内容过长"},
+        {"WorkbookListingTooManySheets",
+         [](const QString &f) {
+             writeZip(f, {{"xl/workbook.xml", QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelTypes
+                                                  + "\"><sheets>"
+                                                  + QByteArray("<sheet/>").repeated(70000)
+                                                  + "</sheets></workbook>"}});
+         },
+         "太多"},
+        // A sheet claiming more rows than the format holds would have the library allocate them.
+        {"XlsClaimingMoreRowsThanTheFormat",
+         [](const QString &f) {
+             QByteArray bytes = xlsBytes();
+             const qsizetype at = bytes.indexOf(QByteArray("\x00\x02\x0E\x00", 4));
+             if (at < 0)
+                 throw std::runtime_error("no DIMENSIONS");
+             bytes.replace(at + 8, 4, QByteArray("\xFF\xFF\xFF\x00", 4));
+             writeBytes(f, bytes);
+         },
+         "不完整或已损坏"},
+        {"SmallXlsClaimingMoreRowsThanTheFormat",
+         [](const QString &f) { writeBytes(f, smallCompoundFile(q("Workbook"), biffClaiming(70000, 1))); },
+         "不完整或已损坏"},
+        {"Excel4Workbook",
+         [](const QString &f) { writeBytes(f, record(0x0409, Le().u16(0).u16(0x0100).u16(0)) + record(0x000A, {})); },
+         "不支持Excel 4.0工作簿"},
+        {"CodePageWithoutAConverter",
+         [](const QString &f) {
+             writeBytes(f, inCompoundFile(biffBook(record(0x0042, Le().u16(720)), {}, 0x0500), "Book"));
+         },
+         "文字编码无法识别"},
+        {"EncryptedXlsxPackage",
+         [](const QString &f) { writeBytes(f, smallCompoundFile(q("EncryptedPackage"), QByteArray(300, '\x5A'))); },
+         "已加密"},
+        {"EncryptedXls",
+         [](const QString &f) {
+             // The record after the workbook's BOF becomes FILEPASS, as in a password-protected file.
+             QByteArray bytes = xlsBytes();
+             const qsizetype bof = bytes.indexOf(QByteArray("\x09\x08\x10\x00\x00\x06\x05\x00", 8));
+             if (bof < 0)
+                 throw std::runtime_error("no BOF");
+             bytes[bof + 20] = 0x2F;
+             bytes[bof + 21] = 0x00;
+             writeBytes(f, bytes);
+         },
+         "已加密"},
+    };
+}
+
+class WorkbookBrokenFileTest : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(WorkbookBrokenFileTest, IsRefusedWithAClearMessage)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(q("broken.xlsx"));
+    GetParam().make(file);
+    try {
+        readFirst(file, SheetValues::Typed);
+        FAIL() << "no error";
+    } catch (const WorkbookError &e) {
+        EXPECT_TRUE(e.message().contains(q(GetParam().message))) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkbookBrokenFileTest, ::testing::ValuesIn(brokenCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- hostile workbooks: files that claim far more than they hold ----
+
+struct HostileCase {
+    const char *name;
+    std::function<void(const QString &)> make;
+    const char *refusal;                          // what the message contains; null when it reads
+    std::function<void(const DataSet &)> check; // what it reads
+};
+
+void PrintTo(const HostileCase &c, std::ostream *os) { *os << c.name; }
+
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// .xlsx packages, small files whose parts inflate far:
+
+// A part made piece by piece while libzip packs it, so that a part of a hundred megabytes never
+// sits in the test's memory: head, then pieces 0 to count - 1, then tail.
+struct GeneratedPart {
+    std::string name;
+    QByteArray head;
+    qint64 count = 0;
+    std::function<QByteArray(qint64)> piece;
+    QByteArray tail;
+};
+
+struct GeneratedSource {
+    const GeneratedPart *part = nullptr;
+    QByteArray pending;
+    qsizetype offset = 0;
+    qint64 next = 0; // the piece after pending; count is the tail, past it the end
+    zip_error_t error{};
+};
+
+zip_int64_t generate(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *source = static_cast<GeneratedSource *>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        source->pending = source->part->head;
+        source->offset = 0;
+        source->next = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        zip_uint64_t written = 0;
+        while (written < length) {
+            if (source->offset == source->pending.size()) {
+                if (source->next > source->part->count)
+                    break;
+                source->pending = source->next < source->part->count ? source->part->piece(source->next)
+                                                                     : source->part->tail;
+                ++source->next;
+                source->offset = 0;
+                continue;
+            }
+            const zip_uint64_t n =
+                std::min<zip_uint64_t>(length - written, zip_uint64_t(source->pending.size() - source->offset));
+            std::memcpy(static_cast<char *>(data) + written, source->pending.constData() + source->offset, n);
+            written += n;
+            source->offset += qsizetype(n);
+        }
+        return zip_int64_t(written);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT:
+        zip_stat_init(static_cast<zip_stat_t *>(data));
+        return sizeof(zip_stat_t);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_FREE:
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// The entries of a package, one of them (by name) made by a generator instead.
+void writeZip(const QString &path, std::vector<Entry> entries, const GeneratedPart &generated)
+{
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const Entry &e) { return e.name == generated.name; }),
+                  entries.end());
+    writeZip(path, entries);
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), 0, &error);
+    if (!archive)
+        throw std::runtime_error("zip_open failed");
+    auto *state = new GeneratedSource;
+    state->part = &generated;
+    zip_error_init(&state->error);
+    zip_source_t *source = zip_source_function(archive, generate, state);
+    const zip_int64_t index = source ? zip_file_add(archive, generated.name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0 || zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) != 0
+        || zip_close(archive) != 0) {
+        zip_discard(archive);
+        throw std::runtime_error("generated entry failed");
+    }
+    // The package must stay small: what it claims comes from inflating, not from its size.
+    if (QFileInfo(path).size() >= 8 * 1024 * 1024)
+        throw std::runtime_error("generated package too large");
+}
+
+// A worksheet up to its first row.
+QByteArray sheetHead()
+{
+    return worksheet({}).chopped(int(std::strlen("</sheetData></worksheet>")));
+}
+
+// Reproducible noise, so that a generated part packs no tighter than the reader allows.
+struct Noise {
+    quint32 state;
+    quint32 next() { return (state = state * 1664525u + 1013904223u) >> 16; }
+};
+
+// Pieces taken in turn from a few blocks made once, so that making the part costs the test
+// nothing; each block is longer than the packer's window, so the part packs as if it never
+// repeated.
+std::function<QByteArray(qint64)> inTurn(const std::function<QByteArray(Noise &)> &make)
+{
+    std::vector<QByteArray> blocks;
+    for (quint32 seed = 1; seed <= 8; ++seed) {
+        Noise noise{seed};
+        blocks.push_back(make(noise));
+    }
+    return [blocks](qint64 piece) { return blocks[std::size_t(piece) % blocks.size()]; };
+}
+
+std::vector<HostileCase> hostileCases()
+{
+    const auto sheetXml = [](QByteArray xml) {
+        return [xml](const QString &file) { writeZip(file, package({{"S", xml, {}}})); };
+    };
+    return {
+        // 740 bytes that once built a table of 1,023 x 16,384 cells.
+        {"OneFarCell", sheetXml(worksheet(row(1, text("A1", "a")) + row(1024, number("XFD1024", "1")))), nullptr,
+         [](const DataSet &table) {
+             EXPECT_EQ(table.columns(), (QStringList{q("a"), q("F16384")}));
+             EXPECT_EQ(table.rowCount(), 1023);
+         }},
+        // Every column named, and a value far out in every row: no column is empty to drop.
+        {"AValueFarOutInEveryRow",
+         [](const QString &file) {
+             QByteArray header;
+             for (int column = 1; column <= Workbook::kMaxColumns; ++column)
+                 header += "<c t=\"inlineStr\"><is><t>c" + QByteArray::number(column) + "</t></is></c>";
+             QByteArray rows = "<row r=\"1\">" + header + "</row>";
+             for (int r = 2; r <= 1024; ++r)
+                 rows += row(r, number(("XFD" + QByteArray::number(r)).constData(), "1"));
+             writeZip(file, package({{"S", worksheet(rows), {}}}));
+         },
+         "单元格太多", {}},
+        {"OneValueInTheLastRow", sheetXml(worksheet(row(1, text("A1", "a")) + row(1048576, number("A1048576", "1")))),
+         "单元格太多", {}},
+        // Twenty-four million empty shared strings, of which the sheet uses the first three.
+        {"MillionsOfEmptySharedStrings",
+         [](const QString &file) {
+             const QByteArray sheet = worksheet(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>")
+                                                + row(2, "<c r=\"A2\" t=\"s\"><v>2</v></c>" + number("B2", "5")));
+             GeneratedPart strings{"xl/sharedStrings.xml",
+                                   sharedStrings("<si><t>编码</t></si><si><t>数量</t></si><si><t>G1</t></si>").chopped(6),
+                                   366, inTurn([](Noise &noise) {
+                                       QByteArray items;
+                                       for (int i = 0; i < 65536; ++i)
+                                           items += noise.next() % 32 ? "<si/>" : "<si />";
+                                       return items;
+                                   }),
+                                   "</sst>"};
+             writeZip(file, package({{"S", sheet, {}}}, sharedStrings("<si/>")), strings);
+         },
+         nullptr,
+         [](const DataSet &table) { EXPECT_EQ(render(table), lines({"编码|数量", "s:G1|n:5"})); }},
+        // One text of 160 MB: the XML reader would hold it whole, twice over.
+        {"OneTextOfAHundredAndSixtyMegabytes",
+         [](const QString &file) {
+             GeneratedPart sheet{"xl/worksheets/sheet1.xml",
+                                 sheetHead() + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>", 2560,
+                                 inTurn([](Noise &noise) {
+                                     QByteArray letters(65536, 'a');
+                                     for (char &c : letters)
+                                         if (noise.next() % 256 == 0)
+                                             c = char('a' + noise.next() % 26);
+                                     return letters;
+                                 }),
+                                 "</t></is></c></row></sheetData></worksheet>"};
+             writeZip(file, package({{"S", worksheet({}), {}}}), sheet);
+         },
+         "内容过长", {}},
+        // A sheet of 210 MB declared as 1 MiB: read no further than declared.
+        {"APartInflatingFarPastItsDeclaredSize",
+         [](const QString &file) {
+             GeneratedPart sheet{"xl/worksheets/sheet1.xml", sheetHead(), 3500,
+                                 inTurn([](Noise &) { return QByteArray("<row/>").repeated(10000); }),
+                                 "</sheetData></worksheet>"};
+             writeZip(file, package({{"S", worksheet({}), {}}}), sheet);
+             QByteArray bytes = readBytes(file);
+             declareSize(bytes, "xl/worksheets/sheet1.xml", 1024 * 1024);
+             writeBytes(file, bytes);
+         },
+         "压缩内容异常", {}},
+    };
+}
+
+// .xls files built to harm the reader:
+
+void patch32(QByteArray &file, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        file[at + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+quint32 read32(const QByteArray &file, qsizetype at)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | quint8(file[at + i]);
+    return value;
+}
+
+// A compound file header of 512-byte sectors with the given counts and starts; the header's
+// own list of allocation-table sectors is left zero.
+QByteArray compoundHeader(quint32 fatSectors, quint32 directoryStart, quint32 difatStart, quint32 difatSectors)
+{
+    QByteArray header("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    header.append(512 - 8, '\0');
+    patch32(header, 0x18, 0x0003003E);
+    patch32(header, 0x1C, 0x0009FFFE);
+    patch32(header, 0x20, 6);
+    patch32(header, 0x2C, fatSectors);
+    patch32(header, 0x30, directoryStart);
+    patch32(header, 0x38, 4096);
+    patch32(header, 0x3C, 0xFFFFFFFE);
+    patch32(header, 0x44, difatSectors ? difatStart : 0xFFFFFFFE);
+    patch32(header, 0x48, difatSectors);
+    return header;
+}
+
+// As large as asked: every allocation-table sector the file lists (in the header and in an
+// index chain of its own) is sector 0, whose table sends the directory (sector 1) to itself.
+QByteArray everyTableSectorTheSame(qsizetype size)
+{
+    const quint32 sectors = quint32(size / 512 - 1);
+    const quint32 difatSectors = (sectors - 2) / 128;
+    QByteArray file = compoundHeader(109 + 127 * difatSectors, 1, 2, difatSectors);
+    file.resize(size, '\0');
+    patch32(file, 512, 0xFFFFFFFD);
+    patch32(file, 516, 1);
+    for (quint32 i = 0; i < difatSectors; ++i)
+        patch32(file, 512 + 2 * 4 + 4 * qsizetype(i), 0xFFFFFFFC);
+    const QByteArray root = QByteArray(reinterpret_cast<const char *>(u"Root Entry"), 20);
+    file.replace(1024, root.size(), root);
+    file[1024 + 64] = 22;
+    file[1024 + 66] = 5;
+    for (quint32 i = 0; i < difatSectors; ++i)
+        patch32(file, (qsizetype(i) + 3) * 512 + 508, i + 1 < difatSectors ? i + 3 : 0xFFFFFFFE);
+    return file;
+}
+
+// The small workbook's compound file: sector 0 the allocation table, 1 the directory, 2 the
+// mini allocation table, 3 and 4 the mini stream that holds the 1,000-byte workbook stream.
+QByteArray smallXls()
+{
+    QByteArray stream = biffBook({}, textCell(0, 0, q("编码")) + numberCell(1, 0, 1));
+    stream.append(1000 - stream.size(), '\0');
+    return inCompoundFile(stream);
+}
+
+QByteArray patched(QByteArray file, qsizetype at, quint32 value)
+{
+    patch32(file, at, value);
+    return file;
+}
+
+// A case's file from its bytes.
+std::function<void(const QString &)> writing(std::function<QByteArray()> bytes)
+{
+    return [bytes](const QString &file) { writeBytes(file, bytes()); };
+}
+
+std::vector<HostileCase> hostileXlsCases()
+{
+    const char *const damaged = "文件不完整或已损坏";
+    const char *const circular = "循环或重复引用";
+    return {
+        // A directory entry claiming a name of 0xFF00 bytes, behind a header whose mini sector
+        // size the reader does not know.
+        {"NameLengthPastTheEntryBehindABadHeader",
+         writing([] {
+             QByteArray file(1536, '\0');
+             file.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+             file[0x1E] = 9;
+             file[0x30] = 1;
+             file[0x5C1] = char(0xFF);
+             return file;
+         }),
+         damaged, {}},
+        {"NameLengthPastTheEntry", writing([] { return patched(smallXls(), 1024 + 128 + 64, 0x0102FF00); }), damaged, {}},
+        // A bare BIFF4 LABEL claiming 0xFFFF characters in a body of one.
+        {"LabelLongerThanItsRecord",
+         writing([] {
+             return QByteArray::fromHex("0904060000001000000000020a000000010000000100000004020900000000000f00ffff610a000000");
+         }),
+         damaged, {}},
+        {"EveryTableSectorTheSameAt64KB", writing([] { return everyTableSectorTheSame(64 * 1024); }), circular, {}},
+        {"EveryTableSectorTheSameAt4MB", writing([] { return everyTableSectorTheSame(4 * 1024 * 1024); }), circular, {}},
+        {"EveryTableSectorTheSameAt63MB", writing([] { return everyTableSectorTheSame(63 * 1024 * 1024); }), circular, {}},
+        {"DirectoryChainLoops", writing([] { return patched(smallXls(), 512 + 4 * 1, 1); }), circular, {}},
+        {"DirectoryTreeLoops", writing([] { return patched(smallXls(), 1024 + 128 + 68, 1); }), circular, {}},
+        {"MiniTableChainLoops", writing([] { return patched(smallXls(), 512 + 4 * 2, 2); }), circular, {}},
+        {"MiniStreamChainLoops", writing([] { return patched(smallXls(), 512 + 4 * 3, 3); }), circular, {}},
+        {"SmallStreamChainLoops", writing([] { return patched(smallXls(), 3 * 512 + 4 * 5, 0); }), circular, {}},
+        {"StreamChainLoops",
+         writing([] {
+             const QByteArray file = xlsBytes();
+             return patched(file, (qsizetype(read32(file, 0x4C)) + 1) * 512 + 4 * 1, 0);
+         }),
+         circular, {}},
+        // More allocation-table sectors than the header lists, in an index chain that comes
+        // back to its own sector.
+        {"TableIndexChainLoops",
+         writing([] {
+             QByteArray file = compoundHeader(240, 1, 5, 2);
+             file.append(240 * 512, '\0');
+             patch32(file, 6 * 512 + 508, 5);
+             return file;
+         }),
+         circular, {}},
+        {"StreamLongerThanItsChain",
+         writing([] {
+             const QByteArray file = xlsBytes();
+             const qsizetype entry = (qsizetype(read32(file, 0x30)) + 1) * 512 + 128;
+             return patched(file, entry + 120, read32(file, entry + 120) + 10 * 512);
+         }),
+         damaged, {}},
+        {"SharedStringPastItsRecord",
+         writing([] {
+             return inCompoundFile(biffBook(record(0x00FC, Le().u32(1).u32(1).u16(50).u8(0).raw("abc")),
+                                            sharedTextCell(0, 0, 0)));
+         }),
+         damaged, {}},
+        {"SharedStringIndexPastTheTable",
+         writing([] { return inCompoundFile(biffBook(record(0x00FC, Le().u32(1).u32(1).raw(latinString("a"))), sharedTextCell(0, 0, 5))); }),
+         damaged, {}},
+        {"NumbersCutShort", writing([] { return inCompoundFile(biffBook({}, record(0x00BD, Le().u16(0).u16(0).u16(0).u32(2).u16(0).u8(1)))); }),
+         damaged, {}},
+        // Two cells 65,535 rows and 255 columns apart: the table keeps the two columns holding
+        // them, and the rows between share one line.
+        {"OneValueFarOut", writing([] { return inCompoundFile(biffBook({}, textCell(0, 0, q("A")) + numberCell(65535, 255, 1))); }),
+         nullptr,
+         [](const DataSet &table) {
+             EXPECT_EQ(table.columns(), (QStringList{q("A"), q("F256")}));
+             ASSERT_EQ(table.rowCount(), 65535);
+             EXPECT_EQ(table.value(65534, 1), QVariant(1.0));
+         }},
+        // A header far out and a value in each of 4,000 rows: a table of a million cells for
+        // some four thousand values.
+        {"AValueInEveryRowOfAWideSheet",
+         writing([] {
+             XlsWriter writer(q("S"));
+             writer.setText(0, 0, q("编码"));
+             writer.setText(0, XlsWriter::kMaxColumns - 1, q("备注"));
+             for (int r = 1; r <= 4000; ++r)
+                 writer.setNumber(r, 0, r);
+             return writer.toBytes();
+         }),
+         "单元格太多", {}},
+        {"SheetPastTheStream",
+         writing([] {
+             QByteArray stream = biffBook({}, numberCell(0, 0, 1));
+             patch32(stream, stream.indexOf(QByteArray("\x85\x00", 2)) + 4, 0x7FFFFFFF);
+             return inCompoundFile(stream);
+         }),
+         "数据缺失", {}},
+    };
+}
+
+class WorkbookHostileFileTest : public ::testing::TestWithParam<HostileCase> {};
+
+// Each is refused for its reason or read (every sheet, the first checked): what the reading
+// takes stays far below what the file claims.
+TEST_P(WorkbookHostileFileTest, IsRefusedOrReadSmall)
+{
+    const HostileCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(q("hostile"));
+    c.make(file);
+    const long before = peakMegabytes();
+    try {
+        const Workbook book = Workbook::open(file);
+        DataSet first;
+        for (int i = 0; i < book.sheetNames().size(); ++i) {
+            DataSet table = book.readSheet(i, SheetValues::Typed);
+            if (i == 0)
+                first = std::move(table);
+        }
+        if (c.refusal)
+            ADD_FAILURE() << "no error";
+        else
+            c.check(first);
+    } catch (const WorkbookError &e) {
+        if (c.refusal)
+            EXPECT_TRUE(e.message().contains(q(c.refusal))) << e.what();
+        else
+            ADD_FAILURE() << e.what();
+    }
+    EXPECT_LT(peakMegabytes() - before, 512);
+}
+
+INSTANTIATE_TEST_SUITE_P(Xlsx, WorkbookHostileFileTest, ::testing::ValuesIn(hostileCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Xls, WorkbookHostileFileTest, ::testing::ValuesIn(hostileXlsCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- cell text ----
+
+struct TextCase {
+    QVariant value;
+    const char *expected;
+};
+
+void PrintTo(const TextCase &c, std::ostream *os) { *os << c.expected; }
+
+class WorkbookCellTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(WorkbookCellTextTest, IsWhatTheImportExpects)
+{
+    EXPECT_EQ(sheetCellText(GetParam().value), q(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, WorkbookCellTextTest, ::testing::Values(
+    TextCase{6901234567892.0, "6901234567892"},
+    TextCase{-42.0, "-42"},
+    TextCase{-0.0, "0"},
+    TextCase{999999999999999.0, "999999999999999"},
+    TextCase{1e15, "1000000000000000"},
+    TextCase{12.5, "12.5"},
+    TextCase{0.1 + 0.2, "0.3"},
+    TextCase{1.0 / 3, "0.333333333333333"},
+    TextCase{123456789.123456789, "123456789.123457"},
+    TextCase{0.0000001, "0.0000001"},
+    TextCase{-0.00125, "-0.00125"},
+    TextCase{2.5e25, "2.5E+25"},
+    TextCase{q(" 原样 "), " 原样 "},
+    TextCase{QDate(2024, 2, 29), "2024-02-29"},
+    TextCase{QDateTime(QDate(2024, 2, 29), QTime(0, 0)), "2024-02-29 00:00:00"},
+    TextCase{QDateTime(QDate(2024, 2, 29), QTime(8, 5, 9)), "2024-02-29 08:05:09"},
+    TextCase{QTime(18, 0), "18:00:00"},
+    TextCase{true, "TRUE"},
+    TextCase{false, "FALSE"},
+    TextCase{QVariant(), ""}));
+
+} // namespace

@@ -1,0 +1,443 @@
+#include "windows/printing/ReportDesigner.h"
+#include "engine/printing/ReportLayout.h"
+#include "windows/printing/ReportRunner.h"
+#include "engine/printing/ReportTemplate.h"
+
+#include "support/ScriptedResponder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+TemplateObject text(const char *name, const char *content, QRectF rect)
+{
+    TemplateObject o;
+    o.name = QLatin1String(name);
+    o.text = q(content);
+    o.rect = rect;
+    return o;
+}
+
+TemplateBand band(TemplateBand::Kind kind, double height, QList<TemplateObject> objects, const char *dataset = "")
+{
+    TemplateBand b;
+    b.kind = kind;
+    b.height = height;
+    b.dataset = q(dataset);
+    b.objects = std::move(objects);
+    return b;
+}
+
+// Bands 0..4: page header 15, master 20, column header 8, detail 8, page footer 10 (A4, margins 10).
+constexpr int kMasterBand = 1;
+constexpr int kDetailBand = 3;
+
+ReportTemplate billTemplate()
+{
+    ReportTemplate t;
+    t.bands << band(TemplateBand::Kind::PageHeader, 15, {text("head", "送货单", {0, 0, 190, 15})});
+    t.bands << band(TemplateBand::Kind::Master, 20, {text("bill", "单号：[主表.BILLCODE]", {0, 5, 60, 8})}, "主表");
+    t.bands << band(TemplateBand::Kind::ColumnHeader, 8, {text("cols", "名称", {0, 0, 50, 8})});
+    t.bands << band(TemplateBand::Kind::Detail, 8,
+                    {text("name", "[从表.SPNAME]", {0, 0, 50, 8}), text("qty", "[从表.SPQTY]", {60, 0, 30, 8})}, "从表");
+    t.bands << band(TemplateBand::Kind::PageFooter, 10, {text("foot", "第[Page#]页", {0, 0, 40, 10})});
+    return t;
+}
+
+ReportData billData()
+{
+    ReportData data;
+    data.master = DataSet({QStringLiteral("BILLCODE")});
+    data.master.appendRow({QStringLiteral("XS-001")});
+    data.detail = DataSet({QStringLiteral("SPNAME"), QStringLiteral("SPQTY")});
+    data.detail.appendRow({q("螺丝"), 3});
+    data.detail.appendRow({q("螺母"), 5});
+    return data;
+}
+
+QPoint centreOf(const TfrmReportDesigner &designer, int band, int object)
+{
+    return designer.canvas->pointOf(band, designer.model().bands[band].objects[object].rect.center());
+}
+
+void click(QWidget *canvas, QPoint at)
+{
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+}
+
+void drag(QWidget *canvas, QPoint from, QPoint to)
+{
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    QTest::mouseMove(canvas, (from + to) / 2);
+    QTest::mouseMove(canvas, to);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+}
+
+// Pixels of a distance in millimetres on the designer's canvas.
+QPoint pixels(const TfrmReportDesigner &designer, QPointF mm)
+{
+    return designer.canvas->pointOf(0, mm) - designer.canvas->pointOf(0, {0, 0});
+}
+
+struct Designer {
+    QTemporaryDir dir;
+    TfrmReportDesigner window{billTemplate(), billData(), dir.filePath(QStringLiteral("sub/bill.fr3"))};
+    Designer() { window.show(); }
+    const TemplateObject &object(int b, int o) const { return window.model().bands[b].objects[o]; }
+};
+
+TEST(ReportDesigner, ClickSelectsDragMovesHandleResizesAndUndoTakesBackOneDrag)
+{
+    Designer d;
+    TfrmReportDesigner &w = d.window;
+    click(w.canvas, centreOf(w, kMasterBand, 0));
+    EXPECT_EQ(w.selectedBand(), kMasterBand);
+    EXPECT_EQ(w.selectedObject(), 0);
+    EXPECT_EQ(w.edText->toPlainText(), q("单号：[主表.BILLCODE]"));
+    // The selected object shows its handles.
+    const QImage shown = w.canvas->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(w.canvas->pointOf(kMasterBand, {60, 13})), QColor(0x20, 0x60, 0xff));
+
+    const QPoint from = centreOf(w, kMasterBand, 0);
+    drag(w.canvas, from, from + pixels(w, {10, 3}));
+    EXPECT_EQ(d.object(kMasterBand, 0).rect, QRectF(10, 8, 60, 8));
+    EXPECT_DOUBLE_EQ(w.edX->value(), 10);
+
+    const QPoint corner = w.canvas->pointOf(kMasterBand, {70, 16});
+    drag(w.canvas, corner, corner + pixels(w, {5, 2}));
+    EXPECT_EQ(d.object(kMasterBand, 0).rect, QRectF(10, 8, 65, 10));
+
+    w.btnUndo->click();
+    EXPECT_EQ(d.object(kMasterBand, 0).rect, QRectF(10, 8, 60, 8));
+
+    // Empty band area selects the band; below the bands nothing.
+    click(w.canvas, w.canvas->pointOf(kDetailBand, {150, 4}));
+    EXPECT_EQ(w.selectedBand(), kDetailBand);
+    EXPECT_EQ(w.selectedObject(), -1);
+    EXPECT_DOUBLE_EQ(w.edBandHeight->value(), 8);
+    click(w.canvas, w.canvas->pointOf(4, {150, 30}));
+    EXPECT_EQ(w.selectedBand(), -1);
+}
+
+TEST(ReportDesigner, ArrowKeysMoveByOneMillimetreAndShiftArrowsResize)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QRectF rect;
+    } cases[] = {
+        {Qt::Key_Left, {}, {59, 0, 30, 8}},
+        {Qt::Key_Right, {}, {61, 0, 30, 8}},
+        {Qt::Key_Up, {}, {60, 0, 30, 8}}, // not above its band
+        {Qt::Key_Down, {}, {60, 1, 30, 8}},
+        {Qt::Key_Right, Qt::ShiftModifier, {60, 0, 31, 8}},
+        {Qt::Key_Left, Qt::ShiftModifier, {60, 0, 29, 8}},
+        {Qt::Key_Down, Qt::ShiftModifier, {60, 0, 30, 9}},
+        {Qt::Key_Up, Qt::ShiftModifier, {60, 0, 30, 7}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        Designer d;
+        click(d.window.canvas, centreOf(d.window, kDetailBand, 1));
+        QTest::keyClick(d.window.canvas, c.key, c.modifiers);
+        EXPECT_EQ(d.object(kDetailBand, 1).rect, c.rect);
+    }
+}
+
+TEST(ReportDesigner, PropertiesPanelEditsApplyToTheModelAtOnce)
+{
+    Designer d;
+    TfrmReportDesigner &w = d.window;
+    click(w.canvas, centreOf(w, kDetailBand, 0));
+    w.edText->setPlainText(q("品名：[从表.SPNAME]"));
+    w.edX->setValue(12.5);
+    w.edH->setValue(6);
+    w.cbAlignment->setCurrentIndex(2);
+    w.chkFrameTop->setChecked(true);
+    w.chkFrameBottom->setChecked(true);
+    w.chkBold->setChecked(true);
+    w.edFontSize->setValue(12);
+    const TemplateObject &o = d.object(kDetailBand, 0);
+    EXPECT_EQ(o.text, q("品名：[从表.SPNAME]"));
+    EXPECT_EQ(o.rect, QRectF(12.5, 0, 50, 6));
+    // The vertical alignment stays as it was.
+    EXPECT_EQ(o.alignment, (TemplateObject().alignment & ~int(Qt::AlignHorizontal_Mask)) | int(Qt::AlignRight));
+    EXPECT_EQ(o.frame, FrameTop | FrameBottom);
+    EXPECT_TRUE(o.font.bold);
+    EXPECT_DOUBLE_EQ(o.font.pointSize, 12);
+
+    click(w.canvas, w.canvas->pointOf(kDetailBand, {150, 4}));
+    w.edBandHeight->setValue(12);
+    w.edRowsPerPage->setValue(10);
+    w.edPadTo->setText(QStringLiteral("SumRow"));
+    QTest::keyClick(w.edPadTo, Qt::Key_End); // textEdited needs an edit by the user
+    QTest::keyClicks(w.edPadTo, QStringLiteral("+1"));
+    const TemplateBand &detail = w.model().bands[kDetailBand];
+    EXPECT_DOUBLE_EQ(detail.height, 12);
+    EXPECT_EQ(detail.rowsPerPage, 10);
+    EXPECT_EQ(detail.padTo, QStringLiteral("SumRow+1"));
+}
+
+TEST(ReportDesigner, ToolbarAddsObjectsAndBandsAndDeleteRemovesThem)
+{
+    Designer d;
+    TfrmReportDesigner &w = d.window;
+    click(w.canvas, w.canvas->pointOf(kDetailBand, {120, 2}));
+    w.btnAddText->click();
+    ASSERT_EQ(w.model().bands[kDetailBand].objects.size(), 3);
+    EXPECT_EQ(w.selectedObject(), 2);
+    const TemplateObject added = d.object(kDetailBand, 2);
+    EXPECT_EQ(added.kind, TemplateObject::Kind::Text);
+    EXPECT_EQ(added.name, QStringLiteral("Text1"));
+    EXPECT_EQ(added.rect.topLeft(), QPointF(120, 2));
+
+    // A picture: the file comes from the file dialog.
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString png = d.dir.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(image.save(png));
+    click(w.canvas, w.canvas->pointOf(kMasterBand, {150, 2}));
+    {
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &dialog) {
+            auto &files = dynamic_cast<QFileDialog &>(dialog);
+            files.selectFile(png);
+            static_cast<QDialog &>(files).accept();
+        });
+        w.btnAddPicture->click();
+    }
+    ASSERT_EQ(w.model().bands[kMasterBand].objects.size(), 2);
+    const TemplateObject &picture = d.object(kMasterBand, 1);
+    EXPECT_EQ(picture.kind, TemplateObject::Kind::Picture);
+    EXPECT_EQ(QImage::fromData(picture.picture).size(), QSize(40, 20));
+    EXPECT_EQ(picture.rect, QRectF(150, 2, 30, 15));
+
+    // Delete removes the selected object and leaves its band selected.
+    QTest::keyClick(w.canvas, Qt::Key_Delete);
+    EXPECT_EQ(w.model().bands[kMasterBand].objects.size(), 1);
+    EXPECT_EQ(w.selectedBand(), kMasterBand);
+    EXPECT_EQ(w.selectedObject(), -1);
+
+    // A summary band goes after the detail band; deleting it leaves the bands as they were.
+    w.cbBandKind->setCurrentIndex(w.cbBandKind->findText(q("合计")));
+    w.btnAddBand->click();
+    ASSERT_EQ(w.model().bands.size(), 6);
+    EXPECT_EQ(w.model().bands[kDetailBand + 1].kind, TemplateBand::Kind::Summary);
+    EXPECT_EQ(w.selectedBand(), kDetailBand + 1);
+    w.btnDeleteBand->click();
+    EXPECT_EQ(w.model().bands.size(), 5);
+    EXPECT_EQ(w.model().bands[kDetailBand + 1].kind, TemplateBand::Kind::PageFooter);
+}
+
+TEST(ReportDesigner, DoubleClickInTheFieldTreeInsertsTheExpressionIntoTheSelectedText)
+{
+    Designer d;
+    TfrmReportDesigner &w = d.window;
+    const auto entry = [&](const char *group, const char *name) -> QTreeWidgetItem * {
+        for (int i = 0; i < w.tvFields->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *top = w.tvFields->topLevelItem(i);
+            for (int j = 0; top->text(0) == q(group) && j < top->childCount(); ++j)
+                if (top->child(j)->text(0) == QLatin1String(name))
+                    return top->child(j);
+        }
+        return nullptr;
+    };
+    const auto doubleClick = [&](QTreeWidgetItem *item) {
+        w.tvFields->scrollToItem(item);
+        const QPoint at = w.tvFields->visualItemRect(item).center();
+        QTest::mouseClick(w.tvFields->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w.tvFields->viewport(), Qt::LeftButton, {}, at);
+    };
+    QTreeWidgetItem *spName = entry("从表", "SPNAME");
+    ASSERT_NE(spName, nullptr);
+    ASSERT_NE(entry("主表", "BILLCODE"), nullptr);
+    ASSERT_NE(entry("变量", "CompanyName"), nullptr);
+    ASSERT_NE(entry("函数", "TotalPages#"), nullptr);
+
+    click(w.canvas, centreOf(w, kMasterBand, 0));
+    doubleClick(spName);
+    EXPECT_EQ(d.object(kMasterBand, 0).text, q("单号：[主表.BILLCODE][从表.SPNAME]"));
+    doubleClick(entry("函数", "Page#"));
+    EXPECT_EQ(d.object(kMasterBand, 0).text, q("单号：[主表.BILLCODE][从表.SPNAME][Page#]"));
+
+    // With a band selected there is no text to insert into.
+    click(w.canvas, w.canvas->pointOf(kMasterBand, {150, 2}));
+    const ReportTemplate before = w.model();
+    doubleClick(spName);
+    EXPECT_EQ(w.model(), before);
+}
+
+TEST(ReportDesigner, SaveWritesTheTemplateAndClosingAsksOnlyAboutUnsavedChanges)
+{
+    enum class Answer { None, Yes, No };
+    const struct {
+        const char *name;
+        bool change, saveFirst;
+        Answer answer;
+        bool savedAfter;
+    } cases[] = {
+        {"untouched: no question", false, false, Answer::None, false},
+        {"changed, not saved, answer no", true, false, Answer::No, false},
+        {"changed, not saved, answer yes: saved", true, false, Answer::Yes, true},
+        {"changed and saved: no question", true, true, Answer::None, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Designer d;
+        TfrmReportDesigner &w = d.window;
+        if (c.change) {
+            click(w.canvas, centreOf(w, kDetailBand, 1));
+            QTest::keyClick(w.canvas, Qt::Key_Down);
+            w.edText->setPlainText(QStringLiteral("[从表.SPQTY]*2"));
+        }
+        if (c.saveFirst)
+            w.btnSave->click();
+        ScriptedResponder responder;
+        if (c.answer == Answer::Yes)
+            responder.answerYes();
+        else if (c.answer == Answer::No)
+            responder.answerNo();
+        w.btnClose->click();
+        EXPECT_FALSE(w.isVisible());
+        if (c.answer != Answer::None) {
+            ASSERT_EQ(responder.shown().size(), 1u);
+            EXPECT_EQ(responder.shown()[0].kind, MsgKind::Question);
+            EXPECT_EQ(responder.shown()[0].title, q("系统询问"));
+            EXPECT_EQ(responder.shown()[0].text, q("是否保存修改？"));
+        }
+        EXPECT_EQ(w.saved(), c.savedAfter);
+        QFile file(w.filePath());
+        EXPECT_EQ(file.exists(), c.savedAfter);
+        if (c.savedAfter) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), w.savedBytes());
+            const ReportTemplate read = TemplateXml::read(w.savedBytes());
+            EXPECT_EQ(read, w.model());
+            EXPECT_EQ(read.bands[kDetailBand].objects[1].rect, QRectF(60, 1, 30, 8));
+            EXPECT_EQ(read.bands[kDetailBand].objects[1].text, QStringLiteral("[从表.SPQTY]*2"));
+        } else {
+            EXPECT_TRUE(w.savedBytes().isEmpty());
+        }
+    }
+}
+
+TEST(ReportDesigner, AMovedAndRetextedObjectPrintsAtItsNewPlaceAfterSaving)
+{
+    Designer d;
+    TfrmReportDesigner &w = d.window;
+    const QPoint from = centreOf(w, kMasterBand, 0);
+    drag(w.canvas, from, from + pixels(w, {10, 0}));
+    w.edText->setPlainText(q("单据号：[主表.BILLCODE]"));
+    w.btnSave->click();
+
+    const PreparedReport printed = layoutReport(TemplateXml::read(w.savedBytes()), billData(), ReportEnvironment());
+    ASSERT_EQ(printed.pages.size(), 1);
+    const auto &items = printed.pages[0].items;
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [](const PageItem &item) { return item.text == q("单据号：XS-001"); });
+    ASSERT_NE(found, items.end());
+    // Left margin 10 + 10; top margin 10 + page header 15 + 5.
+    EXPECT_EQ(found->rect, QRectF(20, 30, 60, 8));
+}
+
+TEST(ReportDesigner, PageSetupAndPreviewGoThroughTheirDialogsAndLayoutErrorsShowInAnErrorBox)
+{
+    Designer d;
+    TfrmReportDesigner &w = d.window;
+    {
+        ScriptedResponder responder;
+        responder.answerBy([](QDialog &dialog) {
+            auto &setup = dynamic_cast<TfrmDesignPageSetup &>(dialog);
+            setup.cbPaper->setCurrentIndex(setup.cbPaper->findText(QStringLiteral("A5"), Qt::MatchStartsWith));
+            setup.cbOrientation->setCurrentIndex(1);
+            setup.edLeft->setValue(15);
+            setup.accept();
+        });
+        w.btnPageSetup->click();
+    }
+    EXPECT_EQ(w.model().page.paper, QSizeF(148, 210));
+    EXPECT_TRUE(w.model().page.landscape);
+    EXPECT_EQ(w.model().page.margins, QMarginsF(15, 10, 10, 10));
+    {
+        ScriptedResponder responder;
+        responder.answerNo();
+        w.btnPreview->click();
+        ASSERT_EQ(responder.shown().size(), 1u);
+        EXPECT_EQ(responder.shown()[0].className, QStringLiteral("TfrmReportPreview"));
+    }
+    click(w.canvas, centreOf(w, kDetailBand, 0));
+    w.edText->setPlainText(QStringLiteral("[从表.NOSUCH]"));
+    {
+        ScriptedResponder responder;
+        responder.answerYes();
+        w.btnPreview->click();
+        ASSERT_EQ(responder.shown().size(), 1u);
+        EXPECT_EQ(responder.shown()[0].kind, MsgKind::Error);
+        EXPECT_EQ(responder.shown()[0].title, q("错误提示"));
+        const QString message = responder.shown()[0].text;
+        EXPECT_TRUE(message.contains(QStringLiteral("NOSUCH"))) << message.toStdString();
+    }
+}
+
+TEST(ReportDesigner, DesignRunWorksOnTheScratchFileAndReturnsWhatTheDesignerSaved)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports");
+    const QString scratch = folder + QStringLiteral("/temp.fr3");
+    const QByteArray loaded = TemplateXml::write(billTemplate());
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "saved" : "closed without saving");
+        QFile::remove(scratch);
+        QDir().rmdir(folder); // made again by the run
+        QByteArray savedByDesigner;
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &dialog) {
+            auto &designer = dynamic_cast<TfrmReportDesigner &>(dialog);
+            EXPECT_EQ(designer.windowTitle(), q("报表设计"));
+            EXPECT_EQ(designer.filePath(), scratch);
+            QFile file(scratch);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), loaded);
+            if (save) {
+                click(designer.canvas, centreOf(designer, kMasterBand, 0));
+                QTest::keyClick(designer.canvas, Qt::Key_Right);
+                designer.btnSave->click();
+                savedByDesigner = designer.savedBytes();
+            }
+            designer.btnClose->click();
+        });
+        const RunOutcome outcome = runReport(loaded, RunMode::Design, billData(), QString(), nullptr);
+        EXPECT_EQ(responder.shown().size(), 1u);
+        QFile file(scratch);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        if (save) {
+            EXPECT_EQ(outcome.designed, file.readAll());
+            EXPECT_EQ(outcome.designed, savedByDesigner);
+            EXPECT_EQ(TemplateXml::read(outcome.designed).bands[kMasterBand].objects[0].rect, QRectF(1, 5, 60, 8));
+        } else {
+            EXPECT_TRUE(outcome.designed.isEmpty());
+            EXPECT_EQ(file.readAll(), loaded);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "windows/printing/ReportPreview.h"
+
+#include "support/ScriptedResponder.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PreparedReport pages(int count)
+{
+    PreparedReport report;
+    report.pageSize = {100, 100};
+    for (int i = 0; i < count; ++i) {
+        PageItem item;
+        item.rect = {10, 10, 80, 10};
+        item.text = QStringLiteral("page %1").arg(i + 1);
+        report.pages << PreparedPage{{item}};
+    }
+    return report;
+}
+
+TEST(ReportPreview, PagesTurnAndAnExportOrACancelledPrintIsNoPrint)
+{
+    TfrmReportPreview preview(pages(3), {}, TemplatePage{});
+    EXPECT_EQ(preview.lbPage->text(), QString::fromUtf8("第 1 / 3 页"));
+    EXPECT_FALSE(preview.btnPrior->isEnabled());
+    preview.btnNext->click();
+    preview.btnNext->click();
+    EXPECT_EQ(preview.currentPage(), 2);
+    EXPECT_FALSE(preview.btnNext->isEnabled());
+    const QSize before = preview.pageView->size();
+    preview.btnZoomIn->click();
+    EXPECT_GT(preview.pageView->width(), before.width());
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("out.pdf"));
+    {
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &dialog) {
+            auto &files = dynamic_cast<QFileDialog &>(dialog);
+            files.selectFile(file);
+            static_cast<QDialog &>(files).accept();
+        });
+        responder.answerYes(); // "已成功导出到：…"
+        preview.btnPdf->click();
+        ASSERT_EQ(responder.shown().size(), 2u);
+        EXPECT_TRUE(responder.shown()[1].text.endsWith(file));
+    }
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    {
+        ScriptedResponder responder;
+        responder.answerNo(); // the print dialog cancelled
+        preview.btnPrint->click();
+    }
+    EXPECT_FALSE(preview.printed());
+}
+
+} // namespace

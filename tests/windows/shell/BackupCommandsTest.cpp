@@ -1,0 +1,356 @@
+#include "engine/core/AccountSetBackup.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Common.h"
+#include "engine/core/DbConnection.h"
+#include "engine/core/Settings.h"
+#include "windows/shell/UnitMain.h"
+#include "windows/shell/Unit_Close.h"
+#include "support/DmTest.h"
+#include "support/FakeServerAgent.h"
+#include "support/ScriptedResponder.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 5), QTime(7, 8, 9));
+
+// The main window of an operator on the local account set "Test", a fake account-set manager
+// for the server modes, and a fixed clock.
+class BackupCommandsTest : public DmTest {
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        DbConnection::close(connectionName()); // only the data module stays attached, as in the program
+        Clock::setNowForTesting([] { return kNow; });
+        globals().sUserCode = QStringLiteral("admin");
+        globals().sUserName = QStringLiteral("admin");
+        backupDir = folder() + QStringLiteral("/Backup");
+        QString error;
+        ASSERT_TRUE(agent.start(&error)) << error.toStdString();
+        endpoints.agentPort = agent.port();
+        endpoints.agentTimeouts = {2000, 300, 300};
+        main = std::make_unique<TfrmMain>();
+        main->setServerEndpoints(endpoints);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        DmTest::TearDown();
+    }
+
+    QStringList warehouses()
+    {
+        QStringList names;
+        const DataSet rows = dm().query(QStringLiteral("SELECT CKNAME FROM ZLCKINFO ORDER BY CKNAME"));
+        for (int r = 0; r < rows.rowCount(); ++r)
+            names << rows.value(r, 0).toString();
+        return names;
+    }
+    void addWarehouse(const QString &name) { dm().exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME) VALUES (?)"), {name}); }
+    int restoresLogged()
+    {
+        return dm().scalar(QStringLiteral("SELECT COUNT(*) FROM TABLE_EX2 WHERE FIELD04 = ?"), {QStringLiteral("执行账套恢复操作")}).toInt();
+    }
+    QStringList backups() const { return QDir(backupDir).entryList(QDir::Files); }
+
+    void trigger(const char *item) { main->menuItem(QString::fromLatin1(item))->trigger(); }
+
+    // A file dialog answered with the path, as the user picks it.
+    static ScriptedResponder::Driver chooseFile(const QString &path)
+    {
+        return [path](QDialog &dialog) {
+            auto &files = dynamic_cast<QFileDialog &>(dialog);
+            EXPECT_TRUE(files.testOption(QFileDialog::DontUseNativeDialog));
+            files.selectFile(path);
+            dialog.done(QDialog::Accepted);
+        };
+    }
+    // The exit dialog, answered by one of its buttons.
+    static ScriptedResponder::Driver clickExit(const char *button, std::function<void(TfrmClose &)> after = {})
+    {
+        return [button, after](QDialog &dialog) {
+            auto &exit = dynamic_cast<TfrmClose &>(dialog);
+            exit.findChild<QPushButton *>(QString::fromLatin1(button))->click();
+            if (after)
+                after(exit);
+        };
+    }
+
+    void useServerMode(int dbType)
+    {
+        globals().DBType = dbType;
+        // Item 3 of the cloud key names the server.
+        globals().sUKey = Base64Encode(QStringLiteral("c0 c1 c2 %1 947").arg(FakeServerAgent::host()));
+    }
+
+    QString backupDir;
+    FakeServerAgent agent;
+    ServerEndpoints endpoints;
+    std::unique_ptr<TfrmMain> main;
+};
+
+TEST_F(BackupCommandsTest, TheMenuBacksUpAndRestoresTheAccountSet)
+{
+    EXPECT_TRUE(main->menuItem(QStringLiteral("mmBackup"))->isEnabled());
+    EXPECT_TRUE(main->menuItem(QStringLiteral("mmRest"))->isEnabled());
+    addWarehouse(QStringLiteral("一号库"));
+    const QStringList backedUp = warehouses();
+    {
+        ScriptedResponder responder;
+        responder
+            .answerBy([&](QDialog &dialog) {
+                EXPECT_EQ(dialog.windowTitle(), QStringLiteral("备份当前帐套"));
+                EXPECT_EQ(dynamic_cast<QFileDialog &>(dialog).directory().absolutePath(), backupDir);
+                chooseFile(backupDir + QStringLiteral("/month1.fbz"))(dialog); // the dialog's own suffix
+            })
+            .answerYes();
+        trigger("mmBackup");
+        ASSERT_EQ(responder.shown().size(), 2u);
+        EXPECT_EQ(responder.shown()[1].text, QStringLiteral("已成功备份当前账套。"));
+    }
+    EXPECT_EQ(backups(), QStringList{QStringLiteral("month1.fbz")}); // the copy month1.FDB is gone
+
+    dm().exec(QStringLiteral("DELETE FROM ZLCKINFO"));
+    addWarehouse(QStringLiteral("二号库"));
+    {
+        ScriptedResponder responder;
+        responder
+            .answerBy([&](QDialog &dialog) {
+                EXPECT_EQ(dialog.windowTitle(), QStringLiteral("恢复当前帐套文件"));
+                chooseFile(backupDir + QStringLiteral("/month1.fbz"))(dialog);
+            })
+            .answerYes();
+        trigger("mmRest");
+        ASSERT_EQ(responder.shown().size(), 2u);
+        EXPECT_EQ(responder.shown()[1].text, QStringLiteral("数据恢复成功，请重新启动本软件。"));
+    }
+    EXPECT_EQ(warehouses(), backedUp);
+    EXPECT_EQ(restoresLogged(), 1);
+}
+
+TEST_F(BackupCommandsTest, MenuBackupRefusals)
+{
+    QDir().mkpath(backupDir);
+    QFile existing(backupDir + QStringLiteral("/month1.FDB"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("kept");
+    existing.close();
+    {
+        ScriptedResponder responder;
+        responder.answerBy(chooseFile(backupDir + QStringLiteral("/month1"))).answerYes();
+        trigger("mmBackup");
+        ASSERT_EQ(responder.shown().size(), 2u);
+        EXPECT_EQ(responder.shown()[1].text, QStringLiteral("数据备份失败，可能指定目录下已存在相同文件名的数据文件。"));
+    }
+    EXPECT_EQ(backups(), QStringList{QStringLiteral("month1.FDB")});
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), QByteArray("kept"));
+    {
+        ScriptedResponder responder;
+        responder.answerNo(); // the save dialog cancelled: nothing else happens
+        trigger("mmBackup");
+    }
+    EXPECT_NO_THROW(warehouses());
+    {
+        globals().sDBName = QStringLiteral("Gone");
+        ScriptedResponder responder;
+        responder.answerYes();
+        trigger("mmBackup");
+        ASSERT_EQ(responder.shown().size(), 1u);
+        EXPECT_EQ(responder.shown()[0].text, QStringLiteral("源数据文件已经不存在，备份数据失败"));
+    }
+}
+
+TEST_F(BackupCommandsTest, ARestoreThatFailsOrIsCancelledChangesAndLogsNothing)
+{
+    addWarehouse(QStringLiteral("一号库"));
+    const QStringList live = warehouses();
+    QDir().mkpath(backupDir);
+    QFile damaged(backupDir + QStringLiteral("/damaged.fbz"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("\x10\x00\x00\x00\x78\xDA", 6) + QByteArray(40, 'z'));
+    damaged.close();
+
+    const struct {
+        const char *what;
+        ScriptedResponder::Driver dialog; // empty: cancelled
+        const char *message;
+    } cases[] = {
+        {"cancelled", {}, nullptr},
+        {"damaged", chooseFile(damaged.fileName()), "恢复失败。"},
+        {"missing", chooseFile(backupDir + QStringLiteral("/missing.fbz")), "源文件不存在。"},
+    };
+    for (const auto &c : cases) {
+        ScriptedResponder responder;
+        if (c.dialog)
+            responder.answerBy(c.dialog).answerYes();
+        else
+            responder.answerNo();
+        trigger("mmRest");
+        ASSERT_EQ(responder.shown().size(), c.message ? 2u : 1u) << c.what;
+        if (c.message) {
+            EXPECT_EQ(responder.shown()[1].text, QString::fromUtf8(c.message)) << c.what;
+        }
+        EXPECT_EQ(warehouses(), live) << c.what;
+        EXPECT_EQ(restoresLogged(), 0) << c.what;
+    }
+
+    globals().DBType = 929;
+    ScriptedResponder responder;
+    responder.answerYes();
+    trigger("mmRest");
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.shown()[0].text, QStringLiteral("提示：网络版请在服务器端的帐套管理程序中恢复帐套信息。"));
+}
+
+TEST_F(BackupCommandsTest, TheLocalNetworkBackupIsTheManagersAndOnlyAdminsMayAskForIt)
+{
+    useServerMode(929);
+    agent.answerLine("bakTest", QStringLiteral("服务器端备份完成。").toUtf8());
+    {
+        ScriptedResponder responder;
+        responder.answerYes();
+        trigger("mmBackup");
+        ASSERT_EQ(responder.shown().size(), 1u);
+        EXPECT_EQ(responder.shown()[0].text, QStringLiteral("服务器端备份完成。"));
+        EXPECT_EQ(responder.shown()[0].title, QStringLiteral("友情提示"));
+    }
+    EXPECT_EQ(agent.connections(), 1);
+    EXPECT_EQ(agent.received().value(0), QByteArray("bakTest"));
+
+    globals().sUserCode = QStringLiteral("E00001");
+    for (const char *button : {"mmBackup", "exit"}) {
+        ScriptedResponder responder;
+        if (QLatin1String(button) == QLatin1String("exit"))
+            responder.answerBy(clickExit("btnBackup"));
+        responder.answerYes();
+        if (QLatin1String(button) == QLatin1String("exit"))
+            main->close();
+        else
+            trigger(button);
+        EXPECT_EQ(responder.shown().back().text, QStringLiteral("请使用admin管理员帐号备份。")) << button;
+    }
+    EXPECT_EQ(agent.connections(), 1); // never contacted for the other operator
+
+    // An unreachable manager: the error as a plain message.
+    globals().sUserCode = QStringLiteral("admin");
+    agent.stop();
+    ScriptedResponder responder;
+    responder.answerYes();
+    trigger("mmBackup");
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.shown()[0].className, QStringLiteral("QMessageBox"));
+    EXPECT_FALSE(responder.shown()[0].text.isEmpty());
+}
+
+TEST_F(BackupCommandsTest, TheExitDialogLeavesWithOrWithoutABackup)
+{
+    const QString stamped = QStringLiteral("2024-03-05 07_08_09.fbz");
+    const QString gone = folder() + QStringLiteral("/gone");
+    const struct {
+        const char *button;
+        QString autoDir;
+        QString message;
+        QStringList files;
+    } cases[] = {
+        {"btnClose", QString(), QString(), {}},
+        {"btnBackup", gone, QStringLiteral("指定的备份目录不存在，请在系统管理-系统设置窗口重新设置备份目录。"), {}},
+        {"btnBackup", QString(), QStringLiteral("数据已成功备份至：") + backupDir + QLatin1Char('/') + stamped, {stamped}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button + c.autoDir.toStdString());
+        QDir(backupDir).removeRecursively();
+        globals().AutoDir = c.autoDir;
+        main = std::make_unique<TfrmMain>();
+        main->show();
+        ScriptedResponder responder;
+        responder.answerBy(clickExit(c.button, [](TfrmClose &exit) {
+            EXPECT_TRUE(exit.FisClose);
+            EXPECT_TRUE(exit.Label1->isHidden());
+        }));
+        if (!c.message.isEmpty())
+            responder.answerYes();
+        main->close();
+        EXPECT_FALSE(main->isVisible()); // the program ends, whatever the backup did
+        ASSERT_EQ(responder.shown().size(), c.message.isEmpty() ? 1u : 2u);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(responder.shown()[1].text, c.message);
+        }
+        EXPECT_EQ(backups(), c.files);
+        EXPECT_FALSE(QFileInfo::exists(gone));
+        EXPECT_NO_THROW(warehouses());
+    }
+    // The exit backup is a backup restore reads.
+    dm().exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME) VALUES ('之后')"));
+    const QString fbz = backupDir + QLatin1Char('/') + stamped;
+    EXPECT_EQ(AccountSetBackup::restore(dm(), fbz, dbFile()), AccountSetBackup::Outcome::Done);
+    EXPECT_FALSE(warehouses().contains(QStringLiteral("之后")));
+}
+
+TEST_F(BackupCommandsTest, TheCloudExitDownloadsTheManagersStreamUnchanged)
+{
+    useServerMode(912);
+    globals().AutoDir.clear(); // the program's Backup folder, made when missing
+    QByteArray stream(2 * 32768 + 1, Qt::Uninitialized);
+    for (int i = 0; i < stream.size(); ++i)
+        stream[i] = char(i * 31 + (i >> 9));
+    agent.serveBackup("Test", stream);
+    const QString name = backupDir + QStringLiteral("/DBK_Test_Dbak20240305070809.fbz");
+    {
+        ScriptedResponder responder;
+        responder
+            .answerBy(clickExit("btnBackup", [&](TfrmClose &exit) {
+                EXPECT_EQ(exit.ProgressBar1->maximum(), stream.size());
+                EXPECT_EQ(exit.ProgressBar1->value(), stream.size());
+                EXPECT_TRUE(exit.ProgressBar1->isHidden());
+            }))
+            .answerYes();
+        main->close();
+        ASSERT_EQ(responder.shown().size(), 2u);
+        EXPECT_EQ(responder.shown()[1].text, QStringLiteral("数据已成功下载至：") + name);
+    }
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), stream);
+    EXPECT_EQ(agent.received().mid(0, 4), (QList<QByteArray>{"DBKTest", "0", "32768", "65536"}));
+}
+
+TEST_F(BackupCommandsTest, AFailedCloudDownloadLeavesNoFileAndAnOtherOperatorNeverConnects)
+{
+    useServerMode(912);
+    globals().AutoDir = backupDir;
+    QDir().mkpath(backupDir);
+    agent.serveBackup("Test", QByteArray(3 * 32768, 'b'), 40000); // hangs up in the second block
+    {
+        ScriptedResponder responder;
+        responder.answerBy(clickExit("btnBackup")).answerYes();
+        main->close();
+        ASSERT_EQ(responder.shown().size(), 2u);
+        EXPECT_EQ(responder.shown()[1].title, QStringLiteral("错误提示"));
+        EXPECT_TRUE(responder.shown()[1].text.contains(QStringLiteral("关闭了连接"))) << responder.shown()[1].text.toStdString();
+    }
+    EXPECT_TRUE(QDir(backupDir).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(main->isVisible());
+
+    const int connections = agent.connections();
+    globals().sUserCode = QStringLiteral("E00001");
+    main = std::make_unique<TfrmMain>();
+    main->setServerEndpoints(endpoints);
+    ScriptedResponder responder;
+    responder.answerBy(clickExit("btnBackup")).answerYes();
+    main->close();
+    EXPECT_EQ(responder.shown().back().text, QStringLiteral("请使用admin管理员帐号备份。"));
+    EXPECT_EQ(agent.connections(), connections);
+}
+
+} // namespace
