@@ -34,13 +34,14 @@ bool writeWorkbook(const QString &path)
     if (!book)
         return false;
     lxw_worksheet *sheet = workbook_add_worksheet(book, "Sheet1");
-    const char *header[] = {"商品编码", "商品名称", "品牌名称", "颜色", "规格型号", "商品条码", "计量单位",
-                            "预设入库价", "预设出库价", "备注说明", "库存下限"};
+    const char *header[] = {"商品编码", "商品名称",   "品牌名称",   "颜色",     "规格型号", "商品条码",
+                            "计量单位", "预设入库价", "预设出库价", "备注说明", "库存下限"};
     for (lxw_col_t c = 0; c < 11; ++c)
         worksheet_write_string(sheet, 0, c, header[c], nullptr);
     for (int r = 1; r <= kRows; ++r) {
         const lxw_row_t row = lxw_row_t(r);
-        worksheet_write_string(sheet, row, 0, QStringLiteral("B%1").arg(r, 6, 10, QLatin1Char('0')).toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, row, 0,
+                               QStringLiteral("B%1").arg(r, 6, 10, QLatin1Char('0')).toUtf8().constData(), nullptr);
         worksheet_write_string(sheet, row, 1, QStringLiteral("测试商品%1号").arg(r).toUtf8().constData(), nullptr);
         worksheet_write_string(sheet, row, 2, "东方牌", nullptr);
         worksheet_write_string(sheet, row, 3, "红色", nullptr);
@@ -57,12 +58,18 @@ bool writeWorkbook(const QString &path)
 
 ImportChoices goodsChoices()
 {
-    return {{QStringLiteral("cbbSpCode"), QStringLiteral("商品编码")},   {QStringLiteral("cbbSpName"), QStringLiteral("商品名称")},
-            {QStringLiteral("cbbPinPai"), QStringLiteral("品牌名称")},   {QStringLiteral("cbbColor"), QStringLiteral("颜色")},
-            {QStringLiteral("cbbSpKg"), QStringLiteral("规格型号")},     {QStringLiteral("cbbSpSn"), QStringLiteral("商品条码")},
-            {QStringLiteral("cbbSpDw"), QStringLiteral("计量单位")},     {QStringLiteral("cbbSpInPrice"), QStringLiteral("预设入库价")},
-            {QStringLiteral("cbbSpOutPrice"), QStringLiteral("预设出库价")}, {QStringLiteral("cbbSpNote"), QStringLiteral("备注说明")},
-            {QStringLiteral("cbbLOW"), QStringLiteral("库存下限")},      {QStringLiteral("cbbSpClass"), QStringLiteral("0)全部")},
+    return {{QStringLiteral("cbbSpCode"), QStringLiteral("商品编码")},
+            {QStringLiteral("cbbSpName"), QStringLiteral("商品名称")},
+            {QStringLiteral("cbbPinPai"), QStringLiteral("品牌名称")},
+            {QStringLiteral("cbbColor"), QStringLiteral("颜色")},
+            {QStringLiteral("cbbSpKg"), QStringLiteral("规格型号")},
+            {QStringLiteral("cbbSpSn"), QStringLiteral("商品条码")},
+            {QStringLiteral("cbbSpDw"), QStringLiteral("计量单位")},
+            {QStringLiteral("cbbSpInPrice"), QStringLiteral("预设入库价")},
+            {QStringLiteral("cbbSpOutPrice"), QStringLiteral("预设出库价")},
+            {QStringLiteral("cbbSpNote"), QStringLiteral("备注说明")},
+            {QStringLiteral("cbbLOW"), QStringLiteral("库存下限")},
+            {QStringLiteral("cbbSpClass"), QStringLiteral("0)全部")},
             {QStringLiteral("cbbSpState"), QStringLiteral("启用")}};
 }
 

@@ -33,9 +33,9 @@ ReportData delivery(int lines)
     data.master.appendRow({QStringLiteral("XS.20240315-00001"), QStringLiteral("华东商贸"), QString(), QString(),
                            QStringLiteral("总仓"), QStringLiteral("张三"), QDate(2024, 3, 15), 12345.5, 400.0, 0.0,
                            QString(), QString(), QString()});
-    data.detail = DataSet({QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"), QStringLiteral("SPDW"),
-                           QStringLiteral("SPQTY"), QStringLiteral("JKPRICE"), QStringLiteral("SPMONEY"),
-                           QStringLiteral("SPNOTE")});
+    data.detail = DataSet({QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
+                           QStringLiteral("SPDW"), QStringLiteral("SPQTY"), QStringLiteral("JKPRICE"),
+                           QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE")});
     for (int i = 0; i < lines; ++i)
         data.detail.appendRow({QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(i),
                                QString(), QStringLiteral("个"), 2.0, 3.5, 7.0, QString()});

@@ -119,8 +119,9 @@ int runChild(int argc, char **argv)
 bool preparePristine(const QString &folder)
 {
     const QString data = folder + QLatin1Char('/') + QLatin1String(AccountSetRegistry::kDataFolder);
-    if (!QDir().mkpath(data) || !QFile::copy(QStringLiteral(VELMO_REGISTRY_DB), data + QLatin1String(AccountSetRegistry::kLocalRegistryFile))
-        || !QFile::copy(QStringLiteral(VELMO_TEMPLATE_DB), data + QLatin1String(AccountSetRegistry::kTemplateFile))) {
+    if (!QDir().mkpath(data) ||
+        !QFile::copy(QStringLiteral(VELMO_REGISTRY_DB), data + QLatin1String(AccountSetRegistry::kLocalRegistryFile)) ||
+        !QFile::copy(QStringLiteral(VELMO_TEMPLATE_DB), data + QLatin1String(AccountSetRegistry::kTemplateFile))) {
         std::cerr << "cannot copy the built databases into " << data.toStdString() << std::endl;
         return false;
     }
@@ -180,8 +181,8 @@ std::optional<RunTimes> timeOneStart(const QString &pristine)
     const QString screens = dir.filePath(QStringLiteral("screens.json"));
     {
         QFile file(screens);
-        if (!file.open(QIODevice::WriteOnly)
-            || file.write(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1920, "height": 1080}]})") < 0)
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1920, "height": 1080}]})") < 0)
             return std::nullopt;
     }
     QProcess child;
@@ -210,7 +211,8 @@ std::optional<RunTimes> timeOneStart(const QString &pristine)
             main = parts[1].toLongLong();
     }
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !select || !main) {
-        std::cerr << "the program failed (exit code " << child.exitCode() << "):\n" << errors.toStdString() << std::endl;
+        std::cerr << "the program failed (exit code " << child.exitCode() << "):\n"
+                  << errors.toStdString() << std::endl;
         return std::nullopt;
     }
     return RunTimes{double(*select - started) / 1e6, double(*main - started) / 1e6};

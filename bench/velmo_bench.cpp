@@ -2,45 +2,45 @@
 // un-approving it, and opening pages of the delivery list over the whole period. Prints how long
 // the seeding took, then one line per measurement (the median of its repetitions).
 #include "engine/core/Clock.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/DbConnection.h"
-#include "engine/core/SqlStatement.h"
+#include "engine/core/LineCounts.h"
 #include "engine/core/Settings.h"
+#include "engine/core/SqlStatement.h"
 #include "engine/core/UnitDm.h"
-#include "windows/widgets/OperatorRightsUi.h"
+#include "engine/documents/Bill.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillFormStore.h"
 #include "engine/documents/BillKind.h"
-#include "engine/documents/Bill.h"
 #include "engine/documents/BillStore.h"
-#include "engine/core/LineCounts.h"
 #include "engine/documents/MovementTotals.h"
+#include "engine/reports/StockCorrections.h"
+#include "engine/reports/StockMovements.h"
 #include "windows/documents/sales/Unit_SXCH.h"
-#include "windows/reports/ProfitReportForms.h"
 #include "windows/reports/BalanceReportForms.h"
-#include "windows/reports/SaleReportForms.h"
-#include "windows/reports/StatisticsReportForms.h"
 #include "windows/reports/InOutDetailForm.h"
 #include "windows/reports/LineDetailReport.h"
 #include "windows/reports/LineDetailReportForm.h"
-#include "engine/reports/StockCorrections.h"
-#include "engine/reports/StockMovements.h"
+#include "windows/reports/ProfitReportForms.h"
+#include "windows/reports/SaleReportForms.h"
+#include "windows/reports/StatisticsReportForms.h"
 #include "windows/reports/Unit_InOutSum.h"
 #include "windows/reports/Unit_ViewStock.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/FilterPair.h"
-#include <QToolButton>
-#include <QTreeWidget>
+#include "windows/widgets/OperatorRightsUi.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -82,7 +82,6 @@ public:
     using TfrmBaseListManager::LoadPage;
 };
 
-
 std::unique_ptr<Tdm> g_dm;
 std::unique_ptr<DeliveryList> g_list;
 std::unique_ptr<DeliveryDetail> g_detail;
@@ -106,57 +105,58 @@ void define(Tdm &dm, const QString &sql)
 // beyond the common columns, and how its approved documents move stock (into SEED_ISSUES, a
 // positive quantity leaving the warehouse).
 struct SeedKind {
-    const char *prefix;       // number header, "RK"
-    const char *header;       // "RKBILL"
-    const char *lines;        // "RKBILL_2"
-    const char *billType;     // "RK", or nullptr for a table of one kind
+    const char *prefix;        // number header, "RK"
+    const char *header;        // "RKBILL"
+    const char *lines;         // "RKBILL_2"
+    const char *billType;      // "RK", or nullptr for a table of one kind
     const char *headerColumns; // extra header columns and their values (block variables CK, CK2, D, I)
     const char *headerValues;
-    const char *lineColumns;  // extra line columns and values (G, QTY, PRICE, J)
+    const char *lineColumns; // extra line columns and values (G, QTY, PRICE, J)
     const char *lineValues;
     // Stock moved by an approved document, as SEED_ISSUES inserts: per line and for the product.
-    const char *lineMove;     // e.g. "INSERT INTO SEED_ISSUES VALUES (:CK, :G, :QTY)" or ""
-    const char *productMove;  // once per document, or ""
+    const char *lineMove;    // e.g. "INSERT INTO SEED_ISSUES VALUES (:CK, :G, :QTY)" or ""
+    const char *productMove; // once per document, or ""
 };
 
 void seedKind(Tdm &dm, const SeedKind &k)
 {
     const int days = kDeliveries / kDeliveriesPerDay;
     const QString type = k.billType ? QStringLiteral("'%1'").arg(QString::fromUtf8(k.billType)) : QString();
-    const QString sql = QStringLiteral(
-        "EXECUTE BLOCK (FIRST_DAY DATE = ?) AS "
-        "DECLARE I INTEGER = 0; DECLARE J INTEGER; DECLARE N INTEGER; DECLARE G INTEGER; DECLARE CK INTEGER; "
-        "DECLARE CK2 INTEGER; DECLARE D DATE; DECLARE CODE VARCHAR(50); DECLARE QTY INTEGER; DECLARE PRICE INTEGER; "
-        "DECLARE OK BOOLEAN; DECLARE SUMQTY INTEGER; DECLARE P INTEGER; "
-        "BEGIN WHILE (I < %1) DO BEGIN "
-        "  D = FIRST_DAY + MOD(I, %2); CODE = '%3.' || LPAD(I + 1, 7, '0'); "
-        "  CK = MOD(I, %4) + 1; CK2 = MOD(I + 1, %4) + 1; OK = MOD(I, 10) <> 0; "
-        "  P = MOD(I * 13, %5) + 1; "
-        "  N = 1 + MOD(I * 7919, 20); J = 0; SUMQTY = 0; "
-        "  WHILE (J < N) DO BEGIN "
-        "    G = MOD(I * 37 + J * 101, %5) + 1; IF (G = P) THEN G = MOD(G, %5) + 1; "
-        "    QTY = 1 + MOD(I + J, 5); PRICE = 10 + MOD(G, 50); "
-        "    INSERT INTO %6 (BILLCODE, SH, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY%7) VALUES "
-        "      (:CODE, :J + 1, 'SP' || LPAD(:G, 5, '0'), '商品' || :G, '规格' || MOD(:G, 17), '个', "
-        "      '69' || LPAD(:G, 11, '0'), '品牌' || MOD(:G, 9), '色' || MOD(:G, 5), :QTY%8); "
-        "    IF (OK) THEN BEGIN %9 END "
-        "    SUMQTY = SUMQTY + QTY; J = J + 1; "
-        "  END "
-        "  INSERT INTO %10 (BILLCODE, DDATE, BILLMAN, ISSH, OPERMAN, INPUTDATE, LASTDATE, SHMAN%11%12) VALUES "
-        "    (:CODE, :D, '经手人', :OK, 'admin', '', '', 'admin'%13%14); "
-        "  IF (OK) THEN BEGIN %15 END "
-        "  I = I + 1; "
-        "END END")
-        .arg(kOtherDocuments)
-        .arg(days)
-        .arg(QString::fromUtf8(k.prefix))
-        .arg(kWarehouses)
-        .arg(kGoods)
-        .arg(QString::fromUtf8(k.lines), QString::fromUtf8(k.lineColumns), QString::fromUtf8(k.lineValues), QString::fromUtf8(k.lineMove),
-             QString::fromUtf8(k.header))
-        .arg(k.billType ? QStringLiteral(", BILLTYPE") : QString(), QString::fromUtf8(k.headerColumns),
-             k.billType ? QStringLiteral(", ") + type : QString(), QString::fromUtf8(k.headerValues),
-             QString::fromUtf8(k.productMove));
+    const QString sql =
+        QStringLiteral(
+            "EXECUTE BLOCK (FIRST_DAY DATE = ?) AS "
+            "DECLARE I INTEGER = 0; DECLARE J INTEGER; DECLARE N INTEGER; DECLARE G INTEGER; DECLARE CK INTEGER; "
+            "DECLARE CK2 INTEGER; DECLARE D DATE; DECLARE CODE VARCHAR(50); DECLARE QTY INTEGER; DECLARE PRICE INTEGER; "
+            "DECLARE OK BOOLEAN; DECLARE SUMQTY INTEGER; DECLARE P INTEGER; "
+            "BEGIN WHILE (I < %1) DO BEGIN "
+            "  D = FIRST_DAY + MOD(I, %2); CODE = '%3.' || LPAD(I + 1, 7, '0'); "
+            "  CK = MOD(I, %4) + 1; CK2 = MOD(I + 1, %4) + 1; OK = MOD(I, 10) <> 0; "
+            "  P = MOD(I * 13, %5) + 1; "
+            "  N = 1 + MOD(I * 7919, 20); J = 0; SUMQTY = 0; "
+            "  WHILE (J < N) DO BEGIN "
+            "    G = MOD(I * 37 + J * 101, %5) + 1; IF (G = P) THEN G = MOD(G, %5) + 1; "
+            "    QTY = 1 + MOD(I + J, 5); PRICE = 10 + MOD(G, 50); "
+            "    INSERT INTO %6 (BILLCODE, SH, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY%7) VALUES "
+            "      (:CODE, :J + 1, 'SP' || LPAD(:G, 5, '0'), '商品' || :G, '规格' || MOD(:G, 17), '个', "
+            "      '69' || LPAD(:G, 11, '0'), '品牌' || MOD(:G, 9), '色' || MOD(:G, 5), :QTY%8); "
+            "    IF (OK) THEN BEGIN %9 END "
+            "    SUMQTY = SUMQTY + QTY; J = J + 1; "
+            "  END "
+            "  INSERT INTO %10 (BILLCODE, DDATE, BILLMAN, ISSH, OPERMAN, INPUTDATE, LASTDATE, SHMAN%11%12) VALUES "
+            "    (:CODE, :D, '经手人', :OK, 'admin', '', '', 'admin'%13%14); "
+            "  IF (OK) THEN BEGIN %15 END "
+            "  I = I + 1; "
+            "END END")
+            .arg(kOtherDocuments)
+            .arg(days)
+            .arg(QString::fromUtf8(k.prefix))
+            .arg(kWarehouses)
+            .arg(kGoods)
+            .arg(QString::fromUtf8(k.lines), QString::fromUtf8(k.lineColumns), QString::fromUtf8(k.lineValues),
+                 QString::fromUtf8(k.lineMove), QString::fromUtf8(k.header))
+            .arg(k.billType ? QStringLiteral(", BILLTYPE") : QString(), QString::fromUtf8(k.headerColumns),
+                 k.billType ? QStringLiteral(", ") + type : QString(), QString::fromUtf8(k.headerValues),
+                 QString::fromUtf8(k.productMove));
     dm.exec(sql, {kFirstDay});
 }
 
@@ -164,10 +164,12 @@ void seedKind(Tdm &dm, const SeedKind &k)
 // left unapproved. Assembly and disassembly materials move in warehouses of their own lines.
 void seedOtherKinds(Tdm &dm)
 {
-    const char *trade = ", CUSCODE, CUSNAME, CKNAME, BILLMONEY, BILLQTY, YSMONEY, GETEDMONEY, ISPRINT, ISOVER, YHMONEY, WLMONEY";
+    const char *trade =
+        ", CUSCODE, CUSNAME, CKNAME, BILLMONEY, BILLQTY, YSMONEY, GETEDMONEY, ISPRINT, ISOVER, YHMONEY, WLMONEY";
     const char *tradeValues = ", 'KH' || LPAD(MOD(:I, 200) + 1, 3, '0'), '客户' || (MOD(:I, 200) + 1), '仓库' || :CK, "
                               "0, :SUMQTY, 0, 0, FALSE, FALSE, 0, 0";
-    const char *order = ", CUSCODE, CUSNAME, CKNAME, BILLMONEY, BILLQTY, BILLDHQTY, YSMONEY, ISPRINT, ISOVER, YHMONEY, WLMONEY";
+    const char *order =
+        ", CUSCODE, CUSNAME, CKNAME, BILLMONEY, BILLQTY, BILLDHQTY, YSMONEY, ISPRINT, ISOVER, YHMONEY, WLMONEY";
     const char *orderValues = ", 'KH' || LPAD(MOD(:I, 200) + 1, 3, '0'), '客户' || (MOD(:I, 200) + 1), '仓库' || :CK, "
                               "0, :SUMQTY, 0, 0, FALSE, FALSE, 0, 0";
     const char *tradeLines = ", SPPRICE, JK, JKPRICE, SPMONEY, SPINPRICE, SPINMONEY";
@@ -186,8 +188,8 @@ void seedOtherKinds(Tdm &dm)
          ", 'KH001', '客户1', '报损', '仓库' || :CK, :SUMQTY, FALSE", priced, pricedValues, out, ""},
         {"PD", "PDBILL", "PDBILL_2", nullptr, ", CKNAME, ISPRINT", ", '仓库' || :CK, FALSE", ", SPSYSQTY, SPPDQTY",
          ", 100, 100 + :QTY", in, ""},
-        {"DB", "DBBILL", "DBBILL_2", nullptr, ", OUTCK, INCK, BILLQTY, ISPRINT", ", '仓库' || :CK, '仓库' || :CK2, :SUMQTY, FALSE",
-         priced, pricedValues,
+        {"DB", "DBBILL", "DBBILL_2", nullptr, ", OUTCK, INCK, BILLQTY, ISPRINT",
+         ", '仓库' || :CK, '仓库' || :CK2, :SUMQTY, FALSE", priced, pricedValues,
          "INSERT INTO SEED_ISSUES (CK, G, QTY) VALUES (:CK, :G, :QTY); "
          "INSERT INTO SEED_ISSUES (CK, G, QTY) VALUES (:CK2, :G, -:QTY);",
          ""},
@@ -225,27 +227,31 @@ void seedGoodsClasses(Tdm &dm)
 {
     if (dm.scalar(QStringLiteral("SELECT COUNT(*) FROM ZLSPCLASS")).toInt() != 0)
         return;
-    dm.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE J INTEGER; BEGIN WHILE (I <= 10) DO BEGIN "
-                           "INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (:I * 100, 0, '类别' || :I); J = 1; "
-                           "WHILE (J <= 4) DO BEGIN INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) "
-                           "VALUES (:I * 100 + :J, :I * 100, '类别' || :I || '-' || :J); J = J + 1; END I = I + 1; END END"));
-    dm.exec(QStringLiteral("UPDATE ZLSPINFO SET CLASSID = (MOD(CAST(SUBSTRING(SPCODE FROM 3) AS INTEGER), 10) + 1) * 100 + "
-                           "MOD(CAST(SUBSTRING(SPCODE FROM 3) AS INTEGER) / 10, 4) + 1"));
+    dm.exec(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE J INTEGER; BEGIN WHILE (I <= 10) DO BEGIN "
+        "INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (:I * 100, 0, '类别' || :I); J = 1; "
+        "WHILE (J <= 4) DO BEGIN INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) "
+        "VALUES (:I * 100 + :J, :I * 100, '类别' || :I || '-' || :J); J = J + 1; END I = I + 1; END END"));
+    dm.exec(
+        QStringLiteral("UPDATE ZLSPINFO SET CLASSID = (MOD(CAST(SUBSTRING(SPCODE FROM 3) AS INTEGER), 10) + 1) * 100 + "
+                       "MOD(CAST(SUBSTRING(SPCODE FROM 3) AS INTEGER) / 10, 4) + 1"));
 }
 
 void seed(Tdm &dm)
 {
-    dm.exec(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-        "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPINPRICE, SPOUTPRICE, SPSTATE) "
-        "VALUES ('SP' || LPAD(:I, 5, '0'), '商品' || :I, '规格' || MOD(:I, 17), '个', '69' || LPAD(:I, 11, '0'), "
-        "'品牌' || MOD(:I, 9), '色' || MOD(:I, 5), 8 + MOD(:I, 50), 10 + MOD(:I, 50), TRUE); "
-        "I = I + 1; END END")
-                .arg(kGoods));
-    dm.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-                           "INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSADDR, CUSSTATE) VALUES ('KH' || LPAD(:I, 3, '0'), "
-                           "'客户' || :I, '地址' || :I, TRUE); I = I + 1; END END")
-                .arg(kCustomers));
+    dm.exec(
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+            "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPINPRICE, SPOUTPRICE, SPSTATE) "
+            "VALUES ('SP' || LPAD(:I, 5, '0'), '商品' || :I, '规格' || MOD(:I, 17), '个', '69' || LPAD(:I, 11, '0'), "
+            "'品牌' || MOD(:I, 9), '色' || MOD(:I, 5), 8 + MOD(:I, 50), 10 + MOD(:I, 50), TRUE); "
+            "I = I + 1; END END")
+            .arg(kGoods));
+    dm.exec(
+        QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                       "INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSADDR, CUSSTATE) VALUES ('KH' || LPAD(:I, 3, '0'), "
+                       "'客户' || :I, '地址' || :I, TRUE); I = I + 1; END END")
+            .arg(kCustomers));
     dm.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
                            "INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('仓库' || :I, TRUE); I = I + 1; END END")
                 .arg(kWarehouses));
@@ -257,40 +263,41 @@ void seed(Tdm &dm)
 
     // Approved deliveries: 200 a day from the first day, 1 to 20 lines of distinct goods each.
     for (int from = 0; from < kDeliveries; from += kDeliveriesPerBlock) {
-        dm.exec(QStringLiteral(
-            "EXECUTE BLOCK (FIRST_DAY DATE = ?, FROM_NO INTEGER = ?, TO_NO INTEGER = ?) AS "
-            "DECLARE I INTEGER; DECLARE J INTEGER; DECLARE N INTEGER; DECLARE G INTEGER; DECLARE CK INTEGER; "
-            "DECLARE D DATE; DECLARE CODE VARCHAR(50); DECLARE QTY INTEGER; DECLARE PRICE INTEGER; "
-            "DECLARE SUMQTY INTEGER; DECLARE SUMMONEY INTEGER; DECLARE STAMP VARCHAR(50); "
-            "BEGIN I = FROM_NO; WHILE (I < TO_NO) DO BEGIN "
-            "  D = FIRST_DAY + I / %1; "
-            "  CODE = 'XS.' || EXTRACT(YEAR FROM D) || LPAD(EXTRACT(MONTH FROM D), 2, '0') || "
-            "         LPAD(EXTRACT(DAY FROM D), 2, '0') || '-' || LPAD(MOD(I, %1) + 1, 5, '0'); "
-            "  STAMP = CAST(D AS VARCHAR(10)) || ' 09:00:00'; "
-            "  CK = MOD(I, %4) + 1; "
-            "  N = 1 + MOD(I * 7919, 20); J = 0; SUMQTY = 0; SUMMONEY = 0; "
-            "  WHILE (J < N) DO BEGIN "
-            "    G = MOD(I * 31 + J * 97, %2) + 1; QTY = 1 + MOD(I + J, 5); PRICE = 10 + MOD(G, 50); "
-            "    INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPPRICE, SPQTY, "
-            "      JK, JKPRICE, SPMONEY, SH, SPNOTE, SPINPRICE, SPINMONEY) VALUES (:CODE, 'SP' || LPAD(:G, 5, '0'), "
-            "      '商品' || :G, '规格' || MOD(:G, 17), '个', '69' || LPAD(:G, 11, '0'), '品牌' || MOD(:G, 9), "
-            "      '色' || MOD(:G, 5), :PRICE, :QTY, 1, :PRICE, :QTY * :PRICE, :J + 1, '', 8 + MOD(:G, 50), "
-            "      :QTY * (8 + MOD(:G, 50))); "
-            "    INSERT INTO SEED_ISSUES (CK, G, QTY) VALUES (:CK, :G, :QTY); "
-            "    SUMQTY = SUMQTY + QTY; SUMMONEY = SUMMONEY + QTY * PRICE; J = J + 1; "
-            "  END "
-            "  INSERT INTO BUSBILL (BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, CUSADDR, DBILLCODE, BILLMONEY, BILLQTY, "
-            "    YSMONEY, GETEDMONEY, BILLNOTE, ISSH, ISPRINT, OPERMAN, INPUTDATE, LASTDATE, FPCODE, SHMAN, BILLTYPE, "
-            "    ISOVER, CKNAME, YHMONEY, WLMONEY) VALUES (:CODE, :D, '经手人', 'KH' || LPAD(MOD(:I, %3) + 1, 3, '0'), "
-            "    '客户' || (MOD(:I, %3) + 1), '地址', '', :SUMMONEY, :SUMQTY, :SUMMONEY, 0, '', TRUE, FALSE, 'admin', "
-            "    :STAMP, :STAMP, '', 'admin', 'XS', FALSE, '仓库' || :CK, 0, 0); "
-            "  I = I + 1; "
-            "END END")
-                    .arg(kDeliveriesPerDay)
-                    .arg(kGoods)
-                    .arg(kCustomers)
-                    .arg(kWarehouses),
-                {kFirstDay, from, std::min(from + kDeliveriesPerBlock, kDeliveries)});
+        dm.exec(
+            QStringLiteral(
+                "EXECUTE BLOCK (FIRST_DAY DATE = ?, FROM_NO INTEGER = ?, TO_NO INTEGER = ?) AS "
+                "DECLARE I INTEGER; DECLARE J INTEGER; DECLARE N INTEGER; DECLARE G INTEGER; DECLARE CK INTEGER; "
+                "DECLARE D DATE; DECLARE CODE VARCHAR(50); DECLARE QTY INTEGER; DECLARE PRICE INTEGER; "
+                "DECLARE SUMQTY INTEGER; DECLARE SUMMONEY INTEGER; DECLARE STAMP VARCHAR(50); "
+                "BEGIN I = FROM_NO; WHILE (I < TO_NO) DO BEGIN "
+                "  D = FIRST_DAY + I / %1; "
+                "  CODE = 'XS.' || EXTRACT(YEAR FROM D) || LPAD(EXTRACT(MONTH FROM D), 2, '0') || "
+                "         LPAD(EXTRACT(DAY FROM D), 2, '0') || '-' || LPAD(MOD(I, %1) + 1, 5, '0'); "
+                "  STAMP = CAST(D AS VARCHAR(10)) || ' 09:00:00'; "
+                "  CK = MOD(I, %4) + 1; "
+                "  N = 1 + MOD(I * 7919, 20); J = 0; SUMQTY = 0; SUMMONEY = 0; "
+                "  WHILE (J < N) DO BEGIN "
+                "    G = MOD(I * 31 + J * 97, %2) + 1; QTY = 1 + MOD(I + J, 5); PRICE = 10 + MOD(G, 50); "
+                "    INSERT INTO BUSBILL_2 (BILLCODE, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPPRICE, SPQTY, "
+                "      JK, JKPRICE, SPMONEY, SH, SPNOTE, SPINPRICE, SPINMONEY) VALUES (:CODE, 'SP' || LPAD(:G, 5, '0'), "
+                "      '商品' || :G, '规格' || MOD(:G, 17), '个', '69' || LPAD(:G, 11, '0'), '品牌' || MOD(:G, 9), "
+                "      '色' || MOD(:G, 5), :PRICE, :QTY, 1, :PRICE, :QTY * :PRICE, :J + 1, '', 8 + MOD(:G, 50), "
+                "      :QTY * (8 + MOD(:G, 50))); "
+                "    INSERT INTO SEED_ISSUES (CK, G, QTY) VALUES (:CK, :G, :QTY); "
+                "    SUMQTY = SUMQTY + QTY; SUMMONEY = SUMMONEY + QTY * PRICE; J = J + 1; "
+                "  END "
+                "  INSERT INTO BUSBILL (BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, CUSADDR, DBILLCODE, BILLMONEY, BILLQTY, "
+                "    YSMONEY, GETEDMONEY, BILLNOTE, ISSH, ISPRINT, OPERMAN, INPUTDATE, LASTDATE, FPCODE, SHMAN, BILLTYPE, "
+                "    ISOVER, CKNAME, YHMONEY, WLMONEY) VALUES (:CODE, :D, '经手人', 'KH' || LPAD(MOD(:I, %3) + 1, 3, '0'), "
+                "    '客户' || (MOD(:I, %3) + 1), '地址', '', :SUMMONEY, :SUMQTY, :SUMMONEY, 0, '', TRUE, FALSE, 'admin', "
+                "    :STAMP, :STAMP, '', 'admin', 'XS', FALSE, '仓库' || :CK, 0, 0); "
+                "  I = I + 1; "
+                "END END")
+                .arg(kDeliveriesPerDay)
+                .arg(kGoods)
+                .arg(kCustomers)
+                .arg(kWarehouses),
+            {kFirstDay, from, std::min(from + kDeliveriesPerBlock, kDeliveries)});
     }
 
     seedOtherKinds(dm);
@@ -319,14 +326,16 @@ void seed(Tdm &dm)
 // and returns the number of rows that differ.
 int stockMismatches(Tdm &dm)
 {
-    const BillKind *kinds[] = {&BillKind::salesDelivery(), &BillKind::salesReturn(),     &BillKind::purchaseReceipt(),
-                               &BillKind::purchaseReturn(), &BillKind::otherReceipt(),   &BillKind::otherIssue(),
-                               &BillKind::stockTake(),      &BillKind::warehouseTransfer(), &BillKind::materialIssue(),
-                               &BillKind::materialReturn(), &BillKind::productionReceipt(), &BillKind::assembly(),
-                               &BillKind::disassembly()};
+    const BillKind *kinds[] = {
+        &BillKind::salesDelivery(),  &BillKind::salesReturn(),       &BillKind::purchaseReceipt(),
+        &BillKind::purchaseReturn(), &BillKind::otherReceipt(),      &BillKind::otherIssue(),
+        &BillKind::stockTake(),      &BillKind::warehouseTransfer(), &BillKind::materialIssue(),
+        &BillKind::materialReturn(), &BillKind::productionReceipt(), &BillKind::assembly(),
+        &BillKind::disassembly()};
     QStringList moves;
     for (const BillKind *kind : kinds) {
-        const QString type = kind->billType.isEmpty() ? QString() : QStringLiteral(" AND a.BILLTYPE = '%1'").arg(kind->billType);
+        const QString type =
+            kind->billType.isEmpty() ? QString() : QStringLiteral(" AND a.BILLTYPE = '%1'").arg(kind->billType);
         for (const StockSideColumns &side : kind->stockSides) {
             const QString signedQty = side.sign > 0 ? QStringLiteral("%1.SPQTY") : QStringLiteral("-%1.SPQTY");
             switch (side.goods) {
@@ -351,17 +360,19 @@ int stockMismatches(Tdm &dm)
     }
     // Each stock row less its start, against the movements: every (warehouse, goods) sums to 0.
     moves << QStringLiteral("SELECT CKNAME AS CK, SPCODE AS G, %1 - SPQTY AS Q FROM STOCKINFO").arg(kStartQuantity);
-    const int mismatches = dm.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM (SELECT CK, G FROM (%1) GROUP BY CK, G HAVING SUM(Q) <> 0)")
-            .arg(moves.join(QStringLiteral(" UNION ALL ")))).toInt();
+    const int mismatches =
+        dm.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT CK, G FROM (%1) GROUP BY CK, G HAVING SUM(Q) <> 0)")
+                      .arg(moves.join(QStringLiteral(" UNION ALL "))))
+            .toInt();
     std::cout << "stock rows differing from the signed sum of approved movements: " << mismatches << std::endl;
     if (mismatches != 0) {
-        const DataSet some = dm.query(
-            QStringLiteral("SELECT FIRST 5 CK, G, SUM(Q) FROM (%1) GROUP BY CK, G HAVING SUM(Q) <> 0")
-                .arg(moves.join(QStringLiteral(" UNION ALL "))));
+        const DataSet some =
+            dm.query(QStringLiteral("SELECT FIRST 5 CK, G, SUM(Q) FROM (%1) GROUP BY CK, G HAVING SUM(Q) <> 0")
+                         .arg(moves.join(QStringLiteral(" UNION ALL "))));
         for (int i = 0; i < some.rowCount(); ++i)
-            std::cout << "  " << some.value(i, 0).toString().toStdString() << " " << some.value(i, 1).toString().toStdString()
-                      << " off by " << some.value(i, 2).toString().toStdString() << std::endl;
+            std::cout << "  " << some.value(i, 0).toString().toStdString() << " "
+                      << some.value(i, 1).toString().toStdString() << " off by "
+                      << some.value(i, 2).toString().toStdString() << std::endl;
     }
     return mismatches;
 }
@@ -582,7 +593,7 @@ void DeliveryDetailOneCustomer(benchmark::State &state)
 }
 
 // Page 1 of another line report over the whole period, as the menu opens it.
-template <typename Report>
+template<typename Report>
 void reportPage1(benchmark::State &state)
 {
     Report report;
@@ -683,7 +694,7 @@ void ViewStockPage1OneClass(benchmark::State &state)
 }
 
 // A movement ledger over the whole seeded period.
-template <typename Report>
+template<typename Report>
 struct WholePeriod {
     Report report;
     WholePeriod()
@@ -702,7 +713,7 @@ struct WholePeriod {
 };
 
 // A report window with its page loading open to the bench.
-template <typename Report>
+template<typename Report>
 class Jumping : public Report {
 public:
     using TfrmBaseListManager::LoadPage;
@@ -710,7 +721,7 @@ public:
 
 // Page 1,000 of a report over the whole period (under the pairs given), reached directly from
 // page 1 as a page jump reaches it: no page in between is read.
-template <typename Report>
+template<typename Report>
 void jumpedPage(benchmark::State &state, int page = kFarPage,
                 const std::function<void(WholePeriod<Jumping<Report>> &)> &pairs = {})
 {
@@ -730,7 +741,7 @@ void jumpedPage(benchmark::State &state, int page = kFarPage,
 }
 
 // Page 1 of a report over the whole period.
-template <typename Report>
+template<typename Report>
 void firstPage(benchmark::State &state)
 {
     WholePeriod<Report> report;
@@ -811,7 +822,7 @@ void summaryOver(benchmark::State &state, const QDate &last)
 }
 
 // A report summed whole over the whole period, with the window's own choices made first.
-template <typename Report>
+template<typename Report>
 void wholeSum(benchmark::State &state, const std::function<void(Report &)> &choose = {})
 {
     WholePeriod<Report> report;
@@ -837,10 +848,10 @@ void plainAggregateOver(benchmark::State &state, const QDate &last)
     QStringList branches;
     QVariantList params;
     for (const StockMovement &m : StockMovement::all()) {
-        DocumentLineQuery q =
-            m.query(QStringLiteral("%1 AS CKNAME, %2 AS SPCODE, %3 AS Q")
-                        .arg(m.column(QStringLiteral("CKNAME")), m.column(QStringLiteral("SPCODE")), m.signedQuantity()),
-                    DatePeriod{kFirstDay, last}, true, {});
+        DocumentLineQuery q = m.query(
+            QStringLiteral("%1 AS CKNAME, %2 AS SPCODE, %3 AS Q")
+                .arg(m.column(QStringLiteral("CKNAME")), m.column(QStringLiteral("SPCODE")), m.signedQuantity()),
+            DatePeriod{kFirstDay, last}, true, {});
         q.headerFirst = true; // read as the summary reads
         const BoundStatement branch = q.all();
         branches << branch.sql;
@@ -868,8 +879,9 @@ void PlainAggregateOneYear(benchmark::State &state)
 // that make up the period.
 void TotalsOneYear(benchmark::State &state)
 {
-    plainAggregate(state, QStringLiteral("SELECT KEYID, KIND, SIDE, SUM(QTY), SUM(MONEY) FROM MOVEMENT_TOTALS WHERE "
-                                         "SPAN = 'Y' AND DDATE = ? GROUP BY KEYID, KIND, SIDE"),
+    plainAggregate(state,
+                   QStringLiteral("SELECT KEYID, KIND, SIDE, SUM(QTY), SUM(MONEY) FROM MOVEMENT_TOTALS WHERE "
+                                  "SPAN = 'Y' AND DDATE = ? GROUP BY KEYID, KIND, SIDE"),
                    {kFirstDay});
 }
 
@@ -909,7 +921,8 @@ void Recount500Rows(benchmark::State &state)
         // The recount leaves what the documents moved; the seeded rows also hold their start.
         state.PauseTiming();
         for (const StockKey &key : keys)
-            g_dm->exec(QStringLiteral("UPDATE STOCKINFO SET SPQTY = SPQTY + %1 WHERE CKNAME = ? AND SPCODE = ?").arg(kStartQuantity),
+            g_dm->exec(QStringLiteral("UPDATE STOCKINFO SET SPQTY = SPQTY + %1 WHERE CKNAME = ? AND SPCODE = ?")
+                           .arg(kStartQuantity),
                        {key.warehouse, key.goodsCode});
         state.ResumeTiming();
     }
@@ -918,14 +931,16 @@ void Recount500Rows(benchmark::State &state)
 // The sales reports over the whole seeded period.
 void SalesPerGoodsTenYears(benchmark::State &state)
 {
-    wholeSum<TfrmYearSale>(state, [](TfrmYearSale &report) { report.cbbYear->setCurrentText(QStringLiteral("近10年")); });
+    wholeSum<TfrmYearSale>(state,
+                           [](TfrmYearSale &report) { report.cbbYear->setCurrentText(QStringLiteral("近10年")); });
 }
 
 // The same deliveries' lines summed per goods code alone: the yardstick of the per-goods sums.
 void PlainAggregatePerGoods(benchmark::State &state)
 {
-    plainAggregate(state, QStringLiteral("SELECT b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b "
-                                         "ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE = 'XS' GROUP BY b.SPCODE"));
+    plainAggregate(state,
+                   QStringLiteral("SELECT b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b "
+                                  "ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE = 'XS' GROUP BY b.SPCODE"));
 }
 
 void SalesPerDayOneMonth(benchmark::State &state)
@@ -938,8 +953,8 @@ void SalesPerDayOneMonth(benchmark::State &state)
 
 void SalesPerDocumentTenYears(benchmark::State &state)
 {
-    wholeSum<TfrmYearSaleBill>(state,
-                               [](TfrmYearSaleBill &report) { report.cbbYear->setCurrentText(QStringLiteral("近10年")); });
+    wholeSum<TfrmYearSaleBill>(
+        state, [](TfrmYearSaleBill &report) { report.cbbYear->setCurrentText(QStringLiteral("近10年")); });
 }
 
 void SalesPerCustomer(benchmark::State &state)
@@ -949,8 +964,10 @@ void SalesPerCustomer(benchmark::State &state)
 
 void PlainAggregatePerCustomer(benchmark::State &state)
 {
-    plainAggregate(state, QStringLiteral("SELECT CUSCODE, SUM(BILLMONEY), SUM(BILLQTY), SUM(YHMONEY), SUM(YSMONEY), SUM(GETEDMONEY) "
-                          "FROM BUSBILL WHERE BILLTYPE = 'XS' AND ISSH = TRUE GROUP BY CUSCODE"));
+    plainAggregate(
+        state,
+        QStringLiteral("SELECT CUSCODE, SUM(BILLMONEY), SUM(BILLQTY), SUM(YHMONEY), SUM(YSMONEY), SUM(GETEDMONEY) "
+                       "FROM BUSBILL WHERE BILLTYPE = 'XS' AND ISSH = TRUE GROUP BY CUSCODE"));
 }
 
 void Receivables(benchmark::State &state)
@@ -965,9 +982,10 @@ void SalesStatisticsPerGoods(benchmark::State &state)
 
 void PlainAggregateSalesPerGoods(benchmark::State &state)
 {
-    plainAggregate(state, QStringLiteral("SELECT b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b "
-                          "ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE IN ('XS', 'XT') AND a.ISSH = TRUE "
-                          "GROUP BY b.SPCODE"));
+    plainAggregate(state,
+                   QStringLiteral("SELECT b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b "
+                                  "ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE IN ('XS', 'XT') AND a.ISSH = TRUE "
+                                  "GROUP BY b.SPCODE"));
 }
 
 void SalesStatisticsPerCustomer(benchmark::State &state)
@@ -977,9 +995,11 @@ void SalesStatisticsPerCustomer(benchmark::State &state)
 
 void PlainAggregateSalesPerCustomerAndGoods(benchmark::State &state)
 {
-    plainAggregate(state, QStringLiteral("SELECT a.CUSCODE, b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b "
-                          "ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE IN ('XS', 'XT') AND a.ISSH = TRUE "
-                          "GROUP BY a.CUSCODE, b.SPCODE"));
+    plainAggregate(
+        state,
+        QStringLiteral("SELECT a.CUSCODE, b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b "
+                       "ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE IN ('XS', 'XT') AND a.ISSH = TRUE "
+                       "GROUP BY a.CUSCODE, b.SPCODE"));
 }
 
 void CustomerOrderStatistics(benchmark::State &state)
@@ -989,9 +1009,11 @@ void CustomerOrderStatistics(benchmark::State &state)
 
 void PlainAggregateCustomerOrders(benchmark::State &state)
 {
-    plainAggregate(state, QStringLiteral("SELECT a.CUSCODE, b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY), SUM(b.SPDHQTY) FROM DBILL a "
-                          "JOIN DBILL_2 b ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE = 'XS' AND a.ISSH = TRUE "
-                          "GROUP BY a.CUSCODE, b.SPCODE"));
+    plainAggregate(
+        state,
+        QStringLiteral("SELECT a.CUSCODE, b.SPCODE, SUM(b.SPQTY), SUM(b.SPMONEY), SUM(b.SPDHQTY) FROM DBILL a "
+                       "JOIN DBILL_2 b ON b.BILLCODE = a.BILLCODE || '' WHERE a.BILLTYPE = 'XS' AND a.ISSH = TRUE "
+                       "GROUP BY a.CUSCODE, b.SPCODE"));
 }
 
 void ProfitPerDocumentPage1(benchmark::State &state)
@@ -1066,7 +1088,11 @@ BENCHMARK(Receivables)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 BENCHMARK(SalesStatisticsPerGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 BENCHMARK(PlainAggregateSalesPerGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 BENCHMARK(SalesStatisticsPerCustomer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
-BENCHMARK(PlainAggregateSalesPerCustomerAndGoods)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
+BENCHMARK(PlainAggregateSalesPerCustomerAndGoods)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(2);
 BENCHMARK(CustomerOrderStatistics)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 BENCHMARK(PlainAggregateCustomerOrders)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
 BENCHMARK(ProfitPerDocumentPage1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
@@ -1155,8 +1181,8 @@ int main(int argc, char **argv)
         QElapsedTimer building;
         building.start();
         MovementTotals totals(g_dm->database());
-        const bool none = !totals.tablesExist() ||
-                          g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM MOVEMENT_TOTALS")).toInt() == 0;
+        const bool none =
+            !totals.tablesExist() || g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM MOVEMENT_TOTALS")).toInt() == 0;
         if (!reused || none) {
             totals.ensure();
             if (!reused)
@@ -1172,14 +1198,16 @@ int main(int argc, char **argv)
         g_dm.reset();
         return 1;
     }
-    std::cout << (reused ? "reused " : "seeded ") << kGoods << " goods, " << kCustomers << " customers, " << kWarehouses << " warehouses, "
+    std::cout << (reused ? "reused " : "seeded ") << kGoods << " goods, " << kCustomers << " customers, " << kWarehouses
+              << " warehouses, "
               << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL WHERE BILLTYPE = 'XS'")).toInt()
-              << " deliveries, "
-              << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL_2")).toInt() << " trade lines, "
-              << g_dm->scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM RKBILL_2) + (SELECT COUNT(*) FROM PDBILL_2) + "
-                                             "(SELECT COUNT(*) FROM DBBILL_2) + (SELECT COUNT(*) FROM LRBILL_2) + "
-                                             "(SELECT COUNT(*) FROM BOM_2) + (SELECT COUNT(*) FROM SPZZ_2) + "
-                                             "(SELECT COUNT(*) FROM SPCX_2) + (SELECT COUNT(*) FROM DBILL_2) FROM RDB$DATABASE"))
+              << " deliveries, " << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM BUSBILL_2")).toInt()
+              << " trade lines, "
+              << g_dm->scalar(QStringLiteral(
+                                  "SELECT (SELECT COUNT(*) FROM RKBILL_2) + (SELECT COUNT(*) FROM PDBILL_2) + "
+                                  "(SELECT COUNT(*) FROM DBBILL_2) + (SELECT COUNT(*) FROM LRBILL_2) + "
+                                  "(SELECT COUNT(*) FROM BOM_2) + (SELECT COUNT(*) FROM SPZZ_2) + "
+                                  "(SELECT COUNT(*) FROM SPCX_2) + (SELECT COUNT(*) FROM DBILL_2) FROM RDB$DATABASE"))
                      .toInt()
               << " lines of the other kinds and "
               << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM STOCKINFO")).toInt() << " stock rows in "

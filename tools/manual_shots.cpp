@@ -2,10 +2,13 @@
 // windows: a copy of the template account set gets a little demo data, then each window is
 // opened and driven as a user does and saved with QWidget::grab(). Run it through
 // scripts/manual-shots.sh; VELMO_MANUAL_IMAGES names another output folder.
+#include "FlowSteps.h"
 #include "engine/core/Clock.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
 #include "engine/documents/LineColumn.h"
+#include "support/DmTest.h"
+#include "support/ScriptedResponder.h"
 #include "windows/documents/sales/Unit_SXCH.h"
 #include "windows/documents/sales/Unit_SXCHBill.h"
 #include "windows/masterdata/Unit_SelectCustom.h"
@@ -14,25 +17,22 @@
 #include "windows/shell/UnitMain.h"
 #include "windows/shell/Unit_Close.h"
 #include "windows/shell/Unit_UI.h"
-#include "support/DmTest.h"
-#include "support/ScriptedResponder.h"
 #include "windows/widgets/UnitBaseDataManager.h"
 #include "windows/widgets/UnitBaseQueryLeftManagerForm.h"
 #include "windows/widgets/Unit_Login.h"
 #include "windows/widgets/Unit_NetConfig.h"
 #include "windows/widgets/Unit_SelectDB.h"
 #include "windows/widgets/Unit_SysSet.h"
-#include "FlowSteps.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTabBar>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -80,8 +80,7 @@ void pickCustomer(TfrmTradeBillForm &form, const QString &code, const char *pict
 }
 
 // Picks the goods into the given line through the goods picker, then types the quantity.
-void enterLine(TfrmTradeBillForm &form, int row, const QString &code, const QString &qty,
-               const char *picture = nullptr)
+void enterLine(TfrmTradeBillForm &form, int row, const QString &code, const QString &qty, const char *picture = nullptr)
 {
     activate(form);
     form.strGrid->SelectCell(TradeCol::SPCODE, row);
@@ -123,18 +122,22 @@ protected:
         struct Partner {
             const char *code, *name, *pinyin, *className;
         };
-        for (const Partner &p : {Partner{"K00001", "东方商行", "DFSH", "客户"}, Partner{"K00002", "华东商贸有限公司", "HDSMYXGS", "客户"},
-                                 Partner{"G00001", "明光文具厂", "MGWJC", "供应商"}})
-            execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, IMCODE, CUSADDR, CUSPHONE, CUSMAN, CUSSTATE, CLASSID) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, TRUE, (SELECT ID FROM ZLCUSTOMCLASS WHERE CLASSNAME = ?))"),
-                    {QLatin1String(p.code), q(p.name), QLatin1String(p.pinyin), q("南京路1号"), QStringLiteral("021-63210000"),
-                     q("李先生"), q(p.className)});
-        for (const auto &[code, name, pinyin, dept] : {std::tuple{"E001", "张三", "ZS", "销售部"}, {"E002", "李四", "LS", "仓储部"}})
+        for (const Partner &p :
+             {Partner{"K00001", "东方商行", "DFSH", "客户"}, Partner{"K00002", "华东商贸有限公司", "HDSMYXGS", "客户"},
+              Partner{"G00001", "明光文具厂", "MGWJC", "供应商"}})
+            execSql(QStringLiteral(
+                        "INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, IMCODE, CUSADDR, CUSPHONE, CUSMAN, CUSSTATE, CLASSID) "
+                        "VALUES (?, ?, ?, ?, ?, ?, TRUE, (SELECT ID FROM ZLCUSTOMCLASS WHERE CLASSNAME = ?))"),
+                    {QLatin1String(p.code), q(p.name), QLatin1String(p.pinyin), q("南京路1号"),
+                     QStringLiteral("021-63210000"), q("李先生"), q(p.className)});
+        for (const auto &[code, name, pinyin, dept] :
+             {std::tuple{"E001", "张三", "ZS", "销售部"}, {"E002", "李四", "LS", "仓储部"}})
             execSql(QStringLiteral("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, IMCODE, EMPSEX, EMPSTATE, CLASSID) "
                                    "VALUES (?, ?, ?, ?, TRUE, (SELECT ID FROM ZLEMPLOYEECLASS WHERE CLASSNAME = ?))"),
                     {QLatin1String(code), q(name), QLatin1String(pinyin), q("男"), q(dept)});
-        execSql(QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKSTATE, INITMONEY) VALUES (?, ?, TRUE, 10000)"),
-                {QStringLiteral("01"), q("工商银行基本户")});
+        execSql(
+            QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKSTATE, INITMONEY) VALUES (?, ?, TRUE, 10000)"),
+            {QStringLiteral("01"), q("工商银行基本户")});
         struct Goods {
             const char *code, *name, *pinyin, *size, *unit, *barcode;
             int in, out, stock;
@@ -143,10 +146,12 @@ protected:
                                    Goods{"S002", "钢笔", "GB", "黑色", "支", "6901234500028", 8, 15, 120},
                                    Goods{"S003", "笔记本", "BJB", "A5", "本", "6901234500035", 3, 6, 300},
                                    Goods{"S004", "文件夹", "WJJ", "A4", "个", "6901234500042", 4, 9, 80}}) {
-            execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, IMCODE, SPKG, SPDW, SPSN, SPSTATE, SPINPRICE, SPOUTPRICE, "
-                                   "CLASSID) VALUES (?, ?, ?, ?, ?, ?, TRUE, ?, ?, (SELECT ID FROM ZLSPCLASS))"),
-                    {QLatin1String(goods.code), q(goods.name), QLatin1String(goods.pinyin), q(goods.size), q(goods.unit),
-                     QLatin1String(goods.barcode), goods.in, goods.out});
+            execSql(
+                QStringLiteral(
+                    "INSERT INTO ZLSPINFO (SPCODE, SPNAME, IMCODE, SPKG, SPDW, SPSN, SPSTATE, SPINPRICE, SPOUTPRICE, "
+                    "CLASSID) VALUES (?, ?, ?, ?, ?, ?, TRUE, ?, ?, (SELECT ID FROM ZLSPCLASS))"),
+                {QLatin1String(goods.code), q(goods.name), QLatin1String(goods.pinyin), q(goods.size), q(goods.unit),
+                 QLatin1String(goods.barcode), goods.in, goods.out});
             execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPQTY, SPPRICE) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                     {kWarehouse, QLatin1String(goods.code), q(goods.name), q(goods.size), q(goods.unit),
@@ -172,7 +177,7 @@ protected:
         DmTest::TearDown();
     }
 
-    template <typename Window>
+    template<typename Window>
     Window *open(const char *item)
     {
         main->menuItem(QLatin1String(item))->trigger();
@@ -386,8 +391,8 @@ TEST_F(ManualShots, MasterData)
     shootNewForm("mmCustom", "custom-list", "custom-edit");
     shootNewForm("mmEmp", "emp-list", "emp-edit");
     shootNewForm("mmCkInfo", "warehouse-list", "warehouse-edit");
-    for (const auto &[item, picture] : {std::pair{"mmZlBank", "bank-list"}, {"mmCustomPrice", "customprice-list"},
-                                        {"mmOperMan", "operators"}}) {
+    for (const auto &[item, picture] :
+         {std::pair{"mmZlBank", "bank-list"}, {"mmCustomPrice", "customprice-list"}, {"mmOperMan", "operators"}}) {
         QWidget *window = open<QWidget>(item);
         ASSERT_NE(window, nullptr) << item;
         // The operators' rights tree shown unfolded.

@@ -51,7 +51,8 @@ public:
     {
         if (args.size() != 1)
             return std::nullopt;
-        if (name.compare(u"SmallToBig", Qt::CaseInsensitive) == 0 || name.compare(u"GetDepotName", Qt::CaseInsensitive) == 0)
+        if (name.compare(u"SmallToBig", Qt::CaseInsensitive) == 0 ||
+            name.compare(u"GetDepotName", Qt::CaseInsensitive) == 0)
             return ReportValue(name + QLatin1Char(':') + args[0].toText().left(40));
         return std::nullopt;
     }
@@ -63,7 +64,7 @@ private:
     static constexpr const char16_t *kDetailColumns[] = {u"SPCODE", u"SPQTY", u"PRICE", u"NOTE", u"DUEDATE"};
     static constexpr const char16_t *kMasterColumns[] = {u"BILLCODE", u"DDATE", u"RATE", u"SPCODE"};
 
-    template <std::size_t N>
+    template<std::size_t N>
     static int indexOf(const char16_t *const (&columns)[N], const QString &name)
     {
         for (std::size_t i = 0; i < N; ++i)

@@ -5,9 +5,9 @@
 // Input: three length bytes (section, key, value), then the section, key and value bytes, then
 // the file. The top bit of the first byte reads the three as UTF-16 (so that lone surrogates
 // occur), else as UTF-8.
+#include "InputFile.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
-#include "InputFile.h"
 
 #include <QFile>
 #include <QMap>
@@ -40,7 +40,8 @@ QMap<std::pair<QString, QString>, QString> everyValue(const IniFile &ini)
     QMap<std::pair<QString, QString>, QString> values;
     for (const QString &section : ini.sections()) {
         for (const QString &key : ini.keys(section))
-            values.insert({section.toCaseFolded(), key.toCaseFolded()}, ini.readString(section, key, QStringLiteral("missing")));
+            values.insert({section.toCaseFolded(), key.toCaseFolded()},
+                          ini.readString(section, key, QStringLiteral("missing")));
     }
     return values;
 }
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString &key = parts[1];
     const QString &value = parts[2];
 
-    const QString path = writeInput(QStringLiteral("SysSet.ini"), reinterpret_cast<const char *>(data + at), qint64(size - at));
+    const QString path =
+        writeInput(QStringLiteral("SysSet.ini"), reinterpret_cast<const char *>(data + at), qint64(size - at));
 
     try {
         IniFile ini(path);

@@ -4,10 +4,9 @@
 //
 // Input: one byte (bit 0: the tab separator, else the comma; the rest: the rows asked for, less
 // one), then the file.
+#include "InputFile.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/documents/ScannerFile.h"
-#include "InputFile.h"
-
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const ScannerSeparator separator = data[0] & 1 ? ScannerSeparator::Tab : ScannerSeparator::Comma;
     const int maxRows = 1 + (data[0] >> 1);
-    const QString path = writeInput(QStringLiteral("scans.txt"), reinterpret_cast<const char *>(data + 1), qint64(size - 1));
+    const QString path =
+        writeInput(QStringLiteral("scans.txt"), reinterpret_cast<const char *>(data + 1), qint64(size - 1));
     try {
         const ScannerFileResult result = readScannerFile(path, separator, maxRows);
         if (result.rows.size() > maxRows || (result.truncated && result.rows.size() != maxRows))
@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (result.rows.isEmpty() ? result.lastLine != 0 : result.lastLine < result.rows.size())
             std::abort();
         for (const ScannedCount &row : result.rows) {
-            if (blank(row.barcode) || row.qty.units() >= DbDecimal::kLimitUnits || row.qty.units() <= -DbDecimal::kLimitUnits)
+            if (blank(row.barcode) || row.qty.units() >= DbDecimal::kLimitUnits ||
+                row.qty.units() <= -DbDecimal::kLimitUnits)
                 std::abort();
         }
     } catch (const ScannerFileError &) {

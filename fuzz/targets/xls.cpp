@@ -1,8 +1,8 @@
 // An .xls (a compound file or a bare BIFF stream) opened and its sheets read in both modes,
 // through Workbook as the import window reads it. The reader may refuse a file only with a
 // WorkbookError; anything else ends the run.
-#include "engine/masterdata/Workbook.h"
 #include "InputFile.h"
+#include "engine/masterdata/Workbook.h"
 
 #include <QString>
 

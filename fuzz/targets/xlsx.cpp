@@ -1,8 +1,8 @@
 // The whole .xlsx reader on the bytes as a file: the zip, the workbook and its parts, and each
 // of the first sheets in both modes. A refusal (WorkbookError) is an answer; anything else
 // thrown is a fault.
-#include "engine/masterdata/Workbook.h"
 #include "InputFile.h"
+#include "engine/masterdata/Workbook.h"
 
 #include <QByteArray>
 

@@ -54,15 +54,17 @@ Bill deliveryRecord(const QString &code, const QString &order, const QList<LineS
 void InsertDelivery(const QSqlDatabase &db, const Bill &record)
 {
     DbTransaction::run(db, [&] {
-        Sql::change(db,
-                    QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, CUSCODE, CKNAME, DBILLCODE, BILLQTY, "
-                                   "YSMONEY, GETEDMONEY, ISSH, ISOVER, ISPRINT) "
-                                   "VALUES (?, 'XS', ?, ?, ?, ?, ?, 0, 0, FALSE, FALSE, FALSE)"),
-                    {record.billCode, record.header.value(QStringLiteral("DDATE")), record.header.text(QStringLiteral("CUSCODE")),
-                     record.header.text(QStringLiteral("CKNAME")), record.header.text(QStringLiteral("DBILLCODE")),
-                     record.header.value(QStringLiteral("BILLQTY"))});
-        SqlStatement insert(db, QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPQTY, SPPRICE, SPMONEY) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        Sql::change(
+            db,
+            QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, CUSCODE, CKNAME, DBILLCODE, BILLQTY, "
+                           "YSMONEY, GETEDMONEY, ISSH, ISOVER, ISPRINT) "
+                           "VALUES (?, 'XS', ?, ?, ?, ?, ?, 0, 0, FALSE, FALSE, FALSE)"),
+            {record.billCode, record.header.value(QStringLiteral("DDATE")),
+             record.header.text(QStringLiteral("CUSCODE")), record.header.text(QStringLiteral("CKNAME")),
+             record.header.text(QStringLiteral("DBILLCODE")), record.header.value(QStringLiteral("BILLQTY"))});
+        SqlStatement insert(
+            db, QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPQTY, SPPRICE, SPMONEY) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?)"));
         for (const BillRow &line : record.lines)
             insert.exec({record.billCode, line.value(QStringLiteral("SH")), line.text(QStringLiteral("SPCODE")),
                          line.text(QStringLiteral("SPNAME")), line.value(QStringLiteral("SPQTY")),
@@ -80,11 +82,14 @@ void seed(const QSqlDatabase &db, const DeliverySoakOptions &options, std::mt199
                         {kWarehouse, it.key(), QVariant::fromValue(it.value())});
         for (const QString &order : kOrders) {
             // Of the deliveries' customer, whose deliveries alone move it.
-            Sql::change(db, QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLQTY, BILLDHQTY) "
-                                           "VALUES (?, 'XS', ?, TRUE, 4000, 0)"),
+            Sql::change(db,
+                        QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLQTY, BILLDHQTY) "
+                                       "VALUES (?, 'XS', ?, TRUE, 4000, 0)"),
                         {order, DocumentTestData::delivery(kWarehouse, {}).header.text(QStringLiteral("CUSCODE"))});
             for (int i = 0; i < kGoods.size(); ++i)
-                Sql::change(db, QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPDHQTY) VALUES (?, ?, ?, 1000, 0)"),
+                Sql::change(db,
+                            QStringLiteral(
+                                "INSERT INTO DBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPDHQTY) VALUES (?, ?, ?, 1000, 0)"),
                             {order, i + 1, kGoods[i]});
         }
     });
@@ -164,8 +169,8 @@ void check(const QSqlDatabase &db, DeliverySoakResult &result)
 
     for (const QString &goods : kGoods) {
         const Decimal expected = kStartStock.value(goods) - issued.value(goods);
-        const Decimal actual = DbDecimal::fromDb(
-            Sql::scalar(db, QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"), {kWarehouse, goods}));
+        const Decimal actual = DbDecimal::fromDb(Sql::scalar(
+            db, QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"), {kWarehouse, goods}));
         if (actual != expected)
             result.mismatches << describe(QStringLiteral("stock of ") + goods, expected, actual);
     }
@@ -179,8 +184,8 @@ void check(const QSqlDatabase &db, DeliverySoakResult &result)
             if (actual != expected)
                 result.mismatches << describe(order + QStringLiteral(" delivered ") + goods, expected, actual);
         }
-        const Decimal actual =
-            DbDecimal::fromDb(Sql::scalar(db, QStringLiteral("SELECT BILLDHQTY FROM DBILL WHERE BILLCODE = ?"), {order}));
+        const Decimal actual = DbDecimal::fromDb(
+            Sql::scalar(db, QStringLiteral("SELECT BILLDHQTY FROM DBILL WHERE BILLCODE = ?"), {order}));
         if (actual != total)
             result.mismatches << describe(order + QStringLiteral(" BILLDHQTY"), total, actual);
     }

@@ -87,15 +87,15 @@ inline Bill delivery(const QString &warehouse, const QList<LineSpec> &lines, con
 // "qty@cost" of the goods in the warehouse, as stored; "none" without a row.
 inline QString stockOf(Tdm &dm, const QString &warehouse, const QString &goods)
 {
-    const DataSet rows = dm.query(QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"),
-                                  {warehouse, goods});
+    const DataSet rows = dm.query(
+        QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"), {warehouse, goods});
     if (rows.isEmpty())
         return QStringLiteral("none");
     return dec(rows.value(0, 0)).toString() + QLatin1Char('@') + dec(rows.value(0, 1)).toString();
 }
 
 // The message of the BillError fn throws; empty (and a failure) when it throws none.
-template <typename Fn>
+template<typename Fn>
 QString refusalOf(Fn &&fn)
 {
     try {

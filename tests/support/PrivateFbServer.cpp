@@ -1,6 +1,5 @@
 #include "support/PrivateFbServer.h"
 
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -189,25 +188,24 @@ bool PrivateFbServer::writeFile(const QString &path, const QString &text, QStrin
 
 bool PrivateFbServer::writeConfig(int port, QString *error) const
 {
-    const QString config = QStringLiteral(
-        "# Private test server; nothing here is shared with the system's Firebird.\n"
-        "ServerMode = Super\n"
-        "RemoteServicePort = %1\n"
-        "RemoteBindAddress = 127.0.0.1\n"
-        "SecurityDatabase = %2\n"
-        "Providers = Remote, Engine12, Loopback\n"
-        "AuthServer = Srp256, Srp\n"
-        "AuthClient = Srp256, Srp\n"
-        "UserManager = Srp\n"
-        // Enabled (not Required) lets a client of any WireCrypt setting log in.
-        "WireCrypt = Enabled\n"
-        "UdfAccess = None\n"
-        "DefaultDbCachePages = 256\n")
-        .arg(port)
-        .arg(m_root.filePath(QStringLiteral("security3.fdb")));
+    const QString config = QStringLiteral("# Private test server; nothing here is shared with the system's Firebird.\n"
+                                          "ServerMode = Super\n"
+                                          "RemoteServicePort = %1\n"
+                                          "RemoteBindAddress = 127.0.0.1\n"
+                                          "SecurityDatabase = %2\n"
+                                          "Providers = Remote, Engine12, Loopback\n"
+                                          "AuthServer = Srp256, Srp\n"
+                                          "AuthClient = Srp256, Srp\n"
+                                          "UserManager = Srp\n"
+                                          // Enabled (not Required) lets a client of any WireCrypt setting log in.
+                                          "WireCrypt = Enabled\n"
+                                          "UdfAccess = None\n"
+                                          "DefaultDbCachePages = 256\n")
+                               .arg(port)
+                               .arg(m_root.filePath(QStringLiteral("security3.fdb")));
     // An empty alias list, so no alias of the system's databases.conf applies.
-    return writeFile(m_root.filePath(QStringLiteral("firebird.conf")), config, error)
-        && writeFile(m_root.filePath(QStringLiteral("databases.conf")), QString(), error);
+    return writeFile(m_root.filePath(QStringLiteral("firebird.conf")), config, error) &&
+           writeFile(m_root.filePath(QStringLiteral("databases.conf")), QString(), error);
 }
 
 void PrivateFbServer::prepareProcess(QProcess &process) const
@@ -311,8 +309,8 @@ bool PrivateFbServer::listening() const
     int readable = 0;
     for (const QString &fd : fds) {
         char target[128];
-        const ssize_t length = readlink(QFile::encodeName(fdDir + QLatin1Char('/') + fd).constData(), target,
-                                        sizeof target - 1);
+        const ssize_t length =
+            readlink(QFile::encodeName(fdDir + QLatin1Char('/') + fd).constData(), target, sizeof target - 1);
         if (length <= 0)
             continue;
         ++readable;

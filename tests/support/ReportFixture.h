@@ -41,10 +41,10 @@
 //   JHD1/JHD2 purchase order 05-06 O'Neil  总仓 yes/no G1
 class ReportFixture : public DmTest {
 protected:
-    static constexpr int kFood = 9001;   // 食品
-    static constexpr int kDrinks = 9002; // 饮料, below 食品
-    static constexpr int kJuice = 9003;  // 果汁, below 饮料
-    static constexpr int kGoods = 9004;  // 杂货
+    static constexpr int kFood = 9001;      // 食品
+    static constexpr int kDrinks = 9002;    // 饮料, below 食品
+    static constexpr int kJuice = 9003;     // 果汁, below 饮料
+    static constexpr int kGoods = 9004;     // 杂货
     static constexpr int kDeptSales = 9101; // 销售部
     static constexpr int kDeptStore = 9102; // 仓储部
 
@@ -71,8 +71,9 @@ protected:
     void addGoods(const QString &code, const QString &name, int classId, const QString &kg, const QString &brand,
                   const QString &colour, const QString &barcode)
     {
-        execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, CLASSID, SPKG, SPPINPAI, SPCOLOR, SPSN, SPDW) "
-                               "VALUES (?, ?, TRUE, ?, ?, ?, ?, ?, ?)"),
+        execSql(QStringLiteral(
+                    "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, CLASSID, SPKG, SPPINPAI, SPCOLOR, SPSN, SPDW) "
+                    "VALUES (?, ?, TRUE, ?, ?, ?, ?, ?, ?)"),
                 {code, name, classId, kg, brand, colour, barcode, u("个")});
     }
 
@@ -107,11 +108,12 @@ protected:
                 lineValues << it.value();
             }
             lineValues << goods;
-            execSql(QStringLiteral("INSERT INTO %1 (BILLCODE, SH, SPCODE, SPNAME, SPKG, SPDW, SPPINPAI, SPCOLOR, SPSN, %2) "
-                                   "SELECT ?, ?, SPCODE, SPNAME, SPKG, SPDW, SPPINPAI, SPCOLOR, SPSN, %3 FROM ZLSPINFO "
-                                   "WHERE SPCODE = ?")
-                        .arg(kind.linesTable, lineColumns.join(QLatin1Char(',')), marks(lineColumns.size())),
-                    lineValues);
+            execSql(
+                QStringLiteral("INSERT INTO %1 (BILLCODE, SH, SPCODE, SPNAME, SPKG, SPDW, SPPINPAI, SPCOLOR, SPSN, %2) "
+                               "SELECT ?, ?, SPCODE, SPNAME, SPKG, SPDW, SPPINPAI, SPCOLOR, SPSN, %3 FROM ZLSPINFO "
+                               "WHERE SPCODE = ?")
+                    .arg(kind.linesTable, lineColumns.join(QLatin1Char(',')), marks(lineColumns.size())),
+                lineValues);
         }
         if (approved)
             BillApproval(dm(), kind).approve(code, QStringLiteral("admin"), true);
@@ -130,21 +132,26 @@ protected:
     // A trade document's partner, handler and warehouse (with the settlement and delivery method).
     QVariantMap tradeHeader(const char *partnerCode, const char *handler, const char *warehouse)
     {
-        const QString name = scalar(QStringLiteral("SELECT CUSNAME FROM ZLCUSTOM WHERE CUSCODE = ?"),
-                                    {QLatin1String(partnerCode)}).toString();
-        return {{QStringLiteral("CUSCODE"), QLatin1String(partnerCode)}, {QStringLiteral("CUSNAME"), name},
-                {QStringLiteral("BILLMAN"), u(handler)}, {QStringLiteral("CKNAME"), u(warehouse)},
-                {QStringLiteral("MONEYTYPE"), u("现金")}, {QStringLiteral("SHTYPE"), u("自提")}};
+        const QString name =
+            scalar(QStringLiteral("SELECT CUSNAME FROM ZLCUSTOM WHERE CUSCODE = ?"), {QLatin1String(partnerCode)})
+                .toString();
+        return {{QStringLiteral("CUSCODE"), QLatin1String(partnerCode)},
+                {QStringLiteral("CUSNAME"), name},
+                {QStringLiteral("BILLMAN"), u(handler)},
+                {QStringLiteral("CKNAME"), u(warehouse)},
+                {QStringLiteral("MONEYTYPE"), u("现金")},
+                {QStringLiteral("SHTYPE"), u("自提")}};
     }
 
     // A trade line at price 10 (its amount follows).
     void addTradeLine(const QString &code, int sh, const QString &goods)
     {
-        execSql(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPKG, SPPINPAI, SPCOLOR, SPSN, SPDW, "
-                               "SPPRICE, SPQTY, SPMONEY) "
-                               "SELECT ?, ?, SPCODE, SPNAME, SPKG, SPPINPAI, SPCOLOR, SPSN, SPDW, 10, ?, ? FROM ZLSPINFO "
-                               "WHERE SPCODE = ?"),
-                {code, sh, sh, sh * 10, goods});
+        execSql(
+            QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPKG, SPPINPAI, SPCOLOR, SPSN, SPDW, "
+                           "SPPRICE, SPQTY, SPMONEY) "
+                           "SELECT ?, ?, SPCODE, SPNAME, SPKG, SPPINPAI, SPCOLOR, SPSN, SPDW, 10, ?, ? FROM ZLSPINFO "
+                           "WHERE SPCODE = ?"),
+            {code, sh, sh, sh * 10, goods});
     }
 
 private:
@@ -160,15 +167,18 @@ private:
     {
         for (const auto &[id, parent, name] : {std::tuple{kFood, 0, "食品"}, std::tuple{kDrinks, kFood, "饮料"},
                                                std::tuple{kJuice, kDrinks, "果汁"}, std::tuple{kGoods, 0, "杂货"}})
-            execSql(QStringLiteral("INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (?, ?, ?)"), {id, parent, u(name)});
+            execSql(QStringLiteral("INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (?, ?, ?)"),
+                    {id, parent, u(name)});
         for (const auto &[id, name] : {std::pair{kDeptSales, "销售部"}, std::pair{kDeptStore, "仓储部"}})
-            execSql(QStringLiteral("INSERT INTO ZLEMPLOYEECLASS (ID, PARENTID, CLASSNAME) VALUES (?, 0, ?)"), {id, u(name)});
+            execSql(QStringLiteral("INSERT INTO ZLEMPLOYEECLASS (ID, PARENTID, CLASSNAME) VALUES (?, 0, ?)"),
+                    {id, u(name)});
         addGoods(QStringLiteral("G1"), u("橙汁"), kJuice, u("1L"), u("甲牌"), u("橙色"), QStringLiteral("690001"));
         addGoods(QStringLiteral("G2"), u("纸巾"), kGoods, u("10包"), u("乙牌"), u("白色"), QStringLiteral("690002"));
         addGoods(QStringLiteral("G3"), u("饼干"), kFood, u("200g"), u("甲牌"), u("黄色"), QStringLiteral("690003"));
         for (const char *warehouse : {"总仓", "分仓"})
             execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {u(warehouse)});
-        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K1', ?, TRUE)"), {u("东方商行")});
+        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K1', ?, TRUE)"),
+                {u("东方商行")});
         execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K2', 'O''Neil', TRUE)"));
     }
 
@@ -190,7 +200,8 @@ private:
         }
         addDocument(BillKind::salesDelivery(), S("XS1"), day(1), true, tradeHeader("K2", "张三", "总仓"),
                     {line("G1"), line("G2"), line("G3")});
-        addDocument(BillKind::salesDelivery(), S("XS2"), day(31), false, tradeHeader("K1", "李四", "分仓"), {line("G2")});
+        addDocument(BillKind::salesDelivery(), S("XS2"), day(31), false, tradeHeader("K1", "李四", "分仓"),
+                    {line("G2")});
         addDocument(BillKind::salesDelivery(), S("XS3"), QDate(2024, 6, 1), true, tradeHeader("K1", "李四", "总仓"),
                     {line("G1")});
 
@@ -216,23 +227,28 @@ private:
                          {QStringLiteral("INCK"), u(out ? "分仓" : "总仓")}},
                         {line(approved ? "G1" : "G2")});
             auto material = [&](int dept, const char *person) {
-                return M{{QStringLiteral("BILLMAN"), u("张三")}, {QStringLiteral("DEPTID"), dept},
-                         {QStringLiteral("LRMAN"), u(person)}, {QStringLiteral("CKNAME"), u("总仓")}};
+                return M{{QStringLiteral("BILLMAN"), u("张三")},
+                         {QStringLiteral("DEPTID"), dept},
+                         {QStringLiteral("LRMAN"), u(person)},
+                         {QStringLiteral("CKNAME"), u("总仓")}};
             };
             if (approved)
                 addDocument(BillKind::materialIssue(), S("LR1"), day(7), true, material(kDeptSales, "王五"),
                             {line("G1"), line("G2")});
             else
-                addDocument(BillKind::materialIssue(), S("LR2"), day(7), false, material(kDeptStore, "赵六"), {line("G1")});
+                addDocument(BillKind::materialIssue(), S("LR2"), day(7), false, material(kDeptStore, "赵六"),
+                            {line("G1")});
             addDocument(BillKind::materialReturn(), S("LT") + n, day(8), approved, material(kDeptStore, "王五"),
                         {line("G1")});
             addDocument(BillKind::productionReceipt(), S("SC") + n, day(9), approved, material(kDeptSales, "王五"),
                         {line("G3")});
 
             M product{{QStringLiteral("BILLMAN"), u("张三")}, {QStringLiteral("SPCODE"), QStringLiteral("G3")},
-                      {QStringLiteral("SPNAME"), u("饼干")}, {QStringLiteral("SPSN"), QStringLiteral("690003")},
-                      {QStringLiteral("SPQTY"), 1}, {QStringLiteral("SPPRICE"), 30}, {QStringLiteral("SPMONEY"), 30}};
-            addDocument(BillKind::billOfMaterials(), S("BOM") + n, day(11), approved, product, {line("G1"), line("G2")});
+                      {QStringLiteral("SPNAME"), u("饼干")},  {QStringLiteral("SPSN"), QStringLiteral("690003")},
+                      {QStringLiteral("SPQTY"), 1},           {QStringLiteral("SPPRICE"), 30},
+                      {QStringLiteral("SPMONEY"), 30}};
+            addDocument(BillKind::billOfMaterials(), S("BOM") + n, day(11), approved, product,
+                        {line("G1"), line("G2")});
             product.insert(QStringLiteral("SPQTY"), 2);
             product.insert(QStringLiteral("CKNAME"), u("总仓"));
             addDocument(BillKind::assembly(), S("ZZ") + n, day(12), approved, product,

@@ -10,11 +10,16 @@ namespace {
 const char *kindName(MsgKind kind)
 {
     switch (kind) {
-    case MsgKind::Info: return "Info";
-    case MsgKind::Warning: return "Warning";
-    case MsgKind::Error: return "Error";
-    case MsgKind::Question: return "Question";
-    case MsgKind::Prompt: return "Prompt";
+    case MsgKind::Info:
+        return "Info";
+    case MsgKind::Warning:
+        return "Warning";
+    case MsgKind::Error:
+        return "Error";
+    case MsgKind::Question:
+        return "Question";
+    case MsgKind::Prompt:
+        return "Prompt";
     }
     return "?";
 }

@@ -19,7 +19,7 @@ struct ShownDialog {
     std::optional<MsgKind> kind; // message windows only
     QString text;                // the message of message windows and of Qt's message and input boxes
     int result = QDialog::Rejected;
-    bool expected = true;        // false when no answer was scripted for it
+    bool expected = true; // false when no answer was scripted for it
 };
 
 QString describe(const ShownDialog &dialog);

@@ -1,8 +1,8 @@
 #include "support/TemplateDb.h"
 
 #include "engine/core/DbConnection.h"
-#include "engine/core/SqlStatement.h"
 #include "engine/core/SqlError.h"
+#include "engine/core/SqlStatement.h"
 
 #include <QDir>
 #include <QFile>

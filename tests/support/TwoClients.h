@@ -24,7 +24,7 @@ struct ClientOutcome {
 // Runs two clients' actions at the same moment, each on its own connection to the database file,
 // opened and closed on its own thread.
 inline std::array<ClientOutcome, 2> runTwoClients(const QString &dbFile,
-                                                   const std::function<void(int client, const QSqlDatabase &db)> &act)
+                                                  const std::function<void(int client, const QSqlDatabase &db)> &act)
 {
     std::array<ClientOutcome, 2> outcomes;
     std::latch ready(2);

@@ -14,8 +14,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // A modal dialog that no test scripted must fail the test, not wait for a click forever.
     ModalSeam::setResponder([](QDialog &dialog) {
-        ADD_FAILURE() << "modal dialog shown without a scripted answer: " << dialog.metaObject()->className()
-                      << " \"" << dialog.windowTitle().toStdString() << "\"";
+        ADD_FAILURE() << "modal dialog shown without a scripted answer: " << dialog.metaObject()->className() << " \""
+                      << dialog.windowTitle().toStdString() << "\"";
         return int(QDialog::Rejected);
     });
     ::testing::InitGoogleTest(&argc, argv);

@@ -203,7 +203,8 @@ bool isFbz(const QString &path)
     return QFileInfo(path).suffix().toLower() == QLatin1String("fbz");
 }
 
-Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QString &fbzFile, const Progress &progress)
+Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QString &fbzFile,
+               const Progress &progress)
 {
     const QFileInfo info(source);
     if (!info.isFile())
@@ -253,8 +254,8 @@ Outcome restore(Tdm &dm, const QString &backupFile, const QString &target, const
     const QString folder = QFileInfo(target).absolutePath();
 
     // Beside the target, so that the final rename stays on one file system and is atomic.
-    QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".restore-XXXXXX") +
-                                              QLatin1String(AccountSetRegistry::kExtension)));
+    QTemporaryFile temp(
+        QDir(folder).filePath(QStringLiteral(".restore-XXXXXX") + QLatin1String(AccountSetRegistry::kExtension)));
     if (!temp.open())
         return Outcome::ReplaceFailed;
     if (isFbz(backupFile)) {

@@ -111,7 +111,8 @@ DataSet AccountSetRegistry::list() const
                                          "WHERE a.UID = b.IID AND b.UKEY = ? ORDER BY a.ID"),
                           {m_cloudKey});
     } else {
-        rows = Sql::fetch(database(), QStringLiteral("SELECT ID, DBPWD, DBNAME, DBDATE, DBNOTE FROM MUTILDBTABLE ORDER BY ID"));
+        rows = Sql::fetch(database(),
+                          QStringLiteral("SELECT ID, DBPWD, DBNAME, DBDATE, DBNOTE FROM MUTILDBTABLE ORDER BY ID"));
     }
     return rows;
 }
@@ -170,8 +171,9 @@ AccountSetRegistry::NameCheck AccountSetRegistry::checkNewName(const QString &na
 QString AccountSetRegistry::defaultPassword() const
 {
     const IniFile ini(SettingsFile::path(m_appPath));
-    return ini.readString(QLatin1String(SettingsFile::kSysSet), QLatin1String(kDefaultPasswordKey),
-                          QLatin1String(kDefaultPassword))
+    return ini
+        .readString(QLatin1String(SettingsFile::kSysSet), QLatin1String(kDefaultPasswordKey),
+                    QLatin1String(kDefaultPassword))
         .trimmed();
 }
 
@@ -186,8 +188,8 @@ bool AccountSetRegistry::create(const QString &name, const QString &note)
     QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     try {
         Sql::change(database(),
-            QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBPWD, DBNOTE) VALUES (?, ?, ?, ?)"),
-            {name, Clock::today(), PasswordHash::make(defaultPassword()), note});
+                    QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBPWD, DBNOTE) VALUES (?, ?, ?, ?)"),
+                    {name, Clock::today(), PasswordHash::make(defaultPassword()), note});
     } catch (...) {
         // No row, no file: the name stays free for another try.
         QFile::remove(target);
@@ -209,7 +211,8 @@ bool AccountSetRegistry::verifyPassword(int id, const QString &typed)
     if (!PasswordHash::verify(plain, stored, &rehash))
         return false;
     if (rehash)
-        Sql::change(database(), QStringLiteral("UPDATE MUTILDBTABLE SET DBPWD = ? WHERE ID = ?"), {PasswordHash::make(plain), id});
+        Sql::change(database(), QStringLiteral("UPDATE MUTILDBTABLE SET DBPWD = ? WHERE ID = ?"),
+                    {PasswordHash::make(plain), id});
     return true;
 }
 

@@ -10,7 +10,10 @@
 namespace Clock {
 
 QDateTime now();
-inline QDate today() { return now().date(); }
+inline QDate today()
+{
+    return now().date();
+}
 
 // Replaces the clock until reset (an empty function restores the system clock).
 void setNowForTesting(std::function<QDateTime()> now);

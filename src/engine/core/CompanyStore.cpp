@@ -34,14 +34,14 @@ QVariantList values(const CompanyInfo &c)
 
 CompanyInfo CompanyInfo::trimmed() const
 {
-    return {name.trimmed(), addr.trimmed(), man.trimmed(), phone.trimmed(), fax.trimmed(),
-            email.trimmed(), yb.trimmed(), url.trimmed(), note.trimmed()};
+    return {name.trimmed(),  addr.trimmed(), man.trimmed(), phone.trimmed(), fax.trimmed(),
+            email.trimmed(), yb.trimmed(),   url.trimmed(), note.trimmed()};
 }
 
 CompanyInfo CompanyInfo::fromGlobals(const Settings &s)
 {
-    return {s.CompanyName, s.CompanyAddr,  s.CompanyMan, s.CompanyPhone, s.CompanyFax,
-            s.CompanyEmail, s.CompanyYB, s.CompanyURL, s.CompanyNote};
+    return {s.CompanyName,  s.CompanyAddr, s.CompanyMan, s.CompanyPhone, s.CompanyFax,
+            s.CompanyEmail, s.CompanyYB,   s.CompanyURL, s.CompanyNote};
 }
 
 void CompanyInfo::toGlobals(Settings &s) const

@@ -33,8 +33,8 @@ public:
     explicit CompanyStore(Tdm &dm) : m_dm(dm) {}
 
     struct Loaded {
-        CompanyInfo info;  // trimmed texts; empty when there is no row
-        QString rowKey;    // the row's RDB$DB_KEY as text; empty when the table has no row
+        CompanyInfo info; // trimmed texts; empty when there is no row
+        QString rowKey;   // the row's RDB$DB_KEY as text; empty when the table has no row
     };
     Loaded load();
 

@@ -85,7 +85,8 @@ void DataClearing::clearTables(const QStringList &names)
                 try {
                     // The table's line counts first, so its trigger finds none to count down.
                     if (LineCounts::linesTables().contains(table, Qt::CaseInsensitive))
-                        Sql::change(db, QStringLiteral("DELETE FROM LINE_COUNTS WHERE LINESTABLE = ?"), {table.toUpper()});
+                        Sql::change(db, QStringLiteral("DELETE FROM LINE_COUNTS WHERE LINESTABLE = ?"),
+                                    {table.toUpper()});
                     Sql::change(db, QStringLiteral("DELETE FROM ") + Sql::identifier(table));
                 } catch (const SqlError &e) {
                     throw Failure(table, e);
@@ -97,7 +98,8 @@ void DataClearing::clearTables(const QStringList &names)
             for (const Table &t : tables())
                 business = business || (t.business && contains(names, t.name));
             if (business && Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
-                                                           "RDB$RELATION_NAME = 'MOVEMENT_TOTALS'")).toInt() > 0) {
+                                                           "RDB$RELATION_NAME = 'MOVEMENT_TOTALS'"))
+                                    .toInt() > 0) {
                 Sql::change(db, QStringLiteral("DELETE FROM MOVEMENT_TOTALS"));
                 Sql::change(db, QStringLiteral("DELETE FROM MOVEMENT_KEYS"));
             }

@@ -26,7 +26,9 @@ public:
     // failed; it is empty when the failure came after the deletions.
     class Failure : public SqlError {
     public:
-        Failure(const QString &table, const SqlError &cause) : SqlError(cause.message(), cause.kind()), m_table(table) {}
+        Failure(const QString &table, const SqlError &cause) : SqlError(cause.message(), cause.kind()), m_table(table)
+        {
+        }
         const QString &table() const { return m_table; }
 
     private:

@@ -13,8 +13,8 @@ public:
     explicit DataSet(QStringList columns) { setColumns(std::move(columns)); }
 
     void setColumns(QStringList columns);
-    void clear();      // rows only
-    void clearAll();   // rows and columns
+    void clear();    // rows only
+    void clearAll(); // rows and columns
 
     const QStringList &columns() const { return m_columns; }
     int columnCount() const { return int(m_columns.size()); }

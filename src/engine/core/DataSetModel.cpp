@@ -1,7 +1,7 @@
 #include "engine/core/DataSetModel.h"
 
-#include "engine/core/DbDecimal.h"
 #include "engine/core/Common.h"
+#include "engine/core/DbDecimal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -61,11 +61,16 @@ int compareKeys(const SortKey &a, const SortKey &b)
     if (a.kind != b.kind)
         return a.kind < b.kind ? -1 : 1;
     switch (a.kind) {
-    case SortKey::Empty: return 0;
-    case SortKey::Number: return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
-    case SortKey::Moment: return a.moment < b.moment ? -1 : (b.moment < a.moment ? 1 : 0);
-    case SortKey::Flag: return int(a.flag) - int(b.flag);
-    case SortKey::Text: return QString::localeAwareCompare(a.text, b.text);
+    case SortKey::Empty:
+        return 0;
+    case SortKey::Number:
+        return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+    case SortKey::Moment:
+        return a.moment < b.moment ? -1 : (b.moment < a.moment ? 1 : 0);
+    case SortKey::Flag:
+        return int(a.flag) - int(b.flag);
+    case SortKey::Text:
+        return QString::localeAwareCompare(a.text, b.text);
     }
     return 0;
 }

@@ -128,16 +128,16 @@ private:
     bool m_open = false;
     bool m_designColumns = false;
     QList<GridColumn> m_columns;
-    QVector<int> m_order; // view row -> dataset row
-    int m_sortColumn = -1;  // kept so that new rows come sorted the same way
+    QVector<int> m_order;  // view row -> dataset row
+    int m_sortColumn = -1; // kept so that new rows come sorted the same way
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QString m_tableName;
     QList<QPair<QString, CalcField>> m_calcFields;
-    QHash<QString, QString> m_formats;            // upper-case field -> pattern
-    QSet<QString> m_keptDecimals;                 // upper-case fields whose decimals the pattern keeps
-    QHash<QString, Qt::Alignment> m_alignments;   // upper-case field -> alignment
-    QHash<QString, QColor> m_fieldText;            // upper-case field -> text and title colour
-    QHash<QString, QColor> m_fieldBackground;      // upper-case field -> cell background
+    QHash<QString, QString> m_formats;          // upper-case field -> pattern
+    QSet<QString> m_keptDecimals;               // upper-case fields whose decimals the pattern keeps
+    QHash<QString, Qt::Alignment> m_alignments; // upper-case field -> alignment
+    QHash<QString, QColor> m_fieldText;         // upper-case field -> text and title colour
+    QHash<QString, QColor> m_fieldBackground;   // upper-case field -> cell background
     RowColorHook m_rowColor;
     QSet<QString> m_editable; // upper-case fields
 };

@@ -11,9 +11,9 @@ QString FlagOfForm(const QString &formName)
         const char *form;
         const char *flag;
     } flags[] = {
-        {"frmsxch", "SXCH"},   {"frmsxth", "SXTH"},     {"frmckjh", "CKJH"},   {"frmckth", "CKTH"},
-        {"frmsprk", "SPRK"},   {"frmspck", "SPCK"},     {"frmlrch", "LRCH"},   {"frmlrth", "LRTH"},
-        {"frmscrk", "SCRK"},   {"frmckjhd", "CKJHD"},   {"frmsxchd", "SXCHD"}, {"frmzlbank", "ZLBANK"},
+        {"frmsxch", "SXCH"}, {"frmsxth", "SXTH"},   {"frmckjh", "CKJH"},   {"frmckth", "CKTH"},
+        {"frmsprk", "SPRK"}, {"frmspck", "SPCK"},   {"frmlrch", "LRCH"},   {"frmlrth", "LRTH"},
+        {"frmscrk", "SCRK"}, {"frmckjhd", "CKJHD"}, {"frmsxchd", "SXCHD"}, {"frmzlbank", "ZLBANK"},
     };
     const QString name = formName.toLower();
     for (const auto &f : flags)
@@ -54,8 +54,9 @@ void SaveCaption(Tdm &dm, const QString &table, const QString &field, const QStr
             QStringLiteral("UPDATE SYSFIELDINFO SET FTABLENAME = ?, SHOWNAME = ?, FFIELDNAME = ?, FLAG = ?") + where,
             QVariantList{t, shown, f, family} + params);
         if (updated == 0)
-            dm.exec(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, SHOWNAME, FFIELDNAME, FLAG) VALUES (?, ?, ?, ?)"),
-                    {t, shown, f, family});
+            dm.exec(
+                QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, SHOWNAME, FFIELDNAME, FLAG) VALUES (?, ?, ?, ?)"),
+                {t, shown, f, family});
         transaction.commit();
     }
 

@@ -50,8 +50,8 @@ QByteArray numberedSymbol(unsigned trail)
 
 // Row 0xA6: Greek capitals at 0xA1..0xB8 and small letters at 0xC1..0xD8, in alphabetical order.
 constexpr std::array<std::string_view, 24> greek = {
-    "a", "b", "g", "d", "e", "z", "e", "th", "i", "k", "l", "m",
-    "n", "x", "o", "p", "r", "s", "t", "u", "ph", "kh", "ps", "o",
+    "a", "b", "g", "d", "e", "z", "e", "th", "i",  "k",  "l",  "m",
+    "n", "x", "o", "p", "r", "s", "t", "u",  "ph", "kh", "ps", "o",
 };
 
 // 0 for bytes outside the table as well, so that a stray 0xFF byte cannot read past it.

@@ -8,9 +8,9 @@
 
 // Bits of GetIMCode's flags.
 namespace IMCodeFlags {
-constexpr int WholeSyllables = 1;  // whole syllables instead of initials
-constexpr int MarkUnknown = 2;     // "?" for each Chinese character without a syllable
-constexpr int KeepAll = 4;         // keep every single-byte character and full-width symbol
+constexpr int WholeSyllables = 1; // whole syllables instead of initials
+constexpr int MarkUnknown = 2;    // "?" for each Chinese character without a syllable
+constexpr int KeepAll = 4;        // keep every single-byte character and full-width symbol
 } // namespace IMCodeFlags
 
 // The code of a text in code page 936 (GBK), cut to maxLength characters. Letters are upper

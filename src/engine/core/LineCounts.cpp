@@ -21,7 +21,8 @@ QString triggerName(const QString &linesTable)
 // item's existence is its row counted by code.
 QString linesTrigger(const QString &t)
 {
-    const QString changed = QStringLiteral("OLD.BILLCODE IS DISTINCT FROM NEW.BILLCODE OR OLD.SPCODE IS DISTINCT FROM NEW.SPCODE");
+    const QString changed =
+        QStringLiteral("OLD.BILLCODE IS DISTINCT FROM NEW.BILLCODE OR OLD.SPCODE IS DISTINCT FROM NEW.SPCODE");
     const auto goods = [](const char *line) {
         return QStringLiteral("(SELECT COUNT(*) FROM ZLSPINFO g WHERE g.SPCODE = %1.SPCODE)").arg(QLatin1String(line));
     };
@@ -64,18 +65,20 @@ QString goodsTrigger()
 const QStringList &LineCounts::linesTables()
 {
     static const QStringList tables = {
-        QStringLiteral("BUSBILL_2"), QStringLiteral("DBILL_2"), QStringLiteral("RKBILL_2"),
+        QStringLiteral("BUSBILL_2"), QStringLiteral("DBILL_2"),  QStringLiteral("RKBILL_2"),
         QStringLiteral("DBBILL_2"),  QStringLiteral("PDBILL_2"), QStringLiteral("LRBILL_2"),
-        QStringLiteral("BOM_2"),     QStringLiteral("SPZZ_2"),  QStringLiteral("SPCX_2")};
+        QStringLiteral("BOM_2"),     QStringLiteral("SPZZ_2"),   QStringLiteral("SPCX_2")};
     return tables;
 }
 
 QString LineCounts::countOf(const QString &alias, const QString &linesTable, bool withGoods)
 {
-    const QString counted = withGoods ? QStringLiteral("(SELECT COUNT(*) FROM %2 n JOIN ZLSPINFO g ON g.SPCODE = n.SPCODE "
-                                                       "WHERE n.BILLCODE = %1.BILLCODE)")
-                                      : QStringLiteral("(SELECT COUNT(*) FROM %2 n WHERE n.BILLCODE = %1.BILLCODE)");
-    return QStringLiteral("COALESCE((SELECT n.%2 FROM LINE_COUNTS n WHERE n.LINESTABLE = ? AND n.BILLCODE = %1.BILLCODE), %3)")
+    const QString counted = withGoods
+                                ? QStringLiteral("(SELECT COUNT(*) FROM %2 n JOIN ZLSPINFO g ON g.SPCODE = n.SPCODE "
+                                                 "WHERE n.BILLCODE = %1.BILLCODE)")
+                                : QStringLiteral("(SELECT COUNT(*) FROM %2 n WHERE n.BILLCODE = %1.BILLCODE)");
+    return QStringLiteral(
+               "COALESCE((SELECT n.%2 FROM LINE_COUNTS n WHERE n.LINESTABLE = ? AND n.BILLCODE = %1.BILLCODE), %3)")
         .arg(alias, withGoods ? QStringLiteral("GOODSLINES") : QStringLiteral("LINES"),
              counted.arg(alias, Sql::identifier(linesTable)));
 }
@@ -91,21 +94,27 @@ QStringList LineCounts::definitions()
 
 bool LineCounts::exists(const QString &systemTable, const QString &nameColumn, const QString &name)
 {
-    return Sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(systemTable, nameColumn), {name})
+    return Sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(systemTable, nameColumn),
+                       {name})
                .toInt() > 0;
 }
 
 void LineCounts::ensure()
 {
     // The goods trigger comes last: with it, everything before is made and counted.
-    const auto goodsTriggerMade = [&] { return exists(QStringLiteral("RDB$TRIGGERS"), QStringLiteral("RDB$TRIGGER_NAME"), kGoodsTrigger); };
+    const auto goodsTriggerMade = [&] {
+        return exists(QStringLiteral("RDB$TRIGGERS"), QStringLiteral("RDB$TRIGGER_NAME"), kGoodsTrigger);
+    };
     if (goodsTriggerMade())
         return;
-    Sql::defineOnce(m_db, {kTable},
-                    [&] { return exists(QStringLiteral("RDB$RELATIONS"), QStringLiteral("RDB$RELATION_NAME"), QStringLiteral("LINE_COUNTS")); });
+    Sql::defineOnce(m_db, {kTable}, [&] {
+        return exists(QStringLiteral("RDB$RELATIONS"), QStringLiteral("RDB$RELATION_NAME"),
+                      QStringLiteral("LINE_COUNTS"));
+    });
     for (const QString &t : linesTables())
-        Sql::defineOnce(m_db, {linesTrigger(t)},
-                        [&] { return exists(QStringLiteral("RDB$TRIGGERS"), QStringLiteral("RDB$TRIGGER_NAME"), triggerName(t)); });
+        Sql::defineOnce(m_db, {linesTrigger(t)}, [&] {
+            return exists(QStringLiteral("RDB$TRIGGERS"), QStringLiteral("RDB$TRIGGER_NAME"), triggerName(t));
+        });
     // The documents written before the triggers; a row a trigger wrote since counts a document
     // whose lines were all written again, and stays.
     DbTransaction::run(m_db, [&] {

@@ -23,13 +23,15 @@ SqlWhere ListWhere(const ListSource &source, const ListFilter &filter)
         }
     }
     if (filter.day)
-        where.add(Sql::identifier(filter.day->column) + QStringLiteral(" BETWEEN ? AND ?"), {filter.day->day, filter.day->day});
+        where.add(Sql::identifier(filter.day->column) + QStringLiteral(" BETWEEN ? AND ?"),
+                  {filter.day->day, filter.day->day});
     if (filter.approved)
         where.add(*filter.approved ? QStringLiteral("ISSH = TRUE") : QStringLiteral("ISSH = FALSE"));
     if (filter.settled)
         where.add(*filter.settled ? QStringLiteral("ISOVER = TRUE") : QStringLiteral("ISOVER = FALSE"));
     if (filter.fullyDelivered)
-        where.add(*filter.fullyDelivered ? QStringLiteral("BILLQTY = BILLDHQTY") : QStringLiteral("BILLQTY <> BILLDHQTY"));
+        where.add(*filter.fullyDelivered ? QStringLiteral("BILLQTY = BILLDHQTY")
+                                         : QStringLiteral("BILLQTY <> BILLDHQTY"));
     if (filter.classIds) {
         QVariantList ids;
         for (int id : *filter.classIds)
@@ -39,7 +41,8 @@ SqlWhere ListWhere(const ListSource &source, const ListFilter &filter)
     if (filter.activeOnly && !source.stateColumn.isEmpty())
         where.add(Sql::identifier(source.stateColumn) + QStringLiteral(" = TRUE"));
     if (filter.inState && !source.stateColumn.isEmpty())
-        where.add(Sql::identifier(source.stateColumn) + (*filter.inState ? QStringLiteral(" = TRUE") : QStringLiteral(" = FALSE")));
+        where.add(Sql::identifier(source.stateColumn) +
+                  (*filter.inState ? QStringLiteral(" = TRUE") : QStringLiteral(" = FALSE")));
     if (filter.anyColumn && !filter.anyColumn->columns.isEmpty()) {
         const QString pattern = QLatin1Char('%') + ClipSearchKeyword(filter.anyColumn->keyword) + QLatin1Char('%');
         QStringList parts;

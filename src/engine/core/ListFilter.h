@@ -24,7 +24,7 @@ struct ListSource {
     QString typeColumn = QString(); // with typeValue: the rows of one kind in a shared table ("BILLTYPE")
     QString typeValue = QString();
     QString dateColumn = QStringLiteral("DDATE"); // the column of a period
-    QString stateColumn = QString(); // the flag of an active row ("SPSTATE"), for activeOnly
+    QString stateColumn = QString();              // the flag of an active row ("SPSTATE"), for activeOnly
 };
 
 // A column of the list matched with a keyword the user typed: as a substring or exactly. The
@@ -52,16 +52,16 @@ struct DayMatch {
 
 // What a list window asks its list for, as typed values; unset parts filter nothing.
 struct ListFilter {
-    std::optional<DatePeriod> period;    // the source's date column within the days
+    std::optional<DatePeriod> period; // the source's date column within the days
     std::optional<FieldMatch> match;
     std::optional<DayMatch> day;
-    std::optional<bool> approved;        // ISSH
-    std::optional<bool> settled;         // ISOVER
-    std::optional<bool> fullyDelivered;  // an order's BILLDHQTY equals its BILLQTY
-    std::optional<QList<int>> classIds;  // CLASSID among them (none: no row)
-    bool activeOnly = false;             // the source's state column is true
+    std::optional<bool> approved;       // ISSH
+    std::optional<bool> settled;        // ISOVER
+    std::optional<bool> fullyDelivered; // an order's BILLDHQTY equals its BILLQTY
+    std::optional<QList<int>> classIds; // CLASSID among them (none: no row)
+    bool activeOnly = false;            // the source's state column is true
     std::optional<KeywordMatch> anyColumn;
-    std::optional<bool> inState;         // the source's state column is this
+    std::optional<bool> inState; // the source's state column is this
 };
 
 // The condition of the filter on the source: the one place where a list's WHERE is written.

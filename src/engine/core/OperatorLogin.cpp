@@ -39,8 +39,7 @@ struct HintMatch {
     bool answerNeedsRehash = false;
 };
 
-std::optional<HintMatch> findHintMatch(Tdm &dm, const QString &name, const QString &question,
-                                       const QString &answer)
+std::optional<HintMatch> findHintMatch(Tdm &dm, const QString &name, const QString &question, const QString &answer)
 {
     // A blank field never identifies an operator: otherwise an operator without a hint could
     // be taken over with three empty boxes.

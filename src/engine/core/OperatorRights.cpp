@@ -2,7 +2,6 @@
 
 #include "engine/core/SqlStatement.h"
 
-
 namespace {
 
 bool sameName(const QString &a, const QString &b)

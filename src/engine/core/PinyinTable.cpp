@@ -2,6 +2,8 @@
 // unicode-data package (Unihan_Readings.txt) and glibc's GBK converter. Do not edit:
 // change the script and run it again.
 // 20892 of the 24066 GBK positions have a syllable.
+// The table keeps the rows the script writes:
+// clang-format off
 
 #include "engine/core/PinyinTable.h"
 

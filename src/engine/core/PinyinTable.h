@@ -8,8 +8,8 @@ namespace PinyinTable {
 
 constexpr int firstLead = 0x81;
 constexpr int firstTrail = 0x40;
-constexpr int leadCount = 126;   // 0x81..0xFE
-constexpr int trailCount = 191;  // 0x40..0xFE
+constexpr int leadCount = 126;  // 0x81..0xFE
+constexpr int trailCount = 191; // 0x40..0xFE
 constexpr int syllableCount = 413;
 
 // Syllable number (1..syllableCount) of the character with the given lead and trail bytes

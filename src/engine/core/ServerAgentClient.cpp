@@ -142,9 +142,9 @@ QByteArray ServerAgentClient::readLine(int readMs)
     if (!m_socket)
         fail(QStringLiteral("没有连接到服务器端的帐套管理程序（%1）。").arg(endpoint()));
     QTcpSocket *socket = m_socket.get();
-    const bool arrived = waitUntil(
-        [socket] { return socket->canReadLine() || socket->state() != QAbstractSocket::ConnectedState; },
-        readMs < 0 ? m_timeouts.readMs : readMs);
+    const bool arrived =
+        waitUntil([socket] { return socket->canReadLine() || socket->state() != QAbstractSocket::ConnectedState; },
+                  readMs < 0 ? m_timeouts.readMs : readMs);
     if (!arrived)
         fail(QStringLiteral("等待服务器端的帐套管理程序应答超时（%1）。").arg(endpoint()));
     QByteArray line;
@@ -201,7 +201,8 @@ qint64 ServerAgentClient::downloadBackup(const QString &setName, QIODevice &targ
     sendLine(QByteArrayLiteral("DBK") + setName.toUtf8());
     const QByteArray lengthLine = readLine().trimmed();
     if (!isDecimal(lengthLine))
-        fail(QStringLiteral("服务器端的帐套管理程序返回的数据长度无效：%1").arg(QString::fromLatin1(lengthLine.left(40))));
+        fail(QStringLiteral("服务器端的帐套管理程序返回的数据长度无效：%1")
+                 .arg(QString::fromLatin1(lengthLine.left(40))));
     const qint64 total = lengthLine.toLongLong();
     if (total == 0)
         fail(QStringLiteral("服务器端的帐套管理程序没有可下载的备份数据（%1）。").arg(setName));

@@ -49,10 +49,10 @@ struct Settings {
     QString ServerIP = QStringLiteral("127.0.0.1");
 
     // Not from the file.
-    QString sAppPath;      // program folder, with a trailing "/"
-    QString sDBName;       // current account set
-    QString sDBServerDir;  // the server's data folder, with a trailing separator
-    QString sUKey;         // cloud key
+    QString sAppPath;     // program folder, with a trailing "/"
+    QString sDBName;      // current account set
+    QString sDBServerDir; // the server's data folder, with a trailing separator
+    QString sUKey;        // cloud key
     QString sUserName;
     QString sUserCode;
     QString sUserPwd;

@@ -13,10 +13,10 @@ enum TBillState {
 
 // The current search of a document list.
 struct TSearchObj {
-    QString FBeginDate; // "yyyy-MM-dd", first day of the period
-    QString FEndDate;   // "yyyy-MM-dd", last day of the period
-    QString FFieldName; // column searched; empty = none
+    QString FBeginDate;  // "yyyy-MM-dd", first day of the period
+    QString FEndDate;    // "yyyy-MM-dd", last day of the period
+    QString FFieldName;  // column searched; empty = none
     QString FFieldValue; // keyword; empty = none
-    bool FLike = false; // true = substring match, false = exact
+    bool FLike = false;  // true = substring match, false = exact
     TBillState FBs = bsAll;
 };

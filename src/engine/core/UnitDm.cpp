@@ -253,7 +253,7 @@ void Tdm::reopen(QSqlDatabase &db)
     m_offline = false;
 }
 
-template <typename Fn>
+template<typename Fn>
 auto Tdm::withReconnect(Fn &&fn) -> decltype(fn())
 {
     try {
@@ -325,7 +325,8 @@ void Tdm::announceChange(const QString &table, const QStringList &keys)
         return;
     }
     if (DbTransaction::isOpenOn(m_connectionName)) {
-        QMetaObject::invokeMethod(this, [this, name, keys] { emit tableChanged(name, keys); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, name, keys] { emit tableChanged(name, keys); }, Qt::QueuedConnection);
         return;
     }
     emit tableChanged(name, keys);

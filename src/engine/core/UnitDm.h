@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/DataSet.h"
+#include "engine/core/DbConnection.h"
 #include "engine/core/Decimal.h"
 #include "engine/core/OperatorRights.h"
-#include "engine/core/DbConnection.h"
 #include "engine/core/Settings.h"
 
 #include <QObject>
@@ -189,7 +189,7 @@ private:
     void connectByMode();
     void goOffline();
     void reopen(QSqlDatabase &db);
-    template <typename Fn>
+    template<typename Fn>
     auto withReconnect(Fn &&fn) -> decltype(fn());
 
     QString m_connectionName = QLatin1String(kConnectionName);

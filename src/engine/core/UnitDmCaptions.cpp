@@ -75,7 +75,6 @@ CaptionFilter Tdm::FieldInfoFilter(const QString &table, const QString &flag, co
     return CaptionFilter{table, flag, field};
 }
 
-
 QList<int> Tdm::fieldInfoRows(const CaptionFilter &filter) const
 {
     return filteredRows(fdMemField, filter);
@@ -96,7 +95,6 @@ QString Tdm::GridLayoutPath(const QString &formName)
 {
     return globals().sAppPath + QStringLiteral("GridDB/") + formName + QStringLiteral(".db");
 }
-
 
 QStringList Tdm::SplitToUpperList(const QString &text, const QString &separator)
 {

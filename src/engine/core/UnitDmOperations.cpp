@@ -7,10 +7,10 @@
 #include "engine/core/SqlStatement.h"
 #include "engine/core/Startup.h"
 
-#include <QRegularExpression>
 #include <QHash>
-#include <functional>
+#include <QRegularExpression>
 #include <QSet>
+#include <functional>
 
 QString Tdm::GetAutoCode(const QString &table, const QString &column, const QString &header)
 {
@@ -20,7 +20,8 @@ QString Tdm::GetAutoCode(const QString &table, const QString &column, const QStr
     try {
         // A hand-typed code such as "S1" is not of the automatic form and does not count.
         const QString highest =
-            scalar(QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 STARTING WITH ? AND %1 SIMILAR TO ? ESCAPE '\\'")
+            scalar(QStringLiteral(
+                       "SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 STARTING WITH ? AND %1 SIMILAR TO ? ESCAPE '\\'")
                        .arg(Sql::identifier(c), Sql::identifier(t)),
                    {h, Sql::similarLiteral(h) + QStringLiteral("[0-9]{5}")})
                 .toString()
@@ -39,7 +40,8 @@ QString Tdm::GetAutoCode(const QString &table, const QString &column, const QStr
 bool Tdm::HaveValue(const QString &table, const QString &column, const QString &value)
 {
     const QString c = column.trimmed();
-    return !query(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1 = ?").arg(Sql::identifier(c), Sql::identifier(table.trimmed())),
+    return !query(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1 = ?")
+                      .arg(Sql::identifier(c), Sql::identifier(table.trimmed())),
                   {value.trimmed()})
                 .isEmpty();
 }
@@ -87,7 +89,8 @@ QList<int> Tdm::goodsClassAndBelow(int classId)
 
 QString Tdm::GetZlClassCodeAndName(const QString &table, int id)
 {
-    const DataSet rows = query(QStringLiteral("SELECT CLASSNAME FROM %1 WHERE ID = ?").arg(Sql::identifier(table.trimmed())), {id});
+    const DataSet rows =
+        query(QStringLiteral("SELECT CLASSNAME FROM %1 WHERE ID = ?").arg(Sql::identifier(table.trimmed())), {id});
     if (rows.isEmpty())
         return QString();
     return QString::number(id) + QLatin1Char(')') + rows.value(0, 0).toString().trimmed();

@@ -36,7 +36,10 @@ constexpr quint16 kCellXf = 15;
 // A stream shorter than this would belong in the compound file's mini stream.
 constexpr qsizetype kMiniStreamCutoff = 4096;
 
-void putU8(QByteArray &out, unsigned value) { out.append(char(value & 0xFF)); }
+void putU8(QByteArray &out, unsigned value)
+{
+    out.append(char(value & 0xFF));
+}
 
 void putU16(QByteArray &out, unsigned value)
 {
@@ -97,7 +100,7 @@ QByteArray bof(quint16 substream)
 QByteArray window1()
 {
     QByteArray body;
-    putU16(body, 0);      // position
+    putU16(body, 0); // position
     putU16(body, 0);
     putU16(body, 0x4000); // size
     putU16(body, 0x2000);
@@ -123,7 +126,7 @@ QByteArray font()
     putU8(body, 0x86);    // GB2312 character set
     putU8(body, 0);
     putU8(body, quint8(kName.size()));
-    putU8(body, 0x01);    // 16-bit characters
+    putU8(body, 0x01); // 16-bit characters
     putUtf16(body, kName);
     return body;
 }
@@ -132,15 +135,15 @@ QByteArray xf(quint16 fontIndex, bool style, quint8 usedAttributes)
 {
     QByteArray body;
     putU16(body, fontIndex);
-    putU16(body, 0);                      // "General"
+    putU16(body, 0);                       // "General"
     putU16(body, style ? 0xFFF5 : 0x0001); // locked; a style has no parent, a cell the Normal style
-    putU8(body, 0x20);                    // bottom aligned
+    putU8(body, 0x20);                     // bottom aligned
     putU8(body, 0);
     putU8(body, 0);
     putU8(body, usedAttributes);
-    putU32(body, 0);                      // no borders
+    putU32(body, 0); // no borders
     putU32(body, 0);
-    putU16(body, 0x20C0);                 // automatic pattern colours
+    putU16(body, 0x20C0); // automatic pattern colours
     return body;
 }
 
@@ -295,17 +298,17 @@ QByteArray compoundFile(const QByteArray &workbook)
     QByteArray file;
     file.reserve(qsizetype(kSectorSize) * (1 + streamSectors + 1 + fatSectors + difatSectors));
     file.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    file.append(16, '\0');    // class id
-    putU16(file, 0x003E);     // minor version
-    putU16(file, 0x0003);     // major version
-    putU16(file, 0xFFFE);     // little-endian
-    putU16(file, 9);          // 512-byte sectors
-    putU16(file, 6);          // 64-byte mini sectors
+    file.append(16, '\0'); // class id
+    putU16(file, 0x003E);  // minor version
+    putU16(file, 0x0003);  // major version
+    putU16(file, 0xFFFE);  // little-endian
+    putU16(file, 9);       // 512-byte sectors
+    putU16(file, 6);       // 64-byte mini sectors
     file.append(6, '\0');
-    putU32(file, 0);          // directory sectors (always 0 in version 3)
+    putU32(file, 0); // directory sectors (always 0 in version 3)
     putU32(file, fatSectors);
     putU32(file, directorySector);
-    putU32(file, 0);          // transactions
+    putU32(file, 0); // transactions
     putU32(file, quint32(kMiniStreamCutoff));
     putU32(file, kEndOfChain); // no mini FAT
     putU32(file, 0);
@@ -378,8 +381,8 @@ QByteArray XlsWriter::toBytes() const
     written.reserve(cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const Cell *cell = cells[i];
-        const bool replaced = i + 1 < cells.size() && cells[i + 1]->row == cell->row
-                              && cells[i + 1]->column == cell->column;
+        const bool replaced =
+            i + 1 < cells.size() && cells[i + 1]->row == cell->row && cells[i + 1]->column == cell->column;
         if (!replaced && !(cell->isText && cell->text.isEmpty()))
             written.push_back(cell);
     }

@@ -37,7 +37,7 @@ private:
         int row;
         int column;
         bool isText;
-        int sequence;  // later settings of the same cell win
+        int sequence; // later settings of the same cell win
         double number;
         QString text;
     };

@@ -21,8 +21,8 @@ public:
     void remove(const QString &column);
 
     bool has(const QString &column) const { return indexOf(column) >= 0; }
-    QVariant value(const QString &column) const; // null when absent
-    QString text(const QString &column) const;   // empty when absent
+    QVariant value(const QString &column) const;  // null when absent
+    QString text(const QString &column) const;    // empty when absent
     Decimal decimal(const QString &column) const; // 0 when absent
 
     const QList<std::pair<QString, QVariant>> &values() const { return m_values; }

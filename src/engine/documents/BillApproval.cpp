@@ -13,8 +13,7 @@
 
 namespace {
 
-const QString kNoLines =
-    QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入");
+const QString kNoLines = QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入");
 
 // The lines with the unit price of the column priceColumn of the rows (none: 0).
 QList<StockLine> stockLines(const DataSet &rows, const QString &priceColumn)
@@ -111,9 +110,10 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
                                                            : QStringLiteral("CAST(0 AS NUMERIC(18,4)) AS SPMONEY")};
             for (int i = 0; i < sides.size(); ++i) {
                 const QString column = Sql::identifier(sides[i].warehouseColumn);
-                const QString price = sides[i].priceColumn.isEmpty()
-                                          ? QString()
-                                          : QStringLiteral("%1 AS COSTPRICE%2").arg(Sql::identifier(sides[i].priceColumn)).arg(i);
+                const QString price =
+                    sides[i].priceColumn.isEmpty()
+                        ? QString()
+                        : QStringLiteral("%1 AS COSTPRICE%2").arg(Sql::identifier(sides[i].priceColumn)).arg(i);
                 switch (sides[i].goods) {
                 case StockGoods::Lines:
                     headerColumns << QStringLiteral("%1 AS WAREHOUSE%2").arg(column).arg(i);
@@ -123,7 +123,8 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
                 case StockGoods::Product:
                     // The header's product reads as a line: its code, texts, quantity and cost.
                     headerColumns << QStringLiteral("%1 AS WAREHOUSE%2").arg(column).arg(i)
-                                  << QStringLiteral("SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, SPMONEY");
+                                  << QStringLiteral(
+                                         "SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, SPMONEY");
                     if (!price.isEmpty())
                         headerColumns << price;
                     break;
@@ -141,16 +142,16 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
             DataSet stored;
             if (!headerColumns.isEmpty())
                 stored = Sql::fetch(db,
-                                QStringLiteral("SELECT %1 FROM %2 WHERE BILLCODE = ?%3")
-                                    .arg(headerColumns.join(QStringLiteral(", ")), header, typeCondition),
-                                QVariantList{code} + typeValue);
+                                    QStringLiteral("SELECT %1 FROM %2 WHERE BILLCODE = ?%3")
+                                        .arg(headerColumns.join(QStringLiteral(", ")), header, typeCondition),
+                                    QVariantList{code} + typeValue);
             // A kind's lines may carry no amount or price (a stock-take posts quantities only).
-            const DataSet lineRows = Sql::fetch(
-                db,
-                QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, %1 "
-                               "FROM %2 WHERE BILLCODE = ? ORDER BY SH")
-                    .arg(lineColumns.join(QStringLiteral(", ")), Sql::identifier(m_kind.linesTable)),
-                {code});
+            const DataSet lineRows =
+                Sql::fetch(db,
+                           QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, %1 "
+                                          "FROM %2 WHERE BILLCODE = ? ORDER BY SH")
+                               .arg(lineColumns.join(QStringLiteral(", ")), Sql::identifier(m_kind.linesTable)),
+                           {code});
             const QList<StockLine> lines = stockLines(lineRows, QString());
             if (approve && lines.isEmpty() && !(fromList && m_kind.listApprovalWithoutLines))
                 throw BillError(kNoLines, BillError::Kind::Refusal);

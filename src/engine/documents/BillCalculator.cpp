@@ -110,7 +110,8 @@ void BillCalculator::totals(Bill &bill) const
     if (!m_kind.amountDueColumn.isEmpty()) {
         if (!m_kind.billDiscount)
             bill.header.setDecimal(QStringLiteral("YHMONEY"), Decimal());
-        bill.header.setDecimal(m_kind.amountDueColumn, amountDue(money, bill.header.decimal(QStringLiteral("YHMONEY"))));
+        bill.header.setDecimal(m_kind.amountDueColumn,
+                               amountDue(money, bill.header.decimal(QStringLiteral("YHMONEY"))));
     }
 }
 

@@ -36,7 +36,8 @@ QStringList unknownGoodsCodes(Tdm &dm, const QStringList &codes)
             params << code;
         }
         const DataSet rows = dm.query(
-            QStringLiteral("SELECT SPCODE FROM ZLSPINFO WHERE SPCODE IN (%1)").arg(marks.join(QLatin1Char(','))), params);
+            QStringLiteral("SELECT SPCODE FROM ZLSPINFO WHERE SPCODE IN (%1)").arg(marks.join(QLatin1Char(','))),
+            params);
         for (int row = 0; row < rows.rowCount(); ++row)
             known.insert(rows.value(row, 0).toString().trimmed());
     }

@@ -2,16 +2,16 @@
 
 namespace {
 
-const QString kSalesSettledRefusal =
-    QStringLiteral("该单已经进行过销售收款单结算，不能去审。\r\n\r\n请在财务管理菜单-销售收款单中去审并删除与该单据相关的销售收款单后再去审");
-const QString kPurchaseSettledRefusal =
-    QStringLiteral("该单已经进行过采购付款单结算，不能去审。\r\n\r\n请在财务管理菜单-采购付款单中去审并删除与该单据相关的采购付款单后再去审");
+const QString kSalesSettledRefusal = QStringLiteral(
+    "该单已经进行过销售收款单结算，不能去审。\r\n\r\n请在财务管理菜单-销售收款单中去审并删除与该单据相关的销售收款单后再去审");
+const QString kPurchaseSettledRefusal = QStringLiteral(
+    "该单已经进行过采购付款单结算，不能去审。\r\n\r\n请在财务管理菜单-采购付款单中去审并删除与该单据相关的采购付款单后再去审");
 // The header columns the delivery and receipt lists show.
-const QString kTradeListColumns = QStringLiteral(
-    "BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, DBILLCODE, "
-    "BILLMONEY, BILLQTY, YHMONEY, YSMONEY, GETEDMONEY, BILLNOTE, ISSH, ISPRINT, OPERMAN, "
-    "INPUTDATE, LASTDATE, FPCODE, SHMAN, MONEYTYPE, SHTYPE, WLMONEY, BILLTYPE, ISOVER, "
-    "MYBILLCODE, CARNO, CKNAME");
+const QString kTradeListColumns =
+    QStringLiteral("BILLCODE, DDATE, BILLMAN, CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSMAN, DBILLCODE, "
+                   "BILLMONEY, BILLQTY, YHMONEY, YSMONEY, GETEDMONEY, BILLNOTE, ISSH, ISPRINT, OPERMAN, "
+                   "INPUTDATE, LASTDATE, FPCODE, SHMAN, MONEYTYPE, SHTYPE, WLMONEY, BILLTYPE, ISOVER, "
+                   "MYBILLCODE, CARNO, CKNAME");
 
 } // namespace
 
@@ -75,103 +75,106 @@ const BillKind &BillKind::salesReturn()
 
 const BillKind &BillKind::customerOrder()
 {
-    static const BillKind kind{.code = QStringLiteral("SXCHD"),
-                               .billType = QStringLiteral("XS"),
-                               .headerTable = QStringLiteral("DBILL"),
-                               .linesTable = QStringLiteral("DBILL_2"),
-                               .numberHeader = QStringLiteral("XD."),
-                               .moduleKey = QStringLiteral("mmSXCHD"),
-                               .title = QStringLiteral("客户订货单"),
-                               .fillType = QStringLiteral("XD"),
-                               .orderTable = QString(),
-                               .settledColumn = QString(),
-                               .counterColumns = {QStringLiteral("BILLDHQTY")},
-                               .lineDiscount = true,
-                               .lineCost = true,
-                               .amountDueColumn = QStringLiteral("YSMONEY"),
-                               .billDiscount = true,
-                               .orderType = QString(),
-                               .orderLinesTable = QString(),
-                               .listApprovalSetsOver = false,
-                               .settlementRefusal = QString(),
-                               .listColumns = QString(),
-                               .listOrder = QStringLiteral("BILLCODE DESC"),
-                               .hasSettledFlag = true,
-                               .gridEnterPath = {}, // the base's Enter path is not the order's
-                               .priceButton = true,
-                               .lineColumns = LineColumns::order(QStringLiteral("出货数量")),
-                               .lineCounterColumns = {QStringLiteral("SPDHQTY")},
-                               .listApprovalWithoutLines = true,
-                               .madeIntoTable = QStringLiteral("BUSBILL"),
-                               .madeIntoType = QStringLiteral("XS"),
-                               .namedRefusal = QStringLiteral("该订单已经被销售送货单引用，不能去审。\r\n\r\n"
-                                                              "请去审并删除与该订单相关的销售送货单后再进行去审订单操作。"),
-                               .namedApprovalRefusal = QStringLiteral("已审核的销售送货单引用了该订单，不能审核。\r\n\r\n"
-                                                                      "请先去审引用该订单的销售送货单，审核订单后再审核送货单。"),
-                               .repeatedGoodsRefusal = QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码："),
-                               .unapprovalFailed = QStringLiteral("单据去审失败。"),
-                               .preparationFailed = QString()};
+    static const BillKind kind{
+        .code = QStringLiteral("SXCHD"),
+        .billType = QStringLiteral("XS"),
+        .headerTable = QStringLiteral("DBILL"),
+        .linesTable = QStringLiteral("DBILL_2"),
+        .numberHeader = QStringLiteral("XD."),
+        .moduleKey = QStringLiteral("mmSXCHD"),
+        .title = QStringLiteral("客户订货单"),
+        .fillType = QStringLiteral("XD"),
+        .orderTable = QString(),
+        .settledColumn = QString(),
+        .counterColumns = {QStringLiteral("BILLDHQTY")},
+        .lineDiscount = true,
+        .lineCost = true,
+        .amountDueColumn = QStringLiteral("YSMONEY"),
+        .billDiscount = true,
+        .orderType = QString(),
+        .orderLinesTable = QString(),
+        .listApprovalSetsOver = false,
+        .settlementRefusal = QString(),
+        .listColumns = QString(),
+        .listOrder = QStringLiteral("BILLCODE DESC"),
+        .hasSettledFlag = true,
+        .gridEnterPath = {}, // the base's Enter path is not the order's
+        .priceButton = true,
+        .lineColumns = LineColumns::order(QStringLiteral("出货数量")),
+        .lineCounterColumns = {QStringLiteral("SPDHQTY")},
+        .listApprovalWithoutLines = true,
+        .madeIntoTable = QStringLiteral("BUSBILL"),
+        .madeIntoType = QStringLiteral("XS"),
+        .namedRefusal = QStringLiteral("该订单已经被销售送货单引用，不能去审。\r\n\r\n"
+                                       "请去审并删除与该订单相关的销售送货单后再进行去审订单操作。"),
+        .namedApprovalRefusal = QStringLiteral("已审核的销售送货单引用了该订单，不能审核。\r\n\r\n"
+                                               "请先去审引用该订单的销售送货单，审核订单后再审核送货单。"),
+        .repeatedGoodsRefusal = QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码："),
+        .unapprovalFailed = QStringLiteral("单据去审失败。"),
+        .preparationFailed = QString()};
     return kind;
 }
 
 const BillKind &BillKind::purchaseOrder()
 {
-    static const BillKind kind{.code = QStringLiteral("CKJHD"),
-                               .billType = QStringLiteral("JH"),
-                               .headerTable = QStringLiteral("DBILL"),
-                               .linesTable = QStringLiteral("DBILL_2"),
-                               .numberHeader = QStringLiteral("JD."),
-                               .moduleKey = QStringLiteral("mmCKJHD"),
-                               .title = QStringLiteral("采购订货单"),
-                               .fillType = QStringLiteral("JD"),
-                               .counterColumns = {QStringLiteral("BILLDHQTY")},
-                               .lineDiscount = true,
-                               .lineCost = true,
-                               .amountDueColumn = QStringLiteral("YSMONEY"),
-                               .billDiscount = true,
-                               .gridEnterPath = {}, // Enter has no path through an order's grid
-                               .priceButton = false,
-                               .lineColumns = LineColumns::order(QStringLiteral("收货数量")),
-                               .lineCounterColumns = {QStringLiteral("SPDHQTY")},
-                               .listApprovalWithoutLines = true,
-                               .madeIntoTable = QStringLiteral("BUSBILL"),
-                               .madeIntoType = QStringLiteral("JH"),
-                               .namedRefusal = QStringLiteral("该订单已经被采购进货单引用，不能去审。\r\n\r\n"
-                                                              "请去审并删除与该订单相关的采购进货单后再进行去审订单操作。"),
-                               .namedApprovalRefusal = QStringLiteral("已审核的采购进货单引用了该订单，不能审核。\r\n\r\n"
-                                                                      "请先去审引用该订单的采购进货单，审核订单后再审核进货单。"),
-                               .repeatedGoodsRefusal = QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码："),
-                               .unapprovalFailed = QStringLiteral("单据去审失败。"),
-                               .preparationFailed = QString()};
+    static const BillKind kind{
+        .code = QStringLiteral("CKJHD"),
+        .billType = QStringLiteral("JH"),
+        .headerTable = QStringLiteral("DBILL"),
+        .linesTable = QStringLiteral("DBILL_2"),
+        .numberHeader = QStringLiteral("JD."),
+        .moduleKey = QStringLiteral("mmCKJHD"),
+        .title = QStringLiteral("采购订货单"),
+        .fillType = QStringLiteral("JD"),
+        .counterColumns = {QStringLiteral("BILLDHQTY")},
+        .lineDiscount = true,
+        .lineCost = true,
+        .amountDueColumn = QStringLiteral("YSMONEY"),
+        .billDiscount = true,
+        .gridEnterPath = {}, // Enter has no path through an order's grid
+        .priceButton = false,
+        .lineColumns = LineColumns::order(QStringLiteral("收货数量")),
+        .lineCounterColumns = {QStringLiteral("SPDHQTY")},
+        .listApprovalWithoutLines = true,
+        .madeIntoTable = QStringLiteral("BUSBILL"),
+        .madeIntoType = QStringLiteral("JH"),
+        .namedRefusal = QStringLiteral("该订单已经被采购进货单引用，不能去审。\r\n\r\n"
+                                       "请去审并删除与该订单相关的采购进货单后再进行去审订单操作。"),
+        .namedApprovalRefusal = QStringLiteral("已审核的采购进货单引用了该订单，不能审核。\r\n\r\n"
+                                               "请先去审引用该订单的采购进货单，审核订单后再审核进货单。"),
+        .repeatedGoodsRefusal = QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码："),
+        .unapprovalFailed = QStringLiteral("单据去审失败。"),
+        .preparationFailed = QString()};
     return kind;
 }
 
 const BillKind &BillKind::purchaseReceipt()
 {
-    static const BillKind kind{.code = QStringLiteral("CKJH"),
-                               .billType = QStringLiteral("JH"),
-                               .headerTable = QStringLiteral("BUSBILL"),
-                               .linesTable = QStringLiteral("BUSBILL_2"),
-                               .numberHeader = QStringLiteral("JH."),
-                               .moduleKey = QStringLiteral("mmCKJH"),
-                               .title = QStringLiteral("采购进货单"),
-                               .fillType = QStringLiteral("JH"),
-                               .orderTable = QStringLiteral("DBILL"),
-                               .settledColumn = QStringLiteral("GETEDMONEY"),
-                               .counterColumns = {QStringLiteral("GETEDMONEY")},
-                               .stockSides = {{QStringLiteral("CKNAME"), 1, CostRule::Receipt, QStringLiteral("JKPRICE")}},
-                               .lineDiscount = true,
-                               .lineCost = true,
-                               .amountDueColumn = QStringLiteral("YSMONEY"),
-                               .billDiscount = true,
-                               .orderType = QStringLiteral("JH"),
-                               .orderLinesTable = QStringLiteral("DBILL_2"),
-                               .listApprovalSetsOver = true,
-                               .settlementRefusal = kPurchaseSettledRefusal,
-                               .listColumns = kTradeListColumns,
-                               .gridEnterPath = GridEnterPath::withDiscount(),
-                               .priceButton = true,
-                               .lineColumns = LineColumns::withDiscount()};
+    static const BillKind kind{
+        .code = QStringLiteral("CKJH"),
+        .billType = QStringLiteral("JH"),
+        .headerTable = QStringLiteral("BUSBILL"),
+        .linesTable = QStringLiteral("BUSBILL_2"),
+        .numberHeader = QStringLiteral("JH."),
+        .moduleKey = QStringLiteral("mmCKJH"),
+        .title = QStringLiteral("采购进货单"),
+        .fillType = QStringLiteral("JH"),
+        .orderTable = QStringLiteral("DBILL"),
+        .settledColumn = QStringLiteral("GETEDMONEY"),
+        .counterColumns = {QStringLiteral("GETEDMONEY")},
+        .stockSides = {{QStringLiteral("CKNAME"), 1, CostRule::Receipt, QStringLiteral("JKPRICE")}},
+        .lineDiscount = true,
+        .lineCost = true,
+        .amountDueColumn = QStringLiteral("YSMONEY"),
+        .billDiscount = true,
+        .orderType = QStringLiteral("JH"),
+        .orderLinesTable = QStringLiteral("DBILL_2"),
+        .listApprovalSetsOver = true,
+        .settlementRefusal = kPurchaseSettledRefusal,
+        .listColumns = kTradeListColumns,
+        .gridEnterPath = GridEnterPath::withDiscount(),
+        .priceButton = true,
+        .lineColumns = LineColumns::withDiscount()};
     return kind;
 }
 
@@ -211,7 +214,8 @@ const BillKind &BillKind::stockTake()
                                .stockSides = {{QStringLiteral("CKNAME"), 1, CostRule::None, QString()}},
                                .hasSettledFlag = false,
                                .lineColumns = LineColumns::stockTake(),
-                               .repeatedGoodsRefusal = QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码："),
+                               .repeatedGoodsRefusal =
+                                   QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码："),
                                .headerTotals = false,
                                .linesHaveAmount = false};
     return kind;
@@ -254,18 +258,18 @@ const BillKind &BillKind::otherIssue()
 const BillKind &BillKind::warehouseTransfer()
 {
     // The receiving side first: it averages in the line price; the issuing side moves quantity only.
-    static const BillKind kind{.code = QStringLiteral("CKDB"),
-                               .headerTable = QStringLiteral("DBBILL"),
-                               .linesTable = QStringLiteral("DBBILL_2"),
-                               .numberHeader = QStringLiteral("DB."),
-                               .moduleKey = QStringLiteral("mmCKDB"),
-                               .title = QStringLiteral("仓库调货单"),
-                               .fillType = QStringLiteral("DB"),
-                               .stockSides = {{QStringLiteral("INCK"), 1, CostRule::Receipt},
-                                              {QStringLiteral("OUTCK"), -1, CostRule::None}},
-                               .hasSettledFlag = false,
-                               .gridEnterPath = GridEnterPath::plain(),
-                               .lineColumns = LineColumns::plain()};
+    static const BillKind kind{
+        .code = QStringLiteral("CKDB"),
+        .headerTable = QStringLiteral("DBBILL"),
+        .linesTable = QStringLiteral("DBBILL_2"),
+        .numberHeader = QStringLiteral("DB."),
+        .moduleKey = QStringLiteral("mmCKDB"),
+        .title = QStringLiteral("仓库调货单"),
+        .fillType = QStringLiteral("DB"),
+        .stockSides = {{QStringLiteral("INCK"), 1, CostRule::Receipt}, {QStringLiteral("OUTCK"), -1, CostRule::None}},
+        .hasSettledFlag = false,
+        .gridEnterPath = GridEnterPath::plain(),
+        .lineColumns = LineColumns::plain()};
     return kind;
 }
 
@@ -353,8 +357,9 @@ BillKind productKind(const char *code, const char *header, const char *title, bo
                     .stockSides = {product, materials},
                     .hasSettledFlag = false,
                     .gridEnterPath = {}, // Enter moves nothing in these grids
-                    .lineColumns = assembles ? LineColumns::assembly(QStringLiteral("所需数量"), QStringLiteral("所在仓库"))
-                                             : LineColumns::assembly(QStringLiteral("拆卸数量"), QStringLiteral("收货仓库")),
+                    .lineColumns = assembles
+                                       ? LineColumns::assembly(QStringLiteral("所需数量"), QStringLiteral("所在仓库"))
+                                       : LineColumns::assembly(QStringLiteral("拆卸数量"), QStringLiteral("收货仓库")),
                     .productCost = assembles ? ProductCost::FromMaterials : ProductCost::Typed,
                     .productQuantityMissing = assembles ? QStringLiteral("请输入本次组装的产品数量。")
                                                         : QStringLiteral("请输入本次拆卸的产品数量。"),
@@ -378,8 +383,8 @@ const BillKind &BillKind::disassembly()
 
 const BillKind *BillKind::ofCopySource(const QString &billType)
 {
-    const BillKind *kinds[] = {&salesDelivery(), &salesReturn(),  &purchaseReceipt(),   &purchaseReturn(),
-                               &otherReceipt(),  &otherIssue(),   &materialIssue(),     &productionReceipt()};
+    const BillKind *kinds[] = {&salesDelivery(), &salesReturn(), &purchaseReceipt(), &purchaseReturn(),
+                               &otherReceipt(),  &otherIssue(),  &materialIssue(),   &productionReceipt()};
     for (const BillKind *kind : kinds)
         if (kind->billType.compare(billType.trimmed(), Qt::CaseInsensitive) == 0)
             return kind;
@@ -389,8 +394,8 @@ const BillKind *BillKind::ofCopySource(const QString &billType)
 ListSource BillKind::listSource() const
 {
     ListSource source;
-    source.selectFrom = QStringLiteral("SELECT %1 FROM %2")
-                            .arg(listColumns.isEmpty() ? QStringLiteral("*") : listColumns, headerTable);
+    source.selectFrom =
+        QStringLiteral("SELECT %1 FROM %2").arg(listColumns.isEmpty() ? QStringLiteral("*") : listColumns, headerTable);
     source.orderBy = listOrder;
     if (!billType.isEmpty()) {
         source.typeColumn = QStringLiteral("BILLTYPE");

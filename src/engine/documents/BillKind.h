@@ -54,15 +54,15 @@ enum class ProductCost {
 // module and titles. The document store, the stock posting and the forms and lists of a kind are
 // driven by this description; every name in it is one of the program's own constants.
 struct BillKind {
-    QString code = {};         // short name of the kind: "SXCH"; also the caption dictionary's FLAG
-    QString billType = {};     // BILLTYPE in the shared tables: "XS"; empty for tables of one kind
-    QString headerTable = {};  // "BUSBILL"
-    QString linesTable = {};   // "BUSBILL_2"
-    QString numberHeader = {}; // "XS."
-    QString moduleKey = {};    // rights module of its list and form: "mmSXCH"
-    QString title = {};        // "销售送货单"
-    QString fillType = {};     // line-filling kind of the goods picker: "XS"
-    QString orderTable = {};   // "DBILL" when the kind can be made from an order, else empty
+    QString code = {};          // short name of the kind: "SXCH"; also the caption dictionary's FLAG
+    QString billType = {};      // BILLTYPE in the shared tables: "XS"; empty for tables of one kind
+    QString headerTable = {};   // "BUSBILL"
+    QString linesTable = {};    // "BUSBILL_2"
+    QString numberHeader = {};  // "XS."
+    QString moduleKey = {};     // rights module of its list and form: "mmSXCH"
+    QString title = {};         // "销售送货单"
+    QString fillType = {};      // line-filling kind of the goods picker: "XS"
+    QString orderTable = {};    // "DBILL" when the kind can be made from an order, else empty
     QString settledColumn = {}; // header column of the settled amount ("GETEDMONEY"), empty for none
 
     // Header columns a first save sets to 0 and an edit save keeps ("GETEDMONEY").
@@ -151,9 +151,9 @@ struct BillKind {
     const StockSideColumns *lineWarehouseSide() const;
     bool hasProduct() const { return productCost != ProductCost::None; }
 
-    static const BillKind &salesDelivery();   // SXCH: BUSBILL "XS"
-    static const BillKind &salesReturn();     // SXTH: BUSBILL "XT"
-    static const BillKind &customerOrder();   // SXCHD: DBILL "XS"
+    static const BillKind &salesDelivery(); // SXCH: BUSBILL "XS"
+    static const BillKind &salesReturn();   // SXTH: BUSBILL "XT"
+    static const BillKind &customerOrder(); // SXCHD: DBILL "XS"
     // Kinds other documents take lines from; their own forms complete them.
     static const BillKind &purchaseOrder();     // CKJHD: DBILL "JH"
     static const BillKind &purchaseReceipt();   // CKJH: BUSBILL "JH"

@@ -1,7 +1,7 @@
 #include "engine/documents/BillLineFill.h"
 
-#include "engine/core/SqlError.h"
 #include "engine/core/Settings.h"
+#include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillLines.h"
 #include "engine/masterdata/PickerQuery.h"
@@ -30,7 +30,7 @@ BillRow BillLineFill::lineOf(LineLayout layout, const PickedGoods &goods, Decima
 {
     BillRow line;
     const std::pair<const char *, QString> texts[] = {
-        {"SPCODE", goods.spCode}, {"SPNAME", goods.spName}, {"SPKG", goods.spKg},       {"SPDW", goods.spDw},
+        {"SPCODE", goods.spCode}, {"SPNAME", goods.spName},     {"SPKG", goods.spKg},      {"SPDW", goods.spDw},
         {"SPSN", goods.spSn},     {"SPPINPAI", goods.spPinPai}, {"SPCOLOR", goods.spColor}};
     for (const auto &[column, text] : texts)
         line.setText(QLatin1String(column), text);

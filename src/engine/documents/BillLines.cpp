@@ -135,8 +135,8 @@ QString BillLines::editText(int col, int row) const
             return *typed;
         // An amount shown rounded is edited with every decimal it holds.
         const BillRow &values = m_slots[row - 1].values;
-        if (col >= 0 && col < m_columns.size() && m_columns[col].value == LineValue::RoundedMoney
-            && values.has(m_columns[col].name))
+        if (col >= 0 && col < m_columns.size() && m_columns[col].value == LineValue::RoundedMoney &&
+            values.has(m_columns[col].name))
             return values.decimal(m_columns[col].name).formatAtLeast(globals().MoneySet);
     }
     return text(col, row);
@@ -188,9 +188,9 @@ bool BillLines::setText(int col, int row, const QString &text, QString *refusal)
     // Text that gives the cell the value it holds (an editor closed without a change) prices
     // nothing: a stored line keeps its stored prices until one of its values changes.
     const BillRow &held = m_slots[row - 1].values;
-    const bool unchanged = held.has(column.name) == values.has(column.name)
-        && (column.isNumber() ? held.decimal(column.name) == values.decimal(column.name)
-                              : held.value(column.name) == values.value(column.name));
+    const bool unchanged = held.has(column.name) == values.has(column.name) &&
+                           (column.isNumber() ? held.decimal(column.name) == values.decimal(column.name)
+                                              : held.value(column.name) == values.value(column.name));
     if (!unchanged && column.value == LineValue::Price && values.has(column.name) &&
         values.decimal(column.name).isNegative())
         return refuse(QStringLiteral("%1不能为负数。").arg(cellName(col, row)));
@@ -392,8 +392,8 @@ QList<BillRow> BillLines::pricedLines() const
 
 bool BillLines::priceable(const BillRow &line) const
 {
-    return !line.text(kCode).trimmed().isEmpty() && line.has(kQty) && line.has(kPrice)
-        && (!m_kind->lineDiscount || line.has(kDiscount));
+    return !line.text(kCode).trimmed().isEmpty() && line.has(kQty) && line.has(kPrice) &&
+           (!m_kind->lineDiscount || line.has(kDiscount));
 }
 
 bool BillLines::price(BillRow &line, const QString &column, int row, QString *refusal)

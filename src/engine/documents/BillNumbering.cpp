@@ -14,10 +14,11 @@ QString GetBillCode(const QSqlDatabase &db, const QString &table, const QString 
     const QString prefix = h + Clock::today().toString(QStringLiteral("yyyyMMdd"));
     // Only numbers of the program's own form count: prefix, "-", five digits.
     const QString highest =
-        Sql::scalar(db,
-                    QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 STARTING WITH ? AND %1 SIMILAR TO ? ESCAPE '\\'")
-                        .arg(Sql::identifier(c), Sql::identifier(t)),
-                    {prefix, Sql::similarLiteral(prefix + QStringLiteral("-")) + QStringLiteral("[0-9]{5}")})
+        Sql::scalar(
+            db,
+            QStringLiteral("SELECT MAX(%1) AS MAXNO FROM %2 WHERE %1 STARTING WITH ? AND %1 SIMILAR TO ? ESCAPE '\\'")
+                .arg(Sql::identifier(c), Sql::identifier(t)),
+            {prefix, Sql::similarLiteral(prefix + QStringLiteral("-")) + QStringLiteral("[0-9]{5}")})
             .toString()
             .trimmed();
     int serial = 1;

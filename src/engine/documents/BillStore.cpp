@@ -23,9 +23,10 @@ const QString kSaveFailed = QStringLiteral("保存单据失败。");
 // Header columns the store writes itself; a record's values for them are ignored.
 bool isStoreColumn(const QString &column, const BillKind &kind)
 {
-    static const QSet<QString> fixed{QStringLiteral("BILLCODE"), QStringLiteral("BILLTYPE"), QStringLiteral("ISSH"),
-                                     QStringLiteral("ISOVER"),   QStringLiteral("ISPRINT"),  QStringLiteral("SHMAN"),
-                                     QStringLiteral("OPERMAN"),  QStringLiteral("INPUTDATE"), QStringLiteral("LASTDATE")};
+    static const QSet<QString> fixed{
+        QStringLiteral("BILLCODE"), QStringLiteral("BILLTYPE"),  QStringLiteral("ISSH"),
+        QStringLiteral("ISOVER"),   QStringLiteral("ISPRINT"),   QStringLiteral("SHMAN"),
+        QStringLiteral("OPERMAN"),  QStringLiteral("INPUTDATE"), QStringLiteral("LASTDATE")};
     const QString upper = column.toUpper();
     return fixed.contains(upper) || kind.counterColumns.contains(upper, Qt::CaseInsensitive);
 }
@@ -151,8 +152,8 @@ void BillStore::insertHeader(const QSqlDatabase &db, const QString &billCode, co
         flags << QStringLiteral("ISPRINT");
     const QString falses = QStringList(flags.size(), QStringLiteral("FALSE")).join(QStringLiteral(", "));
     const QString sql = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4, %5)")
-                            .arg(Sql::identifier(m_kind.headerTable), columns.join(QStringLiteral(", ")), flags.join(QStringLiteral(", ")),
-                                 Sql::marks(int(values.size())), falses);
+                            .arg(Sql::identifier(m_kind.headerTable), columns.join(QStringLiteral(", ")),
+                                 flags.join(QStringLiteral(", ")), Sql::marks(int(values.size())), falses);
     if (Sql::change(db, sql, values) != 1)
         throw BillError(QStringLiteral("保存单据表头失败。"));
 }
@@ -166,8 +167,8 @@ void BillStore::insertLines(const QSqlDatabase &db, const QString &billCode, con
         QStringList columns{kBillCode};
         QVariantList values{billCode};
         for (const auto &[column, value] : line.values()) {
-            if (column.compare(kBillCode, Qt::CaseInsensitive) == 0
-                || m_kind.lineCounterColumns.contains(column, Qt::CaseInsensitive))
+            if (column.compare(kBillCode, Qt::CaseInsensitive) == 0 ||
+                m_kind.lineCounterColumns.contains(column, Qt::CaseInsensitive))
                 continue;
             columns << Sql::identifier(column).toUpper();
             values << value;
@@ -199,12 +200,13 @@ QString BillStore::saveNew(const Bill &given, const QString &operatorName)
     checkLines(given.lines);
     const Bill record = withTotals(given);
     const QSqlDatabase db = database();
-    return BillNumbering::SaveWithNewBillCode(db, m_kind.headerTable, kBillCode, m_kind.numberHeader, [&](const QString &billCode) {
-        BillSql::transact(db, kSaveFailed, [&] {
-            insertHeader(db, billCode, record.header, operatorName, now());
-            insertLines(db, billCode, record.lines);
-        });
-    });
+    return BillNumbering::SaveWithNewBillCode(db, m_kind.headerTable, kBillCode, m_kind.numberHeader,
+                                              [&](const QString &billCode) {
+                                                  BillSql::transact(db, kSaveFailed, [&] {
+                                                      insertHeader(db, billCode, record.header, operatorName, now());
+                                                      insertLines(db, billCode, record.lines);
+                                                  });
+                                              });
 }
 
 void BillStore::saveEdit(const Bill &given, const QString &operatorName)
@@ -233,11 +235,11 @@ void BillStore::saveEdit(const Bill &given, const QString &operatorName)
     const QSqlDatabase db = database();
     BillSql::transact(db, kSaveFailed, [&] {
         // Only an unapproved document is rewritten: an approved or deleted one answers no row.
-        BillSql::changeExpected(db,
-                                QStringLiteral("UPDATE %1 SET %2 WHERE BILLCODE = ?%3 AND ISSH = FALSE")
-                                    .arg(Sql::identifier(m_kind.headerTable), assignments.join(QStringLiteral(", ")),
-                                         typeCondition()),
-                                withType(values), QStringLiteral("单据已审核或已被删除，不能保存修改。"));
+        BillSql::changeExpected(
+            db,
+            QStringLiteral("UPDATE %1 SET %2 WHERE BILLCODE = ?%3 AND ISSH = FALSE")
+                .arg(Sql::identifier(m_kind.headerTable), assignments.join(QStringLiteral(", ")), typeCondition()),
+            withType(values), QStringLiteral("单据已审核或已被删除，不能保存修改。"));
         Sql::change(db, QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?").arg(Sql::identifier(m_kind.linesTable)),
                     {billCode});
         insertLines(db, billCode, record.lines);
@@ -282,9 +284,9 @@ void BillStore::setHeaderText(const QString &billCode, const QString &column, co
     if (!headerTextColumns().contains(name))
         throw BillError(QStringLiteral("不能修改此列：") + column);
     const int updated = Sql::change(database(),
-                                         QStringLiteral("UPDATE %1 SET %2 = ? WHERE BILLCODE = ?%3")
-                                             .arg(Sql::identifier(m_kind.headerTable), name, typeCondition()),
-                                         withType({value.trimmed(), billCode.trimmed()}));
+                                    QStringLiteral("UPDATE %1 SET %2 = ? WHERE BILLCODE = ?%3")
+                                        .arg(Sql::identifier(m_kind.headerTable), name, typeCondition()),
+                                    withType({value.trimmed(), billCode.trimmed()}));
     if (updated != 1)
         throw BillError(QStringLiteral("单据不存在，原因：没保存或已被删除。"), BillError::Kind::Refusal);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/DataSet.h"
-#include "engine/documents/BillKind.h"
 #include "engine/documents/Bill.h"
+#include "engine/documents/BillKind.h"
 
 #include <QSqlDatabase>
 #include <QString>

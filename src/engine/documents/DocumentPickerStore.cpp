@@ -60,7 +60,8 @@ Selection documentsOf(Selection fields, const QString &table, const QString &con
 // The lines of one document (one value: its number).
 Selection linesOf(Selection fields, const QString &table)
 {
-    fields.sql = QStringLiteral("SELECT %1 FROM %2 WHERE BILLCODE = ? ORDER BY SH").arg(fields.sql, Sql::identifier(table));
+    fields.sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE BILLCODE = ? ORDER BY SH").arg(fields.sql, Sql::identifier(table));
     return fields;
 }
 
@@ -93,41 +94,29 @@ DocumentPickerStore DocumentPickerStore::openOrders(Tdm &dm, const BillKind &ord
 {
     if (!isTable(orderKind, "DBILL") || orderKind.billType.isEmpty())
         throw BillError(QStringLiteral("不是订单类型：") + orderKind.code);
-    const Selection header = selectList({{"BILLCODE", "单据编号"},
-                                        {"DDATE", "业务日期"},
-                                        {"ODATE", "交货日期"},
-                                        {"BILLMAN", "经手人"},
-                                        {"CUSCODE", "往来单位编码"},
-                                        {"CUSNAME", "往来单位名称"},
-                                        {"CKNAME", "业务仓库"},
-                                        {"MONEYTYPE", "结算方式"},
-                                        {"SHTYPE", "送货方式"},
-                                        {"CARNO", "送货车号"},
-                                        {"CUSMAN", "联系人"},
-                                        {"CUSPHONE", "联系电话"},
-                                        {"CUSADDR", "联系地址"},
-                                        {"BILLQTY", "订货数量"},
-                                        {"BILLDHQTY", "已交货数量"},
-                                        {"BILLMONEY", "单据金额"},
-                                        {"YHMONEY", "优惠金额"},
-                                        {"YSMONEY", "应收付款金额"},
-                                        {"WLMONEY", "物流费用"},
-                                        {"BILLNOTE", "摘要说明"}});
+    const Selection header =
+        selectList({{"BILLCODE", "单据编号"},  {"DDATE", "业务日期"},       {"ODATE", "交货日期"},
+                    {"BILLMAN", "经手人"},     {"CUSCODE", "往来单位编码"}, {"CUSNAME", "往来单位名称"},
+                    {"CKNAME", "业务仓库"},    {"MONEYTYPE", "结算方式"},   {"SHTYPE", "送货方式"},
+                    {"CARNO", "送货车号"},     {"CUSMAN", "联系人"},        {"CUSPHONE", "联系电话"},
+                    {"CUSADDR", "联系地址"},   {"BILLQTY", "订货数量"},     {"BILLDHQTY", "已交货数量"},
+                    {"BILLMONEY", "单据金额"}, {"YHMONEY", "优惠金额"},     {"YSMONEY", "应收付款金额"},
+                    {"WLMONEY", "物流费用"},   {"BILLNOTE", "摘要说明"}});
     const Selection lines = selectList({{"SPCODE", "商品编码"},
-                                       {"SPNAME", "商品名称"},
-                                       {"SPKG", "规格型号"},
-                                       {"SPDW", "单位"},
-                                       {"SPSN", "条形码"},
-                                       {"SPPINPAI", "品牌"},
-                                       {"SPCOLOR", "颜色"},
-                                       {"SPQTY", "订货数量"},
-                                       {"SPINPRICE", "成本"},
-                                       {"SPDHQTY", "已交货数量"},
-                                       {"SPPRICE", "单价"},
-                                       {"JK", "折扣"},
-                                       {"JKPRICE", "折后价"},
-                                       {"SPMONEY", "金额"},
-                                       {"SPNOTE", "备注说明"}});
+                                        {"SPNAME", "商品名称"},
+                                        {"SPKG", "规格型号"},
+                                        {"SPDW", "单位"},
+                                        {"SPSN", "条形码"},
+                                        {"SPPINPAI", "品牌"},
+                                        {"SPCOLOR", "颜色"},
+                                        {"SPQTY", "订货数量"},
+                                        {"SPINPRICE", "成本"},
+                                        {"SPDHQTY", "已交货数量"},
+                                        {"SPPRICE", "单价"},
+                                        {"JK", "折扣"},
+                                        {"JKPRICE", "折后价"},
+                                        {"SPMONEY", "金额"},
+                                        {"SPNOTE", "备注说明"}});
     // An order delivered beyond its quantity still has something to correct, so only the
     // exactly delivered ones drop out.
     const Selection documents =
@@ -142,32 +131,33 @@ DocumentPickerStore DocumentPickerStore::billsOfMaterials(Tdm &dm)
 {
     const BillKind &kind = BillKind::billOfMaterials();
     const Selection header = selectList({{"BILLCODE", "单据编号"},
-                                        {"DDATE", "业务日期"},
-                                        {"BILLMAN", "经手人"},
-                                        {"SPCODE", "产品编码"},
-                                        {"SPNAME", "产品名称"},
+                                         {"DDATE", "业务日期"},
+                                         {"BILLMAN", "经手人"},
+                                         {"SPCODE", "产品编码"},
+                                         {"SPNAME", "产品名称"},
+                                         {"SPKG", "规格型号"},
+                                         {"SPDW", "单位"},
+                                         {"SPSN", "条形码"},
+                                         {"SPPINPAI", "品牌"},
+                                         {"SPCOLOR", "颜色"},
+                                         {"SPQTY", "组装数量"},
+                                         {"SPPRICE", "成本单价"},
+                                         {"SPMONEY", "成本金额"},
+                                         {"SPNOTE", "产品备注"},
+                                         {"BILLNOTE", "摘要说明"}});
+    const Selection lines = selectList({{"SPCODE", "物料编码"},
+                                        {"SPNAME", "物料名称"},
                                         {"SPKG", "规格型号"},
                                         {"SPDW", "单位"},
                                         {"SPSN", "条形码"},
                                         {"SPPINPAI", "品牌"},
                                         {"SPCOLOR", "颜色"},
-                                        {"SPQTY", "组装数量"},
-                                        {"SPPRICE", "成本单价"},
-                                        {"SPMONEY", "成本金额"},
-                                        {"SPNOTE", "产品备注"},
-                                        {"BILLNOTE", "摘要说明"}});
-    const Selection lines = selectList({{"SPCODE", "物料编码"},
-                                       {"SPNAME", "物料名称"},
-                                       {"SPKG", "规格型号"},
-                                       {"SPDW", "单位"},
-                                       {"SPSN", "条形码"},
-                                       {"SPPINPAI", "品牌"},
-                                       {"SPCOLOR", "颜色"},
-                                       {"SPQTY", "所需数量"},
-                                       {"SPPRICE", "单价"},
-                                       {"SPMONEY", "金额"},
-                                       {"SPNOTE", "备注说明"}});
-    const Selection documents = documentsOf(header, kind.headerTable, QStringLiteral("BILLSTATE = TRUE AND ISSH = TRUE"));
+                                        {"SPQTY", "所需数量"},
+                                        {"SPPRICE", "单价"},
+                                        {"SPMONEY", "金额"},
+                                        {"SPNOTE", "备注说明"}});
+    const Selection documents =
+        documentsOf(header, kind.headerTable, QStringLiteral("BILLSTATE = TRUE AND ISSH = TRUE"));
     const Selection materials = linesOf(lines, kind.linesTable);
     return DocumentPickerStore(dm, documents.sql, documents.names, {}, materials.sql, materials.names, kCost);
 }
@@ -177,75 +167,73 @@ DocumentPickerStore DocumentPickerStore::copySource(Tdm &dm, const BillKind &kin
     Selection header;
     if (isTable(kind, "BUSBILL"))
         header = selectList({{"BILLCODE", "单据编号"},
-                            {"BILLMAN", "经手人"},
-                            {"DDATE", "业务日期"},
-                            {"CUSCODE", "单位编码"},
-                            {"CUSNAME", "单位名称"},
-                            {"MONEYTYPE", "结算方式"},
-                            {"SHTYPE", "送货方式"},
-                            {"DBILLCODE", "订单号码"},
-                            {"CKNAME", "仓库名称"},
-                            {"ISSH", "审核状态"},
-                            {"SHMAN", "审核人"},
-                            {"INPUTDATE", "录入时间"},
-                            {"LASTDATE", "最后修改时间"},
-                            {"BILLMONEY", "单据金额"},
-                            {"BILLQTY", "单据数量"},
-                            {"YHMONEY", "优惠金额"},
-                            {"YSMONEY", "应结算金额"},
-                            {"GETEDMONEY", "已结算金额"},
-                            {"BILLNOTE", "摘要说明"}});
+                             {"BILLMAN", "经手人"},
+                             {"DDATE", "业务日期"},
+                             {"CUSCODE", "单位编码"},
+                             {"CUSNAME", "单位名称"},
+                             {"MONEYTYPE", "结算方式"},
+                             {"SHTYPE", "送货方式"},
+                             {"DBILLCODE", "订单号码"},
+                             {"CKNAME", "仓库名称"},
+                             {"ISSH", "审核状态"},
+                             {"SHMAN", "审核人"},
+                             {"INPUTDATE", "录入时间"},
+                             {"LASTDATE", "最后修改时间"},
+                             {"BILLMONEY", "单据金额"},
+                             {"BILLQTY", "单据数量"},
+                             {"YHMONEY", "优惠金额"},
+                             {"YSMONEY", "应结算金额"},
+                             {"GETEDMONEY", "已结算金额"},
+                             {"BILLNOTE", "摘要说明"}});
     else if (isTable(kind, "RKBILL"))
         header = selectList({{"BILLCODE", "单据编号"},
-                            {"BILLMAN", "经手人"},
-                            {"DDATE", "业务日期"},
-                            {"CUSCODE", "单位编码"},
-                            {"CUSNAME", "单位名称"},
-                            {"INOUTTYPE", "出入库类型"},
-                            {"CKNAME", "仓库名称"},
-                            {"ISSH", "审核状态"},
-                            {"SHMAN", "审核人"},
-                            {"INPUTDATE", "录入时间"},
-                            {"LASTDATE", "最后修改时间"},
-                            {"BILLMONEY", "单据金额"},
-                            {"BILLQTY", "单据数量"},
-                            {"BILLNOTE", "摘要说明"}});
+                             {"BILLMAN", "经手人"},
+                             {"DDATE", "业务日期"},
+                             {"CUSCODE", "单位编码"},
+                             {"CUSNAME", "单位名称"},
+                             {"INOUTTYPE", "出入库类型"},
+                             {"CKNAME", "仓库名称"},
+                             {"ISSH", "审核状态"},
+                             {"SHMAN", "审核人"},
+                             {"INPUTDATE", "录入时间"},
+                             {"LASTDATE", "最后修改时间"},
+                             {"BILLMONEY", "单据金额"},
+                             {"BILLQTY", "单据数量"},
+                             {"BILLNOTE", "摘要说明"}});
     else if (isTable(kind, "LRBILL"))
         header = selectList({{"BILLCODE", "单据编号"},
-                            {"BILLMAN", "经手人"},
-                            {"DDATE", "业务日期"},
-                            {"CKNAME", "仓库名称"},
-                            {"ISSH", "审核状态"},
-                            {"SHMAN", "审核人"},
-                            {"INPUTDATE", "录入时间"},
-                            {"LASTDATE", "最后修改时间"},
-                            {"BILLMONEY", "单据金额"},
-                            {"BILLQTY", "单据数量"},
-                            {"BILLNOTE", "摘要说明"}});
+                             {"BILLMAN", "经手人"},
+                             {"DDATE", "业务日期"},
+                             {"CKNAME", "仓库名称"},
+                             {"ISSH", "审核状态"},
+                             {"SHMAN", "审核人"},
+                             {"INPUTDATE", "录入时间"},
+                             {"LASTDATE", "最后修改时间"},
+                             {"BILLMONEY", "单据金额"},
+                             {"BILLQTY", "单据数量"},
+                             {"BILLNOTE", "摘要说明"}});
     if (header.sql.isEmpty() || kind.billType.isEmpty())
         throw BillError(QStringLiteral("不能从此类单据中选择：") + kind.code);
 
     Selection lines = selectList({{"SPCODE", "商品编码"},
-                                 {"SPNAME", "商品名称"},
-                                 {"SPKG", "规格型号"},
-                                 {"SPDW", "计量单位"},
-                                 {"SPCOLOR", "颜色"},
-                                 {"SPPINPAI", "品牌"},
-                                 {"SPSN", "条形码"},
-                                 {"SPQTY", "数量"},
-                                 {"SPPRICE", "单价"}});
+                                  {"SPNAME", "商品名称"},
+                                  {"SPKG", "规格型号"},
+                                  {"SPDW", "计量单位"},
+                                  {"SPCOLOR", "颜色"},
+                                  {"SPPINPAI", "品牌"},
+                                  {"SPSN", "条形码"},
+                                  {"SPQTY", "数量"},
+                                  {"SPPRICE", "单价"}});
     // Trade documents keep a discount and the unit cost of each line; stock documents neither,
     // so their lines give the same fields with a cost of 0.
     const bool trade = isTable(kind, "BUSBILL");
     if (trade)
         lines += selectList({{"JK", "折扣"}, {"JKPRICE", "折后价"}});
     lines += selectList({{"SPMONEY", "金额"}, {"SPNOTE", "备注"}});
-    lines += trade ? selectList({{"SPINPRICE"}})
-                   : Selection{QStringLiteral("CAST(0 AS NUMERIC(18,4))"), {kSpInPrice}};
+    lines += trade ? selectList({{"SPINPRICE"}}) : Selection{QStringLiteral("CAST(0 AS NUMERIC(18,4))"), {kSpInPrice}};
     const Selection documents = documentsOf(header, kind.headerTable, QStringLiteral("BILLTYPE = ?"));
     lines = linesOf(lines, kind.linesTable);
-    return DocumentPickerStore(dm, documents.sql, documents.names, {kind.billType}, lines.sql, lines.names,
-                               kSpInPrice);
+    return DocumentPickerStore(dm, documents.sql, documents.names, {kind.billType}, lines.sql, lines.names, kSpInPrice);
 }
 
 DocumentPickerStore DocumentPickerStore::forOrderPicker(Tdm &dm, const QString &mode, const QString &partnerCode,

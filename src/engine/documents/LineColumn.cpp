@@ -31,12 +31,9 @@ QList<LineColumn> goods()
 QList<LineColumn> withDiscount()
 {
     QList<LineColumn> columns = goods();
-    columns << number("SPQTY", LineValue::Quantity, "数量", true)
-            << number("SPPRICE", LineValue::Price, "单价", true)
-            << number("JK", LineValue::Plain, "折扣", true)
-            << number("JKPRICE", LineValue::Price, "折后价", true)
-            << number("SPMONEY", LineValue::Money, "金额", true)
-            << text("SPNOTE", "备注")
+    columns << number("SPQTY", LineValue::Quantity, "数量", true) << number("SPPRICE", LineValue::Price, "单价", true)
+            << number("JK", LineValue::Plain, "折扣", true) << number("JKPRICE", LineValue::Price, "折后价", true)
+            << number("SPMONEY", LineValue::Money, "金额", true) << text("SPNOTE", "备注")
             << number("SPINPRICE", LineValue::Plain, "成本价", false);
     return columns;
 }
@@ -51,10 +48,8 @@ QList<LineColumn> order(const QString &deliveredCaption)
 QList<LineColumn> plain()
 {
     QList<LineColumn> columns = goods();
-    columns << number("SPQTY", LineValue::Quantity, "数量", true)
-            << number("SPPRICE", LineValue::Price, "单价", true)
-            << number("SPMONEY", LineValue::Money, "金额", true)
-            << text("SPNOTE", "备注");
+    columns << number("SPQTY", LineValue::Quantity, "数量", true) << number("SPPRICE", LineValue::Price, "单价", true)
+            << number("SPMONEY", LineValue::Money, "金额", true) << text("SPNOTE", "备注");
     return columns;
 }
 
@@ -80,8 +75,7 @@ QList<LineColumn> stockTake()
     QList<LineColumn> columns = goods();
     columns << number("SPSYSQTY", LineValue::Quantity, "系统库存", false)
             << number("SPPDQTY", LineValue::Quantity, "实际库存", true)
-            << number("SPQTY", LineValue::Quantity, "损溢数量", false)
-            << text("SPNOTE", "备注");
+            << number("SPQTY", LineValue::Quantity, "损溢数量", false) << text("SPNOTE", "备注");
     return columns;
 }
 

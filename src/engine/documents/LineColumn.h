@@ -13,7 +13,7 @@ enum class LineValue {
     // An amount shown rounded to the "MoneySet" decimals but held, and offered for editing,
     // exactly (a settled document's open amount).
     RoundedMoney,
-    Plain,      // a number shown exactly as held (the discount, the hidden unit cost)
+    Plain, // a number shown exactly as held (the discount, the hidden unit cost)
 };
 
 // One column of a kind's line grid: the line column it shows (a column of the lines table when

@@ -30,7 +30,8 @@ Decimal readPriceText(const PickedGoods &goods, const QString &value, const QStr
 {
     if (const std::optional<Decimal> parsed = Decimal::parse(value))
         return *parsed;
-    throw PriceTextError(QStringLiteral("商品“%1”的%2“%3”不是有效的数值。").arg(goods.spCode.trimmed(), caption, value));
+    throw PriceTextError(
+        QStringLiteral("商品“%1”的%2“%3”不是有效的数值。").arg(goods.spCode.trimmed(), caption, value));
 }
 
 } // namespace
@@ -78,19 +79,19 @@ PickedGoods PickedGoods::fromRow(const DataSet &rows, int row)
 
 std::optional<Decimal> LinePriceReader::lastTradePrice(const QString &billType, const QString &spCode) const
 {
-    return firstPrice(m_dm.query(
-        QStringLiteral("SELECT FIRST 1 A.JKPRICE FROM BUSBILL B, BUSBILL_2 A WHERE B.BILLCODE = A.BILLCODE "
-                       "AND B.BILLTYPE = ? AND A.SPCODE = ? ORDER BY B.INPUTDATE DESC"),
-        {billType, spCode}));
+    return firstPrice(
+        m_dm.query(QStringLiteral("SELECT FIRST 1 A.JKPRICE FROM BUSBILL B, BUSBILL_2 A WHERE B.BILLCODE = A.BILLCODE "
+                                  "AND B.BILLTYPE = ? AND A.SPCODE = ? ORDER BY B.INPUTDATE DESC"),
+                   {billType, spCode}));
 }
 
 std::optional<Decimal> LinePriceReader::lastTradePriceOfPartner(const QString &billType, const QString &cusCode,
                                                                 const QString &spCode) const
 {
-    return firstPrice(m_dm.query(
-        QStringLiteral("SELECT FIRST 1 A.JKPRICE FROM BUSBILL B, BUSBILL_2 A WHERE B.BILLCODE = A.BILLCODE "
-                       "AND B.CUSCODE = ? AND B.BILLTYPE = ? AND A.SPCODE = ? ORDER BY B.INPUTDATE DESC"),
-        {cusCode, billType, spCode}));
+    return firstPrice(
+        m_dm.query(QStringLiteral("SELECT FIRST 1 A.JKPRICE FROM BUSBILL B, BUSBILL_2 A WHERE B.BILLCODE = A.BILLCODE "
+                                  "AND B.CUSCODE = ? AND B.BILLTYPE = ? AND A.SPCODE = ? ORDER BY B.INPUTDATE DESC"),
+                   {cusCode, billType, spCode}));
 }
 
 std::optional<Decimal> LinePriceReader::customerPrice(const QString &cusCode, const QString &spCode) const
@@ -125,9 +126,12 @@ Decimal LinePricePolicy::pickerPrice(PriceFamily family, const PickedGoods &good
     const QString &code = goods.spCode;
     if (family == PriceFamily::Sales) {
         switch (m_sxPrice) {
-        case 2: return m_reader.lastTradePrice(kSalesTrade, code).value_or(Decimal());
-        case 3: return m_reader.lastTradePriceOfPartner(kSalesTrade, cusCode, code).value_or(Decimal());
-        case 4: return m_reader.customerPrice(cusCode, code).value_or(Decimal());
+        case 2:
+            return m_reader.lastTradePrice(kSalesTrade, code).value_or(Decimal());
+        case 3:
+            return m_reader.lastTradePriceOfPartner(kSalesTrade, cusCode, code).value_or(Decimal());
+        case 4:
+            return m_reader.customerPrice(cusCode, code).value_or(Decimal());
         default: {
             const std::optional<QString> source = m_reader.priceSourceCode(cusCode);
             return source ? bySource(*source, goods, goods.outPrice) : goods.outPrice;
@@ -136,9 +140,12 @@ Decimal LinePricePolicy::pickerPrice(PriceFamily family, const PickedGoods &good
     }
     if (family == PriceFamily::Purchase) {
         switch (m_jhPrice) {
-        case 2: return m_reader.lastTradePrice(kPurchaseTrade, code).value_or(Decimal());
-        case 3: return m_reader.lastTradePriceOfPartner(kPurchaseTrade, cusCode, code).value_or(Decimal());
-        case 4: return goods.stockCost;
+        case 2:
+            return m_reader.lastTradePrice(kPurchaseTrade, code).value_or(Decimal());
+        case 3:
+            return m_reader.lastTradePriceOfPartner(kPurchaseTrade, cusCode, code).value_or(Decimal());
+        case 4:
+            return goods.stockCost;
         default: {
             const std::optional<QString> source = m_reader.priceSourceCode(cusCode);
             return source ? bySource(*source, goods, goods.inPrice) : goods.inPrice;
@@ -153,18 +160,26 @@ Decimal LinePricePolicy::barcodePrice(PriceFamily family, const PickedGoods &goo
     const QString &code = goods.spCode;
     if (family == PriceFamily::Sales) {
         switch (m_sxPrice) {
-        case 2: return m_reader.lastTradePrice(kSalesTrade, code).value_or(goods.outPrice);
-        case 3: return m_reader.lastTradePriceOfPartner(kSalesTrade, cusCode, code).value_or(goods.outPrice);
-        case 4: return m_reader.customerPrice(cusCode, code).value_or(goods.outPrice);
-        default: return goods.outPrice;
+        case 2:
+            return m_reader.lastTradePrice(kSalesTrade, code).value_or(goods.outPrice);
+        case 3:
+            return m_reader.lastTradePriceOfPartner(kSalesTrade, cusCode, code).value_or(goods.outPrice);
+        case 4:
+            return m_reader.customerPrice(cusCode, code).value_or(goods.outPrice);
+        default:
+            return goods.outPrice;
         }
     }
     if (family == PriceFamily::Purchase) {
         switch (m_jhPrice) {
-        case 2: return m_reader.lastTradePrice(kPurchaseTrade, code).value_or(goods.inPrice);
-        case 3: return m_reader.lastTradePriceOfPartner(kPurchaseTrade, cusCode, code).value_or(goods.inPrice);
-        case 4: return goods.stockCost;
-        default: return goods.inPrice;
+        case 2:
+            return m_reader.lastTradePrice(kPurchaseTrade, code).value_or(goods.inPrice);
+        case 3:
+            return m_reader.lastTradePriceOfPartner(kPurchaseTrade, cusCode, code).value_or(goods.inPrice);
+        case 4:
+            return goods.stockCost;
+        default:
+            return goods.inPrice;
         }
     }
     return Decimal();

@@ -37,12 +37,12 @@ LineFillKind lineFillKindOf(const QString &billType);
 // the stock quantity and average cost of the chosen warehouse.
 struct PickedGoods {
     QString spCode, spName, spKg, spDw, spSn, spPinPai, spColor, spNote;
-    Decimal outPrice;     // SPOUTPRICE
-    QString outPrice2;    // SPFIELD1, a text
-    QString outPrice3;    // SPFIELD2, a text
-    Decimal inPrice;      // SPINPRICE
-    Decimal stockQty;     // SPQTY
-    Decimal stockCost;    // SPPRICE
+    Decimal outPrice;  // SPOUTPRICE
+    QString outPrice2; // SPFIELD1, a text
+    QString outPrice3; // SPFIELD2, a text
+    Decimal inPrice;   // SPINPRICE
+    Decimal stockQty;  // SPQTY
+    Decimal stockCost; // SPPRICE
     // Throws std::out_of_range for a missing column, DecimalOverflow for a number out of range.
     static PickedGoods fromRow(const DataSet &rows, int row);
 };
@@ -80,7 +80,9 @@ public:
 class LinePricePolicy {
 public:
     LinePricePolicy(const LinePriceReader &reader, int sxPrice, int jhPrice)
-        : m_reader(reader), m_sxPrice(sxPrice), m_jhPrice(jhPrice) {}
+        : m_reader(reader), m_sxPrice(sxPrice), m_jhPrice(jhPrice)
+    {
+    }
 
     // Price of a line chosen in the goods picker; 0 outside the two families. Throws
     // PriceTextError when the partner's source is a text price that cannot be read, SqlError on

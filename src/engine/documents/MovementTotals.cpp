@@ -11,8 +11,8 @@ namespace {
 const QStringList kTextColumns = {QStringLiteral("SPNAME"),  QStringLiteral("SPKG"),     QStringLiteral("SPDW"),
                                   QStringLiteral("SPCOLOR"), QStringLiteral("SPPINPAI"), QStringLiteral("SPSN")};
 
-const QString kInsertKey = QStringLiteral(
-    "INSERT INTO MOVEMENT_KEYS (ID, CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPCOLOR, SPPINPAI, SPSN) ");
+const QString kInsertKey =
+    QStringLiteral("INSERT INTO MOVEMENT_KEYS (ID, CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPCOLOR, SPPINPAI, SPSN) ");
 
 // The definitions of the tables, as a new account set has them.
 const QStringList kDefinitions = {
@@ -47,8 +47,8 @@ struct SideRows {
     QStringList texts; // in kTextColumns' order
     QString quantity;
     QString amount;
-    QString from;      // " FROM header a [JOIN lines b ...]"
-    SqlWhere where;    // the kind and the documents
+    QString from;   // " FROM header a [JOIN lines b ...]"
+    SqlWhere where; // the kind and the documents
 
     // The key of a row, found in MOVEMENT_KEYS as k.
     QString sameKey() const
@@ -82,7 +82,8 @@ SideRows sideRows(const BillKind &kind, int side, const SqlWhere &documents)
     r.amount = product || kind.linesHaveAmount ? QStringLiteral("COALESCE(%1SPMONEY, 0)").arg(g) : QStringLiteral("0");
     r.from = QStringLiteral(" FROM ") + Sql::identifier(kind.headerTable) + QStringLiteral(" a");
     if (!product)
-        r.from += QStringLiteral(" JOIN ") + Sql::identifier(kind.linesTable) + QStringLiteral(" b ON b.BILLCODE = a.BILLCODE");
+        r.from += QStringLiteral(" JOIN ") + Sql::identifier(kind.linesTable) +
+                  QStringLiteral(" b ON b.BILLCODE = a.BILLCODE");
     if (!kind.billType.isEmpty())
         r.where.add(QStringLiteral("a.BILLTYPE = ?"), {kind.billType});
     r.where.add(documents);
@@ -138,10 +139,10 @@ std::optional<int> MovementTotals::linesSide(const BillKind &kind)
 const QList<const BillKind *> &MovementTotals::stockKinds()
 {
     static const QList<const BillKind *> kinds = {
-        &BillKind::purchaseReceipt(), &BillKind::purchaseReturn(),  &BillKind::salesDelivery(),
-        &BillKind::salesReturn(),     &BillKind::materialIssue(),   &BillKind::materialReturn(),
+        &BillKind::purchaseReceipt(),   &BillKind::purchaseReturn(),    &BillKind::salesDelivery(),
+        &BillKind::salesReturn(),       &BillKind::materialIssue(),     &BillKind::materialReturn(),
         &BillKind::productionReceipt(), &BillKind::warehouseTransfer(), &BillKind::assembly(),
-        &BillKind::disassembly(),     &BillKind::otherReceipt(),    &BillKind::otherIssue(),
+        &BillKind::disassembly(),       &BillKind::otherReceipt(),      &BillKind::otherIssue(),
         &BillKind::stockTake()};
     return kinds;
 }
@@ -164,8 +165,9 @@ void MovementTotals::add(const BillKind &kind, int side, const SqlWhere &documen
     SqlWhere missing = rows.where;
     missing.add(QStringLiteral("NOT EXISTS (SELECT 1 FROM MOVEMENT_KEYS k WHERE %1)").arg(sameKey));
     Sql::change(m_db,
-                kInsertKey + QStringLiteral("SELECT NEXT VALUE FOR GEN_MOVEMENT_KEYS, d.* FROM (SELECT DISTINCT %1%2%3) d")
-                                 .arg(named.join(QStringLiteral(", ")), rows.from, missing.clause()),
+                kInsertKey +
+                    QStringLiteral("SELECT NEXT VALUE FOR GEN_MOVEMENT_KEYS, d.* FROM (SELECT DISTINCT %1%2%3) d")
+                        .arg(named.join(QStringLiteral(", ")), rows.from, missing.clause()),
                 missing.params());
 
     // The rows summed per span, day and key (the lowest ID where two clients added one key at
@@ -175,16 +177,17 @@ void MovementTotals::add(const BillKind &kind, int side, const SqlWhere &documen
     const QString spans = QStringLiteral("SELECT CAST('%1' AS CHAR(1)) AS SPAN FROM RDB$DATABASE UNION ALL "
                                          "SELECT '%2' FROM RDB$DATABASE UNION ALL SELECT '%3' FROM RDB$DATABASE")
                               .arg(spanText(kYear), spanText(kMonth), spanText(kDay));
-    const QString source = QStringLiteral(
-        "SELECT x.SPAN, x.DDATE, x.KEYID, CAST(? AS VARCHAR(10)) AS KIND, CAST(? AS SMALLINT) AS SIDE, "
-        "SUM(x.Q) * CAST(? AS INTEGER) AS QTY, SUM(x.M) * CAST(? AS INTEGER) AS MONEY, "
-        "COUNT(*) * CAST(? AS INTEGER) AS LINES FROM (SELECT p.SPAN, CASE p.SPAN WHEN '%1' THEN "
-        "DATEADD(0 - EXTRACT(YEARDAY FROM r.DDATE) DAY TO r.DDATE) WHEN '%2' THEN "
-        "DATEADD(1 - EXTRACT(DAY FROM r.DDATE) DAY TO r.DDATE) ELSE r.DDATE END AS DDATE, r.KEYID, r.Q, r.M "
-        "FROM (SELECT a.DDATE, (SELECT MIN(k.ID + 0) FROM MOVEMENT_KEYS k WHERE %3) AS KEYID, %4 AS Q, %5 AS M%6%7) r "
-        "CROSS JOIN (%8) p) x GROUP BY x.SPAN, x.DDATE, x.KEYID")
-                               .arg(spanText(kYear), spanText(kMonth), sameKey, rows.quantity, rows.amount, rows.from,
-                                    rows.where.clause(), spans);
+    const QString source =
+        QStringLiteral(
+            "SELECT x.SPAN, x.DDATE, x.KEYID, CAST(? AS VARCHAR(10)) AS KIND, CAST(? AS SMALLINT) AS SIDE, "
+            "SUM(x.Q) * CAST(? AS INTEGER) AS QTY, SUM(x.M) * CAST(? AS INTEGER) AS MONEY, "
+            "COUNT(*) * CAST(? AS INTEGER) AS LINES FROM (SELECT p.SPAN, CASE p.SPAN WHEN '%1' THEN "
+            "DATEADD(0 - EXTRACT(YEARDAY FROM r.DDATE) DAY TO r.DDATE) WHEN '%2' THEN "
+            "DATEADD(1 - EXTRACT(DAY FROM r.DDATE) DAY TO r.DDATE) ELSE r.DDATE END AS DDATE, r.KEYID, r.Q, r.M "
+            "FROM (SELECT a.DDATE, (SELECT MIN(k.ID + 0) FROM MOVEMENT_KEYS k WHERE %3) AS KEYID, %4 AS Q, %5 AS M%6%7) r "
+            "CROSS JOIN (%8) p) x GROUP BY x.SPAN, x.DDATE, x.KEYID")
+            .arg(spanText(kYear), spanText(kMonth), sameKey, rows.quantity, rows.amount, rows.from, rows.where.clause(),
+                 spans);
     const QString columns = QStringLiteral("(SPAN, DDATE, KEYID, KIND, SIDE, QTY, MONEY, LINES)");
     // Totals of the kind's side that are all new (a build) are inserted as they are.
     const QString sql =
@@ -209,10 +212,11 @@ void MovementTotals::rebuild()
         Sql::change(m_db, QStringLiteral("DELETE FROM MOVEMENT_KEYS"));
         // Most lines carry their goods' texts: a key for every stock row with those comes first,
         // so that only the other texts are gathered from the lines.
-        Sql::change(m_db, kInsertKey + QStringLiteral("SELECT NEXT VALUE FOR GEN_MOVEMENT_KEYS, s.CKNAME, z.SPCODE, "
-                                                      "COALESCE(z.SPNAME, ''), COALESCE(z.SPKG, ''), COALESCE(z.SPDW, ''), "
-                                                      "COALESCE(z.SPCOLOR, ''), COALESCE(z.SPPINPAI, ''), COALESCE(z.SPSN, '') "
-                                                      "FROM STOCKINFO s JOIN ZLSPINFO z ON z.SPCODE = s.SPCODE"));
+        Sql::change(m_db, kInsertKey +
+                              QStringLiteral("SELECT NEXT VALUE FOR GEN_MOVEMENT_KEYS, s.CKNAME, z.SPCODE, "
+                                             "COALESCE(z.SPNAME, ''), COALESCE(z.SPKG, ''), COALESCE(z.SPDW, ''), "
+                                             "COALESCE(z.SPCOLOR, ''), COALESCE(z.SPPINPAI, ''), COALESCE(z.SPSN, '') "
+                                             "FROM STOCKINFO s JOIN ZLSPINFO z ON z.SPCODE = s.SPCODE"));
         for (const BillKind *kind : stockKinds())
             for (int side = 0; side < kind->stockSides.size(); ++side)
                 add(*kind, side, SqlWhere(QStringLiteral("a.ISSH = TRUE")), 1, Into::Empty);
@@ -221,7 +225,8 @@ void MovementTotals::rebuild()
 
 bool MovementTotals::tablesExist()
 {
-    return Sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'MOVEMENT_TOTALS'"))
+    return Sql::scalar(m_db,
+                       QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'MOVEMENT_TOTALS'"))
                .toInt() > 0;
 }
 
@@ -230,7 +235,8 @@ void MovementTotals::ensure()
     Sql::defineOnce(m_db, kDefinitions, [&] { return tablesExist(); });
     for (const LaterDefinition &later : kLaterDefinitions)
         Sql::defineOnce(m_db, {later.sql}, [&] {
-            return Sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"), {later.name})
+            return Sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"),
+                               {later.name})
                        .toInt() > 0;
         });
     // No totals while approved documents moved stock: the tables are new, or a build before was
@@ -238,7 +244,8 @@ void MovementTotals::ensure()
     if (!Sql::fetch(m_db, QStringLiteral("SELECT FIRST 1 KEYID FROM MOVEMENT_TOTALS")).isEmpty())
         return;
     for (const BillKind *kind : stockKinds()) {
-        QString sql = QStringLiteral("SELECT FIRST 1 BILLCODE FROM %1 WHERE ISSH = TRUE").arg(Sql::identifier(kind->headerTable));
+        QString sql =
+            QStringLiteral("SELECT FIRST 1 BILLCODE FROM %1 WHERE ISSH = TRUE").arg(Sql::identifier(kind->headerTable));
         QVariantList type;
         if (!kind->billType.isEmpty()) {
             sql += QStringLiteral(" AND BILLTYPE = ?");

@@ -22,10 +22,11 @@ void post(const QSqlDatabase &db, const BillKind &kind, const QString &orderCode
     // Locked whatever its state, so the order cannot be approved, un-approved or deleted while
     // its progress moves or is judged.
     const DataSet order = Sql::fetch(
-        db, QStringLiteral("SELECT ISSH, CUSCODE FROM %1 WHERE BILLCODE = ? AND BILLTYPE = ? WITH LOCK").arg(orderTable),
+        db,
+        QStringLiteral("SELECT ISSH, CUSCODE FROM %1 WHERE BILLCODE = ? AND BILLTYPE = ? WITH LOCK").arg(orderTable),
         {code, kind.orderType});
-    if (order.isEmpty() || !order.value(0, QStringLiteral("ISSH")).toBool()
-        || order.value(0, QStringLiteral("CUSCODE")).toString().trimmed() != partnerCode.trimmed())
+    if (order.isEmpty() || !order.value(0, QStringLiteral("ISSH")).toBool() ||
+        order.value(0, QStringLiteral("CUSCODE")).toString().trimmed() != partnerCode.trimmed())
         return;
 
     QStringList goods;
@@ -53,10 +54,10 @@ void post(const QSqlDatabase &db, const BillKind &kind, const QString &orderCode
     }
     if (any)
         Sql::change(db,
-                     QStringLiteral("UPDATE %1 SET BILLDHQTY = COALESCE(BILLDHQTY, 0) + ? WHERE BILLCODE = ? AND "
-                                    "BILLTYPE = ?")
-                         .arg(orderTable),
-                     {QVariant::fromValue(total), code, kind.orderType});
+                    QStringLiteral("UPDATE %1 SET BILLDHQTY = COALESCE(BILLDHQTY, 0) + ? WHERE BILLCODE = ? AND "
+                                   "BILLTYPE = ?")
+                        .arg(orderTable),
+                    {QVariant::fromValue(total), code, kind.orderType});
 }
 
 bool isNamed(const QSqlDatabase &db, const BillKind &orderKind, const QString &orderCode, Naming naming)

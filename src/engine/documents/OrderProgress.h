@@ -23,7 +23,7 @@ void post(const QSqlDatabase &db, const BillKind &kind, const QString &orderCode
 
 // Which documents made from an order count as naming it.
 enum class Naming {
-    Any,                 // every document of the made-into kind, whatever its state or partner
+    Any, // every document of the made-into kind, whatever its state or partner
     // The approved ones of the order's own partner: once the order is approved, their
     // un-approval takes quantities off it.
     ApprovedOfItsPartner

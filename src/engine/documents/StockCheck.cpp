@@ -5,7 +5,8 @@
 
 bool CheckStock(const QSqlDatabase &db, const QString &spCode, const QString &ckName, Decimal qty)
 {
-    const QVariant stock = Sql::scalar(db, QStringLiteral("SELECT FIRST 1 SPQTY FROM STOCKINFO WHERE SPCODE = ? AND CKNAME = ?"),
-                                       {spCode.trimmed(), ckName.trimmed()});
+    const QVariant stock =
+        Sql::scalar(db, QStringLiteral("SELECT FIRST 1 SPQTY FROM STOCKINFO WHERE SPCODE = ? AND CKNAME = ?"),
+                    {spCode.trimmed(), ckName.trimmed()});
     return qty > DbDecimal::fromDb(stock);
 }

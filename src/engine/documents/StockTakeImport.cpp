@@ -34,10 +34,11 @@ StockTakeImportResult stockTakeLines(Tdm &dm, const QString &warehouse, const QL
         QVariantList values;
         for (const QString &b : slice)
             values << b;
-        const DataSet rows = dm.query(QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPNOTE "
-                                                     "FROM ZLSPINFO WHERE SPSN IN (%1) ORDER BY SPCODE")
-                                          .arg(Sql::marks(int(slice.size()))),
-                                      values);
+        const DataSet rows =
+            dm.query(QStringLiteral("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPNOTE "
+                                    "FROM ZLSPINFO WHERE SPSN IN (%1) ORDER BY SPCODE")
+                         .arg(Sql::marks(int(slice.size()))),
+                     values);
         if (goods.columnCount() == 0)
             goods = DataSet(rows.columns());
         for (int r = 0; r < rows.rowCount(); ++r) {
@@ -67,9 +68,10 @@ StockTakeImportResult stockTakeLines(Tdm &dm, const QString &warehouse, const QL
         QVariantList values{warehouse.trimmed()};
         for (const QString &c : slice)
             values << c;
-        const DataSet rows = dm.query(QStringLiteral("SELECT SPCODE, SPQTY FROM STOCKINFO WHERE CKNAME = ? AND SPCODE IN (%1)")
-                                          .arg(Sql::marks(int(slice.size()))),
-                                      values);
+        const DataSet rows =
+            dm.query(QStringLiteral("SELECT SPCODE, SPQTY FROM STOCKINFO WHERE CKNAME = ? AND SPCODE IN (%1)")
+                         .arg(Sql::marks(int(slice.size()))),
+                     values);
         for (int r = 0; r < rows.rowCount(); ++r)
             book.insert(rows.value(r, 0).toString(), DbDecimal::fromDb(rows.value(r, 1)));
     }

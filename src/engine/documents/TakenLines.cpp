@@ -40,10 +40,9 @@ BillRow orderHeader(const DataSet &order)
     if (order.isEmpty())
         return header;
     const std::pair<const char *, const char *> texts[] = {
-        {"CUSCODE", "往来单位编码"}, {"CUSNAME", "往来单位名称"}, {"CKNAME", "业务仓库"},
-        {"CUSADDR", "联系地址"},     {"CUSPHONE", "联系电话"},     {"CUSMAN", "联系人"},
-        {"SHTYPE", "送货方式"},      {"MONEYTYPE", "结算方式"},    {"CARNO", "送货车号"},
-        {"DBILLCODE", "单据编号"},   {"BILLNOTE", "摘要说明"},
+        {"CUSCODE", "往来单位编码"}, {"CUSNAME", "往来单位名称"}, {"CKNAME", "业务仓库"},   {"CUSADDR", "联系地址"},
+        {"CUSPHONE", "联系电话"},    {"CUSMAN", "联系人"},        {"SHTYPE", "送货方式"},   {"MONEYTYPE", "结算方式"},
+        {"CARNO", "送货车号"},       {"DBILLCODE", "单据编号"},   {"BILLNOTE", "摘要说明"},
     };
     for (const auto &[column, field] : texts)
         header.setText(QLatin1String(column), text(order, 0, field));

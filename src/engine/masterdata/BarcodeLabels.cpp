@@ -12,11 +12,11 @@ struct LabelField {
 };
 
 constexpr LabelField kFields[] = {
-    {"SpCode", "SpCode", "SPCODE"},         {"SpName", "SpName", "SPNAME"},
-    {"Spkg", "SpKg", "SPKG"},               {"SpPinPai", "SpPinPai", "SPPINPAI"},
-    {"SpColor", "SpColor", "SPCOLOR"},      {"SpDW", "SpDW", "SPDW"},
-    {"SpSn", "SpSN", "SPSN"},               {"SpOutPrice", "SpOutPrice", "SPOUTPRICE"},
-    {"SpNote", "SpNote", "SPNOTE"},         {"SpPrintQty", "SpPrintQty", nullptr},
+    {"SpCode", "SpCode", "SPCODE"},    {"SpName", "SpName", "SPNAME"},
+    {"Spkg", "SpKg", "SPKG"},          {"SpPinPai", "SpPinPai", "SPPINPAI"},
+    {"SpColor", "SpColor", "SPCOLOR"}, {"SpDW", "SpDW", "SPDW"},
+    {"SpSn", "SpSN", "SPSN"},          {"SpOutPrice", "SpOutPrice", "SPOUTPRICE"},
+    {"SpNote", "SpNote", "SPNOTE"},    {"SpPrintQty", "SpPrintQty", nullptr},
 };
 
 QStringList names(bool print)

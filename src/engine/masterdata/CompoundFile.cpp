@@ -18,8 +18,14 @@ constexpr quint32 kMiniSectorSize = 64;
 constexpr quint8 kStreamEntry = 2;
 constexpr quint8 kRootEntry = 5;
 
-quint16 u16(const uchar *p) { return qFromLittleEndian<quint16>(p); }
-quint32 u32(const uchar *p) { return qFromLittleEndian<quint32>(p); }
+quint16 u16(const uchar *p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+quint32 u32(const uchar *p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
 
 [[noreturn]] void damaged()
 {
@@ -34,7 +40,7 @@ quint32 u32(const uchar *p) { return qFromLittleEndian<quint32>(p); }
 // Walks a chain of sector ids from start until its end or until visit returns false. Each of
 // the count sectors is visited once at most: an id past them breaks the chain, one seen before
 // closes a loop. So no chain costs more steps than there are sectors.
-template <typename Next, typename Visit>
+template<typename Next, typename Visit>
 void walkChain(quint32 start, quint32 count, Next next, Visit visit)
 {
     std::vector<bool> seen(count);
@@ -138,10 +144,12 @@ void CompoundFile::readHeader()
         seen[id] = true;
     }
 
-    walkChain(directoryStart, m_sectorCount, [&](quint32 id) { return nextSector(id); }, [&](quint32 id) {
-        m_directorySectors.push_back(id);
-        return true;
-    });
+    walkChain(
+        directoryStart, m_sectorCount, [&](quint32 id) { return nextSector(id); },
+        [&](quint32 id) {
+            m_directorySectors.push_back(id);
+            return true;
+        });
     m_entryCount = quint32(m_directorySectors.size()) * (m_sectorSize / kEntrySize);
 }
 
@@ -201,9 +209,8 @@ void CompoundFile::readDirectory()
 
 bool CompoundFile::contains(QStringView name) const
 {
-    return std::any_of(m_streams.cbegin(), m_streams.cend(), [&](const Stream &s) {
-        return QStringView(s.name).compare(name, Qt::CaseInsensitive) == 0;
-    });
+    return std::any_of(m_streams.cbegin(), m_streams.cend(),
+                       [&](const Stream &s) { return QStringView(s.name).compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 QByteArray CompoundFile::stream(QStringView name) const
@@ -224,11 +231,13 @@ QByteArray CompoundFile::readRegular(quint32 start, quint32 size) const
         damaged();
     QByteArray out;
     out.reserve(qsizetype(size));
-    walkChain(start, m_sectorCount, [&](quint32 id) { return nextSector(id); }, [&](quint32 id) {
-        const qsizetype part = std::min<qsizetype>(m_sectorSize, qsizetype(size) - out.size());
-        out.append(reinterpret_cast<const char *>(sector(id)), part);
-        return out.size() < qsizetype(size);
-    });
+    walkChain(
+        start, m_sectorCount, [&](quint32 id) { return nextSector(id); },
+        [&](quint32 id) {
+            const qsizetype part = std::min<qsizetype>(m_sectorSize, qsizetype(size) - out.size());
+            out.append(reinterpret_cast<const char *>(sector(id)), part);
+            return out.size() < qsizetype(size);
+        });
     if (out.size() < qsizetype(size))
         damaged();
     return out;
@@ -243,10 +252,12 @@ QByteArray CompoundFile::readMini(quint32 start, quint32 size) const
     if (quint64(size) > quint64(miniCount) * kMiniSectorSize)
         damaged();
     std::vector<quint32> miniFatSectors;
-    walkChain(m_miniFatStart, m_sectorCount, [&](quint32 id) { return nextSector(id); }, [&](quint32 id) {
-        miniFatSectors.push_back(id);
-        return true;
-    });
+    walkChain(
+        m_miniFatStart, m_sectorCount, [&](quint32 id) { return nextSector(id); },
+        [&](quint32 id) {
+            miniFatSectors.push_back(id);
+            return true;
+        });
     const quint32 perSector = m_sectorSize / 4;
     const auto next = [&](quint32 id) {
         if (id / perSector >= miniFatSectors.size())

@@ -63,8 +63,8 @@ void CustomPriceStore::savePrices(const QString &cusCode, const DataSet &goodsPr
     DbTransaction transaction(m_dm.database());
     for (int row = 0; row < goodsPrices.rowCount(); ++row) {
         const QVariant price = goodsPrices.value(row, QLatin1String(kCusPrice));
-        const Decimal value = price.metaType() == QMetaType::fromType<Decimal>() ? price.value<Decimal>()
-                                                                                 : DbDecimal::fromDb(price);
+        const Decimal value =
+            price.metaType() == QMetaType::fromType<Decimal>() ? price.value<Decimal>() : DbDecimal::fromDb(price);
         // The unique key (CUSCODE, SPCODE) keeps one row per customer and goods item.
         m_dm.exec(QStringLiteral("UPDATE OR INSERT INTO CUSTOMPRICE (CUSCODE, SPCODE, SALEPRICE) VALUES (?, ?, ?) "
                                  "MATCHING (CUSCODE, SPCODE)"),

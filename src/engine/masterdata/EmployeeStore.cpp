@@ -2,14 +2,13 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/DbTransaction.h"
-#include "engine/core/SqlStatement.h"
 #include "engine/core/IMCode.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
+#include "engine/core/SqlStatement.h"
 #include "engine/core/Startup.h"
 #include "engine/core/UnitDm.h"
 #include "engine/masterdata/MasterRecord.h"
-
 
 namespace {
 
@@ -43,7 +42,8 @@ void EmployeeStore::insert(const EmployeeRecord &e)
                              "EMPSTATE, EMPNOTE, OPERMAN, INPUTDATE, LASTDATE, IMCODE) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {e.classId, e.code.trimmed(), e.name.trimmed(), e.sex.trimmed(), e.phone.trimmed(), e.addr.trimmed(),
-               dateValue(e.inDate), e.employed, e.note.trimmed(), globals().sUserName, stamp, stamp, e.imCode.trimmed()});
+               dateValue(e.inDate), e.employed, e.note.trimmed(), globals().sUserName, stamp, stamp,
+               e.imCode.trimmed()});
     m_dm.announceChange(QStringLiteral("ZLEMPLOYEE"), {e.code.trimmed()});
 }
 
@@ -88,5 +88,6 @@ QString EmployeeStore::imCodeOf(const QString &name)
 
 ListSource EmployeeStore::listSource()
 {
-    return ListSource{.selectFrom = QStringLiteral("SELECT * FROM ZLEMPLOYEE"), .orderBy = QStringLiteral("EMPCODE ASC")};
+    return ListSource{.selectFrom = QStringLiteral("SELECT * FROM ZLEMPLOYEE"),
+                      .orderBy = QStringLiteral("EMPCODE ASC")};
 }

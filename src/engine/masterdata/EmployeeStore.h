@@ -14,10 +14,10 @@ class Tdm;
 struct EmployeeRecord {
     QString code;
     QString name;
-    QString sex;   // "男性" or "女性"
+    QString sex; // "男性" or "女性"
     QString phone;
     QString addr;
-    QDate inDate;  // date of joining; stored without a time
+    QDate inDate; // date of joining; stored without a time
     QString note;
     bool employed = true;
     int classId = 0; // department

@@ -33,7 +33,7 @@ QStringList trimmedCodes(const QStringList &codes)
 }
 
 // Runs fn once per slice of the codes, each slice as a list of bound values.
-template <typename Fn>
+template<typename Fn>
 void forSlices(const QStringList &codes, Fn &&fn)
 {
     for (qsizetype from = 0; from < codes.size(); from += GoodsStore::kCodesPerStatement) {
@@ -86,14 +86,30 @@ bool GoodsStore::specExists(const QString &spec)
 void GoodsStore::insert(const GoodsItem &item)
 {
     const QString stamp = now();
-    m_dm.exec(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPSN, SPNAME, SPKG, SPPINPAI, SPCOLOR, SPDW, SPNOTE, IMCODE, "
-                             "CLASSID, SPINPRICE, SPOUTPRICE, SPFIELD1, SPFIELD2, SPHI, SPLOW, SPSTATE, INPUTDATE, LASTDATE, "
-                             "OPERMAN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {item.code.trimmed(), item.barcode.trimmed(), item.name.trimmed(), item.spec.trimmed(),
-               item.brand.trimmed(), item.color.trimmed(), item.unit.trimmed(), item.note.trimmed(),
-               item.imCode.trimmed(), item.classId, DbDecimal::toDb(item.inPrice), DbDecimal::toDb(item.outPrice),
-               item.price2, item.price3, DbDecimal::toDb(item.high), DbDecimal::toDb(item.low), item.active, stamp,
-               stamp, globals().sUserName});
+    m_dm.exec(
+        QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPSN, SPNAME, SPKG, SPPINPAI, SPCOLOR, SPDW, SPNOTE, IMCODE, "
+                       "CLASSID, SPINPRICE, SPOUTPRICE, SPFIELD1, SPFIELD2, SPHI, SPLOW, SPSTATE, INPUTDATE, LASTDATE, "
+                       "OPERMAN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {item.code.trimmed(),
+         item.barcode.trimmed(),
+         item.name.trimmed(),
+         item.spec.trimmed(),
+         item.brand.trimmed(),
+         item.color.trimmed(),
+         item.unit.trimmed(),
+         item.note.trimmed(),
+         item.imCode.trimmed(),
+         item.classId,
+         DbDecimal::toDb(item.inPrice),
+         DbDecimal::toDb(item.outPrice),
+         item.price2,
+         item.price3,
+         DbDecimal::toDb(item.high),
+         DbDecimal::toDb(item.low),
+         item.active,
+         stamp,
+         stamp,
+         globals().sUserName});
     m_dm.announceChange(QStringLiteral("ZLSPINFO"), {item.code.trimmed()});
 }
 
@@ -102,13 +118,14 @@ void GoodsStore::update(const GoodsItem &item)
     const QString code = item.code.trimmed();
     DbTransaction transaction(m_dm.database());
     const int changed = m_dm.exec(
-        QStringLiteral("UPDATE ZLSPINFO SET SPSN = ?, SPNAME = ?, SPKG = ?, SPPINPAI = ?, SPCOLOR = ?, SPDW = ?, SPNOTE = ?, "
-                       "IMCODE = ?, CLASSID = ?, SPINPRICE = ?, SPOUTPRICE = ?, SPFIELD1 = ?, SPFIELD2 = ?, SPHI = ?, "
-                       "SPLOW = ?, SPSTATE = ?, LASTDATE = ?, OPERMAN = ? WHERE SPCODE = ?"),
+        QStringLiteral(
+            "UPDATE ZLSPINFO SET SPSN = ?, SPNAME = ?, SPKG = ?, SPPINPAI = ?, SPCOLOR = ?, SPDW = ?, SPNOTE = ?, "
+            "IMCODE = ?, CLASSID = ?, SPINPRICE = ?, SPOUTPRICE = ?, SPFIELD1 = ?, SPFIELD2 = ?, SPHI = ?, "
+            "SPLOW = ?, SPSTATE = ?, LASTDATE = ?, OPERMAN = ? WHERE SPCODE = ?"),
         {item.barcode.trimmed(), item.name.trimmed(), item.spec.trimmed(), item.brand.trimmed(), item.color.trimmed(),
          item.unit.trimmed(), item.note.trimmed(), item.imCode.trimmed(), item.classId, DbDecimal::toDb(item.inPrice),
-         DbDecimal::toDb(item.outPrice), item.price2, item.price3, DbDecimal::toDb(item.high), DbDecimal::toDb(item.low),
-         item.active, now(), globals().sUserName, code});
+         DbDecimal::toDb(item.outPrice), item.price2, item.price3, DbDecimal::toDb(item.high),
+         DbDecimal::toDb(item.low), item.active, now(), globals().sUserName, code});
     if (changed != 1)
         throw SqlError(QStringLiteral("商品资料“%1”已不存在。").arg(code));
     // Stock rows carry copies of the texts; document lines keep the texts they were written with.
@@ -130,9 +147,9 @@ void GoodsStore::recode(const QString &oldCode, const QString &newCode)
     const QList<KeyPlace> &places = MasterRecord::goods().keyHolders();
     for (qsizetype i = places.size() - 1; i >= 0; --i) {
         const KeyPlace &p = places.at(i);
-        const int changed = m_dm.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?")
-                                          .arg(QLatin1String(p.table), QLatin1String(p.column)),
-                                      {to, from});
+        const int changed = m_dm.exec(
+            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(p.table), QLatin1String(p.column)),
+            {to, from});
         if (i == 0 && changed != 1)
             throw SqlError(QStringLiteral("商品资料“%1”已不存在。").arg(from));
     }
@@ -181,8 +198,9 @@ int GoodsStore::updateColumn(const char *column, const QVariant &value, const QS
     DbTransaction transaction(m_dm.database());
     forSlices(list, [&](const QString &marks, QVariantList values) {
         values.prepend(value);
-        changed += m_dm.exec(QStringLiteral("UPDATE ZLSPINFO SET %1 = ? WHERE SPCODE IN (%2)").arg(QLatin1String(column), marks),
-                             values);
+        changed += m_dm.exec(
+            QStringLiteral("UPDATE ZLSPINFO SET %1 = ? WHERE SPCODE IN (%2)").arg(QLatin1String(column), marks),
+            values);
     });
     transaction.commit();
     return changed;

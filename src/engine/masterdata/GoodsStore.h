@@ -20,7 +20,7 @@ struct GoodsItem {
     QString spec;    // SPKG
     QString barcode; // SPSN
     int classId = 0;
-    QString unit;    // SPDW
+    QString unit;     // SPDW
     Decimal inPrice;  // SPINPRICE
     Decimal outPrice; // SPOUTPRICE
     QString price2;   // SPFIELD1, kept as formatted text

@@ -25,9 +25,12 @@ const QList<KeyPlace> &partnerCode()
 const QList<KeyPlace> &warehouseName()
 {
     static const QList<KeyPlace> places = {
-        {"ZLCKINFO", "CKNAME"}, {"STOCKINFO", "CKNAME"}, {"BUSBILL", "CKNAME"}, {"DBILL", "CKNAME"},
-        {"RKBILL", "CKNAME"},   {"PDBILL", "CKNAME"},    {"LRBILL", "CKNAME"},  {"SPZZ", "CKNAME"},
-        {"SPZZ_2", "CKNAME"},   {"SPCX", "CKNAME"},      {"SPCX_2", "CKNAME"},  {"DBBILL", "INCK"},
+        {"ZLCKINFO", "CKNAME"}, {"STOCKINFO", "CKNAME"},
+        {"BUSBILL", "CKNAME"},  {"DBILL", "CKNAME"},
+        {"RKBILL", "CKNAME"},   {"PDBILL", "CKNAME"},
+        {"LRBILL", "CKNAME"},   {"SPZZ", "CKNAME"},
+        {"SPZZ_2", "CKNAME"},   {"SPCX", "CKNAME"},
+        {"SPCX_2", "CKNAME"},   {"DBBILL", "INCK"},
         {"DBBILL", "OUTCK"},    {"MOVEMENT_KEYS", "CKNAME", false},
     };
     return places;
@@ -36,7 +39,10 @@ const QList<KeyPlace> &warehouseName()
 const QList<KeyPlace> &accountCode()
 {
     static const QList<KeyPlace> places = {
-        {"ZLBANK", "BANKCODE"}, {"SKFKBILL", "BANKCODE"}, {"YSYFMONEY", "BANKCODE"}, {"SZBILL", "BANKCODE"},
+        {"ZLBANK", "BANKCODE"},
+        {"SKFKBILL", "BANKCODE"},
+        {"YSYFMONEY", "BANKCODE"},
+        {"SZBILL", "BANKCODE"},
     };
     return places;
 }

@@ -1,10 +1,9 @@
 #include "engine/masterdata/LookupListStore.h"
 
 #include "engine/core/DbTransaction.h"
-#include "engine/core/SqlStatement.h"
 #include "engine/core/SqlError.h"
+#include "engine/core/SqlStatement.h"
 #include "engine/core/UnitDm.h"
-
 
 namespace {
 
@@ -34,7 +33,8 @@ int LookupListStore::add(int type, const QString &name)
     // The row a RETURNING statement gives is read once: fetching on would repeat it, and the
     // statement is not committed by itself.
     DbTransaction transaction(m_dm.database());
-    SqlStatement query(m_dm.database(), QStringLiteral("INSERT INTO ZLTYPE (TYPENAME, TYPE) VALUES (?, ?) RETURNING ID"));
+    SqlStatement query(m_dm.database(),
+                       QStringLiteral("INSERT INTO ZLTYPE (TYPENAME, TYPE) VALUES (?, ?) RETURNING ID"));
     query.exec({name, type});
     if (!query.next())
         throw SqlError(QStringLiteral("新增的记录没有返回编号。"));

@@ -103,11 +103,11 @@ bool isBlank(const QVariant &cell)
 // The character lengths of the table's text columns.
 QHash<QString, int> textLengths(Tdm &dm, const QString &table)
 {
-    const DataSet rows = dm.query(
-        QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
-                       "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                       "WHERE RF.RDB$RELATION_NAME = ? AND F.RDB$CHARACTER_LENGTH IS NOT NULL"),
-        {table});
+    const DataSet rows =
+        dm.query(QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
+                                "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                "WHERE RF.RDB$RELATION_NAME = ? AND F.RDB$CHARACTER_LENGTH IS NOT NULL"),
+                 {table});
     QHash<QString, int> lengths;
     for (int row = 0; row < rows.rowCount(); ++row)
         lengths.insert(rows.value(row, 0).toString().toUpper(), rows.value(row, 1).toInt());
@@ -145,9 +145,7 @@ ImportRefusal::ImportRefusal(Box box, QString title, QString message)
 {
 }
 
-MasterImporter::MasterImporter(Tdm &dm, const MasterImport &kind) : m_dm(dm), m_kind(kind)
-{
-}
+MasterImporter::MasterImporter(Tdm &dm, const MasterImport &kind) : m_dm(dm), m_kind(kind) {}
 
 std::optional<MasterImporter::MissingBox> MasterImporter::missingBox(const ImportChoices &choices) const
 {
@@ -233,7 +231,8 @@ int MasterImporter::run(const DataSet &sheet, const ImportChoices &choices)
         const QString code = sheetCellText(sheet.value(row, codeIndex)).trimmed();
         if (code.isEmpty())
             throw ImportRefusal(ImportRefusal::Box::Info, kInfoTitle,
-                                QString::fromUtf8(MasterImport::kEmptyCode) + kLines + QStringLiteral("出错位置：") + rowPlace(row));
+                                QString::fromUtf8(MasterImport::kEmptyCode) + kLines + QStringLiteral("出错位置：") +
+                                    rowPlace(row));
         const QString name = sheetCellText(sheet.value(row, nameIndex)).trimmed();
         if (name.isEmpty())
             throw ImportRefusal(ImportRefusal::Box::Warning, kWarningTitle,
@@ -287,7 +286,8 @@ int MasterImporter::run(const DataSet &sheet, const ImportChoices &choices)
                 if (!isBlank(cell)) {
                     const std::optional<Decimal> read = numberOf(cell);
                     if (!read)
-                        fail(QStringLiteral("%1的值“%2”不是数字。").arg(cellPlace(row, sheetName), sheetCellText(cell)));
+                        fail(
+                            QStringLiteral("%1的值“%2”不是数字。").arg(cellPlace(row, sheetName), sheetCellText(cell)));
                     number = read->rounded(box.value == ImportValue::Price ? priceDecimals : countDecimals);
                     if (number.abs().units() >= DbDecimal::kLimitUnits)
                         fail(QStringLiteral("%1的值“%2”太大。").arg(cellPlace(row, sheetName), sheetCellText(cell)));
@@ -300,7 +300,8 @@ int MasterImporter::run(const DataSet &sheet, const ImportChoices &choices)
                 if (!isBlank(cell)) {
                     const std::optional<QDate> read = dateOf(cell);
                     if (!read)
-                        fail(QStringLiteral("%1的值“%2”不是日期。").arg(cellPlace(row, sheetName), sheetCellText(cell)));
+                        fail(
+                            QStringLiteral("%1的值“%2”不是日期。").arg(cellPlace(row, sheetName), sheetCellText(cell)));
                     date = *read;
                 }
                 values << date;
@@ -315,9 +316,9 @@ int MasterImporter::run(const DataSet &sheet, const ImportChoices &choices)
     QList<std::pair<QString, QList<int>>> repeated;
     QList<std::pair<QString, QList<int>>> stored;
     {
-        const DataSet existing = m_dm.query(QStringLiteral("SELECT %1 FROM %2")
-                                                .arg(Sql::identifier(m_kind.record.codeColumn),
-                                                     Sql::identifier(m_kind.record.table)));
+        const DataSet existing =
+            m_dm.query(QStringLiteral("SELECT %1 FROM %2")
+                           .arg(Sql::identifier(m_kind.record.codeColumn), Sql::identifier(m_kind.record.table)));
         QSet<QString> storedCodes;
         storedCodes.reserve(existing.rowCount());
         for (int row = 0; row < existing.rowCount(); ++row)
@@ -335,8 +336,8 @@ int MasterImporter::run(const DataSet &sheet, const ImportChoices &choices)
         if (!repeated.isEmpty())
             details += QStringLiteral("EXCEL文件中重复的编码：") + listCodes(repeated);
         if (!stored.isEmpty())
-            details += (details.isEmpty() ? QString() : QStringLiteral("\r\n")) + QStringLiteral("软件中已存在的编码：") +
-                       listCodes(stored);
+            details += (details.isEmpty() ? QString() : QStringLiteral("\r\n")) +
+                       QStringLiteral("软件中已存在的编码：") + listCodes(stored);
         throw ImportRefusal(ImportRefusal::Box::Error, kErrorTitle,
                             m_kind.duplicateHeading + kLines + m_kind.duplicateSheet + kLines + m_kind.duplicateStored +
                                 kLines + details);

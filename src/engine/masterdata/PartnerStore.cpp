@@ -2,10 +2,10 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/DbTransaction.h"
-#include "engine/core/SqlStatement.h"
 #include "engine/core/IMCode.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
+#include "engine/core/SqlStatement.h"
 #include "engine/core/Startup.h"
 #include "engine/core/UnitDm.h"
 #include "engine/masterdata/KeyHolders.h"
@@ -95,15 +95,14 @@ void PartnerStore::insert(const Partner &p)
 
 void PartnerStore::update(const Partner &p)
 {
-    const int rows =
-        m_dm.exec(QStringLiteral("UPDATE ZLCUSTOM SET CUSNAME = ?, CUSMAN = ?, CUSPHONE = ?, CUSADDR = ?, CUSFAX = ?, "
-                                 "CUSEMAIL = ?, CUSFIELD1 = ?, CLASSID = ?, CUSURL = ?, CUSBANK = ?, CUSACCNO = ?, "
-                                 "CUSTAXNO = ?, CUSNOTE = ?, CUSSTATE = ?, LASTDATE = ?, OPERMAN = ?, IMCODE = ? "
-                                 "WHERE CUSCODE = ?"),
-                  {p.name.trimmed(), p.man.trimmed(), p.phone.trimmed(), p.addr.trimmed(), p.fax.trimmed(),
-                   p.email.trimmed(), p.priceSource.trimmed(), p.classId, p.url.trimmed(), p.bank.trimmed(),
-                   p.accNo.trimmed(), p.taxNo.trimmed(), p.note.trimmed(), p.inUse, now(), globals().sUserName,
-                   p.imCode.trimmed(), p.code.trimmed()});
+    const int rows = m_dm.exec(
+        QStringLiteral("UPDATE ZLCUSTOM SET CUSNAME = ?, CUSMAN = ?, CUSPHONE = ?, CUSADDR = ?, CUSFAX = ?, "
+                       "CUSEMAIL = ?, CUSFIELD1 = ?, CLASSID = ?, CUSURL = ?, CUSBANK = ?, CUSACCNO = ?, "
+                       "CUSTAXNO = ?, CUSNOTE = ?, CUSSTATE = ?, LASTDATE = ?, OPERMAN = ?, IMCODE = ? "
+                       "WHERE CUSCODE = ?"),
+        {p.name.trimmed(), p.man.trimmed(), p.phone.trimmed(), p.addr.trimmed(), p.fax.trimmed(), p.email.trimmed(),
+         p.priceSource.trimmed(), p.classId, p.url.trimmed(), p.bank.trimmed(), p.accNo.trimmed(), p.taxNo.trimmed(),
+         p.note.trimmed(), p.inUse, now(), globals().sUserName, p.imCode.trimmed(), p.code.trimmed()});
     if (rows != 1)
         throw SqlError(QString::fromUtf8(kGoneMessage));
     m_dm.announceChange(QStringLiteral("ZLCUSTOM"), {p.code.trimmed()});
@@ -118,9 +117,9 @@ PartnerStore::RecodeResult PartnerStore::recode(const QString &oldCode, const QS
     if (from == to || exists(to))
         return RecodeResult::CodeTaken;
     for (const KeyPlace &place : MasterRecord::partner().keyHolders()) {
-        const int rows = m_dm.exec(
-            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QLatin1String(place.table), QLatin1String(place.column)),
-            {to, from});
+        const int rows = m_dm.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?")
+                                       .arg(QLatin1String(place.table), QLatin1String(place.column)),
+                                   {to, from});
         // Documents must not move to a code whose partner is gone.
         if (isMaster(place) && rows != 1)
             throw SqlError(QString::fromUtf8(kGoneMessage));
@@ -196,7 +195,8 @@ QStringList PartnerStore::priceSourceItems()
     for (int n = 0; n < int(std::size(kPriceSources)); ++n) {
         QString item = QString::fromUtf8(kPriceSources[n].defaultItem);
         for (int r = 0; r < rows.rowCount(); ++r) {
-            if (rows.value(r, 0).toString().trimmed().compare(QLatin1String(kPriceSources[n].column), Qt::CaseInsensitive) == 0) {
+            if (rows.value(r, 0).toString().trimmed().compare(QLatin1String(kPriceSources[n].column),
+                                                              Qt::CaseInsensitive) == 0) {
                 item = QString::number(n) + QLatin1Char(')') + rows.value(r, 1).toString();
                 break;
             }

@@ -27,7 +27,7 @@ struct Partner {
     QString note;
     QString priceSource; // CUSFIELD1: empty, or the whole text of a price-source item
     int classId = 0;
-    bool inUse = true;   // CUSSTATE
+    bool inUse = true; // CUSSTATE
     QString imCode;
 };
 

@@ -17,7 +17,7 @@ struct SearchColumn {
 
 // The goods picker's search box: code, name, size and model, barcode, pinyin code (any case),
 // remark, brand, colour.
-const SearchColumn kGoodsKeyword[] = {{"a.SPCODE"}, {"a.SPNAME"},   {"a.SPKG"},     {"a.SPSN"},
+const SearchColumn kGoodsKeyword[] = {{"a.SPCODE"},       {"a.SPNAME"}, {"a.SPKG"},     {"a.SPSN"},
                                       {"a.IMCODE", true}, {"a.SPNOTE"}, {"a.SPPINPAI"}, {"a.SPCOLOR"}};
 // A search text typed into a document's goods code column.
 const SearchColumn kGoodsLineSearch[] = {{"a.IMCODE"}, {"a.SPNAME"}, {"a.SPSN"},  {"a.SPPINPAI"},
@@ -26,9 +26,9 @@ const SearchColumn kPartnerKeyword[] = {{"CUSCODE"}, {"CUSNAME"}, {"CUSMAN"}, {"
 const SearchColumn kEmployeeKeyword[] = {{"EMPCODE"}, {"EMPNAME"}, {"EMPPHONE"}, {"EMPADDR"}, {"IMCODE"}};
 
 struct TableText {
-    const char *select;    // up to and including the active-record condition
-    const char *classId;   // the class column
-    const char *orderBy;   // the code column
+    const char *select;  // up to and including the active-record condition
+    const char *classId; // the class column
+    const char *orderBy; // the code column
 };
 
 TableText textOf(PickerTable table)
@@ -47,7 +47,7 @@ TableText textOf(PickerTable table)
     throw std::invalid_argument("unknown picker table");
 }
 
-template <std::size_t N>
+template<std::size_t N>
 QString likeAny(const SearchColumn (&columns)[N], const QString &text, QVariantList &params)
 {
     const QString pattern = QLatin1Char('%') + ClipSearchKeyword(text) + QLatin1Char('%');
@@ -129,9 +129,15 @@ DataSet PickerQuery::page(const PickerFilter &filter, int pageIndex, int pageSiz
     }
     case PickerFilter::Kind::Keyword:
         switch (m_table) {
-        case PickerTable::Goods: sql += likeAny(kGoodsKeyword, filter.text, params); break;
-        case PickerTable::Partners: sql += likeAny(kPartnerKeyword, filter.text, params); break;
-        case PickerTable::Employees: sql += likeAny(kEmployeeKeyword, filter.text, params); break;
+        case PickerTable::Goods:
+            sql += likeAny(kGoodsKeyword, filter.text, params);
+            break;
+        case PickerTable::Partners:
+            sql += likeAny(kPartnerKeyword, filter.text, params);
+            break;
+        case PickerTable::Employees:
+            sql += likeAny(kEmployeeKeyword, filter.text, params);
+            break;
         }
         break;
     case PickerFilter::Kind::LineSearch:

@@ -10,8 +10,7 @@ namespace SheetDates {
 
 bool isBuiltInDateFormat(int id)
 {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47)
-           || (id >= 50 && id <= 58);
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
 }
 
 bool isDateFormatCode(QStringView code)
@@ -28,7 +27,11 @@ bool isDateFormatCode(QStringView code)
             ++i;
         } else {
             switch (c.toLower().unicode()) {
-            case u'y': case u'm': case u'd': case u'h': case u's':
+            case u'y':
+            case u'm':
+            case u'd':
+            case u'h':
+            case u's':
                 return true;
             default:
                 break;

@@ -119,8 +119,8 @@ DataSet SheetTable::toDataSet(SheetValues values)
     if (columns == 0 || (values == SheetValues::Text && columns <= 1))
         return DataSet();
     const qint64 cost = records + valueRows * columns;
-    if (cost > Workbook::kMaxCells
-        || (cost > Workbook::kSparseFrom && cost > Workbook::kMaxSpread * qint64(m_cells.size())))
+    if (cost > Workbook::kMaxCells ||
+        (cost > Workbook::kSparseFrom && cost > Workbook::kMaxSpread * qint64(m_cells.size())))
         throw WorkbookError(WorkbookMessages::tooManyCells(m_sheetName));
     std::vector<int> place(std::size_t(m_columns), -1); // sheet column -> table column
     for (int i = 0; i < columns; ++i)

@@ -24,8 +24,9 @@ const QString kGone = QStringLiteral("当前没有仓库信息。");
 
 QStringList WarehouseStore::names(bool activeOnly)
 {
-    const DataSet rows = m_dm.query(activeOnly ? QStringLiteral("SELECT CKNAME FROM ZLCKINFO WHERE CKSTATE = TRUE ORDER BY CKNAME")
-                                               : QStringLiteral("SELECT CKNAME FROM ZLCKINFO ORDER BY CKNAME"));
+    const DataSet rows =
+        m_dm.query(activeOnly ? QStringLiteral("SELECT CKNAME FROM ZLCKINFO WHERE CKSTATE = TRUE ORDER BY CKNAME")
+                              : QStringLiteral("SELECT CKNAME FROM ZLCKINFO ORDER BY CKNAME"));
     QStringList result;
     for (int row = 0; row < rows.rowCount(); ++row)
         result << rows.value(row, 0).toString().trimmed();

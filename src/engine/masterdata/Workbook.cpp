@@ -16,10 +16,7 @@
 #include <cmath>
 #include <new>
 
-WorkbookError::WorkbookError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
+WorkbookError::WorkbookError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
 namespace {
 
@@ -41,8 +38,7 @@ bool isBareBiff(const QByteArray &head)
         return false;
     const char version = head.at(1);
     const int length = qFromLittleEndian<quint16>(head.constData() + 2);
-    return (version == 0x00 || version == 0x02 || version == 0x04 || version == 0x08) && length >= 4
-           && length <= 32;
+    return (version == 0x00 || version == 0x02 || version == 0x04 || version == 0x08) && length >= 4 && length <= 32;
 }
 
 // Up to 15 significant digits, without exponent inside the range people type.

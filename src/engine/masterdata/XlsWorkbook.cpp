@@ -274,13 +274,25 @@ public:
     {
         QByteArray name;
         switch (page) {
-        case 367: name = "ASCII"; break;
-        case 1200: name = "CP1252"; break; // UTF-16: BIFF8's marker; its 8-bit texts are Latin
-        case 1361: name = "JOHAB"; break;
+        case 367:
+            name = "ASCII";
+            break;
+        case 1200:
+            name = "CP1252";
+            break; // UTF-16: BIFF8's marker; its 8-bit texts are Latin
+        case 1361:
+            name = "JOHAB";
+            break;
         case 10000:
-        case 0x8000: name = "MACINTOSH"; break;
-        case 0x8001: name = "CP1252"; break;
-        default: name = "CP" + QByteArray::number(page); break;
+        case 0x8000:
+            name = "MACINTOSH";
+            break;
+        case 0x8001:
+            name = "CP1252";
+            break;
+        default:
+            name = "CP" + QByteArray::number(page);
+            break;
         }
         m_handle = iconv_open("UTF-16LE", name.constData());
         if (m_handle == reinterpret_cast<iconv_t>(-1))
@@ -340,13 +352,20 @@ double rkValue(quint32 rk)
 QString errorText(quint8 code)
 {
     switch (code) {
-    case 0x00: return QStringLiteral("#NULL!");
-    case 0x07: return QStringLiteral("#DIV/0!");
-    case 0x0F: return QStringLiteral("#VALUE!");
-    case 0x17: return QStringLiteral("#REF!");
-    case 0x1D: return QStringLiteral("#NAME?");
-    case 0x24: return QStringLiteral("#NUM!");
-    default: return QStringLiteral("#N/A");
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    default:
+        return QStringLiteral("#N/A");
     }
 }
 
@@ -389,9 +408,15 @@ void XlsWorkbook::readGlobals()
     const quint16 version = bof.u16();
     const quint16 substream = bof.u16();
     switch (records.type()) {
-    case kBof2: m_biff = 2; break;
-    case kBof3: m_biff = 3; break;
-    case kBof4: m_biff = 4; break;
+    case kBof2:
+        m_biff = 2;
+        break;
+    case kBof3:
+        m_biff = 3;
+        break;
+    case kBof4:
+        m_biff = 4;
+        break;
     default:
         if (version == 0x0600)
             m_biff = 8;
@@ -536,7 +561,7 @@ void XlsWorkbook::readSheet(int index, SheetTable &table) const
     // A formula's text result comes in the STRING record after it.
     Cell awaitingText;
     bool textAwaited = false; // a STRING record gives the text of the formula cell before it
-    int depth = 1; // an embedded chart's BOF to EOF lies inside the sheet's
+    int depth = 1;            // an embedded chart's BOF to EOF lies inside the sheet's
     while (records.next()) {
         quint16 type = records.type();
         if (isBof(type)) {

@@ -49,7 +49,7 @@ private:
     // The shared string table: every string's characters one after the other, and where each ends.
     QString m_sharedText;
     std::vector<quint32> m_sharedEnds;
-    QHash<int, bool> m_formatIsDate;   // number format -> shows a date, from the FORMAT records
-    std::vector<int> m_cellFormats;    // number format of each cell format (XF)
+    QHash<int, bool> m_formatIsDate; // number format -> shows a date, from the FORMAT records
+    std::vector<int> m_cellFormats;  // number format of each cell format (XF)
     std::vector<bool> m_dateCellFormats;
 };

@@ -45,8 +45,8 @@ public:
     QXmlStreamReader::TokenType next()
     {
         QXmlStreamReader::TokenType token = m_xml.readNext();
-        while (token == QXmlStreamReader::Invalid && m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
-               && !m_partEnded) {
+        while (token == QXmlStreamReader::Invalid && m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
+               !m_partEnded) {
             feed();
             token = m_xml.readNext();
         }
@@ -288,7 +288,6 @@ bool parseReference(QStringView ref, int &row, int &column)
     return true;
 }
 
-
 } // namespace
 
 QHash<QString, Relationship> readRelationships(QIODevice &part, const QString &folder)
@@ -352,7 +351,8 @@ std::vector<bool> readStyles(QIODevice &part)
         } else if (inFormats && xml.isStart(u"numFmt")) {
             formatListing.take(0);
             const QXmlStreamAttributes a = xml.attributes();
-            customFormats.insert(attribute(a, u"numFmtId").toInt(), SheetDates::isDateFormatCode(attribute(a, u"formatCode")));
+            customFormats.insert(attribute(a, u"numFmtId").toInt(),
+                                 SheetDates::isDateFormatCode(attribute(a, u"formatCode")));
         } else if (inCellStyles && xml.isStart(u"xf")) {
             cellListing.take(0);
             cellFormats.push_back(attribute(xml.attributes(), u"numFmtId").toInt());

@@ -52,14 +52,14 @@ public:
     {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0
-            || (stat.valid & (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE)) != (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE))
+        if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0 ||
+            (stat.valid & (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE)) != (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE))
             fail(WorkbookMessages::damaged());
         if (stat.size > kMaxEntrySize)
             fail(WorkbookMessages::unpackedTooLarge());
         // The packed size is what the ratio is judged by, so it must fit in the file.
-        if (stat.comp_size > quint64(archiveSize)
-            || (stat.size > kRatioCheckedFrom && stat.size / kMaxPackingRatio > stat.comp_size))
+        if (stat.comp_size > quint64(archiveSize) ||
+            (stat.size > kRatioCheckedFrom && stat.size / kMaxPackingRatio > stat.comp_size))
             fail(WorkbookMessages::suspiciousPacking());
         m_declared = stat.size;
         m_file = zip_fopen_index(archive, zip_uint64_t(index), 0);
@@ -120,8 +120,8 @@ QString folderOf(const QString &entry)
 
 QString relationshipsOf(const QString &entry)
 {
-    return folderOf(entry) + QStringLiteral("_rels/") + entry.mid(entry.lastIndexOf(u'/') + 1)
-           + QStringLiteral(".rels");
+    return folderOf(entry) + QStringLiteral("_rels/") + entry.mid(entry.lastIndexOf(u'/') + 1) +
+           QStringLiteral(".rels");
 }
 
 // Id -> relationship of one .rels entry; empty when the entry is absent.
@@ -193,7 +193,8 @@ void XlsxWorkbook::readWorkbook(const QString &workbookName)
     if (m_sharedStrings.isEmpty())
         m_sharedStrings = folder + QStringLiteral("sharedStrings.xml");
 
-    const zip_int64_t stylesIndex = findEntry(m_zip.get(), styles.isEmpty() ? folder + QStringLiteral("styles.xml") : styles);
+    const zip_int64_t stylesIndex =
+        findEntry(m_zip.get(), styles.isEmpty() ? folder + QStringLiteral("styles.xml") : styles);
     if (stylesIndex >= 0) {
         ZipEntry entry(m_zip.get(), stylesIndex, m_fileSize);
         m_dateStyles = XlsxParts::readStyles(entry);

@@ -43,7 +43,7 @@ private:
     std::unique_ptr<zip, ZipCloser> m_zip;
     qint64 m_fileSize = 0;
     QVector<Sheet> m_sheets;
-    QString m_sharedStrings; // entry name
+    QString m_sharedStrings;        // entry name
     std::vector<bool> m_dateStyles; // by cell style index
     bool m_1904 = false;
 };

@@ -28,10 +28,11 @@ QVariant opening(const AccountRecord &account)
 
 ListSource AccountStore::listSource()
 {
-    return ListSource{.selectFrom = QStringLiteral("SELECT BANKCODE, BANKNAME, BANKSTATE, INITMONEY, BANKNOTE, INPUTDATE, "
-                                                   "LASTDATE, OPERMAN, "
-                                                   "(COALESCE(INITMONEY, 0) + COALESCE(BANKMONEY, 0)) AS BANKMONEY "
-                                                   "FROM ZLBANK"),
+    return ListSource{.selectFrom =
+                          QStringLiteral("SELECT BANKCODE, BANKNAME, BANKSTATE, INITMONEY, BANKNOTE, INPUTDATE, "
+                                         "LASTDATE, OPERMAN, "
+                                         "(COALESCE(INITMONEY, 0) + COALESCE(BANKMONEY, 0)) AS BANKMONEY "
+                                         "FROM ZLBANK"),
                       .orderBy = QStringLiteral("BANKCODE")};
 }
 
@@ -65,8 +66,8 @@ void AccountStore::insert(const AccountRecord &a)
     const QString stamp = now();
     m_dm.exec(QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKNOTE, INITMONEY, BANKMONEY, BANKSTATE, "
                              "OPERMAN, INPUTDATE, LASTDATE) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?)"),
-              {a.code.trimmed(), a.name.trimmed(), a.note.trimmed(), opening(a), a.inUse,
-               globals().sUserName.trimmed(), stamp, stamp});
+              {a.code.trimmed(), a.name.trimmed(), a.note.trimmed(), opening(a), a.inUse, globals().sUserName.trimmed(),
+               stamp, stamp});
 }
 
 void AccountStore::update(const AccountRecord &a)

@@ -36,22 +36,23 @@ void setStatement(PagedQuery &query, const QDate &from, const QDate &to)
     for (const Branch &b : kBranches) {
         // The opening row's date is the account's creation time text; the documents' dates are
         // shown as text alike.
-        const QString date = b.condition ? QStringLiteral("CAST(%1 AS VARCHAR(50))").arg(QLatin1String(b.date))
-                                         : QLatin1String(b.date);
+        const QString date =
+            b.condition ? QStringLiteral("CAST(%1 AS VARCHAR(50))").arg(QLatin1String(b.date)) : QLatin1String(b.date);
         QString select = QStringLiteral("SELECT %1 AS BILLCODE, %2 AS DDATE, CAST(%3 AS VARCHAR(500)) AS SZTYPE, "
                                         "BANKNAME, BANKCODE, %4 AS BILLNOTE, CAST(%5 AS NUMERIC(18,4)) AS BILLMONEY "
                                         "FROM %6")
                              .arg(QLatin1String(b.number), date, QString::fromUtf8(b.kind), QLatin1String(b.note),
                                   QLatin1String(b.amount), QLatin1String(b.table));
         if (b.condition) {
-            select += QStringLiteral(" WHERE %1 AND DDATE BETWEEN ? AND ? AND ISSH = TRUE").arg(QString::fromUtf8(b.condition));
+            select += QStringLiteral(" WHERE %1 AND DDATE BETWEEN ? AND ? AND ISSH = TRUE")
+                          .arg(QString::fromUtf8(b.condition));
             days << from << to;
         }
         selects << select;
     }
-    query.setStatement(QStringLiteral("SELECT * FROM (%1) LEDGER").arg(selects.join(QStringLiteral(" UNION ALL "))),
-                       QStringLiteral("BANKCODE, CASE WHEN SZTYPE = '期初金额' THEN 0 ELSE 1 END, DDATE, BILLCODE, SZTYPE"),
-                       days);
+    query.setStatement(
+        QStringLiteral("SELECT * FROM (%1) LEDGER").arg(selects.join(QStringLiteral(" UNION ALL "))),
+        QStringLiteral("BANKCODE, CASE WHEN SZTYPE = '期初金额' THEN 0 ELSE 1 END, DDATE, BILLCODE, SZTYPE"), days);
 }
 
 SqlWhere accountCondition(const QString &accountCode)

@@ -88,11 +88,13 @@ void MoneyBillStore::checkPartnerFree(const QSqlDatabase &db, const MoneyBill &b
         return;
     // The partner's row is locked first: two clients saving a balance for one partner at once
     // take turns, and the second then finds the first's.
-    Sql::fetch(db, QStringLiteral("SELECT CUSCODE FROM ZLCUSTOM WHERE CUSCODE = ? WITH LOCK"), {bill.partnerCode.trimmed()});
-    const DataSet others = Sql::fetch(
-        db, QStringLiteral("SELECT FIRST 1 BILLCODE FROM %1 WHERE CUSCODE = ? AND BILLCODE <> ?%2")
-                .arg(m_kind.table, typeCondition()),
-        withType({bill.partnerCode.trimmed(), bill.billCode.trimmed()}));
+    Sql::fetch(db, QStringLiteral("SELECT CUSCODE FROM ZLCUSTOM WHERE CUSCODE = ? WITH LOCK"),
+               {bill.partnerCode.trimmed()});
+    const DataSet others =
+        Sql::fetch(db,
+                   QStringLiteral("SELECT FIRST 1 BILLCODE FROM %1 WHERE CUSCODE = ? AND BILLCODE <> ?%2")
+                       .arg(m_kind.table, typeCondition()),
+                   withType({bill.partnerCode.trimmed(), bill.billCode.trimmed()}));
     if (!others.isEmpty())
         throw BillError(m_kind.repeatedPartner, BillError::Kind::Refusal);
 }
@@ -101,34 +103,35 @@ QString MoneyBillStore::saveNew(const MoneyBill &given, const QString &operatorN
 {
     checkAmount(given);
     const QSqlDatabase db = database();
-    return BillNumbering::SaveWithNewBillCode(db, m_kind.table, QStringLiteral("BILLCODE"), m_kind.numberHeader,
-                                              [&](const QString &billCode) {
-        MoneyBill bill = given;
-        bill.billCode = billCode;
-        BillSql::transact(db, kSaveFailed, [&] {
-            checkPartnerFree(db, bill);
-            QStringList columns{QStringLiteral("BILLCODE"), QStringLiteral("INPUTDATE")};
-            QVariantList values{billCode, now()};
-            for (const auto &[column, value] : fields(bill, operatorName)) {
-                columns << column;
-                values << value;
-            }
-            if (m_kind.hasType()) {
-                columns << QStringLiteral("BILLTYPE");
-                values << m_kind.billType;
-            }
-            if (m_kind.approval) {
-                columns << QStringLiteral("ISSH") << QStringLiteral("SHMAN");
-                values << false << QString();
-            } else {
-                columns << QStringLiteral("GETEDMONEY");
-                values << DbDecimal::toDb(Decimal());
-            }
-            Sql::change(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+    return BillNumbering::SaveWithNewBillCode(
+        db, m_kind.table, QStringLiteral("BILLCODE"), m_kind.numberHeader, [&](const QString &billCode) {
+            MoneyBill bill = given;
+            bill.billCode = billCode;
+            BillSql::transact(db, kSaveFailed, [&] {
+                checkPartnerFree(db, bill);
+                QStringList columns{QStringLiteral("BILLCODE"), QStringLiteral("INPUTDATE")};
+                QVariantList values{billCode, now()};
+                for (const auto &[column, value] : fields(bill, operatorName)) {
+                    columns << column;
+                    values << value;
+                }
+                if (m_kind.hasType()) {
+                    columns << QStringLiteral("BILLTYPE");
+                    values << m_kind.billType;
+                }
+                if (m_kind.approval) {
+                    columns << QStringLiteral("ISSH") << QStringLiteral("SHMAN");
+                    values << false << QString();
+                } else {
+                    columns << QStringLiteral("GETEDMONEY");
+                    values << DbDecimal::toDb(Decimal());
+                }
+                Sql::change(db,
+                            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(m_kind.table, columns.join(QStringLiteral(", ")), Sql::marks(int(values.size()))),
-                        values);
+                            values);
+            });
         });
-    });
 }
 
 void MoneyBillStore::saveEdit(const MoneyBill &bill, const QString &operatorName)
@@ -170,13 +173,15 @@ void MoneyBillStore::remove(const QString &billCode)
     const QSqlDatabase db = database();
     BillSql::transact(db, kDeleteFailed, [&] {
         if (m_kind.approval) {
-            BillSql::changeExpected(
-                db, QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?%2 AND ISSH = FALSE").arg(m_kind.table, typeCondition()),
-                withType({code}), QStringLiteral("单据已审核或已被删除，不能删除。"));
+            BillSql::changeExpected(db,
+                                    QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?%2 AND ISSH = FALSE")
+                                        .arg(m_kind.table, typeCondition()),
+                                    withType({code}), QStringLiteral("单据已审核或已被删除，不能删除。"));
             return;
         }
-        BillSql::changeExpected(db, QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?%2").arg(m_kind.table, typeCondition()),
-                                withType({code}), QStringLiteral("单据已被删除。"));
+        BillSql::changeExpected(
+            db, QStringLiteral("DELETE FROM %1 WHERE BILLCODE = ?%2").arg(m_kind.table, typeCondition()),
+            withType({code}), QStringLiteral("单据已被删除。"));
         if (isNamedBySettlement(code))
             throw BillError(m_kind.namedDeleteRefusal, BillError::Kind::Refusal);
     });
@@ -184,7 +189,8 @@ void MoneyBillStore::remove(const QString &billCode)
 
 DataSet MoneyBillStore::row(const QString &billCode)
 {
-    return Sql::fetch(database(), QStringLiteral("SELECT * FROM %1 WHERE BILLCODE = ?%2").arg(m_kind.table, typeCondition()),
+    return Sql::fetch(database(),
+                      QStringLiteral("SELECT * FROM %1 WHERE BILLCODE = ?%2").arg(m_kind.table, typeCondition()),
                       withType({billCode.trimmed()}));
 }
 

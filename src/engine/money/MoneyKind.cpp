@@ -4,7 +4,8 @@ namespace {
 
 MoneyKind opening(int billType, const char *header, const char *moduleKey, const char *receiptKind, const char *paid)
 {
-    const QString named = QStringLiteral("原因：在%1中已有本单据的%2记录").arg(QString::fromUtf8(receiptKind), QString::fromUtf8(paid));
+    const QString named =
+        QStringLiteral("原因：在%1中已有本单据的%2记录").arg(QString::fromUtf8(receiptKind), QString::fromUtf8(paid));
     return MoneyKind{.table = QStringLiteral("INITMONEY"),
                      .billType = billType,
                      .numberHeader = QLatin1String(header),

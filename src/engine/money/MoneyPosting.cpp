@@ -18,14 +18,15 @@ QSqlDatabase MoneyPosting::database() const
 bool MoneyPosting::allowed(const Tdm &dm, const QString &moduleKey, bool approve)
 {
     const OperatorRights &rights = dm.rights();
-    return rights.allowsMenuItem(moduleKey)
-           && !rights.deniesControl(moduleKey, approve ? QStringLiteral("btnSh") : QStringLiteral("btnNoSh"));
+    return rights.allowsMenuItem(moduleKey) &&
+           !rights.deniesControl(moduleKey, approve ? QStringLiteral("btnSh") : QStringLiteral("btnNoSh"));
 }
 
 void MoneyPosting::requireRight(const Tdm &dm, const QString &moduleKey, bool approve)
 {
     if (!allowed(dm, moduleKey, approve))
-        throw BillError(approve ? QStringLiteral("您没有审核该单据的权限。") : QStringLiteral("您没有去审该单据的权限。"),
+        throw BillError(approve ? QStringLiteral("您没有审核该单据的权限。")
+                                : QStringLiteral("您没有去审该单据的权限。"),
                         BillError::Kind::Refusal);
 }
 
@@ -63,16 +64,20 @@ void MoneyPosting::run(const QString &billCode, const QString &operatorName, boo
                         : QStringLiteral("此单据已经处于去审核状态或已被删除，请刷新后再操作。"));
 
             // What is posted is what is stored, read inside this transaction.
-            const DataSet stored = Sql::fetch(db, QStringLiteral("SELECT * FROM %1 WHERE BILLCODE = ?").arg(m_kind.table), {code});
-            const auto text = [&](const char *column) { return stored.value(0, QLatin1String(column)).toString().trimmed(); };
+            const DataSet stored =
+                Sql::fetch(db, QStringLiteral("SELECT * FROM %1 WHERE BILLCODE = ?").arg(m_kind.table), {code});
+            const auto text = [&](const char *column) {
+                return stored.value(0, QLatin1String(column)).toString().trimmed();
+            };
             const Decimal amount = DbDecimal::fromDb(stored.value(0, QStringLiteral("BILLMONEY")));
             const Decimal sign = Decimal::fromInt(approve ? 1 : -1);
 
             if (!m_kind.partnerBalance.isEmpty()) {
-                const int changed = Sql::change(db,
-                                                QStringLiteral("UPDATE ZLCUSTOM SET %1 = COALESCE(%1, 0) + ? WHERE CUSCODE = ?")
-                                                    .arg(m_kind.partnerBalance),
-                                                {DbDecimal::toDb(amount * sign), text("CUSCODE")});
+                const int changed =
+                    Sql::change(db,
+                                QStringLiteral("UPDATE ZLCUSTOM SET %1 = COALESCE(%1, 0) + ? WHERE CUSCODE = ?")
+                                    .arg(m_kind.partnerBalance),
+                                {DbDecimal::toDb(amount * sign), text("CUSCODE")});
                 if (changed != 1)
                     throw BillError(failed + QStringLiteral("往来单位“%1”已不存在。").arg(text("CUSCODE")));
             }

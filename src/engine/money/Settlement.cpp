@@ -62,8 +62,8 @@ const SettledKind *Settlement::kindOfText(const QString &text) const
 
 const Settlement &Settlement::receipt()
 {
-    static const BillKind kind =
-        settlementKind("SXSK", "1", "SK.", "销售收款单", settlementColumns("本单应收", "已收金额", "未收金额", "本次收款"));
+    static const BillKind kind = settlementKind("SXSK", "1", "SK.", "销售收款单",
+                                                settlementColumns("本单应收", "已收金额", "未收金额", "本次收款"));
     static const Settlement settlement{
         kind,
         {{QStringLiteral("XS"), QStringLiteral("销售送货单"), QStringLiteral("BUSBILL"), QStringLiteral("XS"), 1},
@@ -78,8 +78,8 @@ const Settlement &Settlement::receipt()
 
 const Settlement &Settlement::payment()
 {
-    static const BillKind kind =
-        settlementKind("JHFK", "2", "FK.", "采购付款单", settlementColumns("本单应付", "已付金额", "未付金额", "本次付款"));
+    static const BillKind kind = settlementKind("JHFK", "2", "FK.", "采购付款单",
+                                                settlementColumns("本单应付", "已付金额", "未付金额", "本次付款"));
     static const Settlement settlement{
         kind,
         {{QStringLiteral("JH"), QStringLiteral("采购进货单"), QStringLiteral("BUSBILL"), QStringLiteral("JH"), 1},

@@ -24,11 +24,11 @@ struct SettledKind {
 // the account, and the texts its windows show.
 struct Settlement {
     const BillKind &kind;
-    QList<SettledKind> settles;    // the trade kind, its return, the opening balance
-    QString pickerKind;            // "XS", "JH"
-    QString advanceBalance;        // "YSMONEY", "YFMONEY"
-    int accountSign = 1;           // +1: the total comes into the account; -1: it goes out
-    int openingType = 1;           // INITMONEY.BILLTYPE of the partner's opening balance
+    QList<SettledKind> settles; // the trade kind, its return, the opening balance
+    QString pickerKind;         // "XS", "JH"
+    QString advanceBalance;     // "YSMONEY", "YFMONEY"
+    int accountSign = 1;        // +1: the total comes into the account; -1: it goes out
+    int openingType = 1;        // INITMONEY.BILLTYPE of the partner's opening balance
 
     // The settled kind of a document number (its first two letters, any case); nullptr for one
     // the settlement does not settle.

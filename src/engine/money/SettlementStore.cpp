@@ -13,9 +13,9 @@ namespace {
 const QString kTradeFigures = QStringLiteral(
     "BILLMONEY AS DOCMONEY, COALESCE(YHMONEY, 0) AS YHMONEY, COALESCE(YSMONEY, 0) AS YSMONEY, "
     "COALESCE(GETEDMONEY, 0) AS SETTLEDMONEY, COALESCE(YSMONEY, 0) - COALESCE(GETEDMONEY, 0) AS NOMONEY");
-const QString kOpeningFigures = QStringLiteral(
-    "BILLMONEY AS DOCMONEY, CAST(0 AS NUMERIC(18,4)) AS YHMONEY, BILLMONEY AS YSMONEY, "
-    "COALESCE(GETEDMONEY, 0) AS SETTLEDMONEY, BILLMONEY - COALESCE(GETEDMONEY, 0) AS NOMONEY");
+const QString kOpeningFigures =
+    QStringLiteral("BILLMONEY AS DOCMONEY, CAST(0 AS NUMERIC(18,4)) AS YHMONEY, BILLMONEY AS YSMONEY, "
+                   "COALESCE(GETEDMONEY, 0) AS SETTLEDMONEY, BILLMONEY - COALESCE(GETEDMONEY, 0) AS NOMONEY");
 
 } // namespace
 
@@ -39,9 +39,9 @@ void SettlementStore::checkLines(const Bill &bill)
         const SettledKind *kind = m_settlement.kindOfNumber(number);
         if (!kind)
             throw BillError(QStringLiteral("单据“%1”不是本单可以结算的单据。").arg(number), BillError::Kind::Refusal);
-        const DataSet owner = Sql::fetch(database(),
-                                         QStringLiteral("SELECT CUSCODE FROM %1 WHERE BILLCODE = ? AND BILLTYPE = ?").arg(kind->table),
-                                         {number, kind->billType});
+        const DataSet owner = Sql::fetch(
+            database(), QStringLiteral("SELECT CUSCODE FROM %1 WHERE BILLCODE = ? AND BILLTYPE = ?").arg(kind->table),
+            {number, kind->billType});
         if (owner.isEmpty())
             throw BillError(QStringLiteral("单据“%1”已不存在，不能结算。").arg(number), BillError::Kind::Refusal);
         if (owner.value(0, 0).toString().trimmed() != partner)
@@ -109,9 +109,9 @@ DataSet SettlementStore::lines(const QString &billCode)
     values << code;
     for (const SettledKind &k : m_settlement.settles)
         values << k.text;
-    return Sql::fetch(database(),
-                      QStringLiteral("SELECT * FROM (%1) K ORDER BY K.SH").arg(parts.join(QStringLiteral(" UNION ALL "))),
-                      values);
+    return Sql::fetch(
+        database(), QStringLiteral("SELECT * FROM (%1) K ORDER BY K.SH").arg(parts.join(QStringLiteral(" UNION ALL "))),
+        values);
 }
 
 DataSet SettlementStore::openDocuments(const QString &partnerCode, const QDate &from, const QDate &to)
@@ -132,6 +132,6 @@ DataSet SettlementStore::openDocuments(const QString &partnerCode, const QDate &
     return Sql::fetch(database(),
                       QStringLiteral("SELECT * FROM (%1 UNION ALL %1 UNION ALL %2) K ORDER BY K.DDATE, K.BILLCODE")
                           .arg(tradeRows, openingRows),
-                      {trade.billType, from, to, partner, back.billType, from, to, partner, m_settlement.openingType, from,
-                       to, partner});
+                      {trade.billType, from, to, partner, back.billType, from, to, partner, m_settlement.openingType,
+                       from, to, partner});
 }

@@ -25,12 +25,9 @@ struct TypeEntry {
 // the length is checked here so each type draws only its own variant (see eanLengthProblem and
 // symbologyFor).
 constexpr TypeEntry kTypes[] = {
-    {BarcodeType::Ean13, "EAN13", BARCODE_EANX},
-    {BarcodeType::Ean8, "EAN8", BARCODE_EANX},
-    {BarcodeType::UpcA, "UPCA", BARCODE_UPCA},
-    {BarcodeType::UpcE, "UPCE", BARCODE_UPCE},
-    {BarcodeType::Code128, "CODE128", BARCODE_CODE128},
-    {BarcodeType::Code39, "CODE39", BARCODE_CODE39},
+    {BarcodeType::Ean13, "EAN13", BARCODE_EANX},        {BarcodeType::Ean8, "EAN8", BARCODE_EANX},
+    {BarcodeType::UpcA, "UPCA", BARCODE_UPCA},          {BarcodeType::UpcE, "UPCE", BARCODE_UPCE},
+    {BarcodeType::Code128, "CODE128", BARCODE_CODE128}, {BarcodeType::Code39, "CODE39", BARCODE_CODE39},
 };
 
 const TypeEntry *entryOf(BarcodeType type)
@@ -94,14 +91,22 @@ using SymbolPtr = std::unique_ptr<zint_symbol, SymbolDeleter>;
 QColor zintColour(int colour)
 {
     switch (colour) {
-    case 1: return Qt::cyan;
-    case 2: return Qt::blue;
-    case 3: return Qt::magenta;
-    case 4: return Qt::red;
-    case 5: return Qt::yellow;
-    case 6: return Qt::green;
-    case 8: return Qt::white;
-    default: return Qt::black;
+    case 1:
+        return Qt::cyan;
+    case 2:
+        return Qt::blue;
+    case 3:
+        return Qt::magenta;
+    case 4:
+        return Qt::red;
+    case 5:
+        return Qt::yellow;
+    case 6:
+        return Qt::green;
+    case 8:
+        return Qt::white;
+    default:
+        return Qt::black;
     }
 }
 
@@ -113,8 +118,7 @@ enum class Anchor { Centre, Left, Right };
 
 // Draws text with its baseline through at, em-height high, horizontally placed per anchor and
 // squeezed (never stretched) to maxWidth when that is positive.
-void drawFittedText(QPainter &painter, const QString &text, QPointF at, qreal emHeight, Anchor anchor,
-                    qreal maxWidth)
+void drawFittedText(QPainter &painter, const QString &text, QPointF at, qreal emHeight, Anchor anchor, qreal maxWidth)
 {
     if (text.isEmpty() || !(emHeight > 0))
         return;
@@ -207,8 +211,8 @@ void drawSymbol(QPainter &painter, const QRectF &box, const zint_vector &vector)
 
 bool isDrawable(const QRectF &box)
 {
-    return std::isfinite(box.x()) && std::isfinite(box.y()) && std::isfinite(box.width())
-           && std::isfinite(box.height()) && box.width() > 0 && box.height() > 0;
+    return std::isfinite(box.x()) && std::isfinite(box.y()) && std::isfinite(box.width()) &&
+           std::isfinite(box.height()) && box.width() > 0 && box.height() > 0;
 }
 
 } // namespace
@@ -259,8 +263,7 @@ QString drawBarcode(QPainter &painter, const QRectF &rect, BarcodeType type, con
                 reason = QString::fromUtf8(symbol->errtxt, qstrnlen(symbol->errtxt, sizeof symbol->errtxt));
                 if (reason.isEmpty())
                     reason = QStringLiteral("The barcode could not be encoded (code %1)").arg(rc);
-            } else if (drawable
-                       && (!symbol->vector || !(symbol->vector->width > 0) || !(symbol->vector->height > 0))) {
+            } else if (drawable && (!symbol->vector || !(symbol->vector->width > 0) || !(symbol->vector->height > 0))) {
                 reason = QStringLiteral("The barcode has no drawable shape");
             }
         }

@@ -22,5 +22,4 @@ QString barcodeTypeName(BarcodeType type);
 // Data the symbology refuses (wrong length, bad characters, wrong check digit, empty) draws a
 // marked box instead, the rect framed and crossed with the refused text in it, and the reason is
 // returned; a drawn barcode returns an empty text. Nothing is drawn outside rect.
-QString drawBarcode(QPainter &painter, const QRectF &rect, BarcodeType type, const QString &data,
-                    bool showText = true);
+QString drawBarcode(QPainter &painter, const QRectF &rect, BarcodeType type, const QString &data, bool showText = true);

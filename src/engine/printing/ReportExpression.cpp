@@ -9,7 +9,22 @@
 struct ReportExpression::Node {
     enum class Kind { Literal, Field, Name, LineNumber, PageNumber, TotalPages, Negate, Not, Chain, Call };
     enum class Op { Add, Subtract, Multiply, Divide, Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, And, Or };
-    enum class Function { User, Iif, Format, Sum, Count, Round, Abs, Upper, Lower, Trim, Len, Copy, DateToStr, IntToStr };
+    enum class Function {
+        User,
+        Iif,
+        Format,
+        Sum,
+        Count,
+        Round,
+        Abs,
+        Upper,
+        Lower,
+        Trim,
+        Len,
+        Copy,
+        DateToStr,
+        IntToStr
+    };
 
     Kind kind = Kind::Literal;
     ReportValue value; // Literal
@@ -39,10 +54,10 @@ struct Builtin {
 };
 
 constexpr Builtin kBuiltins[] = {
-    {u"IIF", Function::Iif, 3},          {u"FORMAT", Function::Format, 2}, {u"SUM", Function::Sum, 1},
-    {u"COUNT", Function::Count, 1},      {u"ROUND", Function::Round, 2},   {u"ABS", Function::Abs, 1},
-    {u"UPPER", Function::Upper, 1},      {u"LOWER", Function::Lower, 1},   {u"TRIM", Function::Trim, 1},
-    {u"LEN", Function::Len, 1},          {u"COPY", Function::Copy, 3},     {u"DATETOSTR", Function::DateToStr, 1},
+    {u"IIF", Function::Iif, 3},           {u"FORMAT", Function::Format, 2}, {u"SUM", Function::Sum, 1},
+    {u"COUNT", Function::Count, 1},       {u"ROUND", Function::Round, 2},   {u"ABS", Function::Abs, 1},
+    {u"UPPER", Function::Upper, 1},       {u"LOWER", Function::Lower, 1},   {u"TRIM", Function::Trim, 1},
+    {u"LEN", Function::Len, 1},           {u"COPY", Function::Copy, 3},     {u"DATETOSTR", Function::DateToStr, 1},
     {u"INTTOSTR", Function::IntToStr, 1},
 };
 
@@ -121,8 +136,8 @@ private:
         explicit Nesting(Parser &parser) : m_parser(parser)
         {
             if (m_parser.m_nesting == ReportExpression::kMaxNesting)
-                m_parser.tooComplex(QStringLiteral("括号、函数参数、not 或负号嵌套超过 %1 层")
-                                        .arg(ReportExpression::kMaxNesting));
+                m_parser.tooComplex(
+                    QStringLiteral("括号、函数参数、not 或负号嵌套超过 %1 层").arg(ReportExpression::kMaxNesting));
             ++m_parser.m_nesting;
         }
         ~Nesting() { --m_parser.m_nesting; }
@@ -209,7 +224,7 @@ private:
 
     // Operands of one precedence (parsed by operand) joined by the operators opAt finds, as one
     // chain node; a single operand as itself.
-    template <typename OpAt>
+    template<typename OpAt>
     NodePtr parseChain(NodePtr (Parser::*operand)(), OpAt opAt)
     {
         NodePtr first = (this->*operand)();
@@ -231,12 +246,14 @@ private:
     NodePtr parseOr()
     {
         const Nesting nesting(*this);
-        return parseChain(&Parser::parseAnd, [this] { return atKeyword(u"or") ? std::optional(Op::Or) : std::nullopt; });
+        return parseChain(&Parser::parseAnd,
+                          [this] { return atKeyword(u"or") ? std::optional(Op::Or) : std::nullopt; });
     }
 
     NodePtr parseAnd()
     {
-        return parseChain(&Parser::parseNot, [this] { return atKeyword(u"and") ? std::optional(Op::And) : std::nullopt; });
+        return parseChain(&Parser::parseNot,
+                          [this] { return atKeyword(u"and") ? std::optional(Op::And) : std::nullopt; });
     }
 
     // not binds below the comparisons: "not 主表.ISSH = true" negates the comparison.
@@ -444,7 +461,7 @@ bool isDatePattern(const QString &pattern)
     return pattern.contains(u'y') || pattern.contains(u'M') || pattern.contains(u'd');
 }
 
-template <typename T>
+template<typename T>
 int order(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
@@ -585,8 +602,8 @@ private:
         for (std::size_t i = 1; i < operands.size(); ++i) {
             const Op op = operands[i]->join;
             const ReportValue next = eval(*operands[i]);
-            if (op == Op::Add
-                && (joining || value.type() == ReportValue::Type::Text || next.type() == ReportValue::Type::Text)) {
+            if (op == Op::Add &&
+                (joining || value.type() == ReportValue::Type::Text || next.type() == ReportValue::Type::Text)) {
                 if (!joining)
                     joined = value.toText();
                 joining = true;
@@ -734,7 +751,7 @@ using TextParts = std::vector<TextPart>;
 
 // Hands the literal runs and the [expression] parts of a text, in order, to literalRun(QString)
 // and expressionPart(QString).
-template <typename LiteralRun, typename ExpressionPart>
+template<typename LiteralRun, typename ExpressionPart>
 void forEachPart(const QString &text, LiteralRun literalRun, ExpressionPart expressionPart)
 {
     QString literal;
@@ -764,8 +781,8 @@ void forEachPart(const QString &text, LiteralRun literalRun, ExpressionPart expr
             }
         }
         if (end >= n)
-            throw ExpressionError(QStringLiteral("文本“%1”第 %2 个字符处的“[”缺少对应的“]”")
-                                      .arg(excerpt(text), QString::number(i + 1)));
+            throw ExpressionError(
+                QStringLiteral("文本“%1”第 %2 个字符处的“[”缺少对应的“]”").arg(excerpt(text), QString::number(i + 1)));
         if (!literal.isEmpty())
             literalRun(std::exchange(literal, QString()));
         expressionPart(text.mid(i + 1, end - i - 1));
@@ -779,8 +796,13 @@ std::shared_ptr<const TextParts> splitText(const QString &text)
 {
     auto parts = std::make_shared<TextParts>();
     forEachPart(
-        text, [&](const QString &literal) { parts->push_back({literal, std::nullopt}); },
-        [&](const QString &source) { parts->push_back({QString(), ReportExpression::parse(source)}); });
+        text,
+        [&](const QString &literal) {
+            parts->push_back({literal, std::nullopt});
+        },
+        [&](const QString &source) {
+            parts->push_back({QString(), ReportExpression::parse(source)});
+        });
     return parts;
 }
 
@@ -830,8 +852,9 @@ ReportValue ReportExpression::evaluate(const ExpressionContext &context) const
 int parseTextParts(const QString &textWithParts)
 {
     int terms = 0;
-    forEachPart(textWithParts, [](const QString &) {},
-                [&terms](const QString &source) { terms += ReportExpression::parse(source).terms(); });
+    forEachPart(
+        textWithParts, [](const QString &) {},
+        [&terms](const QString &source) { terms += ReportExpression::parse(source).terms(); });
     return terms;
 }
 

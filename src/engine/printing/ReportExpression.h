@@ -13,9 +13,7 @@
 // the name at fault and is meant for the user.
 class ExpressionError : public std::runtime_error {
 public:
-    explicit ExpressionError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    explicit ExpressionError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString &message() const { return m_message; }
 
 private:

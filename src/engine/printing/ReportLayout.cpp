@@ -373,9 +373,9 @@ ReportEnvironment ReportEnvironment::standard()
     ReportEnvironment environment;
     const Settings &g = globals();
     const std::pair<const char *, QString> company[] = {
-        {"COMPANYNAME", g.CompanyName},   {"COMPANYPHONE", g.CompanyPhone}, {"COMPANYFAX", g.CompanyFax},
-        {"COMPANYMAN", g.CompanyMan},     {"COMPANYEMAIL", g.CompanyEmail}, {"COMPANYADDRESS", g.CompanyAddr},
-        {"COMPANYURL", g.CompanyURL},     {"COMPANYYB", g.CompanyYB},       {"COMPANYNOTE", g.CompanyNote},
+        {"COMPANYNAME", g.CompanyName}, {"COMPANYPHONE", g.CompanyPhone}, {"COMPANYFAX", g.CompanyFax},
+        {"COMPANYMAN", g.CompanyMan},   {"COMPANYEMAIL", g.CompanyEmail}, {"COMPANYADDRESS", g.CompanyAddr},
+        {"COMPANYURL", g.CompanyURL},   {"COMPANYYB", g.CompanyYB},       {"COMPANYNOTE", g.CompanyNote},
     };
     for (const auto &[name, value] : company)
         environment.texts.insert(QLatin1String(name), value);

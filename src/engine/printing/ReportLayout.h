@@ -18,7 +18,7 @@ QFont qFontOf(const TemplateFont &font);
 struct PageItem {
     TemplateObject::Kind kind = TemplateObject::Kind::Text;
     QRectF rect;
-    QString text;           // text objects: what prints; barcodes: their data
+    QString text; // text objects: what prints; barcodes: their data
     TemplateFont font;
     int alignment = 0x81;
     bool wordWrap = false;
@@ -46,7 +46,7 @@ struct PreparedReport {
 // Values a template reads besides its datasets: "SumRow", "RecordCount", the report period and
 // the company's data, and the two functions it may call.
 struct ReportEnvironment {
-    QHash<QString, QString> texts;   // upper-case name -> text (company data)
+    QHash<QString, QString> texts; // upper-case name -> text (company data)
     int sumRow = 10;
     // SmallToBig(amount): the amount in Chinese capitals; GetDepotName(id): a department's name.
     std::function<QString(const ReportValue &)> smallToBig;

@@ -148,8 +148,9 @@ QStringList writeJpeg(const PreparedReport &report, const QString &file)
     for (int i = 0; i < report.pages.size(); ++i) {
         const QString name = report.pages.size() == 1
                                  ? file
-                                 : info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_%1.").arg(i + 1)
-                                       + (info.suffix().isEmpty() ? QStringLiteral("jpg") : info.suffix());
+                                 : info.path() + QLatin1Char('/') + info.completeBaseName() +
+                                       QStringLiteral("_%1.").arg(i + 1) +
+                                       (info.suffix().isEmpty() ? QStringLiteral("jpg") : info.suffix());
         if (!pageImage(report, i, 150).save(name, "JPG", 90))
             fail(QStringLiteral("无法写入文件：") + name);
         files << name;

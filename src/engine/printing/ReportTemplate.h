@@ -28,13 +28,13 @@ struct TemplateObject {
     enum class Kind { Text, Line, Rect, Picture, Barcode };
     Kind kind = Kind::Text;
     QString name;
-    QRectF rect;            // a line runs from the top left to the bottom right corner
+    QRectF rect; // a line runs from the top left to the bottom right corner
     // Text: its content with [expression] parts; a barcode: the expression of its data.
     QString text;
     TemplateFont font;
-    int alignment = 0x81;   // Qt::AlignLeft | Qt::AlignVCenter
+    int alignment = 0x81; // Qt::AlignLeft | Qt::AlignVCenter
     bool wordWrap = false;
-    bool canGrow = false;   // the object (and its band) grows to show all of a wrapped text
+    bool canGrow = false; // the object (and its band) grows to show all of a wrapped text
     int frame = FrameNone;
     double lineWidth = 0.2; // frames, lines and rectangles
     QString format;         // "0.00" or a date pattern, applied to each [expression] value
@@ -48,10 +48,10 @@ struct TemplateBand {
     enum class Kind { Title, PageHeader, Master, ColumnHeader, Detail, Summary, PageFooter };
     Kind kind = Kind::Detail;
     double height = 10;
-    QString dataset;         // master and detail bands: "主表" / "从表"
-    QString padTo;           // detail: an expression; the band is repeated empty up to that many rows
-    int rowsPerPage = 0;     // detail: at most that many rows a page (0: as many as fit)
-    int columns = 1;         // detail: that many records side by side (label sheets)
+    QString dataset;     // master and detail bands: "主表" / "从表"
+    QString padTo;       // detail: an expression; the band is repeated empty up to that many rows
+    int rowsPerPage = 0; // detail: at most that many rows a page (0: as many as fit)
+    int columns = 1;     // detail: that many records side by side (label sheets)
     QList<TemplateObject> objects;
     bool operator==(const TemplateBand &) const = default;
 };

@@ -21,11 +21,9 @@ public:
     explicit ReportValue(QString text) : m_value(std::move(text)) {}
     explicit ReportValue(QDateTime dateTime) : m_value(std::move(dateTime)) {}
     // Only a real bool: an int or a pointer must not turn silently into a truth value.
-    template <typename T>
-        requires std::same_as<T, bool>
-    explicit ReportValue(T truth) : m_value(truth)
-    {
-    }
+    template<typename T>
+    requires std::same_as<T, bool>
+    explicit ReportValue(T truth) : m_value(truth) {}
 
     // A column value as the database layer delivers it. Numbers of every kind (and a Decimal held
     // in the variant) become Number; a QString stays Text even when it holds digits; QDate and

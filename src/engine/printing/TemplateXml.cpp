@@ -19,9 +19,12 @@ struct Named {
 };
 
 constexpr Named kBands[] = {
-    {"title", int(TemplateBand::Kind::Title)},         {"page-header", int(TemplateBand::Kind::PageHeader)},
-    {"master", int(TemplateBand::Kind::Master)},       {"column-header", int(TemplateBand::Kind::ColumnHeader)},
-    {"detail", int(TemplateBand::Kind::Detail)},       {"summary", int(TemplateBand::Kind::Summary)},
+    {"title", int(TemplateBand::Kind::Title)},
+    {"page-header", int(TemplateBand::Kind::PageHeader)},
+    {"master", int(TemplateBand::Kind::Master)},
+    {"column-header", int(TemplateBand::Kind::ColumnHeader)},
+    {"detail", int(TemplateBand::Kind::Detail)},
+    {"summary", int(TemplateBand::Kind::Summary)},
     {"page-footer", int(TemplateBand::Kind::PageFooter)},
 };
 constexpr Named kObjects[] = {
@@ -30,7 +33,7 @@ constexpr Named kObjects[] = {
     {"barcode", int(TemplateObject::Kind::Barcode)},
 };
 
-template <std::size_t N>
+template<std::size_t N>
 int valueOf(const Named (&table)[N], QStringView name)
 {
     for (const Named &n : table)
@@ -39,7 +42,7 @@ int valueOf(const Named (&table)[N], QStringView name)
     return -1;
 }
 
-template <std::size_t N>
+template<std::size_t N>
 QString nameOf(const Named (&table)[N], int value)
 {
     for (const Named &n : table)
@@ -80,8 +83,8 @@ double number(const QXmlStreamAttributes &a, QStringView element, const char *na
     const bool inRange = value >= range.min && value <= range.max;
     if (!inRange || (range.whole && value != std::floor(value)))
         throw TemplateError(QStringLiteral("%1 的属性 %2 的值“%3”不是 %4 至 %5 之间的%6")
-                                .arg(element.toString(), QLatin1String(name), excerpt(text),
-                                     QString::number(range.min), QString::number(range.max),
+                                .arg(element.toString(), QLatin1String(name), excerpt(text), QString::number(range.min),
+                                     QString::number(range.max),
                                      range.whole ? QStringLiteral("整数") : QStringLiteral("数")));
     return value;
 }
@@ -109,12 +112,14 @@ QString kept(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode());
+        const bool pair =
+            QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode());
         if (pair) {
             ++i;
             continue;
         }
-        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c <= 0xFFFD);
+        const bool allowed =
+            c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c <= 0xFFFD);
         if (!allowed)
             throw TemplateError(QStringLiteral("报表格式文件含有无效字符（U+%1）")
                                     .arg(QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
@@ -199,8 +204,8 @@ private:
     {
         while (!m_xml.atEnd()) {
             const QXmlStreamReader::TokenType token = m_xml.readNext();
-            if (m_xml.hasError() || token == QXmlStreamReader::StartElement || token == QXmlStreamReader::DTD
-                || (token == QXmlStreamReader::Characters && !m_xml.isWhitespace()))
+            if (m_xml.hasError() || token == QXmlStreamReader::StartElement || token == QXmlStreamReader::DTD ||
+                (token == QXmlStreamReader::Characters && !m_xml.isWhitespace()))
                 throw TemplateError(QStringLiteral("报表格式文件在根元素之后还有内容"));
         }
     }
@@ -317,11 +322,14 @@ QByteArray write(const ReportTemplate &report)
     xml.writeStartDocument();
     xml.writeStartElement(kRoot);
     xml.writeAttribute(QStringLiteral("version"), QString::number(ReportTemplate::kVersion));
-    const auto num = [&](const char *name, double value) { xml.writeAttribute(QLatin1String(name), QString::number(value)); };
+    const auto num = [&](const char *name, double value) {
+        xml.writeAttribute(QLatin1String(name), QString::number(value));
+    };
     xml.writeStartElement(QStringLiteral("page"));
     num("width", report.page.paper.width());
     num("height", report.page.paper.height());
-    xml.writeAttribute(QStringLiteral("orientation"), report.page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    xml.writeAttribute(QStringLiteral("orientation"),
+                       report.page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
     num("left", report.page.margins.left());
     num("top", report.page.margins.top());
     num("right", report.page.margins.right());

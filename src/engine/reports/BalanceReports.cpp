@@ -25,11 +25,11 @@ DataSet balances(Tdm &dm, BalanceSide side, const DatePeriod &days, const SqlWhe
         "UNION ALL SELECT CUSCODE, CUSNAME, 0 - SUM(BILLMONEY), 0 - SUM(YHMONEY), 0 - SUM(YSMONEY), "
         "0 - SUM(GETEDMONEY), 0 - SUM(YSMONEY - GETEDMONEY) FROM BUSBILL "
         "WHERE ISSH = TRUE AND BILLTYPE = ? AND DDATE BETWEEN ? AND ? GROUP BY CUSCODE, CUSNAME) a");
-    QVariantList params{trade.billType, days.begin, days.end, openingType, days.begin,
+    QVariantList params{trade.billType, days.begin,       days.end,   openingType, days.begin,
                         days.end,       returns.billType, days.begin, days.end};
     params << rows.params();
-    return dm.query(sql + rows.clause() + QStringLiteral(" GROUP BY a.CUSCODE, a.CUSNAME ORDER BY a.CUSNAME, a.CUSCODE"),
-                    params);
+    return dm.query(
+        sql + rows.clause() + QStringLiteral(" GROUP BY a.CUSCODE, a.CUSNAME ORDER BY a.CUSNAME, a.CUSCODE"), params);
 }
 
 } // namespace BalanceReports

@@ -97,9 +97,10 @@ BoundStatement DocumentLineQuery::keys(const std::optional<LineAnchor> &anchor, 
             rows.add(QStringLiteral("a.DDATE %1 ? OR (a.DDATE = ? AND a.BILLCODE %2 ?)").arg(more, last),
                      {anchor->day, anchor->day, anchor->code});
         else
-            rows.add(QStringLiteral("a.DDATE %1 ? OR (a.DDATE = ? AND (a.BILLCODE %1 ? OR (a.BILLCODE = ? AND b.SH %2 ?)))")
-                         .arg(more, last),
-                     {anchor->day, anchor->day, anchor->code, anchor->code, anchor->line});
+            rows.add(
+                QStringLiteral("a.DDATE %1 ? OR (a.DDATE = ? AND (a.BILLCODE %1 ? OR (a.BILLCODE = ? AND b.SH %2 ?)))")
+                    .arg(more, last),
+                {anchor->day, anchor->day, anchor->code, anchor->code, anchor->line});
     }
     const QString cut = QStringLiteral(" OFFSET ? ROWS FETCH NEXT ? ROWS ONLY");
 
@@ -119,9 +120,10 @@ BoundStatement DocumentLineQuery::keys(const std::optional<LineAnchor> &anchor, 
         // The lines that pass, then their headers by number: every passing line's keys sorted.
         SqlWhere where = headerCondition(period);
         where.add(rows);
-        s.sql = QStringLiteral("SELECT a.DDATE, a.BILLCODE, b.SH FROM ") + linesTable + QStringLiteral(" b") + lineJoins +
-                QStringLiteral(" JOIN ") + headerTable + QStringLiteral(" a ON a.BILLCODE = b.BILLCODE || ''") +
-                headerJoins + where.clause() + QStringLiteral(" ORDER BY ") + orderBy(backwards) + cut;
+        s.sql = QStringLiteral("SELECT a.DDATE, a.BILLCODE, b.SH FROM ") + linesTable + QStringLiteral(" b") +
+                lineJoins + QStringLiteral(" JOIN ") + headerTable +
+                QStringLiteral(" a ON a.BILLCODE = b.BILLCODE || ''") + headerJoins + where.clause() +
+                QStringLiteral(" ORDER BY ") + orderBy(backwards) + cut;
         s.params << where.params() << skip << limit;
         return s;
     }
@@ -150,7 +152,8 @@ BoundStatement DocumentLineQuery::keysOf(const QVariantList &codes, qlonglong sk
         s.sql += QStringLiteral(", b.SH FROM ") + headerTable + QStringLiteral(" a JOIN ") + linesTable +
                  QStringLiteral(" b ON b.BILLCODE = a.BILLCODE") + lineJoins;
     }
-    s.sql += where.clause() + QStringLiteral(" ORDER BY ") + orderBy() + QStringLiteral(" OFFSET ? ROWS FETCH NEXT ? ROWS ONLY");
+    s.sql += where.clause() + QStringLiteral(" ORDER BY ") + orderBy() +
+             QStringLiteral(" OFFSET ? ROWS FETCH NEXT ? ROWS ONLY");
     s.params << where.params() << skip << limit;
     return s;
 }
@@ -183,8 +186,8 @@ BoundStatement DocumentLineQuery::rowsOfKeys(const BoundStatement &keys) const
     s.sql = QStringLiteral("SELECT ") + select + QStringLiteral(" FROM (") + keys.sql + QStringLiteral(") k JOIN ") +
             headerTable + QStringLiteral(" a ON a.BILLCODE = k.BILLCODE") + headerJoins;
     if (!linesTable.isEmpty())
-        s.sql += QStringLiteral(" JOIN ") + linesTable + QStringLiteral(" b ON b.BILLCODE = k.BILLCODE AND b.SH = k.SH") +
-                 lineJoins;
+        s.sql += QStringLiteral(" JOIN ") + linesTable +
+                 QStringLiteral(" b ON b.BILLCODE = k.BILLCODE AND b.SH = k.SH") + lineJoins;
     s.params = keys.params;
     return s;
 }
@@ -217,11 +220,13 @@ DataSet DocumentLineQuery::readRows(Tdm &dm, const BoundStatement &rows, bool ba
         constexpr qsizetype kSlice = 500;
         qsizetype first = 0;
         do {
-            const SqlWhere where = codes.isEmpty() ? SqlWhere(QStringLiteral("1 = 0"))
-                                                   : SqlWhere::in(QStringLiteral("a.BILLCODE"), codes.mid(first, kSlice));
-            const DataSet slice = dm.query(QStringLiteral("SELECT a.BILLCODE AS %1, %2 FROM %3 a").arg(kHeaderKey, headerSelect, headerTable) +
-                                               headerJoins + where.clause(),
-                                           where.params());
+            const SqlWhere where = codes.isEmpty()
+                                       ? SqlWhere(QStringLiteral("1 = 0"))
+                                       : SqlWhere::in(QStringLiteral("a.BILLCODE"), codes.mid(first, kSlice));
+            const DataSet slice = dm.query(
+                QStringLiteral("SELECT a.BILLCODE AS %1, %2 FROM %3 a").arg(kHeaderKey, headerSelect, headerTable) +
+                    headerJoins + where.clause(),
+                where.params());
             if (headers.columnCount() == 0)
                 headers.setColumns(slice.columns());
             for (int row = 0; row < slice.rowCount(); ++row)
@@ -277,8 +282,8 @@ BoundStatement DocumentLineQuery::rowsOf(const QList<QVariantList> &keys) const
     }
     if (terms.isEmpty())
         terms << QStringLiteral("1 = 0");
-    QString sql = QStringLiteral("SELECT ") + fullSelect() + QStringLiteral(" FROM ") + headerTable + QStringLiteral(" a") +
-                  headerJoins;
+    QString sql = QStringLiteral("SELECT ") + fullSelect() + QStringLiteral(" FROM ") + headerTable +
+                  QStringLiteral(" a") + headerJoins;
     if (!linesTable.isEmpty())
         sql += QStringLiteral(" JOIN ") + linesTable + QStringLiteral(" b ON b.BILLCODE = a.BILLCODE") + lineJoins;
     return BoundStatement{sql + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" OR ")), params};
@@ -289,8 +294,9 @@ BoundStatement DocumentLineQuery::groupCounts(const QString &keyColumns) const
     BoundStatement s;
     if (linesTable.isEmpty()) {
         const SqlWhere where = documentCondition(pagedDays());
-        s.sql = QStringLiteral("SELECT ") + keyColumns + QStringLiteral(", CAST(1 AS INTEGER) AS N FROM ") + headerTable +
-                QStringLiteral(" a") + headerJoins + where.clause() + QStringLiteral(" ORDER BY ") + documentOrder(false);
+        s.sql = QStringLiteral("SELECT ") + keyColumns + QStringLiteral(", CAST(1 AS INTEGER) AS N FROM ") +
+                headerTable + QStringLiteral(" a") + headerJoins + where.clause() + QStringLiteral(" ORDER BY ") +
+                documentOrder(false);
         s.params = where.params();
         return s;
     }
@@ -313,9 +319,9 @@ BoundStatement DocumentLineQuery::groupCounts(const QString &keyColumns) const
     const bool goodsJoined = lineJoins == kGoodsJoin;
     if (lines.isEmpty() && (goodsJoined || lineJoins.isEmpty())) {
         s.sql = QStringLiteral("SELECT ") + keyColumns + QStringLiteral(", ") +
-                LineCounts::countOf(QStringLiteral("a"), linesTable, goodsJoined) +
-                QStringLiteral(" AS N FROM ") + headerTable + QStringLiteral(" a") + headerJoins + where.clause() +
-                QStringLiteral(" ORDER BY ") + documentOrder(false);
+                LineCounts::countOf(QStringLiteral("a"), linesTable, goodsJoined) + QStringLiteral(" AS N FROM ") +
+                headerTable + QStringLiteral(" a") + headerJoins + where.clause() + QStringLiteral(" ORDER BY ") +
+                documentOrder(false);
         s.params << linesTable << where.params();
         return s;
     }

@@ -39,15 +39,15 @@ struct DocumentLineQuery {
     QString lineJoins = QString();   // kGoodsJoin
     QString kindColumn = QString();  // with kindValue: the documents of one kind in a shared table
     QString kindValue = QString();
-    QString selectList;              // "a.BILLCODE, b.SPCODE"
+    QString selectList; // "a.BILLCODE, b.SPCODE"
     // Columns of the header (and its joins) alone, before selectList's: a page reads them once per
     // document, apart from its lines' columns. (A row the database hands over is slow to fetch once
     // its declared width passes 64 KB, and the texts are declared 1,000 characters wide.)
-    QString headerSelect = QString(); // "a.CUSNAME, d.CLASSNAME"
-    std::optional<DatePeriod> days; // none: every day
+    QString headerSelect = QString();            // "a.CUSNAME, d.CLASSNAME"
+    std::optional<DatePeriod> days;              // none: every day
     std::optional<bool> approved = std::nullopt; // ISSH; none: every document
-    SqlWhere header = SqlWhere();    // on the header (and its joins)
-    SqlWhere lines = SqlWhere();     // on the lines (and theirs)
+    SqlWhere header = SqlWhere();                // on the header (and its joins)
+    SqlWhere lines = SqlWhere();                 // on the lines (and theirs)
     // all() reads the documents of the period through the header's date index and their lines by
     // number, never the whole lines table first (for sums over a period; a condition on the lines
     // alone is better served the other way round).

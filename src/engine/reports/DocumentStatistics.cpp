@@ -11,7 +11,7 @@ namespace DocumentStatistics {
 
 QStringList goodsColumns()
 {
-    return {QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"), QStringLiteral("SPDW"),
+    return {QStringLiteral("SPCODE"),  QStringLiteral("SPNAME"),   QStringLiteral("SPKG"), QStringLiteral("SPDW"),
             QStringLiteral("SPCOLOR"), QStringLiteral("SPPINPAI"), QStringLiteral("SPSN")};
 }
 
@@ -22,14 +22,18 @@ DataSet rows(Tdm &dm, const Query &query)
     QStringList plain;
     switch (query.grouping) {
     case Grouping::Partner:
-        sums.texts << GroupTexts{QStringLiteral("a"), QStringLiteral("CUSCODE"), QStringLiteral("ZLCUSTOM"),
-                                 QStringLiteral("CUSCODE"), {QStringLiteral("CUSNAME")}};
+        sums.texts << GroupTexts{QStringLiteral("a"),
+                                 QStringLiteral("CUSCODE"),
+                                 QStringLiteral("ZLCUSTOM"),
+                                 QStringLiteral("CUSCODE"),
+                                 {QStringLiteral("CUSNAME")}};
         break;
     case Grouping::Department:
         headerJoins = QStringLiteral(" JOIN ZLEMPLOYEECLASS d ON d.ID = a.DEPTID");
-        sums.texts << GroupTexts{QStringLiteral("a"),     QStringLiteral("DEPTID"), QStringLiteral("ZLEMPLOYEECLASS"),
-                                 QStringLiteral("ID"),    {QStringLiteral("CLASSNAME")},
-                                 /*copied=*/false,        /*showCode=*/false};
+        sums.texts << GroupTexts{QStringLiteral("a"),  QStringLiteral("DEPTID"),      QStringLiteral("ZLEMPLOYEECLASS"),
+                                 QStringLiteral("ID"), {QStringLiteral("CLASSNAME")},
+                                 /*copied=*/false,
+                                 /*showCode=*/false};
         break;
     case Grouping::Handler:
         sums.plainNames << QStringLiteral("BILLMAN");
@@ -39,8 +43,8 @@ DataSet rows(Tdm &dm, const Query &query)
         break;
     }
     const QStringList goods = goodsColumns();
-    sums.texts << GroupTexts{QStringLiteral("b"), goods[0], QStringLiteral("ZLSPINFO"), goods[0], goods.mid(1),
-                             /*copied=*/true, /*showCode=*/true, QStringLiteral("c")};
+    sums.texts << GroupTexts{QStringLiteral("b"), goods[0],          QStringLiteral("ZLSPINFO"), goods[0], goods.mid(1),
+                             /*copied=*/true,     /*showCode=*/true, QStringLiteral("c")};
 
     for (qsizetype side = 0; side < query.sides.size(); ++side)
         for (const QString &sum : query.lineSums)
@@ -57,17 +61,18 @@ DataSet rows(Tdm &dm, const Query &query)
         QStringList values;
         for (qsizetype other = 0; other < query.sides.size(); ++other)
             for (const QString &sum : query.lineSums)
-                values << (other != side       ? QStringLiteral("0")
-                           : !fromTotals       ? QStringLiteral("b.") + sum
+                values << (other != side                   ? QStringLiteral("0")
+                           : !fromTotals                   ? QStringLiteral("b.") + sum
                            : sum == QLatin1String("SPQTY") ? QStringLiteral("a.QTY")
-                                                            : QStringLiteral("a.MONEY"));
+                                                           : QStringLiteral("a.MONEY"));
         return values;
     };
     for (qsizetype side = 0; side < query.sides.size(); ++side) {
         const BillKind &kind = *query.sides[side].kind;
         std::optional<GroupedSums::Branch> totals =
-            totalsServe && query.sides[side].own.isEmpty() ? approvedLineTotals(dm, kind, query.days, MovementTotals::kYear)
-                                                           : std::nullopt;
+            totalsServe && query.sides[side].own.isEmpty()
+                ? approvedLineTotals(dm, kind, query.days, MovementTotals::kYear)
+                : std::nullopt;
         if (totals) {
             totals->plain = plain;
             totals->sums = values(side, true);

@@ -33,8 +33,8 @@ struct Query {
     Grouping grouping = Grouping::Goods;
     DatePeriod days;
     std::optional<bool> approved; // ISSH; none: every document
-    SqlWhere header = SqlWhere();  // on the header (a) of every side
-    SqlWhere lines = SqlWhere();   // on the lines (b) and their goods (c)
+    SqlWhere header = SqlWhere(); // on the header (a) of every side
+    SqlWhere lines = SqlWhere();  // on the lines (b) and their goods (c)
 };
 
 // The goods columns of every grouping, in their order.

@@ -14,15 +14,36 @@
 namespace {
 
 // The names the statements give their columns: P0.. plain, C0.. codes, T0_0.. copies, S0.. sums.
-QString plainName(qsizetype i) { return QStringLiteral("P%1").arg(i); }
-QString codeName(qsizetype i) { return QStringLiteral("C%1").arg(i); }
-QString copyName(qsizetype group, qsizetype text) { return QStringLiteral("T%1_%2").arg(group).arg(text); }
-QString sumName(qsizetype i) { return QStringLiteral("S%1").arg(i); }
-QString masterAlias(qsizetype group) { return QStringLiteral("m%1").arg(group); }
+QString plainName(qsizetype i)
+{
+    return QStringLiteral("P%1").arg(i);
+}
+QString codeName(qsizetype i)
+{
+    return QStringLiteral("C%1").arg(i);
+}
+QString copyName(qsizetype group, qsizetype text)
+{
+    return QStringLiteral("T%1_%2").arg(group).arg(text);
+}
+QString sumName(qsizetype i)
+{
+    return QStringLiteral("S%1").arg(i);
+}
+QString masterAlias(qsizetype group)
+{
+    return QStringLiteral("m%1").arg(group);
+}
 // The master's alias in the rows of a branch.
-QString rowMasterAlias(const GroupTexts &g, qsizetype group) { return g.joinedAs.isEmpty() ? masterAlias(group) : g.joinedAs; }
+QString rowMasterAlias(const GroupTexts &g, qsizetype group)
+{
+    return g.joinedAs.isEmpty() ? masterAlias(group) : g.joinedAs;
+}
 
-QString column(const GroupTexts &g, const QString &name) { return g.alias + QLatin1Char('.') + name; }
+QString column(const GroupTexts &g, const QString &name)
+{
+    return g.alias + QLatin1Char('.') + name;
+}
 
 // The row carries the current texts of every master it copies from.
 QString currentCopies(const QList<GroupTexts> &groups)
@@ -134,7 +155,8 @@ QString codeKey(const QVariant &code)
 QHash<QString, QVariantList> masterTexts(Tdm &dm, const GroupTexts &g, const QVariantList &codes)
 {
     QHash<QString, QVariantList> texts;
-    const QString select = QStringLiteral("SELECT %1, %2 FROM %3").arg(g.masterCode, g.texts.join(QStringLiteral(", ")), g.masterTable);
+    const QString select =
+        QStringLiteral("SELECT %1, %2 FROM %3").arg(g.masterCode, g.texts.join(QStringLiteral(", ")), g.masterTable);
     Sql::readByKeys(dm.database(), select, g.masterCode, codes, [&](const SqlStatement &row) {
         QVariantList values;
         for (qsizetype t = 0; t < g.texts.size(); ++t)
@@ -252,7 +274,8 @@ DataSet GroupedSums::rows(Tdm &dm) const
     return result;
 }
 
-std::optional<GroupedSums::Branch> approvedLineTotals(Tdm &dm, const BillKind &kind, const DatePeriod &days, char widest)
+std::optional<GroupedSums::Branch> approvedLineTotals(Tdm &dm, const BillKind &kind, const DatePeriod &days,
+                                                      char widest)
 {
     const std::optional<int> side = MovementTotals::linesSide(kind);
     if (!side)
@@ -260,16 +283,19 @@ std::optional<GroupedSums::Branch> approvedLineTotals(Tdm &dm, const BillKind &k
     MovementTotals(dm.database()).ensure();
     // Summed per key before the keys and goods are joined: their texts are compared once per key
     // and span, not once per total.
-    const QString grain = widest == MovementTotals::kDay     ? QStringLiteral("t.DDATE")
-                          : widest == MovementTotals::kMonth ? QStringLiteral("EXTRACT(YEAR FROM t.DDATE) * 100 + EXTRACT(MONTH FROM t.DDATE)")
-                                                             : QStringLiteral("EXTRACT(YEAR FROM t.DDATE)");
+    const QString grain = widest == MovementTotals::kDay ? QStringLiteral("t.DDATE")
+                          : widest == MovementTotals::kMonth
+                              ? QStringLiteral("EXTRACT(YEAR FROM t.DDATE) * 100 + EXTRACT(MONTH FROM t.DDATE)")
+                              : QStringLiteral("EXTRACT(YEAR FROM t.DDATE)");
     SqlWhere totals(QStringLiteral("t.KIND = ? AND t.SIDE = ?"), {kind.code, *side});
     totals.add(MovementTotals::spanCondition(MovementTotals::spansOf(days, widest), QStringLiteral("t")));
     GroupedSums::Branch branch;
-    branch.rows.headerTable = QStringLiteral("(SELECT t.KEYID, MIN(t.DDATE) AS DDATE, SUM(t.QTY) AS QTY, SUM(t.MONEY) AS MONEY "
-                                             "FROM MOVEMENT_TOTALS t%1 GROUP BY t.KEYID, %2)")
-                                  .arg(totals.clause(), grain);
-    branch.rows.headerJoins = QStringLiteral(" JOIN MOVEMENT_KEYS b ON b.ID = a.KEYID JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
+    branch.rows.headerTable =
+        QStringLiteral("(SELECT t.KEYID, MIN(t.DDATE) AS DDATE, SUM(t.QTY) AS QTY, SUM(t.MONEY) AS MONEY "
+                       "FROM MOVEMENT_TOTALS t%1 GROUP BY t.KEYID, %2)")
+            .arg(totals.clause(), grain);
+    branch.rows.headerJoins =
+        QStringLiteral(" JOIN MOVEMENT_KEYS b ON b.ID = a.KEYID JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
     branch.tableParams = totals.params();
     return branch;
 }

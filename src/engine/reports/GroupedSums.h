@@ -63,4 +63,5 @@ struct GroupedSums {
 // SPCODE and the goods texts the lines copied), joined to the goods (c) as the line reports join
 // them. Its plain columns and sums are the caller's. None when the kind's totals do not hold its
 // lines' sums. An account set without its totals yet has them built first.
-std::optional<GroupedSums::Branch> approvedLineTotals(Tdm &dm, const BillKind &kind, const DatePeriod &days, char widest);
+std::optional<GroupedSums::Branch> approvedLineTotals(Tdm &dm, const BillKind &kind, const DatePeriod &days,
+                                                      char widest);

@@ -20,7 +20,7 @@ DatePeriod wholeYears(int first, int last)
 
 QStringList monthItems()
 {
-    return {QStringLiteral("本月"),  QStringLiteral("上月"),  QStringLiteral("下月"),   QStringLiteral("近2月"),
+    return {QStringLiteral("本月"),  QStringLiteral("上月"), QStringLiteral("下月"),   QStringLiteral("近2月"),
             QStringLiteral("近6月"), QStringLiteral("今年"), QStringLiteral("上半年"), QStringLiteral("下半年")};
 }
 

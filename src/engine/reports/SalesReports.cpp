@@ -54,9 +54,12 @@ DataSet byGoods(Tdm &dm, SalePeriod period, const DatePeriod &days, const SqlWhe
     const BillKind &kind = BillKind::salesDelivery();
     GroupedSums sums;
     sums.plainNames = {QStringLiteral("DDATE")};
-    sums.texts = {GroupTexts{QStringLiteral("b"), QStringLiteral("SPCODE"), QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"),
-                             {QStringLiteral("SPNAME"), QStringLiteral("SPKG"), QStringLiteral("SPDW"), QStringLiteral("SPPINPAI"),
-                              QStringLiteral("SPCOLOR"), QStringLiteral("SPSN")},
+    sums.texts = {GroupTexts{QStringLiteral("b"),
+                             QStringLiteral("SPCODE"),
+                             QStringLiteral("ZLSPINFO"),
+                             QStringLiteral("SPCODE"),
+                             {QStringLiteral("SPNAME"), QStringLiteral("SPKG"), QStringLiteral("SPDW"),
+                              QStringLiteral("SPPINPAI"), QStringLiteral("SPCOLOR"), QStringLiteral("SPSN")},
                              /*copied=*/true,
                              /*showCode=*/true,
                              QStringLiteral("c")}};
@@ -65,7 +68,7 @@ DataSet byGoods(Tdm &dm, SalePeriod period, const DatePeriod &days, const SqlWhe
 
     // Unnarrowed, the approved deliveries come from their totals (a period group holds whole
     // totals), and only the unapproved ones from their lines.
-    const char widest = period == SalePeriod::Day ? MovementTotals::kDay
+    const char widest = period == SalePeriod::Day     ? MovementTotals::kDay
                         : period == SalePeriod::Month ? MovementTotals::kMonth
                                                       : MovementTotals::kYear;
     std::optional<GroupedSums::Branch> totals =
@@ -89,15 +92,19 @@ DataSet byDocument(Tdm &dm, SalePeriod period, const DatePeriod &days, const Sql
     sums.plainNames = {QStringLiteral("DDATE")};
     sums.sumNames = {QStringLiteral("BILLMONEY"), QStringLiteral("YHMONEY"), QStringLiteral("YSMONEY"),
                      QStringLiteral("GETEDMONEY")};
-    sums.branches = {GroupedSums::Branch{deliveries(days, std::nullopt, header), {periodOf(period)}, onHeader(sums.sumNames)}};
+    sums.branches = {
+        GroupedSums::Branch{deliveries(days, std::nullopt, header), {periodOf(period)}, onHeader(sums.sumNames)}};
     return sums.rows(dm);
 }
 
 DataSet byCustomer(Tdm &dm, const DatePeriod &days, std::optional<bool> approved, const SqlWhere &header)
 {
     GroupedSums sums;
-    sums.texts = {GroupTexts{QStringLiteral("a"), QStringLiteral("CUSCODE"), QStringLiteral("ZLCUSTOM"),
-                             QStringLiteral("CUSCODE"), {QStringLiteral("CUSNAME")}}};
+    sums.texts = {GroupTexts{QStringLiteral("a"),
+                             QStringLiteral("CUSCODE"),
+                             QStringLiteral("ZLCUSTOM"),
+                             QStringLiteral("CUSCODE"),
+                             {QStringLiteral("CUSNAME")}}};
     sums.sumNames = kHeaderSums;
     sums.branches = {GroupedSums::Branch{deliveries(days, approved, header), {}, onHeader(kHeaderSums)}};
     return sums.rows(dm);
@@ -108,8 +115,8 @@ DataSet byHandler(Tdm &dm, const DatePeriod &days, std::optional<bool> approved,
     GroupedSums sums;
     sums.plainNames = {QStringLiteral("BILLMAN")};
     sums.sumNames = kHeaderSums;
-    sums.branches = {GroupedSums::Branch{deliveries(days, approved, header), {QStringLiteral("a.BILLMAN")},
-                                         onHeader(kHeaderSums)}};
+    sums.branches = {
+        GroupedSums::Branch{deliveries(days, approved, header), {QStringLiteral("a.BILLMAN")}, onHeader(kHeaderSums)}};
     return sums.rows(dm);
 }
 

@@ -73,7 +73,9 @@ int StockCorrections::setCostToPresetPrice(const QList<StockKey> &rows)
                       QStringLiteral("UPDATE STOCKINFO s SET s.SPPRICE = COALESCE((SELECT g.SPINPRICE FROM ZLSPINFO g "
                                      "WHERE g.SPCODE = s.SPCODE), s.SPPRICE) WHERE s.CKNAME = ? AND s.SPCODE = ?"),
                       [](const QSqlDatabase &) -> RowValues {
-                          return [](const StockKey &key, qsizetype) { return QVariantList{key.warehouse, key.goodsCode}; };
+                          return [](const StockKey &key, qsizetype) {
+                              return QVariantList{key.warehouse, key.goodsCode};
+                          };
                       });
 }
 
@@ -84,9 +86,10 @@ int StockCorrections::setCostToLastPurchase(const QList<StockKey> &rows)
         [](const QSqlDatabase &db) -> RowValues {
             // The receipt saved last; among its lines of the goods, the last.
             auto last = std::make_shared<SqlStatement>(
-                db, QStringLiteral("SELECT FIRST 1 b.JKPRICE FROM BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE "
-                                   "WHERE a.BILLTYPE = 'JH' AND a.ISSH = TRUE AND a.CKNAME = ? AND b.SPCODE = ? "
-                                   "ORDER BY a.INPUTDATE DESC, a.BILLCODE DESC, b.SH DESC"));
+                db,
+                QStringLiteral("SELECT FIRST 1 b.JKPRICE FROM BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE "
+                               "WHERE a.BILLTYPE = 'JH' AND a.ISSH = TRUE AND a.CKNAME = ? AND b.SPCODE = ? "
+                               "ORDER BY a.INPUTDATE DESC, a.BILLCODE DESC, b.SH DESC"));
             return [last](const StockKey &key, qsizetype) -> std::optional<QVariantList> {
                 last->exec({key.warehouse, key.goodsCode});
                 if (!last->next())
@@ -103,19 +106,18 @@ int StockCorrections::setCostToLastPurchase(const QList<StockKey> &rows)
 
 int StockCorrections::recountQuantities(const QList<StockKey> &rows)
 {
-    return updateRows(m_db, rows, QStringLiteral("UPDATE STOCKINFO SET SPQTY = ? WHERE CKNAME = ? AND SPCODE = ?"),
-                      [&rows](const QSqlDatabase &db) -> RowValues {
-                          // Every row's quantity in one reading, before the first is written.
-                          auto counted = std::make_shared<const QList<std::optional<QVariant>>>(
-                              StockRecount(db).quantities(rows));
-                          return [counted](const StockKey &key, qsizetype index) -> std::optional<QVariantList> {
-                              const std::optional<QVariant> &quantity = counted->at(index);
-                              if (!quantity)
-                                  return std::nullopt;
-                              return QVariantList{DbDecimal::toDb(DbDecimal::fromDb(*quantity)), key.warehouse,
-                                                  key.goodsCode};
-                          };
-                      });
+    return updateRows(
+        m_db, rows, QStringLiteral("UPDATE STOCKINFO SET SPQTY = ? WHERE CKNAME = ? AND SPCODE = ?"),
+        [&rows](const QSqlDatabase &db) -> RowValues {
+            // Every row's quantity in one reading, before the first is written.
+            auto counted = std::make_shared<const QList<std::optional<QVariant>>>(StockRecount(db).quantities(rows));
+            return [counted](const StockKey &key, qsizetype index) -> std::optional<QVariantList> {
+                const std::optional<QVariant> &quantity = counted->at(index);
+                if (!quantity)
+                    return std::nullopt;
+                return QVariantList{DbDecimal::toDb(DbDecimal::fromDb(*quantity)), key.warehouse, key.goodsCode};
+            };
+        });
 }
 
 bool StockCorrections::isNamed(const StockKey &row)
@@ -131,7 +133,8 @@ bool StockCorrections::remove(const StockKey &row)
         lockRows(m_db, {row});
         if (isNamed(row))
             return;
-        Sql::change(m_db, QStringLiteral("DELETE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"), {row.warehouse, row.goodsCode});
+        Sql::change(m_db, QStringLiteral("DELETE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"),
+                    {row.warehouse, row.goodsCode});
         removed = true;
     });
     return removed;

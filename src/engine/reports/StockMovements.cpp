@@ -3,7 +3,6 @@
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillKind.h"
 
-
 #include <algorithm>
 
 namespace {
@@ -170,23 +169,26 @@ QString ledgerSelect(MovementLedger ledger, const StockMovement &m)
     case MovementLedger::Stock:
         return QStringLiteral("%1 AS CKNAME, a.BILLCODE, a.DDATE, a.BILLMAN, %2, a.ISSH, %3 AS SPQTY, %4, %5")
             .arg(m.column(QStringLiteral("CKNAME")), type, m.signedQuantity(),
-                 goods({QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"), QStringLiteral("SPDW"),
-                        QStringLiteral("SPCOLOR"), QStringLiteral("SPPINPAI"), QStringLiteral("SPSN")}),
+                 goods({QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
+                        QStringLiteral("SPDW"), QStringLiteral("SPCOLOR"), QStringLiteral("SPPINPAI"),
+                        QStringLiteral("SPSN")}),
                  key);
     case MovementLedger::Partner: {
         // Other receipts and issues have no order and no discount.
         const bool trade = m.kind->headerTable == QLatin1String("BUSBILL");
-        return QStringLiteral("a.CKNAME, a.BILLCODE, a.CUSCODE, a.CUSNAME, %1 AS DBILLCODE, a.MYBILLCODE, a.DDATE, "
-                              "a.BILLMAN, %2, a.ISSH, a.SHMAN, %3 AS SPQTY, b.SPCODE, b.SPNAME, b.SPPRICE, %4 AS JK, "
-                              "%5 AS JKPRICE, %6 AS SPMONEY, b.SPNOTE, b.SPKG, b.SPDW, b.SPCOLOR, b.SPPINPAI, b.SPSN, %7")
+        return QStringLiteral(
+                   "a.CKNAME, a.BILLCODE, a.CUSCODE, a.CUSNAME, %1 AS DBILLCODE, a.MYBILLCODE, a.DDATE, "
+                   "a.BILLMAN, %2, a.ISSH, a.SHMAN, %3 AS SPQTY, b.SPCODE, b.SPNAME, b.SPPRICE, %4 AS JK, "
+                   "%5 AS JKPRICE, %6 AS SPMONEY, b.SPNOTE, b.SPKG, b.SPDW, b.SPCOLOR, b.SPPINPAI, b.SPSN, %7")
             .arg(trade ? QStringLiteral("a.DBILLCODE") : QStringLiteral("CAST('' AS VARCHAR(50))"), type,
                  m.signedQuantity(), trade ? QStringLiteral("b.JK") : QStringLiteral("CAST(1 AS NUMERIC(18,4))"),
                  trade ? QStringLiteral("b.JKPRICE") : QStringLiteral("b.SPPRICE"), m.signedAmount(), key);
     }
     case MovementLedger::Department:
-        return QStringLiteral("c.CLASSNAME, a.CKNAME, a.BILLCODE, a.DDATE, a.BILLMAN, %1, a.ISSH, a.SHMAN, a.MYBILLCODE, "
-                              "%2 AS SPQTY, b.SPCODE, b.SPNAME, b.SPKG, b.SPPRICE, %3 AS SPMONEY, b.SPNOTE, b.SPDW, "
-                              "b.SPCOLOR, b.SPPINPAI, b.SPSN, %4")
+        return QStringLiteral(
+                   "c.CLASSNAME, a.CKNAME, a.BILLCODE, a.DDATE, a.BILLMAN, %1, a.ISSH, a.SHMAN, a.MYBILLCODE, "
+                   "%2 AS SPQTY, b.SPCODE, b.SPNAME, b.SPKG, b.SPPRICE, %3 AS SPMONEY, b.SPNOTE, b.SPDW, "
+                   "b.SPCOLOR, b.SPPINPAI, b.SPSN, %4")
             .arg(type, m.signedQuantity(), m.signedAmount(), key);
     }
     return QString();
@@ -221,7 +223,9 @@ public:
     {
         QList<BoundStatement> counts;
         for (const StockMovement *m : ofLedger(m_ledger))
-            counts << query(*m, m_days).groupCounts(QStringLiteral("a.DDATE, CAST(%1 AS INTEGER) AS MOVE, a.BILLCODE").arg(m->order));
+            counts << query(*m, m_days)
+                          .groupCounts(
+                              QStringLiteral("a.DDATE, CAST(%1 AS INTEGER) AS MOVE, a.BILLCODE").arg(m->order));
         return counts;
     }
 
@@ -242,7 +246,8 @@ public:
             s.params << branch.params;
         }
         s.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) +
-                QStringLiteral(") u ORDER BY ") + kLedgerOrder + QStringLiteral(" OFFSET ? ROWS FETCH NEXT ? ROWS ONLY");
+                QStringLiteral(") u ORDER BY ") + kLedgerOrder +
+                QStringLiteral(" OFFSET ? ROWS FETCH NEXT ? ROWS ONLY");
         s.params << skip << limit;
         return s;
     }
@@ -263,7 +268,8 @@ public:
             branches << branch.sql;
             s.params << branch.params;
         }
-        s.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") u");
+        s.sql =
+            QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") u");
         return s;
     }
 
@@ -292,7 +298,8 @@ public:
             branches << branch.sql;
             s.params << branch.params;
         }
-        s.sql = QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") u");
+        s.sql =
+            QStringLiteral("SELECT * FROM (") + branches.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") u");
         return s;
     }
 

@@ -33,11 +33,11 @@ struct MovementTerm {
 // the text and the names the stock reports give it. Its tables, warehouse column and sign are
 // those of the kind's stock side, so the reports move stock exactly as approval does.
 struct StockMovement {
-    int order = 0;              // 1..16: the order of the kinds on one day
+    int order = 0; // 1..16: the order of the kinds on one day
     const BillKind *kind = nullptr;
-    int side = 0;               // the kind's stock side
-    QString typeText;           // "采购入库单": the ledgers' document type
-    QString sumName;            // "CKJH": the summary's CKJHQTY and CKJHMONEY
+    int side = 0;     // the kind's stock side
+    QString typeText; // "采购入库单": the ledgers' document type
+    QString sumName;  // "CKJH": the summary's CKJHQTY and CKJHMONEY
 
     const StockSideColumns &stockSide() const;
     int sign() const;

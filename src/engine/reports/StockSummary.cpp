@@ -19,8 +19,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -100,11 +100,12 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
     const bool oneDay = spans.size() == 1 && spans.front().firstDays.begin == spans.front().firstDays.end;
     SqlWhere w = MovementTotals::spanCondition(spans, QStringLiteral("t"));
     w.add(where);
-    SqlStatement totals(db, (oneDay ? QStringLiteral("SELECT t.KEYID, t.KIND, t.SIDE, t.QTY, t.MONEY, t.LINES ")
-                                    : QStringLiteral("SELECT t.KEYID, t.KIND, t.SIDE, SUM(t.QTY), SUM(t.MONEY), SUM(t.LINES) ")) +
-                                QStringLiteral("FROM MOVEMENT_TOTALS t") +
-                                (where.isEmpty() ? QString() : QStringLiteral(" JOIN MOVEMENT_KEYS k ON k.ID = t.KEYID")) +
-                                w.clause() + (oneDay ? QString() : QStringLiteral(" GROUP BY t.KEYID, t.KIND, t.SIDE")));
+    SqlStatement totals(
+        db, (oneDay ? QStringLiteral("SELECT t.KEYID, t.KIND, t.SIDE, t.QTY, t.MONEY, t.LINES ")
+                    : QStringLiteral("SELECT t.KEYID, t.KIND, t.SIDE, SUM(t.QTY), SUM(t.MONEY), SUM(t.LINES) ")) +
+                QStringLiteral("FROM MOVEMENT_TOTALS t") +
+                (where.isEmpty() ? QString() : QStringLiteral(" JOIN MOVEMENT_KEYS k ON k.ID = t.KEYID")) + w.clause() +
+                (oneDay ? QString() : QStringLiteral(" GROUP BY t.KEYID, t.KIND, t.SIDE")));
     totals.exec(w.params());
     while (totals.next()) {
         const auto movement = movementOf.constFind({totals.value(1).toString(), totals.value(2).toInt()});
@@ -124,31 +125,33 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
     // The keys, the goods' current texts and the stock rows.
     const QString textColumns = kGoodsTexts.join(QStringLiteral(", "));
     QHash<int, GoodsTexts> keys;
-    Sql::readByKeys(db, QStringLiteral("SELECT ID, CKNAME, SPCODE, %1 FROM MOVEMENT_KEYS").arg(textColumns), QStringLiteral("ID"),
-               QVariantList(firstSeen.cbegin(), firstSeen.cend()), [&](const SqlStatement &row) {
-                   GoodsTexts g{row.value(1).toString(), row.value(2).toString(), {}};
-                   for (int i = 0; i < kGoodsTexts.size(); ++i)
-                       g.texts << row.value(3 + i).toString();
-                   keys.insert(row.value(0).toInt(), g);
-               });
+    Sql::readByKeys(db, QStringLiteral("SELECT ID, CKNAME, SPCODE, %1 FROM MOVEMENT_KEYS").arg(textColumns),
+                    QStringLiteral("ID"), QVariantList(firstSeen.cbegin(), firstSeen.cend()),
+                    [&](const SqlStatement &row) {
+                        GoodsTexts g{row.value(1).toString(), row.value(2).toString(), {}};
+                        for (int i = 0; i < kGoodsTexts.size(); ++i)
+                            g.texts << row.value(3 + i).toString();
+                        keys.insert(row.value(0).toInt(), g);
+                    });
     QSet<QString> codeSet;
     for (const GoodsTexts &g : std::as_const(keys))
         codeSet.insert(comparedName(g.code));
     const QVariantList codes(codeSet.cbegin(), codeSet.cend());
     QHash<QString, GoodsTexts> current; // by compared code
-    Sql::readByKeys(db, QStringLiteral("SELECT SPCODE, %1 FROM ZLSPINFO").arg(textColumns), QStringLiteral("SPCODE"), codes,
-               [&](const SqlStatement &row) {
-                   GoodsTexts g{QString(), row.value(0).toString(), {}};
-                   for (int i = 0; i < kGoodsTexts.size(); ++i)
-                       g.texts << row.value(1 + i).toString();
-                   current.insert(comparedName(g.code), g);
-               });
+    Sql::readByKeys(db, QStringLiteral("SELECT SPCODE, %1 FROM ZLSPINFO").arg(textColumns), QStringLiteral("SPCODE"),
+                    codes, [&](const SqlStatement &row) {
+                        GoodsTexts g{QString(), row.value(0).toString(), {}};
+                        for (int i = 0; i < kGoodsTexts.size(); ++i)
+                            g.texts << row.value(1 + i).toString();
+                        current.insert(comparedName(g.code), g);
+                    });
     QHash<QString, QVariant> stock; // by compared warehouse and code
     Sql::readByKeys(db, QStringLiteral("SELECT CKNAME, SPCODE, SPQTY FROM STOCKINFO"), QStringLiteral("SPCODE"), codes,
-               [&](const SqlStatement &row) {
-                   stock.insert(comparedName(row.value(0).toString()) + QChar(0) + comparedName(row.value(1).toString()),
-                                row.value(2));
-               });
+                    [&](const SqlStatement &row) {
+                        stock.insert(comparedName(row.value(0).toString()) + QChar(0) +
+                                         comparedName(row.value(1).toString()),
+                                     row.value(2));
+                    });
 
     // One row per warehouse, goods code and texts as shown: the sets of texts that are the goods'
     // current ones show those (a goods item gone from the goods table has none).
@@ -197,8 +200,8 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
 
     QStringList columns{QStringLiteral("SPCODE")};
     columns << kGoodsTexts << QStringLiteral("CKNAME") << summarySumColumns() << QStringLiteral("RKQTY")
-            << QStringLiteral("RKMONEY") << QStringLiteral("CKQTY") << QStringLiteral("CKMONEY") << QStringLiteral("THISQTY")
-            << QStringLiteral("NOWQTY");
+            << QStringLiteral("RKMONEY") << QStringLiteral("CKQTY") << QStringLiteral("CKMONEY")
+            << QStringLiteral("THISQTY") << QStringLiteral("NOWQTY");
     DataSet result(columns);
     for (const auto &[sortKey, r] : std::as_const(order)) {
         QVariantList values{r->goods.code};
@@ -215,8 +218,8 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
             if (m.hasAmount())
                 (m.sign() > 0 ? inMoney : outMoney) += r->sums.money[i];
         }
-        values << DbDecimal::toDb(inQty) << DbDecimal::toDb(inMoney) << DbDecimal::toDb(outQty) << DbDecimal::toDb(outMoney)
-               << DbDecimal::toDb(inQty - outQty) << r->stockNow;
+        values << DbDecimal::toDb(inQty) << DbDecimal::toDb(inMoney) << DbDecimal::toDb(outQty)
+               << DbDecimal::toDb(outMoney) << DbDecimal::toDb(inQty - outQty) << r->stockNow;
         result.appendRow(values);
     }
     return result;
@@ -244,8 +247,8 @@ BoundStatement recountStatement(bool approvedOnly)
     auto sameSide = [](const StockMovement &x, const StockMovement &y) {
         return x.kind->headerTable == y.kind->headerTable && x.isProduct() == y.isProduct() &&
                x.column(QStringLiteral("CKNAME")) == y.column(QStringLiteral("CKNAME")) &&
-               x.column(QStringLiteral("SPCODE")) == y.column(QStringLiteral("SPCODE")) && !x.kind->billType.isEmpty() &&
-               !y.kind->billType.isEmpty();
+               x.column(QStringLiteral("SPCODE")) == y.column(QStringLiteral("SPCODE")) &&
+               !x.kind->billType.isEmpty() && !y.kind->billType.isEmpty();
     };
     for (const StockMovement &m : StockMovement::all()) {
         auto shared = std::find_if(branches.begin(), branches.end(),
@@ -275,9 +278,10 @@ BoundStatement recountStatement(bool approvedOnly)
             kinds = SqlWhere::in(QStringLiteral("a.BILLTYPE"), kindValues);
         }
         const QString goods = first.column(QStringLiteral("SPCODE"));
-        DocumentLineQuery query = first.query(QStringLiteral("%1 AS CKNAME, %2 AS SPCODE, %3 AS Q")
-                                                  .arg(first.column(QStringLiteral("CKNAME")), goods, quantity),
-                                              std::nullopt, approvedOnly ? std::optional<bool>(true) : std::nullopt, {});
+        DocumentLineQuery query =
+            first.query(QStringLiteral("%1 AS CKNAME, %2 AS SPCODE, %3 AS Q")
+                            .arg(first.column(QStringLiteral("CKNAME")), goods, quantity),
+                        std::nullopt, approvedOnly ? std::optional<bool>(true) : std::nullopt, {});
         if (branch.movements.size() > 1) {
             query.kindColumn.clear();
             query.header.add(kinds);

@@ -8,10 +8,11 @@ namespace StockView {
 
 QString selectFrom()
 {
-    return QStringLiteral("SELECT a.SPNOTE, a.SPSTATE, a.IMCODE, b.CKNAME, b.SPCOLOR, b.SPPINPAI, a.SPLOW, a.SPHI, b.SPSN, "
-                          "b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, b.SPQTY, b.SPPRICE, "
-                          "CAST(COALESCE(b.SPPRICE, 0) * COALESCE(b.SPQTY, 0) AS DECIMAL(18,4)) AS SPMONEY "
-                          "FROM STOCKINFO b JOIN ZLSPINFO a ON a.SPCODE = b.SPCODE");
+    return QStringLiteral(
+        "SELECT a.SPNOTE, a.SPSTATE, a.IMCODE, b.CKNAME, b.SPCOLOR, b.SPPINPAI, a.SPLOW, a.SPHI, b.SPSN, "
+        "b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, b.SPQTY, b.SPPRICE, "
+        "CAST(COALESCE(b.SPPRICE, 0) * COALESCE(b.SPQTY, 0) AS DECIMAL(18,4)) AS SPMONEY "
+        "FROM STOCKINFO b JOIN ZLSPINFO a ON a.SPCODE = b.SPCODE");
 }
 
 QString orderBy()
@@ -54,9 +55,9 @@ QList<TFieldObj> searchFields(Tdm *dm)
         const char *caption;
     };
     static const Item items[] = {
-        {"b.SPCODE", "SPCODE", "商品编码"}, {"b.SPNAME", "SPNAME", "商品名称"},   {"b.SPKG", "SPKG", "规格型号"},
+        {"b.SPCODE", "SPCODE", "商品编码"}, {"b.SPNAME", "SPNAME", "商品名称"},     {"b.SPKG", "SPKG", "规格型号"},
         {"b.SPDW", "SPDW", "单位"},         {"b.SPPINPAI", "SPPINPAI", "品牌名称"}, {"b.SPCOLOR", "SPCOLOR", "颜色"},
-        {"b.SPSN", "SPSN", "条形码"},       {"a.SPNOTE", "SPNOTE", "备注说明"},   {"a.IMCODE", nullptr, "拼音简码"},
+        {"b.SPSN", "SPSN", "条形码"},       {"a.SPNOTE", "SPNOTE", "备注说明"},     {"a.IMCODE", nullptr, "拼音简码"},
     };
     QList<TFieldObj> fields;
     const CaptionFilter goods = Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO"));

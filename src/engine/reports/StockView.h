@@ -18,7 +18,7 @@ namespace StockView {
 // The rows shown: one class and those below it, one warehouse, one search field's match.
 struct Filter {
     std::optional<QList<int>> classIds;
-    QString warehouse; // empty: every warehouse
+    QString warehouse;             // empty: every warehouse
     std::optional<QString> column; // one of searchFields()' columns
     QString keyword;               // with column: contained in it, or equal to it when exact
     bool exact = false;

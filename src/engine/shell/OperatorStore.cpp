@@ -1,11 +1,10 @@
 #include "engine/shell/OperatorStore.h"
 
 #include "engine/core/DbTransaction.h"
-#include "engine/core/SqlStatement.h"
 #include "engine/core/PasswordHash.h"
 #include "engine/core/SqlError.h"
+#include "engine/core/SqlStatement.h"
 #include "engine/core/UnitDm.h"
-
 
 namespace {
 
@@ -28,13 +27,15 @@ bool OperatorStore::isAdministrator(const QString &userCode)
 
 DataSet OperatorStore::operators()
 {
-    return m_dm.query(QStringLiteral("SELECT USERCODE, USERNAME, USESTATE, USERNOTE FROM ZLUSERINFO ORDER BY USERCODE"));
+    return m_dm.query(
+        QStringLiteral("SELECT USERCODE, USERNAME, USESTATE, USERNOTE FROM ZLUSERINFO ORDER BY USERCODE"));
 }
 
 DataSet OperatorStore::row(const QString &userCode)
 {
-    return m_dm.query(QStringLiteral("SELECT USERCODE, USERNAME, USESTATE, USERNOTE FROM ZLUSERINFO WHERE USERCODE = ?"),
-                      {userCode.trimmed()});
+    return m_dm.query(
+        QStringLiteral("SELECT USERCODE, USERNAME, USESTATE, USERNOTE FROM ZLUSERINFO WHERE USERCODE = ?"),
+        {userCode.trimmed()});
 }
 
 bool OperatorStore::codeExists(const QString &userCode)
@@ -58,10 +59,11 @@ QString OperatorStore::employeeName(const QString &empCode)
 
 void OperatorStore::insertMissingRights(const QString &userCode)
 {
-    m_dm.exec(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
-                             "SELECT CAST(? AS VARCHAR(100)), f.MAINKEY, f.UPKEY, TRIM(f.MODULEENNAME), "
-                             "TRIM(f.MODULECHNAME), f.IFFORM, 0 FROM ZLFUNMODULE f WHERE NOT EXISTS "
-                             "(SELECT 1 FROM ZLUSERMODULE u WHERE u.USERCODE = ? AND u.MAINKEY = f.MAINKEY)"),
+    m_dm.exec(QStringLiteral(
+                  "INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
+                  "SELECT CAST(? AS VARCHAR(100)), f.MAINKEY, f.UPKEY, TRIM(f.MODULEENNAME), "
+                  "TRIM(f.MODULECHNAME), f.IFFORM, 0 FROM ZLFUNMODULE f WHERE NOT EXISTS "
+                  "(SELECT 1 FROM ZLUSERMODULE u WHERE u.USERCODE = ? AND u.MAINKEY = f.MAINKEY)"),
               {userCode, userCode});
 }
 
@@ -78,8 +80,9 @@ void OperatorStore::add(const OperatorInput &input)
     // The login finds operators by name, so two operators never share one.
     if (nameTaken(name))
         refuse("该职员姓名已被其它操作员使用，请选择其它职员作为操作员。");
-    m_dm.exec(QStringLiteral("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USESTATE, USERWENTI, USERDAAN, USERNOTE) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+    m_dm.exec(QStringLiteral(
+                  "INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USESTATE, USERWENTI, USERDAAN, USERNOTE) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),
               {code, name, PasswordHash::make(input.password.trimmed()), input.inUse ? 1 : 0, input.question.trimmed(),
                PasswordHash::make(input.answer.trimmed()), input.note.trimmed()});
     // A new operator is denied everything until the administrator grants rights.
@@ -98,7 +101,8 @@ void OperatorStore::edit(const QString &actingUser, const OperatorInput &input)
         refuse("系统内置帐号，不能停用。");
     DbTransaction transaction(m_dm.database());
     const DataSet current = m_dm.query(
-        QStringLiteral("SELECT USERNAME, USERPASSWORD, USERWENTI, USERDAAN FROM ZLUSERINFO WHERE USERCODE = ?"), {code});
+        QStringLiteral("SELECT USERNAME, USERPASSWORD, USERWENTI, USERDAAN FROM ZLUSERINFO WHERE USERCODE = ?"),
+        {code});
     if (current.isEmpty())
         refuse("该操作员已不存在。");
     if (name != current.value(0, QStringLiteral("USERNAME")).toString().trimmed()) {
@@ -113,7 +117,8 @@ void OperatorStore::edit(const QString &actingUser, const OperatorInput &input)
     const QString answer = input.answer.trimmed();
     m_dm.exec(QStringLiteral("UPDATE ZLUSERINFO SET USERNAME = ?, USERPASSWORD = ?, USESTATE = ?, USERWENTI = ?, "
                              "USERDAAN = ?, USERNOTE = ? WHERE USERCODE = ?"),
-              {name, password.isEmpty() ? current.value(0, QStringLiteral("USERPASSWORD")) : PasswordHash::make(password),
+              {name,
+               password.isEmpty() ? current.value(0, QStringLiteral("USERPASSWORD")) : PasswordHash::make(password),
                input.inUse ? 1 : 0, question.isEmpty() ? current.value(0, QStringLiteral("USERWENTI")) : question,
                answer.isEmpty() ? current.value(0, QStringLiteral("USERDAAN")) : PasswordHash::make(answer),
                input.note.trimmed(), code});
@@ -136,11 +141,11 @@ void OperatorStore::remove(const QString &actingUser, const QString &userCode)
 
 QList<UserRights::TNoteRecord> OperatorStore::rights(const QString &userCode)
 {
-    const DataSet rows = m_dm.query(
-        QStringLiteral("SELECT f.MAINKEY, f.UPKEY, f.MODULECHNAME, f.IFFORM, u.CANPOP FROM ZLFUNMODULE f "
-                       "LEFT JOIN ZLUSERMODULE u ON u.MAINKEY = f.MAINKEY AND u.USERCODE = ? "
-                       "ORDER BY f.UPKEY, f.MAINKEY"),
-        {userCode.trimmed()});
+    const DataSet rows =
+        m_dm.query(QStringLiteral("SELECT f.MAINKEY, f.UPKEY, f.MODULECHNAME, f.IFFORM, u.CANPOP FROM ZLFUNMODULE f "
+                                  "LEFT JOIN ZLUSERMODULE u ON u.MAINKEY = f.MAINKEY AND u.USERCODE = ? "
+                                  "ORDER BY f.UPKEY, f.MAINKEY"),
+                   {userCode.trimmed()});
     QList<UserRights::TNoteRecord> records;
     records.reserve(rows.rowCount());
     for (int i = 0; i < rows.rowCount(); ++i) {

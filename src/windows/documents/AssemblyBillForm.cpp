@@ -3,9 +3,9 @@
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Settings.h"
 #include "engine/documents/BillCalculator.h"
-#include "windows/documents/BillGrid.h"
 #include "engine/documents/BillKind.h"
 #include "engine/documents/TakenLines.h"
+#include "windows/documents/BillGrid.h"
 #include "windows/documents/Unit_SelectDBill.h"
 #include "windows/widgets/CommonDialogs.h"
 
@@ -47,17 +47,17 @@ TfrmTradeBillForm::Texts assemblyTexts(const BillKind &kind)
                 return col;
         return 0;
     }();
-    return TfrmTradeBillForm::Texts{
-        .newCaption = QStringLiteral("新建") + kind.title,
-        .editCaption = QStringLiteral("编辑") + kind.title,
-        .viewCaption = QStringLiteral("查看") + kind.title,
-        .printType = QStringLiteral("bt") + kind.code,
-        .stockQuestion = QString(),
-        .approvedMessage = QString(),
-        .party = productWarehouse(),
-        .tradeTerms = false,
-        .incompleteLines = QStringLiteral("表格中的物料资料填写不完整。如：数量、单价、%1 等信息")
-                               .arg(kind.lineColumns.value(warehouse).caption)};
+    return TfrmTradeBillForm::Texts{.newCaption = QStringLiteral("新建") + kind.title,
+                                    .editCaption = QStringLiteral("编辑") + kind.title,
+                                    .viewCaption = QStringLiteral("查看") + kind.title,
+                                    .printType = QStringLiteral("bt") + kind.code,
+                                    .stockQuestion = QString(),
+                                    .approvedMessage = QString(),
+                                    .party = productWarehouse(),
+                                    .tradeTerms = false,
+                                    .incompleteLines =
+                                        QStringLiteral("表格中的物料资料填写不完整。如：数量、单价、%1 等信息")
+                                            .arg(kind.lineColumns.value(warehouse).caption)};
 }
 
 // The number of a field as typed; none for a text that is no number.
@@ -68,8 +68,7 @@ std::optional<Decimal> typedNumber(const QLineEdit *edit)
 
 } // namespace
 
-TfrmAssemblyBill::TfrmAssemblyBill(const BillKind &kind, const QString &windowName, Captions captions,
-                                   QWidget *parent)
+TfrmAssemblyBill::TfrmAssemblyBill(const BillKind &kind, const QString &windowName, Captions captions, QWidget *parent)
     : TfrmProductBillForm(kind, windowName, assemblyTexts(kind), parent), m_captions(std::move(captions))
 {
     // Numbers only: digits, the point and the sign.
@@ -216,8 +215,8 @@ QList<QWidget *> TfrmAssemblyBill::ownInputs() const
 QList<std::pair<QLabel *, const char *>> TfrmAssemblyBill::ownCaptionLabels() const
 {
     using Caption = std::pair<QLabel *, const char *>;
-    return TfrmProductBillForm::ownCaptionLabels() << Caption{lbQty, "SPQTY"} << Caption{lbPrice, "SPPRICE"}
-                                                   << Caption{lbMoney, "SPMONEY"};
+    return TfrmProductBillForm::ownCaptionLabels()
+           << Caption{lbQty, "SPQTY"} << Caption{lbPrice, "SPPRICE"} << Caption{lbMoney, "SPMONEY"};
 }
 
 bool TfrmAssemblyBill::checkOwnHeader()
@@ -290,7 +289,8 @@ void TfrmAssemblyBill::edtQtyKeyUp()
         for (int row = 1; row <= strGrid->lastRow(); ++row) {
             if (!lines.isLine(row))
                 continue;
-            const auto material = m_materials.constFind(lines.line(row).text(QStringLiteral("SPCODE")).trimmed().toCaseFolded());
+            const auto material =
+                m_materials.constFind(lines.line(row).text(QStringLiteral("SPCODE")).trimmed().toCaseFolded());
             if (material != m_materials.constEnd())
                 lines.setNumber(row, kQty, *material * *qty);
         }

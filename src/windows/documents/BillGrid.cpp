@@ -189,7 +189,8 @@ void BillGrid::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottom
     // A refreshed editor the user has not touched yet still offers its whole value for typing over.
     const QModelIndex index = m_editor.index;
     if (m_editor.line && m_editor.untouched && index.isValid() && index.row() >= topLeft.row() &&
-        index.row() <= bottomRight.row() && index.column() >= topLeft.column() && index.column() <= bottomRight.column())
+        index.row() <= bottomRight.row() && index.column() >= topLeft.column() &&
+        index.column() <= bottomRight.column())
         m_editor.line->selectAll();
 }
 

@@ -191,9 +191,9 @@ void DocumentPickerWindow::QueryBills()
         DBGrid->setDataSet(std::move(documents));
         AutoFitGridColumns(*DBGrid->view());
         if (DBGrid->model()->rowCount() > 0)
-            DBGrid->view()->selectionModel()->setCurrentIndex(
-                DBGrid->model()->index(0, firstVisibleColumn(*DBGrid)),
-                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            DBGrid->view()->selectionModel()->setCurrentIndex(DBGrid->model()->index(0, firstVisibleColumn(*DBGrid)),
+                                                              QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
     }
     showLinesOfCurrent(true);
 }

@@ -63,13 +63,13 @@ protected:
     struct Setup {
         QString objectName;
         QString caption;
-        const char *fromName;  // the date pickers' names and labels
+        const char *fromName; // the date pickers' names and labels
         QString fromLabel;
         const char *toName;
         QString toLabel;
-        QString noDocuments;   // the refusals of confirming
+        QString noDocuments; // the refusals of confirming
         QString noLines;
-        bool linesTicked;      // a document's lines come ticked
+        bool linesTicked; // a document's lines come ticked
     };
     DocumentPickerWindow(const Setup &setup, QWidget *parent);
 
@@ -89,7 +89,7 @@ private:
     Setup m_setup;
     std::optional<DocumentPickerStore> m_store;
     DataSet m_header;
-    int m_linesRow = -1;     // dataset row of the document whose lines are shown
-    bool m_loading = false;  // the documents are being replaced
+    int m_linesRow = -1;    // dataset row of the document whose lines are shown
+    bool m_loading = false; // the documents are being replaced
     bool m_shown = false;
 };

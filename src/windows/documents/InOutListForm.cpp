@@ -7,11 +7,16 @@ namespace {
 
 QList<std::pair<QString, QString>> searchFields(const QString &typeCaption)
 {
-    return {{QStringLiteral("CKNAME"), QStringLiteral("仓库名称")},   {QStringLiteral("BillCode"), QStringLiteral("单据编号")},
-            {QStringLiteral("BILLMan"), QStringLiteral("经手人")},    {QStringLiteral("CUSCODE"), QStringLiteral("单位编码")},
-            {QStringLiteral("CUSNAME"), QStringLiteral("单位名称")},  {QStringLiteral("CUSPHONE"), QStringLiteral("联系电话")},
-            {QStringLiteral("CUSADDR"), QStringLiteral("联系地址")},  {QStringLiteral("CUSMAN"), QStringLiteral("联系人")},
-            {QStringLiteral("INOUTTYPE"), typeCaption},              {QStringLiteral("MyBillCode"), QStringLiteral("自定义单号")},
+    return {{QStringLiteral("CKNAME"), QStringLiteral("仓库名称")},
+            {QStringLiteral("BillCode"), QStringLiteral("单据编号")},
+            {QStringLiteral("BILLMan"), QStringLiteral("经手人")},
+            {QStringLiteral("CUSCODE"), QStringLiteral("单位编码")},
+            {QStringLiteral("CUSNAME"), QStringLiteral("单位名称")},
+            {QStringLiteral("CUSPHONE"), QStringLiteral("联系电话")},
+            {QStringLiteral("CUSADDR"), QStringLiteral("联系地址")},
+            {QStringLiteral("CUSMAN"), QStringLiteral("联系人")},
+            {QStringLiteral("INOUTTYPE"), typeCaption},
+            {QStringLiteral("MyBillCode"), QStringLiteral("自定义单号")},
             {QStringLiteral("BillNote"), QStringLiteral("摘要说明")}};
 }
 

@@ -20,20 +20,13 @@ struct KeySpec {
 
 // Numeric-pad layout: digits 7-8-9 on top, 0 wide at the bottom, Enter tall at the right.
 const KeySpec kKeys[] = {
-    {Qt::Key_Backspace, "←", "", 0, 0, 1, 1},
-    {Qt::Key_Minus, "-", "-", 0, 1, 1, 1},
-    {Qt::Key_Period, ".", ".", 0, 2, 1, 1},
-    {Qt::Key_7, "7", "7", 1, 0, 1, 1},
-    {Qt::Key_8, "8", "8", 1, 1, 1, 1},
-    {Qt::Key_9, "9", "9", 1, 2, 1, 1},
-    {Qt::Key_4, "4", "4", 2, 0, 1, 1},
-    {Qt::Key_5, "5", "5", 2, 1, 1, 1},
-    {Qt::Key_6, "6", "6", 2, 2, 1, 1},
-    {Qt::Key_1, "1", "1", 3, 0, 1, 1},
-    {Qt::Key_2, "2", "2", 3, 1, 1, 1},
-    {Qt::Key_3, "3", "3", 3, 2, 1, 1},
-    {Qt::Key_0, "0", "0", 4, 0, 1, 3},
-    {Qt::Key_Return, "Enter", "\r", 1, 3, 4, 1},
+    {Qt::Key_Backspace, "←", "", 0, 0, 1, 1}, {Qt::Key_Minus, "-", "-", 0, 1, 1, 1},
+    {Qt::Key_Period, ".", ".", 0, 2, 1, 1},   {Qt::Key_7, "7", "7", 1, 0, 1, 1},
+    {Qt::Key_8, "8", "8", 1, 1, 1, 1},        {Qt::Key_9, "9", "9", 1, 2, 1, 1},
+    {Qt::Key_4, "4", "4", 2, 0, 1, 1},        {Qt::Key_5, "5", "5", 2, 1, 1, 1},
+    {Qt::Key_6, "6", "6", 2, 2, 1, 1},        {Qt::Key_1, "1", "1", 3, 0, 1, 1},
+    {Qt::Key_2, "2", "2", 3, 1, 1, 1},        {Qt::Key_3, "3", "3", 3, 2, 1, 1},
+    {Qt::Key_0, "0", "0", 4, 0, 1, 3},        {Qt::Key_Return, "Enter", "\r", 1, 3, 4, 1},
 };
 
 } // namespace

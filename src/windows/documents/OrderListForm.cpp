@@ -23,7 +23,8 @@ const QString kErrorTitle = QStringLiteral("错误提示");
 QLabel *legend(QWidget *parent, const QString &text, const QString &background)
 {
     auto *l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("QLabel { color: white; background-color: %1; padding: 2px 6px; }").arg(background));
+    l->setStyleSheet(
+        QStringLiteral("QLabel { color: white; background-color: %1; padding: 2px 6px; }").arg(background));
     return l;
 }
 

@@ -18,7 +18,7 @@ struct ProductText {
     const char *name;
 };
 const ProductText kProductTexts[] = {
-    {"SPNAME", "产品名称", "edtSpName"}, {"SPKG", "规格型号", "edtSpKg"}, {"SPSN", "条形码", "edtSpSn"},
+    {"SPNAME", "产品名称", "edtSpName"}, {"SPKG", "规格型号", "edtSpKg"},   {"SPSN", "条形码", "edtSpSn"},
     {"SPDW", "计量单位", "edtDW"},       {"SPPINPAI", "品牌", "edtPinPai"}, {"SPCOLOR", "颜色", "edtColor"},
 };
 
@@ -33,8 +33,7 @@ BillRow productOf(const DataSet &rows)
 
 } // namespace
 
-TfrmProductBillForm::TfrmProductBillForm(const BillKind &kind, const QString &windowName, Texts texts,
-                                         QWidget *parent)
+TfrmProductBillForm::TfrmProductBillForm(const BillKind &kind, const QString &windowName, Texts texts, QWidget *parent)
     : TfrmTradeBillForm(kind, windowName, std::move(texts), parent)
 {
     lbSpCode = headerLabel(QStringLiteral("产品编码"), "lbSpCode", true);

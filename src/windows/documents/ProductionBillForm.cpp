@@ -2,13 +2,13 @@
 
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillKind.h"
-#include "windows/documents/StockBillForms.h"
 #include "engine/documents/TakenLines.h"
+#include "windows/documents/StockBillForms.h"
 #include "windows/documents/Unit_SelectDBill.h"
 #include "windows/documents/Unit_SelectOtherBill.h"
-#include "windows/widgets/Unit_ClassSelect.h"
 #include "windows/masterdata/Unit_SelectEmp.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/Unit_ClassSelect.h"
 
 #include <QAction>
 #include <QLabel>

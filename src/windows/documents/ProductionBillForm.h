@@ -17,10 +17,10 @@ public:
 
     // What tells the kinds apart.
     struct Production {
-        QString deptCaption;      // "领料部门"
-        QString personCaption;    // "领料人"
-        QString deptMissing;      // "请选择领料部门。"
-        QString personMissing;    // "请选择领料人。"
+        QString deptCaption;   // "领料部门"
+        QString personCaption; // "领料人"
+        QString deptMissing;   // "请选择领料部门。"
+        QString personMissing; // "请选择领料人。"
         LineSource lineSource = LineSource::None;
     };
 

@@ -8,10 +8,10 @@ class TfrmProductionList : public TfrmTradeList {
     Q_OBJECT
 public:
     struct Captions {
-        QString billCode;  // "单据编码"
-        QString person;    // "领料人"
-        QString note;      // "搞要说明"
-        QString warehouse; // "发料仓库"
+        QString billCode;     // "单据编码"
+        QString person;       // "领料人"
+        QString note;         // "搞要说明"
+        QString warehouse;    // "发料仓库"
         QString deptSearch;   // "领用部门"
         QString personSearch; // "领用人"
     };

@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
-TfrmReturnBill::TfrmReturnBill(const BillKind &kind, const QString &windowName, Texts texts,
-                               const BillKind &sourceKind, const QString &takeCaption, QWidget *parent)
+TfrmReturnBill::TfrmReturnBill(const BillKind &kind, const QString &windowName, Texts texts, const BillKind &sourceKind,
+                               const QString &takeCaption, QWidget *parent)
     : TfrmTradeBillForm(kind, windowName, std::move(texts), parent), m_sourceKind(sourceKind)
 {
     lbFPCode = headerLabel(QStringLiteral("发票号码"), "lbFPCode");
@@ -19,7 +19,8 @@ TfrmReturnBill::TfrmReturnBill(const BillKind &kind, const QString &windowName, 
     edtDBillCode = headerEdit("edtDBillCode");
     layOutHeader({{lbFPCode, edtFPCode}, {lbDBillCode, edtDBillCode}}, 1);
     // No discount for all lines, none on the whole return: the amount due is the total.
-    for (QWidget *w : std::initializer_list<QWidget *>{lbJK, edtJK, lbJKHint, lbYhMoney, edtYhMoney, lbYsMoney, edtYsMoney})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{lbJK, edtJK, lbJKHint, lbYhMoney, edtYhMoney, lbYsMoney, edtYsMoney})
         w->hide();
 
     N4->setText(takeCaption);

@@ -33,7 +33,8 @@ TfrmSettledTradeList::TfrmSettledTradeList(const BillKind &kind, const QString &
     btnNoOver = radio("btnNoOver", QStringLiteral("未结算单据"));
 
     N12 = addListCommand("N12", QStringLiteral("更新发票号码"));
-    carNoCommand = addListCommand(m_settledTexts.carNoCommandName.toLatin1().constData(), QStringLiteral("更新送货车号"));
+    carNoCommand =
+        addListCommand(m_settledTexts.carNoCommandName.toLatin1().constData(), QStringLiteral("更新送货车号"));
     connect(N12, &QAction::triggered, this, &TfrmSettledTradeList::N12Click);
     connect(carNoCommand, &QAction::triggered, this, &TfrmSettledTradeList::carNoCommandClick);
 }

@@ -12,8 +12,8 @@ class TfrmSettledTradeList : public TfrmTradeList {
     Q_OBJECT
 public:
     struct SettledTexts {
-        QString noBills;             // "没有销售送货单据。"
-        QString carNoCommandName;    // object name of the car-number command: "g1", "N13"
+        QString noBills;          // "没有销售送货单据。"
+        QString carNoCommandName; // object name of the car-number command: "g1", "N13"
     };
 
     // Settled-state filters; either also restricts the list to approved documents.
@@ -34,8 +34,7 @@ protected:
 
 private:
     // The invoice / car number dialog of the current document, written when answered.
-    void updateHeaderText(const QString &column, const QString &caption, const QString &what,
-                          const QString &done);
+    void updateHeaderText(const QString &column, const QString &caption, const QString &what, const QString &done);
 
     SettledTexts m_settledTexts;
 };

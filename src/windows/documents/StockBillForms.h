@@ -18,9 +18,9 @@ class TfrmInOutBill : public TfrmTradeBillForm {
 public:
     // What tells the receipt from the issue.
     struct InOut {
-        QString typeCaption;  // "入库类型"
-        int typeList = 10;    // lookup list of the types
-        QString typeMissing;  // "请选择入库类型。"
+        QString typeCaption;        // "入库类型"
+        int typeList = 10;          // lookup list of the types
+        QString typeMissing;        // "请选择入库类型。"
         bool takesReceipts = false; // "从其它入库单中选择"
     };
 

@@ -5,25 +5,25 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Common.h"
 #include "engine/core/DbDecimal.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
-#include "windows/widgets/TypingRefuser.h"
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillCalculator.h"
 #include "engine/documents/BillKind.h"
-#include "windows/documents/BillPrint.h"
 #include "engine/documents/BillStore.h"
 #include "engine/documents/StockCheck.h"
 #include "engine/masterdata/PickerQuery.h"
 #include "engine/masterdata/RecentPriceQuery.h"
+#include "windows/documents/BillPrint.h"
 #include "windows/masterdata/Unit_Group.h"
 #include "windows/masterdata/Unit_QueryPrice.h"
 #include "windows/masterdata/Unit_SelectCustom.h"
 #include "windows/masterdata/Unit_SelectSp.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/ModalSeam.h"
 #include "windows/widgets/OperatorRightsUi.h"
+#include "windows/widgets/TypingRefuser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,7 +51,6 @@ const QString kWarningTitle = QStringLiteral("系统警告");
 const QString kErrorTitle = QStringLiteral("错误提示");
 const QString kQuestionTitle = QStringLiteral("系统询问");
 
-
 constexpr int kGoodsTextColumns = 7; // 1 to 7 take the goods' dictionary captions
 
 QString goodsCaption(const QString &field, const QString &fallback)
@@ -61,7 +60,6 @@ QString goodsCaption(const QString &field, const QString &fallback)
     const CaptionFilter filter = Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")).withField(field);
     return dm()->GetFieldInfoOnlyOne(fallback, filter).trimmed();
 }
-
 
 bool isEnter(const QKeyEvent *key)
 {
@@ -107,10 +105,11 @@ TfrmTradeBillForm::TfrmTradeBillForm(const BillKind &kind, const QString &window
     QSet<int> editable;
     // A stock-take's lines take the counted quantity; their difference is computed.
     const bool counting = strGrid->lines().columnOf(QStringLiteral("SPPDQTY")) >= 0;
-    const QStringList typed = counting ? QStringList{QStringLiteral("SPCODE"), QStringLiteral("SPPDQTY"), QStringLiteral("SPNOTE")}
-                                       : QStringList{QStringLiteral("SPCODE"), QStringLiteral("SPQTY"), QStringLiteral("SPPRICE"),
-                                                     QStringLiteral("JK"), QStringLiteral("JKPRICE"), QStringLiteral("SPMONEY"),
-                                                     QStringLiteral("SPNOTE")};
+    const QStringList typed =
+        counting ? QStringList{QStringLiteral("SPCODE"), QStringLiteral("SPPDQTY"), QStringLiteral("SPNOTE")}
+                 : QStringList{QStringLiteral("SPCODE"), QStringLiteral("SPQTY"),   QStringLiteral("SPPRICE"),
+                               QStringLiteral("JK"),     QStringLiteral("JKPRICE"), QStringLiteral("SPMONEY"),
+                               QStringLiteral("SPNOTE")};
     for (const QString &column : typed)
         if (const int col = strGrid->lines().columnOf(column); col >= 0)
             editable.insert(col);
@@ -190,14 +189,15 @@ void TfrmTradeBillForm::buildHeader()
     connect(edtCarNoButton, &QAction::triggered, this, &TfrmTradeBillForm::edtCarNoRightButtonClick);
 
     if (m_texts.party.presence == Party::Presence::None)
-        for (QWidget *w : std::initializer_list<QWidget *>{lbCustom, edtCustom, lbAddr, edtAddr, lbPhone, edtPhone, lbMan, edtMan})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{lbCustom, edtCustom, lbAddr, edtAddr, lbPhone, edtPhone, lbMan, edtMan})
             w->hide();
     if (!m_texts.party.hasWarehouse)
         for (QWidget *w : std::initializer_list<QWidget *>{lbStock, cbbStock})
             w->hide();
     if (!m_texts.tradeTerms)
-        for (QWidget *w : std::initializer_list<QWidget *>{lbShType, edtShType, lbMoneyType, edtMoneyType, lbCarNo, edtCarNo,
-                                                           lbWLMoney, edtWLMoney, lbJK, edtJK, lbJKHint})
+        for (QWidget *w : std::initializer_list<QWidget *>{lbShType, edtShType, lbMoneyType, edtMoneyType, lbCarNo,
+                                                           edtCarNo, lbWLMoney, edtWLMoney, lbJK, edtJK, lbJKHint})
             w->hide();
 }
 
@@ -296,7 +296,8 @@ void TfrmTradeBillForm::InitGrid()
         if (columns[col].name == QLatin1String("SPINPRICE"))
             continue; // the hidden unit cost has no title, so the column dialog never offers it
         const QString title = columns[col].caption;
-        strGrid->SetCells(col, 0, col >= 1 && col <= kGoodsTextColumns ? goodsCaption(columns[col].name, title) : title);
+        strGrid->SetCells(col, 0,
+                          col >= 1 && col <= kGoodsTextColumns ? goodsCaption(columns[col].name, title) : title);
     }
     if (const int cost = strGrid->lines().columnOf(QStringLiteral("SPINPRICE")); cost >= 0)
         strGrid->setColWidth(cost, BillGrid::kHiddenWidth);
@@ -478,18 +479,18 @@ void TfrmTradeBillForm::ApplyListCaptions()
         return;
     // The list window titles its header grid from the entries of the header table for this kind.
     QList<std::pair<QLabel *, const char *>> labels = {
-        {Label1, "BILLCODE"},      {Label3, "MYBILLCODE"},     {Label2, "DDATE"},       {lbCustom, "CUSNAME"},
-        {lbAddr, "CUSADDR"},       {lbMan, "CUSMAN"},          {lbPhone, "CUSPHONE"},   {lbEmp, "BILLMAN"},
-        {lbShType, "SHTYPE"},      {lbMoneyType, "MONEYTYPE"}, {lbCarNo, "CARNO"},      {lbStock, nullptr},
-        {lbWLMoney, "WLMONEY"},    {Label4, "BILLNOTE"},       {lbSumMoney, "BILLMONEY"}, {lbSumQty, "BILLQTY"},
-        {lbYhMoney, "YHMONEY"},    {lbYsMoney, "YSMONEY"},
+        {Label1, "BILLCODE"},   {Label3, "MYBILLCODE"},     {Label2, "DDATE"},         {lbCustom, "CUSNAME"},
+        {lbAddr, "CUSADDR"},    {lbMan, "CUSMAN"},          {lbPhone, "CUSPHONE"},     {lbEmp, "BILLMAN"},
+        {lbShType, "SHTYPE"},   {lbMoneyType, "MONEYTYPE"}, {lbCarNo, "CARNO"},        {lbStock, nullptr},
+        {lbWLMoney, "WLMONEY"}, {Label4, "BILLNOTE"},       {lbSumMoney, "BILLMONEY"}, {lbSumQty, "BILLQTY"},
+        {lbYhMoney, "YHMONEY"}, {lbYsMoney, "YSMONEY"},
     };
     labels += ownCaptionLabels();
     for (const auto &[label, field] : labels) {
         const QString column = field ? QString::fromLatin1(field) : m_texts.party.warehouseColumn;
-        const QString caption =
-            dm()->GetFieldInfoOnlyOne(QString(), Tdm::FieldInfoFilter(m_tradeKind.headerTable, m_tradeKind.code, column))
-                .trimmed();
+        const QString caption = dm()->GetFieldInfoOnlyOne(QString(), Tdm::FieldInfoFilter(m_tradeKind.headerTable,
+                                                                                          m_tradeKind.code, column))
+                                    .trimmed();
         if (!caption.isEmpty())
             label->setText(caption);
     }
@@ -566,8 +567,7 @@ bool TfrmTradeBillForm::CheckBill()
                 const BillRow &line = strGrid->lines().line(row);
                 const QString code = line.text(QStringLiteral("SPCODE"));
                 if (CheckStock(dm()->database(), code, warehouse(), line.decimal(QStringLiteral("SPQTY"))) &&
-                    !ShowQuestion(m_texts.stockQuestion.arg(code),
-                                  kQuestionTitle))
+                    !ShowQuestion(m_texts.stockQuestion.arg(code), kQuestionTitle))
                     return false;
             }
         }
@@ -671,8 +671,9 @@ Decimal TfrmTradeBillForm::fieldNumber(const QLineEdit *edit, const QLabel *labe
 {
     const std::optional<Decimal> value = Decimal::parse(edit->text());
     if (!value)
-        throw std::runtime_error(
-            QStringLiteral("%1“%2”不是有效的数字。").arg(label->text().trimmed(), edit->text().trimmed()).toStdString());
+        throw std::runtime_error(QStringLiteral("%1“%2”不是有效的数字。")
+                                     .arg(label->text().trimmed(), edit->text().trimmed())
+                                     .toStdString());
     return *value;
 }
 
@@ -792,7 +793,8 @@ void TfrmTradeBillForm::pickGoods(bool prepared, const QString &searchText)
         picker.openPrepared(PickerFilter::lineSearch(searchText));
     picker.ShowSpInfo(m_texts.party.pickerKind);
     if (picker.FIsSelect && !picker.selectedRows().isEmpty()) {
-        FillSpToGrid(QString(), m_tradeKind.fillType, QStringLiteral("1"), picker.selectedRows(), linesWarehouse(), false);
+        FillSpToGrid(QString(), m_tradeKind.fillType, QStringLiteral("1"), picker.selectedRows(), linesWarehouse(),
+                     false);
         strGrid->setFocus();
         // The quantity the user types next: a stock-take's counted quantity, else the line's.
         const BillLines &lines = strGrid->lines();
@@ -842,9 +844,8 @@ void TfrmTradeBillForm::btnSelectPriceClick()
     }
     TfrmQueryPrice window(this);
     window.sWhere = RecentPriceWhere{m_tradeKind.headerTable == QLatin1String("DBILL") ? RecentPriceSource::OrderBills
-                                                                                   : RecentPriceSource::TradeBills,
-                                     m_tradeKind.billType, spCode,
-                                     customerCode()};
+                                                                                       : RecentPriceSource::TradeBills,
+                                     m_tradeKind.billType, spCode, customerCode()};
     try {
         window.OpenQuery();
         ModalSeam::exec(window);

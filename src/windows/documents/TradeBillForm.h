@@ -26,18 +26,18 @@ public:
     // as the form shows them.
     struct Party {
         enum class Presence { Required, Optional, None };
-        QString caption;   // "客户名称"
-        QString choose;    // "请选择客户。"
-        QString warehouse; // the warehouse's caption: "发货仓库"
-        QString amountDue; // "应收金额"
-        QString pickerKind; // price columns of the goods picker: "XS"
+        QString caption;            // "客户名称"
+        QString choose;             // "请选择客户。"
+        QString warehouse;          // the warehouse's caption: "发货仓库"
+        QString amountDue;          // "应收金额"
+        QString pickerKind;         // price columns of the goods picker: "XS"
         bool neededForGoods = true; // the goods entry asks for the partner first
         Presence presence = Presence::Required;
-        QString warehouseColumn = QStringLiteral("CKNAME"); // header column of the warehouse box
+        QString warehouseColumn = QStringLiteral("CKNAME");       // header column of the warehouse box
         QString chooseWarehouse = QStringLiteral("请选择仓库。"); // before goods are entered
         QString warehouseMissing = QStringLiteral("请选择仓库");  // at saving
-        bool defaultWarehouse = true; // a new document starts in "DefaultCK"
-        bool hasWarehouse = true;     // false: the kind names no warehouse (a bill of materials)
+        bool defaultWarehouse = true;                             // a new document starts in "DefaultCK"
+        bool hasWarehouse = true; // false: the kind names no warehouse (a bill of materials)
         // The goods are entered for the warehouse: the goods entry asks for it first and the
         // goods picker shows its stock. False: the lines name warehouses of their own.
         bool warehouseForGoods = true;
@@ -49,11 +49,11 @@ public:
 
     // What the form of a kind says.
     struct Texts {
-        QString newCaption;    // "新建销售送货单"
-        QString editCaption;   // "编辑销售送货单"
-        QString viewCaption;   // "查看销售送货单"
-        QString printType;     // "btSXCH"
-        QString stockQuestion; // with %1 for the goods code; empty: no stock question
+        QString newCaption;                  // "新建销售送货单"
+        QString editCaption;                 // "编辑销售送货单"
+        QString viewCaption;                 // "查看销售送货单"
+        QString printType;                   // "btSXCH"
+        QString stockQuestion;               // with %1 for the goods code; empty: no stock question
         QString approvedMessage = QString(); // said after the form's own approval, if any
         QString priceNeedsCustomer = QStringLiteral("请选择客户。"); // the recent prices without a customer
         Party party = Party::customer();

@@ -5,8 +5,8 @@
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillKind.h"
-#include "windows/documents/BillPrint.h"
 #include "engine/documents/BillStore.h"
+#include "windows/documents/BillPrint.h"
 #include "windows/documents/TradeBillForm.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
@@ -82,13 +82,20 @@ void TfrmTradeList::FillComboBoxField()
     QList<std::pair<QString, QString>> fields = m_texts.searchFields;
     if (fields.isEmpty()) {
         fields = {
-            {QStringLiteral("CKNAME"), QStringLiteral("仓库名称")},    {QStringLiteral("BillCode"), QStringLiteral("单据编号")},
-            {QStringLiteral("BILLMan"), QStringLiteral("经手人")},     {QStringLiteral("CusName"), m_texts.partyName},
-            {QStringLiteral("CusCode"), m_texts.partyCode},           {QStringLiteral("CusMan"), QStringLiteral("联系人")},
-            {QStringLiteral("CusPhone"), QStringLiteral("联系电话")},  {QStringLiteral("CusAddr"), QStringLiteral("联系地址")},
-            {QStringLiteral("DBillCode"), QStringLiteral("订单号码")}, {QStringLiteral("MyBillCode"), QStringLiteral("自定义单号")},
-            {QStringLiteral("SHTYPE"), QStringLiteral("送货方式")},    {QStringLiteral("CarNo"), QStringLiteral("送货车号")},
-            {QStringLiteral("BillNote"), QStringLiteral("摘要说明")},  {QStringLiteral("MoneyType"), QStringLiteral("结算方式")},
+            {QStringLiteral("CKNAME"), QStringLiteral("仓库名称")},
+            {QStringLiteral("BillCode"), QStringLiteral("单据编号")},
+            {QStringLiteral("BILLMan"), QStringLiteral("经手人")},
+            {QStringLiteral("CusName"), m_texts.partyName},
+            {QStringLiteral("CusCode"), m_texts.partyCode},
+            {QStringLiteral("CusMan"), QStringLiteral("联系人")},
+            {QStringLiteral("CusPhone"), QStringLiteral("联系电话")},
+            {QStringLiteral("CusAddr"), QStringLiteral("联系地址")},
+            {QStringLiteral("DBillCode"), QStringLiteral("订单号码")},
+            {QStringLiteral("MyBillCode"), QStringLiteral("自定义单号")},
+            {QStringLiteral("SHTYPE"), QStringLiteral("送货方式")},
+            {QStringLiteral("CarNo"), QStringLiteral("送货车号")},
+            {QStringLiteral("BillNote"), QStringLiteral("摘要说明")},
+            {QStringLiteral("MoneyType"), QStringLiteral("结算方式")},
         };
         if (!m_texts.orderSearch)
             fields.removeIf([](const auto &field) { return field.first == QLatin1String("DBillCode"); });
@@ -353,7 +360,8 @@ void TfrmTradeList::changeApproval(bool approve)
         return;
     }
     if (m_texts.approvalNeedsShownLines && shownLinesBillCode().isEmpty()) {
-        ShowInfo(approve ? QStringLiteral("没有单据明细信息，审核失败。") : QStringLiteral("没有单据明细信息，去审核失败。"),
+        ShowInfo(approve ? QStringLiteral("没有单据明细信息，审核失败。")
+                         : QStringLiteral("没有单据明细信息，去审核失败。"),
                  kInfoTitle);
         return;
     }

@@ -2,21 +2,21 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Common.h"
-#include "engine/core/SqlError.h"
 #include "engine/core/Settings.h"
+#include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "windows/widgets/Unit_Process.h"
-#include "windows/widgets/Unit_strGridColSet.h"
 #include "engine/documents/BillError.h"
 #include "engine/documents/BillFormLayout.h"
 #include "engine/documents/BillFormStore.h"
 #include "engine/documents/BillLineFill.h"
+#include "engine/masterdata/PickerQuery.h"
 #include "windows/documents/NumericKeypad.h"
 #include "windows/masterdata/Unit_EditCkInfo.h"
-#include "engine/masterdata/PickerQuery.h"
 #include "windows/masterdata/Unit_SelectEmp.h"
 #include "windows/masterdata/Unit_SelectSp.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/Unit_Process.h"
+#include "windows/widgets/Unit_strGridColSet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,7 +82,7 @@ QFrame *panel(QWidget *parent, const char *name, const QColor &colour, int heigh
     return frame;
 }
 
-template <typename W>
+template<typename W>
 W *named(W *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
@@ -247,7 +247,8 @@ void TfrmBaseBillForm::buildHeader()
     lbEmp = named(new QLabel(QStringLiteral("经手人"), Panel2), "lbEmp");
     edtEmp = named(new QLineEdit(Panel2), "edtEmp");
     edtEmp->setReadOnly(true);
-    edtEmpButton = edtEmp->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    edtEmpButton =
+        edtEmp->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     edtEmpButton->setObjectName(QStringLiteral("edtEmpButton"));
     Label4 = named(new QLabel(QStringLiteral("摘要说明"), Panel2), "Label4");
     edtNote = named(new QLineEdit(Panel2), "edtNote");
@@ -460,8 +461,8 @@ QString TfrmBaseBillForm::defaultHandler()
         return globals().DefaultEmp;
     // The operator handles his own documents when he is an employee.
     const QString operatorName = globals().sUserName.trimmed();
-    const bool isEmployee = dm() && !operatorName.isEmpty()
-                            && dm()->HaveValue(QStringLiteral("ZLEMPLOYEE"), QStringLiteral("EMPNAME"), operatorName);
+    const bool isEmployee = dm() && !operatorName.isEmpty() &&
+                            dm()->HaveValue(QStringLiteral("ZLEMPLOYEE"), QStringLiteral("EMPNAME"), operatorName);
     return isEmployee ? operatorName : QString();
 }
 
@@ -561,8 +562,7 @@ void TfrmBaseBillForm::SaveFormInfo()
     QList<int> widths;
     for (int col = 1; col < strGrid->ColCount(); ++col)
         widths << strGrid->colWidth(col);
-    BillFormLayout(BillFormLayout::pathFor(objectName()))
-        .save(size() + QSize(kFrameWidth, kFrameHeight), widths);
+    BillFormLayout(BillFormLayout::pathFor(objectName())).save(size() + QSize(kFrameWidth, kFrameHeight), widths);
 }
 
 void TfrmBaseBillForm::GetFormInfo()
@@ -624,7 +624,8 @@ void TfrmBaseBillForm::tellFill(const LineFillResult &result)
     case LineFillResult::Nothing:
         return;
     case LineFillResult::GridFull:
-        ShowWarning(QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"), warning);
+        ShowWarning(QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"),
+                    warning);
         return;
     case LineFillResult::Duplicate:
         ShowWarning(QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：") + result.text, warning);
@@ -675,7 +676,7 @@ QPoint TfrmBaseBillForm::selectSpPosition(int col, int row, int extraTop) const
 
 // Runs one of the form's steps. The forms report their own failures; an exception that escapes a
 // step is reported the same way ("提示：" and its text) and counts as a failed step.
-template <typename Step>
+template<typename Step>
 bool TfrmBaseBillForm::runStep(Step step)
 {
     try {
@@ -690,9 +691,12 @@ bool TfrmBaseBillForm::runSave()
 {
     return runStep([this] {
         switch (FOpt) {
-        case otAdd: return SaveNewBill();
-        case otEdit: return SaveEditBill();
-        case otView: break;
+        case otAdd:
+            return SaveNewBill();
+        case otEdit:
+            return SaveEditBill();
+        case otView:
+            break;
         }
         return false;
     });
@@ -761,7 +765,8 @@ void TfrmBaseBillForm::btnSaveClick()
 void TfrmBaseBillForm::btnSHClick()
 {
     if (!FIfsave) {
-        ShowWarning(QStringLiteral("单据未保存，不能执行审核过程，请录好数据后点击保存按钮后再审核"), QStringLiteral("系统警告"));
+        ShowWarning(QStringLiteral("单据未保存，不能执行审核过程，请录好数据后点击保存按钮后再审核"),
+                    QStringLiteral("系统警告"));
         return;
     }
     TfrmProcess frmProcess(this);
@@ -1035,7 +1040,8 @@ bool TfrmBaseBillForm::eventFilter(QObject *watched, QEvent *event)
         // Also on the open cell editor, which covers the cell: the view itself reports no double
         // click where it starts editing. The picker opens once the click has been delivered: its
         // modal loop takes the focus, which closes and deletes the editor receiving the click.
-        QMetaObject::invokeMethod(this, [this] { strGridDblClick(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { strGridDblClick(); }, Qt::QueuedConnection);
     } else if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
                isGridKeyReceiver(static_cast<QWidget *>(watched))) {
         auto *key = static_cast<QKeyEvent *>(event);

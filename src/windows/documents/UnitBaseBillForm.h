@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/core/DataSet.h"
+#include "engine/documents/BillKind.h"
+#include "engine/documents/BillLineFill.h"
+#include "windows/documents/BillGrid.h"
 #include "windows/widgets/UnitBaseBaseInfoInputForm.h"
 #include "windows/widgets/UnitBaseForm.h"
-#include "windows/documents/BillGrid.h"
-#include "engine/documents/BillLineFill.h"
-#include "engine/documents/BillKind.h"
 
 #include <QColor>
 #include <QPoint>
@@ -234,7 +234,7 @@ private:
     void buildFooter();
     void buildMenus();
     void printAfterSave();
-    template <typename Step>
+    template<typename Step>
     bool runStep(Step step);
     bool runSave();
     bool isGridKeyReceiver(QWidget *widget) const;

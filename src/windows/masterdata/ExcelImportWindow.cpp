@@ -77,9 +77,10 @@ ExcelImportWindow::ExcelImportWindow(const MasterImport &kind, QWidget *parent) 
     cbbSheet->setObjectName(QStringLiteral("cbbSheet"));
     cbbSheet->setMinimumWidth(kBoxWidth);
     cbbSheet->installEventFilter(refuser);
-    auto *fastNote = new QLabel(QStringLiteral("高速模式：适合大多数情况下使用（推荐），如果载入文件提示出错，可以选择兼容模式"), this);
-    auto *compatibleNote =
-        new QLabel(QStringLiteral("兼容模式：相对高速模式，载入速度较慢，但是兼容性好，几乎兼容所有微软Excel和Wps"), this);
+    auto *fastNote = new QLabel(
+        QStringLiteral("高速模式：适合大多数情况下使用（推荐），如果载入文件提示出错，可以选择兼容模式"), this);
+    auto *compatibleNote = new QLabel(
+        QStringLiteral("兼容模式：相对高速模式，载入速度较慢，但是兼容性好，几乎兼容所有微软Excel和Wps"), this);
     auto *loadRow = new QHBoxLayout;
     loadRow->addWidget(btnFast);
     loadRow->addWidget(btnCompatible);
@@ -190,9 +191,9 @@ void ExcelImportWindow::btnCompatibleClick()
 void ExcelImportWindow::load(int mode)
 {
     iType = mode;
-    const QString file = ChooseOpenFile(this, {QStringLiteral("OpenDlg"), QStringLiteral("打开"), QString(),
-                                              QStringLiteral("EXCEL文件 (*.xls *.xlsx *.XLS *.XLSX)"),
-                                              QStringLiteral("xls")});
+    const QString file =
+        ChooseOpenFile(this, {QStringLiteral("OpenDlg"), QStringLiteral("打开"), QString(),
+                              QStringLiteral("EXCEL文件 (*.xls *.xlsx *.XLS *.XLSX)"), QStringLiteral("xls")});
     if (file.isEmpty())
         return;
     strExcel = file;

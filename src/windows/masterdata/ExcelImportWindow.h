@@ -38,9 +38,9 @@ public:
     QPushButton *btnCompatible; // 载入Excel文件（兼容模式）
     QComboBox *cbbSheet;        // Excel工作表
     DataGrid *DBGrid;
-    QPushButton *btnImport;     // 开始导入
-    QPushButton *btnTemplate;   // 打开模板
-    QPushButton *btnClose;      // 关闭
+    QPushButton *btnImport;   // 开始导入
+    QPushButton *btnTemplate; // 打开模板
+    QPushButton *btnClose;    // 关闭
 
     void btnFastClick();
     void btnCompatibleClick();

@@ -1,15 +1,15 @@
 #include "windows/masterdata/PickerWindow.h"
 
-#include "windows/widgets/ClassTree.h"
 #include "engine/core/Common.h"
 #include "engine/core/IniFile.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "windows/widgets/Unit_Process.h"
+#include "windows/widgets/ClassTree.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DmGrid.h"
+#include "windows/widgets/ModalSeam.h"
+#include "windows/widgets/Unit_Process.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -27,14 +27,12 @@ namespace {
 const QString kErrorTitle = QStringLiteral("错误提示");
 const QString kPromptTitle = QStringLiteral("友情提示");
 
-
 void setTextColor(QLineEdit &edit, const QColor &color)
 {
     QPalette palette = edit.palette();
     palette.setColor(QPalette::Text, color);
     edit.setPalette(palette);
 }
-
 
 } // namespace
 
@@ -399,7 +397,8 @@ void PickerWindow::btnModPageClick()
     QInputDialog box;
     box.setInputMode(QInputDialog::TextInput);
     box.setWindowTitle(QStringLiteral("修改页记录"));
-    box.setLabelText(QStringLiteral("请输入每页显示的行数,视个人电脑网络环境而定\n\r建议取值500以下，大于此数值容易造成加载过慢或死机等"));
+    box.setLabelText(QStringLiteral(
+        "请输入每页显示的行数,视个人电脑网络环境而定\n\r建议取值500以下，大于此数值容易造成加载过慢或死机等"));
     box.setTextValue(QString::number(globals().iPageSize));
     if (ModalSeam::exec(box) != QDialog::Accepted)
         return;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/DataSet.h"
-#include "windows/widgets/UnitBaseForm.h"
 #include "engine/masterdata/PickerQuery.h"
+#include "windows/widgets/DataGrid.h"
+#include "windows/widgets/UnitBaseForm.h"
 
 #include <QList>
 #include <QString>
@@ -59,16 +59,16 @@ public:
 protected:
     struct Setup {
         PickerTable table;
-        QString objectName;     // also the name the grid layout is saved under
+        QString objectName; // also the name the grid layout is saved under
         QString caption;
-        QString classTable;     // "ZlSpClass", ...
+        QString classTable;      // "ZlSpClass", ...
         QString dictionaryTable; // field-caption table, "ZLSPINFO", ...
-        QString keyBoxName;     // "edtSpKey", "edtCustom"
-        QString hintText;       // the search box's idle text
+        QString keyBoxName;      // "edtSpKey", "edtCustom"
+        QString hintText;        // the search box's idle text
         QString selectCaption;
-        QString emptyText;      // shown in the empty grid
+        QString emptyText; // shown in the empty grid
         QList<GridColumn> columns;
-        QString addMenuItem;    // the main-menu item whose right "新增" needs
+        QString addMenuItem; // the main-menu item whose right "新增" needs
     };
     PickerWindow(const Setup &setup, QWidget *parent);
 

@@ -1,14 +1,14 @@
 #include "windows/masterdata/Unit_CustomPrice.h"
 
 #include "engine/core/Common.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "windows/widgets/Unit_Process.h"
 #include "engine/masterdata/CustomPriceStore.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/DmGrid.h"
+#include "windows/widgets/Unit_Process.h"
 #include "windows/widgets/WaitCursor.h"
 
 #include <QApplication>
@@ -57,8 +57,8 @@ public:
         auto *editor = new QLineEdit(parent);
         editor->setObjectName(QStringLiteral("edtCusPrice"));
         editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        editor->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("^-?\\d{0,14}(\\.\\d{0,4})?$")), editor));
+        editor->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?\\d{0,14}(\\.\\d{0,4})?$")), editor));
         m_editor = editor;
         m_editIndex = index;
         return editor;
@@ -294,9 +294,8 @@ void TfrmCustomPrice::btnSaveClick()
     try {
         WaitCursor cursor;
         // Paint, but take no input while the transaction is open.
-        CustomPriceStore(*dm()).savePrices(m_priceCustomer, DBGrid2->model()->dataSet(), [] {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        CustomPriceStore(*dm()).savePrices(m_priceCustomer, DBGrid2->model()->dataSet(),
+                                           [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     } catch (const std::exception &e) {
         ShowWarning(QStringLiteral("保存失败：") + messageOf(e), QStringLiteral("系统警告"));
         return;
@@ -312,7 +311,8 @@ void TfrmCustomPrice::btnDelClick()
         ShowInfo(QStringLiteral("当前没有数据可操作。"), kInfoTitle);
         return;
     }
-    if (!ShowQuestion(QStringLiteral("是否要删除当前客户 ") + customerText(row, "CUSNAME") + QStringLiteral(" 的销售价格？"),
+    if (!ShowQuestion(QStringLiteral("是否要删除当前客户 ") + customerText(row, "CUSNAME") +
+                          QStringLiteral(" 的销售价格？"),
                       QStringLiteral("系统询问")))
         return;
     try {

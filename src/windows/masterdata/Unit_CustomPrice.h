@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/widgets/UnitBaseManagerForm.h"
 #include "engine/core/DataSet.h"
+#include "windows/widgets/UnitBaseManagerForm.h"
 
 #include <QString>
 

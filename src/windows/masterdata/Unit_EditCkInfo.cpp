@@ -1,16 +1,16 @@
 #include "windows/masterdata/Unit_EditCkInfo.h"
 
-#include "windows/widgets/TypingRefuser.h"
 #include "engine/core/Common.h"
-#include "windows/widgets/DataGrid.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/masterdata/DefaultWarehouse.h"
+#include "windows/masterdata/MasterRecordChecks.h"
 #include "windows/masterdata/Unit_SelectEmp.h"
 #include "windows/masterdata/Unit_ZlCkInfo.h"
 #include "windows/widgets/CommonDialogs.h"
-#include "windows/masterdata/MasterRecordChecks.h"
+#include "windows/widgets/DataGrid.h"
+#include "windows/widgets/ModalSeam.h"
+#include "windows/widgets/TypingRefuser.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,9 +30,6 @@ const QString kErrorTitle = QStringLiteral("错误提示");
 const QString kInfoTitle = QStringLiteral("友情提示");
 const QString kInUse = QStringLiteral("启用");
 const QString kStopped = QStringLiteral("停用");
-
-
-
 
 } // namespace
 
@@ -62,7 +59,8 @@ TfrmEditCkInfo::TfrmEditCkInfo(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
     btnDefault->setObjectName(QStringLiteral("btnDefault"));
     edtAddr = line("edtAddr");
     edtMan = line("edtMan");
-    QAction *pickMan = edtMan->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    QAction *pickMan =
+        edtMan->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     pickMan->setObjectName(QStringLiteral("actMan"));
     pickMan->setToolTip(QStringLiteral("选择仓管员"));
     edtPhone = line("edtPhone");
@@ -93,9 +91,10 @@ TfrmEditCkInfo::TfrmEditCkInfo(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
     }
 
     QWidget *previous = edtCode;
-    for (QWidget *w : {static_cast<QWidget *>(btnDefault), static_cast<QWidget *>(edtAddr), static_cast<QWidget *>(edtMan),
-                       static_cast<QWidget *>(edtPhone), static_cast<QWidget *>(edtNote), static_cast<QWidget *>(cbbState),
-                       static_cast<QWidget *>(btnEditCode)}) {
+    for (QWidget *w :
+         {static_cast<QWidget *>(btnDefault), static_cast<QWidget *>(edtAddr), static_cast<QWidget *>(edtMan),
+          static_cast<QWidget *>(edtPhone), static_cast<QWidget *>(edtNote), static_cast<QWidget *>(cbbState),
+          static_cast<QWidget *>(btnEditCode)}) {
         setTabOrder(previous, w);
         previous = w;
     }
@@ -117,7 +116,8 @@ void TfrmEditCkInfo::FormShow()
     if (!list || !list->isOpen())
         return;
     const QList<QPair<const char *, QLabel *>> captions = {
-        {"CkName", lblCode}, {"Addr", lblAddr}, {"CkMan", lblMan}, {"CkPhone", lblPhone}, {"CKNote", lblNote}, {"CkState", lblState},
+        {"CkName", lblCode},   {"Addr", lblAddr},   {"CkMan", lblMan},
+        {"CkPhone", lblPhone}, {"CKNote", lblNote}, {"CkState", lblState},
     };
     for (const auto &[field, caption] : captions) {
         const int column = list->model()->columnOfField(QLatin1String(field));
@@ -145,7 +145,8 @@ bool TfrmEditCkInfo::CheckInput()
                                       {QStringLiteral("CKMAN"), edtMan},
                                       {QStringLiteral("CKSTATE"), cbbState}}))
         return false;
-    if (!NewCodeIsFree(edtCode, [](const QString &c) { return WarehouseStore(*dm()).exists(c); }, record.codeTaken))
+    if (!NewCodeIsFree(
+            edtCode, [](const QString &c) { return WarehouseStore(*dm()).exists(c); }, record.codeTaken))
         return false;
     return true;
 }
@@ -213,7 +214,9 @@ void TfrmEditCkInfo::EditRecord(const QString &ACode)
         const DataSet row = WarehouseStore(*dm()).row(ACode);
         if (row.isEmpty())
             throw SqlError(QStringLiteral("当前没有仓库信息。"));
-        const auto text = [&row](const char *column) { return row.value(0, QLatin1String(column)).toString().trimmed(); };
+        const auto text = [&row](const char *column) {
+            return row.value(0, QLatin1String(column)).toString().trimmed();
+        };
         edtCode->setText(text("CKNAME"));
         btnDefault->setChecked(DefaultWarehouse::isDefault(edtCode->text()));
         edtAddr->setText(text("ADDR"));

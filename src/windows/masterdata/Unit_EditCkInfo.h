@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/widgets/UnitBaseBaseInfoInputForm.h"
 #include "engine/masterdata/WarehouseStore.h"
+#include "windows/widgets/UnitBaseBaseInfoInputForm.h"
 
 class QCheckBox;
 class QComboBox;

@@ -2,19 +2,19 @@
 
 #include "windows/widgets/DropDownComboBox.h"
 
-#include "windows/widgets/TypingRefuser.h"
 #include "engine/core/Common.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/IMCode.h"
 #include "engine/core/IniFile.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "windows/widgets/Unit_ClassSelect.h"
+#include "windows/masterdata/MasterRecordChecks.h"
 #include "windows/masterdata/Unit_ZlCustom.h"
 #include "windows/widgets/CommonDialogs.h"
-#include "windows/masterdata/MasterRecordChecks.h"
+#include "windows/widgets/DataGrid.h"
+#include "windows/widgets/ModalSeam.h"
+#include "windows/widgets/TypingRefuser.h"
+#include "windows/widgets/Unit_ClassSelect.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,9 +30,6 @@
 #include <functional>
 
 namespace {
-
-
-
 
 const QString kWarningTitle = QStringLiteral("系统警告");
 
@@ -65,7 +62,8 @@ TfrmEditCustom::TfrmEditCustom(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
     cbbState->addItems({QString::fromUtf8(kStateInUse), QString::fromUtf8(kStateStopped)});
     edtClass = line("edtClass");
     edtClass->setReadOnly(true);
-    auto *pickClass = edtClass->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    auto *pickClass =
+        edtClass->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     pickClass->setObjectName(QStringLiteral("actClass"));
     pickClass->setToolTip(QStringLiteral("选择类别"));
     edtMan = line("edtMan");
@@ -94,10 +92,12 @@ TfrmEditCustom::TfrmEditCustom(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
     cbbPrice->setEditable(true);
     cbbPrice->lineEdit()->setReadOnly(true);
     cbbPrice->setInsertPolicy(QComboBox::NoInsert);
-    cbbPrice->setToolTip(QStringLiteral("这里使用商品资料中的价格，在开单的时候会根据这个价格选择，引用相对应的商品价格填写到单据上\n"
-                                        "供应商推荐选择第一项，客户可以选择以下的三项，如果不选择留空则默认采购单选择第一项，销售单选择第二项"));
+    cbbPrice->setToolTip(QStringLiteral(
+        "这里使用商品资料中的价格，在开单的时候会根据这个价格选择，引用相对应的商品价格填写到单据上\n"
+        "供应商推荐选择第一项，客户可以选择以下的三项，如果不选择留空则默认采购单选择第一项，销售单选择第二项"));
     auto *refuser = new TypingRefuser(this);
-    for (QWidget *w : {static_cast<QWidget *>(cbbState), static_cast<QWidget *>(cbbPrice), static_cast<QWidget *>(cbbPrice->lineEdit())})
+    for (QWidget *w : {static_cast<QWidget *>(cbbState), static_cast<QWidget *>(cbbPrice),
+                       static_cast<QWidget *>(cbbPrice->lineEdit())})
         w->installEventFilter(refuser);
 
     lblName = label(QStringLiteral("名称"), edtName, true);
@@ -117,10 +117,9 @@ TfrmEditCustom::TfrmEditCustom(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
     lblPrice = label(QStringLiteral("价格来源"), cbbPrice);
 
     const QList<QPair<QLabel *, QWidget *>> rows = {
-        {lblName, edtName},   {lblState, cbbState},   {lblClass, edtClass}, {lblMan, edtMan},
-        {lblPhone, edtPhone}, {lblFax, edtFax},       {lblEmail, edtEmail}, {lblAddr, edtAddr},
-        {lblUrl, edtUrl},     {lblBank, edtBank},     {lblAcc, edtAcc},     {lblTax, edtTax},
-        {lblRemark, edtRemark}, {lblIMCode, edtIMCode}, {lblPrice, cbbPrice},
+        {lblName, edtName}, {lblState, cbbState}, {lblClass, edtClass},   {lblMan, edtMan},       {lblPhone, edtPhone},
+        {lblFax, edtFax},   {lblEmail, edtEmail}, {lblAddr, edtAddr},     {lblUrl, edtUrl},       {lblBank, edtBank},
+        {lblAcc, edtAcc},   {lblTax, edtTax},     {lblRemark, edtRemark}, {lblIMCode, edtIMCode}, {lblPrice, cbbPrice},
     };
     for (int i = 0; i < rows.size(); ++i) {
         grid->addWidget(rows[i].first, i / 2, (i % 2) * 2);
@@ -131,13 +130,13 @@ TfrmEditCustom::TfrmEditCustom(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
     grid->addWidget(btnEditCode, last, 3);
 
     QWidget *previous = edtCode;
-    for (QWidget *w : {static_cast<QWidget *>(edtName), static_cast<QWidget *>(cbbState), static_cast<QWidget *>(edtClass),
-                       static_cast<QWidget *>(edtMan), static_cast<QWidget *>(edtPhone), static_cast<QWidget *>(edtFax),
-                       static_cast<QWidget *>(edtEmail), static_cast<QWidget *>(edtAddr), static_cast<QWidget *>(edtUrl),
-                       static_cast<QWidget *>(edtBank), static_cast<QWidget *>(edtAcc), static_cast<QWidget *>(edtTax),
-                       static_cast<QWidget *>(edtRemark), static_cast<QWidget *>(edtIMCode),
-                       static_cast<QWidget *>(btnAutoCode), static_cast<QWidget *>(btnEditCode),
-                       static_cast<QWidget *>(cbbPrice)}) {
+    for (QWidget *w :
+         {static_cast<QWidget *>(edtName), static_cast<QWidget *>(cbbState), static_cast<QWidget *>(edtClass),
+          static_cast<QWidget *>(edtMan), static_cast<QWidget *>(edtPhone), static_cast<QWidget *>(edtFax),
+          static_cast<QWidget *>(edtEmail), static_cast<QWidget *>(edtAddr), static_cast<QWidget *>(edtUrl),
+          static_cast<QWidget *>(edtBank), static_cast<QWidget *>(edtAcc), static_cast<QWidget *>(edtTax),
+          static_cast<QWidget *>(edtRemark), static_cast<QWidget *>(edtIMCode), static_cast<QWidget *>(btnAutoCode),
+          static_cast<QWidget *>(btnEditCode), static_cast<QWidget *>(cbbPrice)}) {
         setTabOrder(previous, w);
         previous = w;
     }
@@ -163,9 +162,9 @@ void TfrmEditCustom::FormShow()
     if (!list || !list->isOpen())
         return;
     const QList<QPair<const char *, QLabel *>> captions = {
-        {"cuscode", lblCode},   {"cusname", lblName},   {"cusstate", lblState}, {"cusman", lblMan},
-        {"cusphone", lblPhone}, {"cusfax", lblFax},     {"imcode", lblIMCode},  {"cusemail", lblEmail},
-        {"cusaddr", lblAddr},   {"cusurl", lblUrl},     {"cusbank", lblBank},   {"cusaccno", lblAcc},
+        {"cuscode", lblCode},   {"cusname", lblName},    {"cusstate", lblState}, {"cusman", lblMan},
+        {"cusphone", lblPhone}, {"cusfax", lblFax},      {"imcode", lblIMCode},  {"cusemail", lblEmail},
+        {"cusaddr", lblAddr},   {"cusurl", lblUrl},      {"cusbank", lblBank},   {"cusaccno", lblAcc},
         {"custaxno", lblTax},   {"cusfield1", lblPrice}, {"cusnote", lblRemark},
     };
     for (const auto &[field, caption] : captions) {
@@ -233,10 +232,12 @@ bool TfrmEditCustom::CheckInput()
                                       {QStringLiteral("CUSSTATE"), cbbState},
                                       {QStringLiteral("CLASSID"), edtClass}}))
         return false;
-    if (!NewCodeIsFree(edtCode, [](const QString &c) { return PartnerStore(*dm()).exists(c); }, record.codeTaken))
+    if (!NewCodeIsFree(
+            edtCode, [](const QString &c) { return PartnerStore(*dm()).exists(c); }, record.codeTaken))
         return false;
     if (cbbState->currentText() == QString::fromUtf8(kStateStopped) &&
-        !ShowQuestion(QStringLiteral("是否要停用该信息？停用后在业务单据中将不能使用本信息，继续吗？"), QStringLiteral("系统询问")))
+        !ShowQuestion(QStringLiteral("是否要停用该信息？停用后在业务单据中将不能使用本信息，继续吗？"),
+                      QStringLiteral("系统询问")))
         return false;
     return true;
 }

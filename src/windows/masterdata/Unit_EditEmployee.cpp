@@ -1,17 +1,17 @@
 #include "windows/masterdata/Unit_EditEmployee.h"
 
-#include "windows/widgets/TypingRefuser.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Common.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/IniFile.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "windows/widgets/Unit_ClassSelect.h"
-#include "windows/widgets/CommonDialogs.h"
 #include "windows/masterdata/MasterRecordChecks.h"
+#include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/DataGrid.h"
+#include "windows/widgets/ModalSeam.h"
+#include "windows/widgets/TypingRefuser.h"
+#include "windows/widgets/Unit_ClassSelect.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,8 +31,6 @@ const QString kMale = QStringLiteral("男性");
 const QString kFemale = QStringLiteral("女性");
 const QString kEmployed = QStringLiteral("在职");
 const QString kLeft = QStringLiteral("离职");
-
-
 
 } // namespace
 
@@ -70,7 +68,8 @@ TfrmEditEmployee::TfrmEditEmployee(QWidget *parent) : TfrmBaseBaseInfoInput(pare
         box->installEventFilter(refuser);
     edtClass = line("edtClass");
     edtClass->setReadOnly(true);
-    QAction *pickClass = edtClass->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    QAction *pickClass =
+        edtClass->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     pickClass->setObjectName(QStringLiteral("actClass"));
     pickClass->setToolTip(QStringLiteral("选择部门"));
     dDate = new QDateEdit(body());
@@ -115,10 +114,11 @@ TfrmEditEmployee::TfrmEditEmployee(QWidget *parent) : TfrmBaseBaseInfoInput(pare
     grid->addWidget(btnAutoCode, next + 1, 3);
 
     QWidget *previous = edtCode;
-    for (QWidget *w : {static_cast<QWidget *>(edtName), static_cast<QWidget *>(cbbSex), static_cast<QWidget *>(cbbState),
-                       static_cast<QWidget *>(edtClass), static_cast<QWidget *>(dDate), static_cast<QWidget *>(edtPhone),
-                       static_cast<QWidget *>(edtAddr), static_cast<QWidget *>(mmNote), static_cast<QWidget *>(btnDefault),
-                       static_cast<QWidget *>(edtIMCode), static_cast<QWidget *>(btnAutoCode)}) {
+    for (QWidget *w :
+         {static_cast<QWidget *>(edtName), static_cast<QWidget *>(cbbSex), static_cast<QWidget *>(cbbState),
+          static_cast<QWidget *>(edtClass), static_cast<QWidget *>(dDate), static_cast<QWidget *>(edtPhone),
+          static_cast<QWidget *>(edtAddr), static_cast<QWidget *>(mmNote), static_cast<QWidget *>(btnDefault),
+          static_cast<QWidget *>(edtIMCode), static_cast<QWidget *>(btnAutoCode)}) {
         setTabOrder(previous, w);
         previous = w;
     }
@@ -143,9 +143,9 @@ void TfrmEditEmployee::FormShow()
     if (!list || !list->isOpen())
         return;
     const QList<QPair<const char *, QLabel *>> captions = {
-        {"EmpCode", lblCode},   {"EmpName", lblName},   {"EmpSex", lblSex}, {"EmpState", lblState},
-        {"EmpInDate", lblDate}, {"imcode", lblIMCode}, {"EmpPhone", lblPhone}, {"EmpAddr", lblAddr},
-        {"EmpNote", lblNote},
+        {"EmpCode", lblCode},   {"EmpName", lblName},   {"EmpSex", lblSex},
+        {"EmpState", lblState}, {"EmpInDate", lblDate}, {"imcode", lblIMCode},
+        {"EmpPhone", lblPhone}, {"EmpAddr", lblAddr},   {"EmpNote", lblNote},
     };
     for (const auto &[field, caption] : captions) {
         const int column = list->model()->columnOfField(QLatin1String(field));
@@ -220,7 +220,8 @@ bool TfrmEditEmployee::CheckInput()
                                       {QStringLiteral("CLASSID"), edtClass},
                                       {QStringLiteral("EMPSTATE"), cbbState}}))
         return false;
-    if (!NewCodeIsFree(edtCode, [](const QString &c) { return EmployeeStore(*dm()).codeExists(c); }, record.codeTaken))
+    if (!NewCodeIsFree(
+            edtCode, [](const QString &c) { return EmployeeStore(*dm()).codeExists(c); }, record.codeTaken))
         return false;
     return true;
 }
@@ -235,7 +236,8 @@ void TfrmEditEmployee::SaveDefaultEmp()
             .writeString(QLatin1String(SettingsFile::kSysSet), QStringLiteral("DefaultEmp"), name);
     } catch (const IniRefused &e) {
         // The default stays the one the file keeps.
-        ShowWarning(QStringLiteral("职员姓名") + e.problem() + QStringLiteral("，不能设为单据的默认经手人。"), kWarningTitle);
+        ShowWarning(QStringLiteral("职员姓名") + e.problem() + QStringLiteral("，不能设为单据的默认经手人。"),
+                    kWarningTitle);
         return;
     } catch (const std::exception &e) {
         ShowError(errorText(e), QStringLiteral("错误提示"));
@@ -276,7 +278,8 @@ bool TfrmEditEmployee::load(const QString &code)
         return false;
     const auto text = [&row](const char *column) { return row.value(0, QLatin1String(column)).toString().trimmed(); };
     FOldCode = text("EMPCODE");
-    edtClass->setText(dm()->GetZlClassCodeAndName(QLatin1String(kClassTable), row.value(0, QStringLiteral("CLASSID")).toInt()));
+    edtClass->setText(
+        dm()->GetZlClassCodeAndName(QLatin1String(kClassTable), row.value(0, QStringLiteral("CLASSID")).toInt()));
     edtCode->setText(FOldCode);
     edtName->setText(text("EMPNAME"));
     cbbSex->setCurrentText(text("EMPSEX"));

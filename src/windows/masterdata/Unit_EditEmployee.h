@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/widgets/UnitBaseBaseInfoInputForm.h"
 #include "engine/masterdata/EmployeeStore.h"
+#include "windows/widgets/UnitBaseBaseInfoInputForm.h"
 
 #include <QPointer>
 

@@ -1,19 +1,19 @@
 #include "windows/masterdata/Unit_EditSp.h"
 
 #include "engine/core/Common.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/IniFile.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "windows/widgets/Unit_ClassSelect.h"
 #include "engine/masterdata/GoodsStore.h"
+#include "windows/masterdata/MasterRecordChecks.h"
 #include "windows/masterdata/Unit_Group.h"
 #include "windows/masterdata/Unit_ZlSp.h"
 #include "windows/widgets/CommonDialogs.h"
-#include "windows/masterdata/MasterRecordChecks.h"
+#include "windows/widgets/DataGrid.h"
+#include "windows/widgets/ModalSeam.h"
+#include "windows/widgets/Unit_ClassSelect.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,8 +30,6 @@
 namespace {
 
 const QString kWarningTitle = QStringLiteral("系统警告");
-
-
 
 // A price or limit box as its stored text: read as a four-decimal number and formatted with
 // the setting's pattern. Throws when the text is not a number.
@@ -53,8 +51,8 @@ QLineEdit *buttonedEdit(QWidget *parent, const QString &name, bool readOnly)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setReadOnly(readOnly);
-    auto *button = edit->addAction(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                   QLineEdit::TrailingPosition);
+    auto *button =
+        edit->addAction(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     button->setObjectName(name + QStringLiteral("Button"));
     return edit;
 }
@@ -138,10 +136,9 @@ TfrmEditSp::TfrmEditSp(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
         label->setStyleSheet(QStringLiteral("color: blue"));
 
     // Enter (as Tab) walks the inputs in this order, then the buttons.
-    QWidget *order[] = {edtCode,      edtName,      edtSn,      cbbCls,   cbbState,  edtKG,
-                        edtPinPai,    edtColor,     edtDW,      edtInPrice, edtOutPrice, edtOutPrice2,
-                        edtOutPrice3, edtHi,        edtLow,     edtRemark, btnSave,   btnAdd,
-                        btnClose};
+    QWidget *order[] = {edtCode,  edtName,   edtSn,      cbbCls,      cbbState,     edtKG,        edtPinPai,
+                        edtColor, edtDW,     edtInPrice, edtOutPrice, edtOutPrice2, edtOutPrice3, edtHi,
+                        edtLow,   edtRemark, btnSave,    btnAdd,      btnClose};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -176,10 +173,22 @@ void TfrmEditSp::ApplyListCaptions()
         return;
     const DataSetModel *model = frmZlSp->DBGrid->model();
     const std::pair<QLabel *, const char *> captions[] = {
-        {lblCode, "SPCODE"},      {lblName, "SPNAME"},       {lblSn, "SPSN"},          {lblHi, "SPHI"},
-        {lblLow, "SPLOW"},        {lblState, "SPSTATE"},     {lblKG, "SPKG"},          {lblPinPai, "SPPINPAI"},
-        {lblColor, "SPCOLOR"},    {lblIMCode, "IMCODE"},     {lblDW, "SPDW"},          {lblInPrice, "SPINPRICE"},
-        {lblOutPrice, "SPOUTPRICE"}, {lblOutPrice2, "SPFIELD1"}, {lblOutPrice3, "SPFIELD2"}, {lblRemark, "SPNOTE"},
+        {lblCode, "SPCODE"},
+        {lblName, "SPNAME"},
+        {lblSn, "SPSN"},
+        {lblHi, "SPHI"},
+        {lblLow, "SPLOW"},
+        {lblState, "SPSTATE"},
+        {lblKG, "SPKG"},
+        {lblPinPai, "SPPINPAI"},
+        {lblColor, "SPCOLOR"},
+        {lblIMCode, "IMCODE"},
+        {lblDW, "SPDW"},
+        {lblInPrice, "SPINPRICE"},
+        {lblOutPrice, "SPOUTPRICE"},
+        {lblOutPrice2, "SPFIELD1"},
+        {lblOutPrice3, "SPFIELD2"},
+        {lblRemark, "SPNOTE"},
     };
     for (const auto &[label, field] : captions) {
         const int column = model->columnOfField(QLatin1String(field));
@@ -414,7 +423,9 @@ bool TfrmEditSp::eventFilter(QObject *watched, QEvent *event)
             const QString text = static_cast<QKeyEvent *>(event)->text();
             // Digits, the full stop, Backspace and Enter; other characters are dropped as typed.
             if (!text.isEmpty() && text != QLatin1String("\b") && text != QLatin1String("\r") &&
-                text != QLatin1String("\t") && !(text.size() == 1 && ((text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')) || text[0] == QLatin1Char('.'))))
+                text != QLatin1String("\t") &&
+                !(text.size() == 1 &&
+                  ((text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')) || text[0] == QLatin1Char('.'))))
                 return true;
         }
     }

@@ -1,11 +1,11 @@
 #include "windows/masterdata/Unit_EditType.h"
 
 #include "engine/core/Common.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/masterdata/LookupListStore.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/ModalSeam.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,7 +16,6 @@
 namespace {
 
 const QString kWarningTitle = QStringLiteral("系统警告");
-
 
 } // namespace
 

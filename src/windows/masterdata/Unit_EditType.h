@@ -14,9 +14,9 @@ class TfrmEditType : public TfrmBaseBaseInfoInput {
 public:
     explicit TfrmEditType(QWidget *parent = nullptr);
 
-    int FType = 0;         // the list a new entry goes to
-    int FId = 0;           // the entry renamed in edit mode
-    QString FCurrentName;  // its text, shown for editing
+    int FType = 0;        // the list a new entry goes to
+    int FId = 0;          // the entry renamed in edit mode
+    QString FCurrentName; // its text, shown for editing
     // Runs after each save with the entry's ID, so the list shows it at once.
     std::function<void(int id)> FAfterSave;
 

@@ -1,13 +1,13 @@
 #include "windows/masterdata/Unit_Group.h"
 
 #include "engine/core/Common.h"
-#include "windows/widgets/DataGrid.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/masterdata/LookupListStore.h"
 #include "windows/masterdata/Unit_EditType.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/DataGrid.h"
+#include "windows/widgets/ModalSeam.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -17,7 +17,6 @@
 namespace {
 
 const QString kErrorTitle = QStringLiteral("错误提示");
-
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/widgets/UnitBaseForm.h"
 #include "engine/masterdata/RecentPriceQuery.h"
+#include "windows/widgets/UnitBaseForm.h"
 
 #include <QString>
 

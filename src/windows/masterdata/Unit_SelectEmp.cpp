@@ -3,8 +3,8 @@
 #include "windows/masterdata/Unit_EditEmployee.h"
 
 #include "engine/core/Common.h"
-#include "windows/widgets/CommonDialogs.h"
 #include "windows/masterdata/Unit_ZlEmployee.h"
+#include "windows/widgets/CommonDialogs.h"
 
 #include <QAbstractItemView>
 #include <QTableView>

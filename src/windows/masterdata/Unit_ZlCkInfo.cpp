@@ -1,13 +1,13 @@
 #include "windows/masterdata/Unit_ZlCkInfo.h"
 
 #include "engine/core/Common.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/masterdata/DefaultWarehouse.h"
-#include "windows/masterdata/Unit_EditCkInfo.h"
 #include "engine/masterdata/WarehouseStore.h"
+#include "windows/masterdata/Unit_EditCkInfo.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/DmGrid.h"
 
 #include <QPointer>
@@ -24,7 +24,6 @@ QPointer<TfrmZlCkInfo> &openList()
     static QPointer<TfrmZlCkInfo> list;
     return list;
 }
-
 
 } // namespace
 

@@ -3,17 +3,17 @@
 #include "windows/masterdata/Unit_ExcelToCustom2.h"
 #include "windows/widgets/ModalSeam.h"
 
-#include "windows/widgets/ClassTree.h"
 #include "engine/core/Common.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "windows/widgets/Unit_ClassSelect.h"
 #include "engine/masterdata/PartnerStore.h"
 #include "windows/masterdata/Unit_EditCustom.h"
+#include "windows/widgets/ClassTree.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/DmGrid.h"
+#include "windows/widgets/Unit_ClassSelect.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -29,8 +29,6 @@ namespace {
 const QString kWarningTitle = QStringLiteral("系统警告");
 const QString kInfoTitle = QStringLiteral("友情提示");
 const QString kErrorTitle = QStringLiteral("错误提示");
-
-
 
 } // namespace
 
@@ -144,13 +142,14 @@ void TfrmZlCustom::FillComboBoxField()
         const QString fallback = QString::fromUtf8(defaultCaption);
         if (!dm())
             return fallback;
-        const CaptionFilter filter = Tdm::FieldInfoFilter(QStringLiteral("ZLCUSTOM")).withField(QString::fromLatin1(column));
+        const CaptionFilter filter =
+            Tdm::FieldInfoFilter(QStringLiteral("ZLCUSTOM")).withField(QString::fromLatin1(column));
         return dm()->GetFieldInfoOnlyOne(fallback, filter);
     };
     const std::pair<const char *, const char *> fields[] = {
-        {"CusCode", "编码"},     {"CusName", "名称"},     {"CusMan", "联系人"}, {"CusAddr", "联系地址"},
+        {"CusCode", "编码"},      {"CusName", "名称"},      {"CusMan", "联系人"}, {"CusAddr", "联系地址"},
         {"CusPhone", "联系电话"}, {"CusEmail", "电子邮箱"}, {"CusUrl", "网址"},   {"CusFax", "传真"},
-        {"CusBank", "开户行"},   {"CusAccNo", "帐号"},     {"CusTaxNo", "税号"},
+        {"CusBank", "开户行"},    {"CusAccNo", "帐号"},     {"CusTaxNo", "税号"},
     };
     for (const auto &[column, defaultCaption] : fields)
         addSearchField(QLatin1String(column), caption(column, defaultCaption));
@@ -209,9 +208,7 @@ void TfrmZlCustom::ViewRecord()
     }
 }
 
-void TfrmZlCustom::PrintRecord()
-{
-}
+void TfrmZlCustom::PrintRecord() {}
 
 bool TfrmZlCustom::CheckCustomUse(const QString &code)
 {

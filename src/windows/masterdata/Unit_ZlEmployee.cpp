@@ -3,16 +3,16 @@
 #include "windows/masterdata/Unit_ExcelToEmp2.h"
 #include "windows/widgets/ModalSeam.h"
 
-#include "windows/widgets/ClassTree.h"
 #include "engine/core/Common.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "windows/widgets/Unit_ClassSelect.h"
 #include "engine/masterdata/EmployeeStore.h"
 #include "windows/masterdata/Unit_EditEmployee.h"
+#include "windows/widgets/ClassTree.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/DmGrid.h"
+#include "windows/widgets/Unit_ClassSelect.h"
 
 #include <QCloseEvent>
 #include <QItemSelectionModel>
@@ -28,8 +28,6 @@ namespace {
 const QString kWarningTitle = QStringLiteral("系统警告");
 const QString kInfoTitle = QStringLiteral("友情提示");
 const QString kErrorTitle = QStringLiteral("错误提示");
-
-
 
 } // namespace
 
@@ -142,7 +140,8 @@ void TfrmZlEmployee::FillComboBoxField()
         {"EmpCode", "工号"}, {"EmpName", "姓名"}, {"EmpSex", "性别"}, {"EmpPhone", "电话"}, {"EmpAddr", "地址"},
     };
     const auto caption = [](const char *column, const char *defaultCaption) {
-        const CaptionFilter filter = Tdm::FieldInfoFilter(QStringLiteral("ZLEMPLOYEE")).withField(QString::fromLatin1(column));
+        const CaptionFilter filter =
+            Tdm::FieldInfoFilter(QStringLiteral("ZLEMPLOYEE")).withField(QString::fromLatin1(column));
         return dm()->GetFieldInfoOnlyOne(QString::fromUtf8(defaultCaption), filter);
     };
     for (const auto &[column, defaultCaption] : fields)
@@ -224,9 +223,7 @@ void TfrmZlEmployee::DelRecord()
     }
 }
 
-void TfrmZlEmployee::PrintRecord()
-{
-}
+void TfrmZlEmployee::PrintRecord() {}
 
 void TfrmZlEmployee::btnPrintClick()
 {

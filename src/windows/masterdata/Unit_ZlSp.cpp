@@ -1,20 +1,20 @@
 #include "windows/masterdata/Unit_ZlSp.h"
 
-#include "windows/widgets/ClassTree.h"
 #include "engine/core/Common.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/IniFile.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "windows/widgets/Unit_ClassSelect.h"
 #include "engine/masterdata/GoodsStore.h"
 #include "windows/masterdata/Unit_EditSp.h"
 #include "windows/masterdata/Unit_ExcelToSp2.h"
 #include "windows/masterdata/Unit_PrintBarCode.h"
+#include "windows/widgets/ClassTree.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/DmGrid.h"
+#include "windows/widgets/ModalSeam.h"
+#include "windows/widgets/Unit_ClassSelect.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -40,9 +40,6 @@ const QString kNoRecord = QStringLiteral("当前没有商品记录。");
 const QString kAskSelected = QStringLiteral("是否真的要操作当前选中的商品资料。");
 const QString kAskPage = QStringLiteral("是否执行批量操作，执行后将对当前表格中的数据进行设置。");
 
-
-
-
 } // namespace
 
 TfrmZlSp::TfrmZlSp(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QStringLiteral("mmSpInfo"), parent)
@@ -63,7 +60,8 @@ TfrmZlSp::TfrmZlSp(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QStringLiteral
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
     RadioButton2 = new QRadioButton(QStringLiteral("全清"), ttBar);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    for (QWidget *w : std::initializer_list<QWidget *>{btnPrintBarCode, CheckBox1, btnState, RadioButton1, RadioButton2})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{btnPrintBarCode, CheckBox1, btnState, RadioButton1, RadioButton2})
         ttBarLayout()->insertWidget(ttBarLayout()->count() - 1, w);
     RadioButton1->hide();
     RadioButton2->hide();
@@ -207,11 +205,12 @@ void TfrmZlSp::FillComboBoxField()
     if (!dm())
         return;
     const std::pair<const char *, const char *> fields[] = {
-        {"SpCode", "商品编码"}, {"SpName", "商品名称"}, {"SpKg", "规格型号"},  {"SpDW", "单位"},
-        {"SpPinPai", "品牌名称"}, {"SpColor", "颜色"},   {"SpSn", "条形码"}, {"SpNote", "备注说明"},
+        {"SpCode", "商品编码"},   {"SpName", "商品名称"}, {"SpKg", "规格型号"}, {"SpDW", "单位"},
+        {"SpPinPai", "品牌名称"}, {"SpColor", "颜色"},    {"SpSn", "条形码"},   {"SpNote", "备注说明"},
     };
     for (const auto &[column, caption] : fields) {
-        const CaptionFilter filter = Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")).withField(QString::fromLatin1(column));
+        const CaptionFilter filter =
+            Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")).withField(QString::fromLatin1(column));
         addSearchField(QLatin1String(column), dm()->GetFieldInfoOnlyOne(QString::fromUtf8(caption), filter));
     }
     addSearchField(QStringLiteral("IMCode"), QStringLiteral("拼音简码"));
@@ -292,9 +291,7 @@ void TfrmZlSp::ViewRecord()
     dialog.ViewRecord(codesOfRows({currentRowOrFirst()}).value(0));
 }
 
-void TfrmZlSp::PrintRecord()
-{
-}
+void TfrmZlSp::PrintRecord() {}
 
 bool TfrmZlSp::CheckGoodsUse(const QStringList &codes)
 {
@@ -388,8 +385,9 @@ void TfrmZlSp::setLimit(bool upper)
         return;
     if (!ShowQuestion(kAskPage, kQuestionTitle))
         return;
-    const QString answer = InputBox(this, QStringLiteral("请输入一个数值"),
-                                    upper ? QStringLiteral("请输入一个库存上限数值：") : QStringLiteral("请输入一个库存下限数值："));
+    const QString answer =
+        InputBox(this, QStringLiteral("请输入一个数值"),
+                 upper ? QStringLiteral("请输入一个库存上限数值：") : QStringLiteral("请输入一个库存下限数值："));
     const std::optional<Decimal> value = Decimal::parse(answer);
     if (!value) {
         ShowError(QStringLiteral("请输入一个合法的数值。"), kErrorTitle);

@@ -36,11 +36,11 @@ public:
     void SetGoodsState(bool state);
 
     QTreeWidget *tvClass;
-    QMenu *ClassMenu;         // the tree's pop-up menu
-    QAction *mmRefreshClass;  // "刷新商品类别"
+    QMenu *ClassMenu;        // the tree's pop-up menu
+    QAction *mmRefreshClass; // "刷新商品类别"
     QPushButton *btnPrintBarCode;
-    QCheckBox *CheckBox1;     // "批量选择"
-    QCheckBox *btnState;      // "不显示已停用商品"
+    QCheckBox *CheckBox1;       // "批量选择"
+    QCheckBox *btnState;        // "不显示已停用商品"
     QRadioButton *RadioButton1; // "全选"
     QRadioButton *RadioButton2; // "全清"
 
@@ -51,7 +51,6 @@ public:
     QAction *mmBatchHi;    // "批量设置当前表格的商品上限"
     QAction *mmBatchLow;   // "批量设置当前表格的商品下限"
     QAction *mmBatchClass; // "批量设置当前表格的商品分类"
-
 
     void btnClassClick();
     void tvClassChange();

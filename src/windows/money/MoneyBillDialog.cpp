@@ -7,11 +7,11 @@
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillError.h"
+#include "engine/money/MoneyPosting.h"
 #include "windows/masterdata/Unit_Group.h"
 #include "windows/masterdata/Unit_SelectCustom.h"
 #include "windows/masterdata/Unit_SelectEmp.h"
 #include "windows/money/AccountComboBox.h"
-#include "engine/money/MoneyPosting.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DateBox.h"
 #include "windows/widgets/ModalSeam.h"
@@ -75,7 +75,8 @@ TfrmMoneyBillDialog::TfrmMoneyBillDialog(const MoneyKind &kind, const QString &a
         auto *edit = new QLineEdit(body());
         edit->setObjectName(QLatin1String(name));
         edit->setReadOnly(true); // only the picker fills it
-        QAction *pick = edit->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        QAction *pick =
+            edit->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
         pick->setToolTip(tip);
         return std::pair{edit, pick};
     };

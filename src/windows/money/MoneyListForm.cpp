@@ -3,9 +3,9 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "windows/money/MoneyBillDialog.h"
 #include "engine/money/MoneyBillStore.h"
 #include "engine/money/MoneyPosting.h"
+#include "windows/money/MoneyBillDialog.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DmGrid.h"
 

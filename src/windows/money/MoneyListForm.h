@@ -21,8 +21,8 @@ public:
     using DialogFactory = std::function<std::unique_ptr<TfrmMoneyBillDialog>(QWidget *parent)>;
     // What a list says, and its columns.
     struct Texts {
-        QString caption = QString();        // "客户预收款管理"
-        QString name = QString();           // "frmYsMoney"
+        QString caption = QString(); // "客户预收款管理"
+        QString name = QString();    // "frmYsMoney"
         QList<GridColumn> columns = {};
         QString noRows = QString();         // "当前没有预收款信息。"
         QString approvedEdit = QString();   // "本单据已审核，修改失败，请作去审处理后再修改。"

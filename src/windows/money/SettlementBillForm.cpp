@@ -7,12 +7,12 @@
 #include "engine/core/SqlError.h"
 #include "engine/core/SqlStatement.h"
 #include "engine/core/UnitDm.h"
-#include "windows/masterdata/Unit_SelectCustom.h"
-#include "windows/money/AccountComboBox.h"
 #include "engine/money/SettlementPosting.h"
 #include "engine/money/SettlementStore.h"
-#include "windows/money/Unit_SelectBill.h"
 #include "engine/printing/PrintTypes.h"
+#include "windows/masterdata/Unit_SelectCustom.h"
+#include "windows/money/AccountComboBox.h"
+#include "windows/money/Unit_SelectBill.h"
 #include "windows/printing/Unit_BillReport.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/ModalSeam.h"
@@ -58,8 +58,8 @@ TfrmSettlementBill::TfrmSettlementBill(const Settlement &settlement, const QStri
     edtCustomName = new QLineEdit(Panel2);
     edtCustomName->setObjectName(QStringLiteral("edtCustomName"));
     edtCustomName->setReadOnly(true); // only the picker fills it
-    edtCustomNameButton = edtCustomName->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                                   QLineEdit::TrailingPosition);
+    edtCustomNameButton =
+        edtCustomName->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     edtCustomNameButton->setObjectName(QStringLiteral("edtCustomNameButton"));
     lbBank = label(QStringLiteral("结算帐户 "), "lbBank");
     cbbBank = new AccountComboBox(Panel2);
@@ -131,8 +131,8 @@ QString TfrmSettlementBill::advanceBalanceText()
 {
     if (!btnYsMoney->isChecked() || !dm())
         return QStringLiteral("0");
-    const DataSet row = dm()->query(QStringLiteral("SELECT %1 FROM ZLCUSTOM WHERE CUSCODE = ?").arg(m_settlement.advanceBalance),
-                                    {partnerCode()});
+    const DataSet row = dm()->query(
+        QStringLiteral("SELECT %1 FROM ZLCUSTOM WHERE CUSCODE = ?").arg(m_settlement.advanceBalance), {partnerCode()});
     return DbDecimal::fromDb(row.value(0, 0)).format(globals().MoneySet);
 }
 
@@ -292,7 +292,8 @@ void TfrmSettlementBill::btnSelectSPClick()
     for (int r = 0; r < chosen.rowCount(); ++r) {
         const QString number = chosen.value(r, QStringLiteral("BILLCODE")).toString().trimmed();
         for (int row = 1; row <= strGrid->lastRow(); ++row)
-            if (row != current && lines.isLine(row) && lines.line(row).text(QStringLiteral("BUSBILLCODE")).trimmed() == number) {
+            if (row != current && lines.isLine(row) &&
+                lines.line(row).text(QStringLiteral("BUSBILLCODE")).trimmed() == number) {
                 ShowWarning(QStringLiteral("表格中已存在相同业务单据信息，请重新选择。单号：") + number, kWarningTitle);
                 return;
             }
@@ -303,8 +304,9 @@ void TfrmSettlementBill::btnSelectSPClick()
         for (int r = 0; r < chosen.rowCount(); ++r) {
             const int row = lines.firstFree();
             if (row == 0) {
-                ShowWarning(QStringLiteral("您批量选择的信息条数已超出表格现有的空行数，部份被截断，请在下一张单中录入。"),
-                            kWarningTitle);
+                ShowWarning(
+                    QStringLiteral("您批量选择的信息条数已超出表格现有的空行数，部份被截断，请在下一张单中录入。"),
+                    kWarningTitle);
                 break;
             }
             fillLine(row, chosen, r);

@@ -2,8 +2,8 @@
 
 #include "engine/core/Decimal.h"
 #include "engine/documents/Bill.h"
-#include "windows/documents/UnitBaseBillForm.h"
 #include "engine/money/Settlement.h"
+#include "windows/documents/UnitBaseBillForm.h"
 
 class QAction;
 class QCheckBox;
@@ -23,14 +23,14 @@ class TfrmSettlementBill : public TfrmBaseBillForm {
 public:
     // What the two kinds call their things.
     struct Texts {
-        QString partyCaption;    // "客户名称"
-        QString balanceCaption;  // "预收余额"
-        QString fromAdvance;     // "预收款余额结算"
+        QString partyCaption;     // "客户名称"
+        QString balanceCaption;   // "预收余额"
+        QString fromAdvance;      // "预收款余额结算"
         QString choosePartyFirst; // "请选择本次收款的客户。"
-        QString partyMissing;    // "请选择待收款的客户。"
-        QString balanceShort;    // "客户预收款余额不足结算本次单据，请取消使用预收款结算。"
-        QString loadFailed;      // "获取该收款单据失败。"
-        QString printType;       // "btSXSK"
+        QString partyMissing;     // "请选择待收款的客户。"
+        QString balanceShort;     // "客户预收款余额不足结算本次单据，请取消使用预收款结算。"
+        QString loadFailed;       // "获取该收款单据失败。"
+        QString printType;        // "btSXSK"
         QList<int> columnWidths;
     };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/documents/TradeListForm.h"
 #include "engine/money/Settlement.h"
+#include "windows/documents/TradeListForm.h"
 
 // The list of sales receipts or purchase payments: the documents of a period, page by page,
 // newest number first, with the lines of the current one, and their approval and un-approval
@@ -23,8 +23,8 @@ public:
     };
 
 protected:
-    TfrmSettlementList(const Settlement &settlement, const QString &printType, Captions captions, FormFactory createForm,
-                       QWidget *parent);
+    TfrmSettlementList(const Settlement &settlement, const QString &printType, Captions captions,
+                       FormFactory createForm, QWidget *parent);
 
     void changeStoredApproval(const QString &billCode, bool approve) override;
 

@@ -5,12 +5,12 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "windows/money/AccountComboBox.h"
 #include "engine/money/BankLedger.h"
+#include "windows/money/AccountComboBox.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
-#include "windows/widgets/DmGrid.h"
 #include "windows/widgets/DateBox.h"
+#include "windows/widgets/DmGrid.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>

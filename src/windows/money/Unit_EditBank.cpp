@@ -28,197 +28,188 @@ const QString kStopped = QStringLiteral("停用");
 
 } // namespace
 
-TfrmEditBank::TfrmEditBank(QWidget *parent) : TfrmBaseBaseInfoInput(parent) {
-  setObjectName(QStringLiteral("frmEditBank"));
-  setWindowTitle(QStringLiteral("结算帐户"));
-  lblCode->setText(QStringLiteral("帐户编码"));
-  lblCode->setStyleSheet(QStringLiteral("color: red"));
+TfrmEditBank::TfrmEditBank(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
+{
+    setObjectName(QStringLiteral("frmEditBank"));
+    setWindowTitle(QStringLiteral("结算帐户"));
+    lblCode->setText(QStringLiteral("帐户编码"));
+    lblCode->setStyleSheet(QStringLiteral("color: red"));
 
-  auto *grid = new QGridLayout(body());
-  grid->setContentsMargins(0, 0, 0, 0);
-  const auto line = [this](const char *name) {
-    auto *edit = new QLineEdit(body());
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-  };
-  const auto label = [this](const QString &text, QWidget *buddy,
-                            bool required = false) {
-    auto *l = new QLabel(text, body());
-    l->setBuddy(buddy);
-    if (required)
-      l->setStyleSheet(QStringLiteral("color: red"));
-    return l;
-  };
-  btnEditCode = new QPushButton(QStringLiteral("修改编码"), body());
-  btnEditCode->setObjectName(QStringLiteral("btnEditCode"));
-  btnEditCode->setAutoDefault(false);
-  btnEditCode->hide();
-  edtName = line("edtName");
-  edtInitMoney = line("edtInitMoney");
-  // Digits and the point only: an opening amount is never negative.
-  edtInitMoney->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("[0-9.]*")), edtInitMoney));
-  cbbState = new QComboBox(body());
-  cbbState->setObjectName(QStringLiteral("cbbState"));
-  cbbState->addItems({kInUse, kStopped});
-  cbbState->installEventFilter(new TypingRefuser(this));
-  edtNote = line("edtNote");
-  lblName = label(QStringLiteral("帐户名称"), edtName, true);
-  lblInitMoney = label(QStringLiteral("期初余额"), edtInitMoney);
-  Label1 = label(QStringLiteral("使用状态"), cbbState);
-  lblNote = label(QStringLiteral("备注说明"), edtNote);
-
-  grid->addWidget(btnEditCode, 0, 1);
-  const QList<QPair<QLabel *, QWidget *>> rows = {{lblName, edtName},
-                                                  {lblInitMoney, edtInitMoney},
-                                                  {Label1, cbbState},
-                                                  {lblNote, edtNote}};
-  for (int i = 0; i < rows.size(); ++i) {
-    grid->addWidget(rows[i].first, i + 1, 0);
-    grid->addWidget(rows[i].second, i + 1, 1);
-  }
-  QWidget *previous = edtCode;
-  for (QWidget *w : std::initializer_list<QWidget *>{
-           edtName, edtInitMoney, cbbState, edtNote, btnEditCode}) {
-    setTabOrder(previous, w);
-    previous = w;
-  }
-  connect(btnEditCode, &QPushButton::clicked, this,
-          &TfrmEditBank::btnEditCodeClick);
-}
-
-void TfrmEditBank::showEvent(QShowEvent *event) {
-  TfrmBaseBaseInfoInput::showEvent(event);
-  ApplyListCaptions();
-}
-
-void TfrmEditBank::ApplyListCaptions() {
-  const DataGrid *list = openAccountListGrid();
-  if (!list || !list->isOpen())
-    return;
-  const QList<QPair<const char *, QLabel *>> captions = {
-      {"BankCode", lblCode},
-      {"BankName", lblName},
-      {"InitMoney", lblInitMoney},
-      {"BankNote", lblNote},
-      {"BankState", Label1}};
-  for (const auto &[field, caption] : captions) {
-    const int column = list->model()->columnOfField(QLatin1String(field));
-    if (column >= 0)
-      caption->setText(list->columnTitle(column));
-  }
-}
-
-AccountRecord TfrmEditBank::gather() const {
-  AccountRecord a;
-  a.code = edtCode->text().trimmed();
-  a.name = edtName->text().trimmed();
-  a.note = edtNote->text().trimmed();
-  const std::optional<Decimal> amount =
-      Decimal::parse(edtInitMoney->text().trimmed());
-  if (!amount)
-    throw SqlError(QStringLiteral("期初余额“%1”不是有效的数字。")
-                       .arg(edtInitMoney->text().trimmed()));
-  a.openingAmount = *amount;
-  a.inUse = cbbState->currentText().trimmed() == kInUse;
-  return a;
-}
-
-bool TfrmEditBank::CheckInput() {
-  const MasterRecord &record = MasterRecord::account();
-  if (edtInitMoney->text().trimmed().isEmpty())
-    edtInitMoney->setText(QStringLiteral("0"));
-  if (!CheckRequiredFields(record, {{QStringLiteral("BANKCODE"), edtCode},
-                                    {QStringLiteral("BANKNAME"), edtName},
-                                    {QStringLiteral("BANKSTATE"), cbbState}}))
-    return false;
-  return NewCodeIsFree(
-      edtCode, [](const QString &c) { return AccountStore(*dm()).exists(c); },
-      record.codeTaken);
-}
-
-bool TfrmEditBank::SaveNewRecord() {
-  try {
-    AccountStore(*dm()).insert(gather());
-  } catch (const std::exception &e) {
-    ShowFailureWarning(e);
-    return false;
-  }
-  return true;
-}
-
-bool TfrmEditBank::SaveEditRecord() {
-  try {
-    AccountStore(*dm()).update(gather());
-  } catch (const std::exception &e) {
-    const QString message = errorText(e);
-    if (message.toLower().contains(
-            QStringLiteral("violation of primary or unique key")))
-      ShowWarning(QStringLiteral("系统已存在相同编码，请重新输入。"),
-                  kWarningTitle);
-    else
-      ShowWarning(QStringLiteral("错误信息：") + message, kWarningTitle);
-    return false;
-  }
-  return true;
-}
-
-void TfrmEditBank::AddRecord() {
-  TfrmBaseBaseInfoInput::AddRecord();
-  btnEditCode->hide();
-  cbbState->setCurrentText(kInUse);
-  edtCode->setEnabled(true);
-  edtCode->setFocus();
-  ModalSeam::exec(*this);
-}
-
-void TfrmEditBank::EditRecord(const QString &ACode) {
-  TfrmBaseBaseInfoInput::EditRecord(ACode);
-  edtCode->setEnabled(false);
-  btnEditCode->show();
-  try {
-    const DataSet row = AccountStore(*dm()).row(ACode);
-    if (row.isEmpty())
-      throw SqlError(QStringLiteral("当前没有结算帐户信息。"));
-    const auto text = [&row](const char *column) {
-      return row.value(0, QLatin1String(column)).toString().trimmed();
+    auto *grid = new QGridLayout(body());
+    grid->setContentsMargins(0, 0, 0, 0);
+    const auto line = [this](const char *name) {
+        auto *edit = new QLineEdit(body());
+        edit->setObjectName(QLatin1String(name));
+        return edit;
     };
-    edtCode->setText(text("BANKCODE"));
-    edtName->setText(text("BANKNAME"));
-    edtNote->setText(text("BANKNOTE"));
-    edtInitMoney->setText(
-        DbDecimal::fromDb(row.value(0, QStringLiteral("INITMONEY")))
-            .format(globals().MoneySet));
-    cbbState->setCurrentText(
-        row.value(0, QStringLiteral("BANKSTATE")).toBool() ? kInUse : kStopped);
-  } catch (const std::exception &e) {
-    ShowError(errorText(e), kErrorTitle);
-    return;
-  }
-  ModalSeam::exec(*this);
+    const auto label = [this](const QString &text, QWidget *buddy, bool required = false) {
+        auto *l = new QLabel(text, body());
+        l->setBuddy(buddy);
+        if (required)
+            l->setStyleSheet(QStringLiteral("color: red"));
+        return l;
+    };
+    btnEditCode = new QPushButton(QStringLiteral("修改编码"), body());
+    btnEditCode->setObjectName(QStringLiteral("btnEditCode"));
+    btnEditCode->setAutoDefault(false);
+    btnEditCode->hide();
+    edtName = line("edtName");
+    edtInitMoney = line("edtInitMoney");
+    // Digits and the point only: an opening amount is never negative.
+    edtInitMoney->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edtInitMoney));
+    cbbState = new QComboBox(body());
+    cbbState->setObjectName(QStringLiteral("cbbState"));
+    cbbState->addItems({kInUse, kStopped});
+    cbbState->installEventFilter(new TypingRefuser(this));
+    edtNote = line("edtNote");
+    lblName = label(QStringLiteral("帐户名称"), edtName, true);
+    lblInitMoney = label(QStringLiteral("期初余额"), edtInitMoney);
+    Label1 = label(QStringLiteral("使用状态"), cbbState);
+    lblNote = label(QStringLiteral("备注说明"), edtNote);
+
+    grid->addWidget(btnEditCode, 0, 1);
+    const QList<QPair<QLabel *, QWidget *>> rows = {
+        {lblName, edtName}, {lblInitMoney, edtInitMoney}, {Label1, cbbState}, {lblNote, edtNote}};
+    for (int i = 0; i < rows.size(); ++i) {
+        grid->addWidget(rows[i].first, i + 1, 0);
+        grid->addWidget(rows[i].second, i + 1, 1);
+    }
+    QWidget *previous = edtCode;
+    for (QWidget *w : std::initializer_list<QWidget *>{edtName, edtInitMoney, cbbState, edtNote, btnEditCode}) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+    connect(btnEditCode, &QPushButton::clicked, this, &TfrmEditBank::btnEditCodeClick);
 }
 
-void TfrmEditBank::btnEditCodeClick() {
-  if (FOpt != otEdit)
-    return;
-  const QString newCode = InputBox(this, QStringLiteral("编码修改"),
-                                   QStringLiteral("请输入一个新的编码"))
-                              .trimmed();
-  if (newCode.isEmpty())
-    return;
-  try {
-    if (AccountStore(*dm()).rename(edtCode->text(), newCode) ==
-        AccountStore::RenameResult::CodeTaken) {
-      ShowWarning(QStringLiteral("系统已存在该编码，请输入另一个。"),
-                  kWarningTitle);
-      return;
+void TfrmEditBank::showEvent(QShowEvent *event)
+{
+    TfrmBaseBaseInfoInput::showEvent(event);
+    ApplyListCaptions();
+}
+
+void TfrmEditBank::ApplyListCaptions()
+{
+    const DataGrid *list = openAccountListGrid();
+    if (!list || !list->isOpen())
+        return;
+    const QList<QPair<const char *, QLabel *>> captions = {{"BankCode", lblCode},
+                                                           {"BankName", lblName},
+                                                           {"InitMoney", lblInitMoney},
+                                                           {"BankNote", lblNote},
+                                                           {"BankState", Label1}};
+    for (const auto &[field, caption] : captions) {
+        const int column = list->model()->columnOfField(QLatin1String(field));
+        if (column >= 0)
+            caption->setText(list->columnTitle(column));
     }
-  } catch (const std::exception &e) {
-    ShowInfo(QStringLiteral("错误：") + errorText(e), kInfoTitle);
-    return;
-  }
-  edtCode->setText(newCode);
-  ShowInfo(QStringLiteral("编码修改成功，刷新资料窗口将会看到已修改的编码。"),
-           kInfoTitle);
-  accept();
+}
+
+AccountRecord TfrmEditBank::gather() const
+{
+    AccountRecord a;
+    a.code = edtCode->text().trimmed();
+    a.name = edtName->text().trimmed();
+    a.note = edtNote->text().trimmed();
+    const std::optional<Decimal> amount = Decimal::parse(edtInitMoney->text().trimmed());
+    if (!amount)
+        throw SqlError(QStringLiteral("期初余额“%1”不是有效的数字。").arg(edtInitMoney->text().trimmed()));
+    a.openingAmount = *amount;
+    a.inUse = cbbState->currentText().trimmed() == kInUse;
+    return a;
+}
+
+bool TfrmEditBank::CheckInput()
+{
+    const MasterRecord &record = MasterRecord::account();
+    if (edtInitMoney->text().trimmed().isEmpty())
+        edtInitMoney->setText(QStringLiteral("0"));
+    if (!CheckRequiredFields(record, {{QStringLiteral("BANKCODE"), edtCode},
+                                      {QStringLiteral("BANKNAME"), edtName},
+                                      {QStringLiteral("BANKSTATE"), cbbState}}))
+        return false;
+    return NewCodeIsFree(
+        edtCode, [](const QString &c) { return AccountStore(*dm()).exists(c); }, record.codeTaken);
+}
+
+bool TfrmEditBank::SaveNewRecord()
+{
+    try {
+        AccountStore(*dm()).insert(gather());
+    } catch (const std::exception &e) {
+        ShowFailureWarning(e);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmEditBank::SaveEditRecord()
+{
+    try {
+        AccountStore(*dm()).update(gather());
+    } catch (const std::exception &e) {
+        const QString message = errorText(e);
+        if (message.toLower().contains(QStringLiteral("violation of primary or unique key")))
+            ShowWarning(QStringLiteral("系统已存在相同编码，请重新输入。"), kWarningTitle);
+        else
+            ShowWarning(QStringLiteral("错误信息：") + message, kWarningTitle);
+        return false;
+    }
+    return true;
+}
+
+void TfrmEditBank::AddRecord()
+{
+    TfrmBaseBaseInfoInput::AddRecord();
+    btnEditCode->hide();
+    cbbState->setCurrentText(kInUse);
+    edtCode->setEnabled(true);
+    edtCode->setFocus();
+    ModalSeam::exec(*this);
+}
+
+void TfrmEditBank::EditRecord(const QString &ACode)
+{
+    TfrmBaseBaseInfoInput::EditRecord(ACode);
+    edtCode->setEnabled(false);
+    btnEditCode->show();
+    try {
+        const DataSet row = AccountStore(*dm()).row(ACode);
+        if (row.isEmpty())
+            throw SqlError(QStringLiteral("当前没有结算帐户信息。"));
+        const auto text = [&row](const char *column) {
+            return row.value(0, QLatin1String(column)).toString().trimmed();
+        };
+        edtCode->setText(text("BANKCODE"));
+        edtName->setText(text("BANKNAME"));
+        edtNote->setText(text("BANKNOTE"));
+        edtInitMoney->setText(DbDecimal::fromDb(row.value(0, QStringLiteral("INITMONEY"))).format(globals().MoneySet));
+        cbbState->setCurrentText(row.value(0, QStringLiteral("BANKSTATE")).toBool() ? kInUse : kStopped);
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+        return;
+    }
+    ModalSeam::exec(*this);
+}
+
+void TfrmEditBank::btnEditCodeClick()
+{
+    if (FOpt != otEdit)
+        return;
+    const QString newCode = InputBox(this, QStringLiteral("编码修改"), QStringLiteral("请输入一个新的编码")).trimmed();
+    if (newCode.isEmpty())
+        return;
+    try {
+        if (AccountStore(*dm()).rename(edtCode->text(), newCode) == AccountStore::RenameResult::CodeTaken) {
+            ShowWarning(QStringLiteral("系统已存在该编码，请输入另一个。"), kWarningTitle);
+            return;
+        }
+    } catch (const std::exception &e) {
+        ShowInfo(QStringLiteral("错误：") + errorText(e), kInfoTitle);
+        return;
+    }
+    edtCode->setText(newCode);
+    ShowInfo(QStringLiteral("编码修改成功，刷新资料窗口将会看到已修改的编码。"), kInfoTitle);
+    accept();
 }

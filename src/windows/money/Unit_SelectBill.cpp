@@ -82,8 +82,9 @@ TfrmSelectBill::TfrmSelectBill(QWidget *parent) : TfrmBase(parent)
 
 void TfrmSelectBill::ShowMe(const QString &strBillType)
 {
-    m_settlement = strBillType.trimmed().compare(QLatin1String("JH"), Qt::CaseInsensitive) == 0 ? &Settlement::payment()
-                                                                                                 : &Settlement::receipt();
+    m_settlement = strBillType.trimmed().compare(QLatin1String("JH"), Qt::CaseInsensitive) == 0
+                       ? &Settlement::payment()
+                       : &Settlement::receipt();
     QueryBills();
     ModalSeam::exec(*this);
 }
@@ -96,7 +97,8 @@ void TfrmSelectBill::QueryBills()
     for (const char *field : {"BILLMONEY", "YHMONEY", "YSMONEY", "NOMONEY"})
         model->setDisplayFormat(QLatin1String(field), globals().MoneySet);
     try {
-        DBGrid->setDataSet(SettlementStore(*dm(), *m_settlement).openDocuments(FCusCode, dDate1->date(), dDate2->date()));
+        DBGrid->setDataSet(
+            SettlementStore(*dm(), *m_settlement).openDocuments(FCusCode, dDate1->date(), dDate2->date()));
     } catch (const std::exception &e) {
         ShowError(errorText(e), QStringLiteral("错误提示"));
         return;

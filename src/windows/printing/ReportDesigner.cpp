@@ -2,10 +2,10 @@
 
 #include "engine/core/SqlError.h"
 #include "engine/printing/ReportLayout.h"
-#include "windows/printing/ReportPreview.h"
 #include "engine/printing/ReportRenderer.h"
-#include "windows/widgets/FileChoice.h"
+#include "windows/printing/ReportPreview.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/FileChoice.h"
 #include "windows/widgets/ModalSeam.h"
 
 #include <QApplication>
@@ -46,14 +46,14 @@ constexpr int kHandle = 6;        // handle squares, pixels
 constexpr int kHitSlack = 4;      // pixels around thin objects and handles that still hit them
 constexpr int kDragThreshold = 3; // pixels a press moves before it drags
 constexpr int kMaxUndo = 100;
-constexpr double kMinSize = 1;    // mm: the smallest width and height of a resized box
+constexpr double kMinSize = 1; // mm: the smallest width and height of a resized box
 
 const QString kMaster = QStringLiteral("主表");
 const QString kDetail = QStringLiteral("从表");
 
 constexpr TemplateBand::Kind kBandKinds[] = {
-    TemplateBand::Kind::Title,  TemplateBand::Kind::PageHeader, TemplateBand::Kind::Master,
-    TemplateBand::Kind::ColumnHeader, TemplateBand::Kind::Detail, TemplateBand::Kind::Summary,
+    TemplateBand::Kind::Title,        TemplateBand::Kind::PageHeader, TemplateBand::Kind::Master,
+    TemplateBand::Kind::ColumnHeader, TemplateBand::Kind::Detail,     TemplateBand::Kind::Summary,
     TemplateBand::Kind::PageFooter,
 };
 
@@ -64,11 +64,8 @@ struct Paper {
     QSizeF size; // 0 x 0: custom
 };
 const Paper kPapers[] = {
-    {"A4 (210×297)", {210, 297}},
-    {"A5 (148×210)", {148, 210}},
-    {"标签 (60×40)", {60, 40}},
-    {"标签 (40×30)", {40, 30}},
-    {"自定义", {0, 0}},
+    {"A4 (210×297)", {210, 297}}, {"A5 (148×210)", {148, 210}}, {"标签 (60×40)", {60, 40}},
+    {"标签 (40×30)", {40, 30}},   {"自定义", {0, 0}},
 };
 
 double snap(double mm, double step)
@@ -335,8 +332,8 @@ void ReportDesignCanvas::mousePressEvent(QMouseEvent *event)
     for (int b = int(model.bands.size()) - 1; b >= 0; --b) {
         const QList<TemplateObject> &objects = model.bands[b].objects;
         for (int i = int(objects.size()) - 1; i >= 0; --i) {
-            const QRectF area = pixelRect(b, objects[i].rect.normalized()).adjusted(-kHitSlack, -kHitSlack, kHitSlack,
-                                                                                    kHitSlack);
+            const QRectF area =
+                pixelRect(b, objects[i].rect.normalized()).adjusted(-kHitSlack, -kHitSlack, kHitSlack, kHitSlack);
             if (area.contains(pixel)) {
                 m_designer.select(b, i);
                 m_drag = Drag::Move;
@@ -402,10 +399,18 @@ void ReportDesignCanvas::keyPressEvent(QKeyEvent *event)
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     QPointF step;
     switch (event->key()) {
-    case Qt::Key_Left: step = {-1, 0}; break;
-    case Qt::Key_Right: step = {1, 0}; break;
-    case Qt::Key_Up: step = {0, -1}; break;
-    case Qt::Key_Down: step = {0, 1}; break;
+    case Qt::Key_Left:
+        step = {-1, 0};
+        break;
+    case Qt::Key_Right:
+        step = {1, 0};
+        break;
+    case Qt::Key_Up:
+        step = {0, -1};
+        break;
+    case Qt::Key_Down:
+        step = {0, 1};
+        break;
     case Qt::Key_Delete:
         m_designer.deleteObject();
         return;
@@ -527,13 +532,20 @@ TfrmReportDesigner::TfrmReportDesigner(ReportTemplate report, ReportData data, Q
 QString TfrmReportDesigner::bandName(TemplateBand::Kind kind)
 {
     switch (kind) {
-    case TemplateBand::Kind::Title: return QStringLiteral("标题");
-    case TemplateBand::Kind::PageHeader: return QStringLiteral("页眉");
-    case TemplateBand::Kind::Master: return QStringLiteral("主表");
-    case TemplateBand::Kind::ColumnHeader: return QStringLiteral("列标题");
-    case TemplateBand::Kind::Detail: return QStringLiteral("明细");
-    case TemplateBand::Kind::Summary: return QStringLiteral("合计");
-    case TemplateBand::Kind::PageFooter: return QStringLiteral("页脚");
+    case TemplateBand::Kind::Title:
+        return QStringLiteral("标题");
+    case TemplateBand::Kind::PageHeader:
+        return QStringLiteral("页眉");
+    case TemplateBand::Kind::Master:
+        return QStringLiteral("主表");
+    case TemplateBand::Kind::ColumnHeader:
+        return QStringLiteral("列标题");
+    case TemplateBand::Kind::Detail:
+        return QStringLiteral("明细");
+    case TemplateBand::Kind::Summary:
+        return QStringLiteral("合计");
+    case TemplateBand::Kind::PageFooter:
+        return QStringLiteral("页脚");
     }
     return QString();
 }
@@ -541,11 +553,16 @@ QString TfrmReportDesigner::bandName(TemplateBand::Kind kind)
 QString TfrmReportDesigner::objectKindName(TemplateObject::Kind kind)
 {
     switch (kind) {
-    case TemplateObject::Kind::Text: return QStringLiteral("Text");
-    case TemplateObject::Kind::Line: return QStringLiteral("Line");
-    case TemplateObject::Kind::Rect: return QStringLiteral("Rect");
-    case TemplateObject::Kind::Picture: return QStringLiteral("Picture");
-    case TemplateObject::Kind::Barcode: return QStringLiteral("Barcode");
+    case TemplateObject::Kind::Text:
+        return QStringLiteral("Text");
+    case TemplateObject::Kind::Line:
+        return QStringLiteral("Line");
+    case TemplateObject::Kind::Rect:
+        return QStringLiteral("Rect");
+    case TemplateObject::Kind::Picture:
+        return QStringLiteral("Picture");
+    case TemplateObject::Kind::Barcode:
+        return QStringLiteral("Barcode");
     }
     return QString();
 }
@@ -569,17 +586,22 @@ void TfrmReportDesigner::buildFieldTree()
             entry(parent, column, QStringLiteral("[%1.%2]").arg(name, fieldName(column)));
     }
     QTreeWidgetItem *variables = group(QStringLiteral("变量"));
-    for (const char *name : {"SumRow", "RecordCount", "dBeginDate", "dEndDate", "CompanyName", "CompanyAddress",
-                             "CompanyPhone", "CompanyFax", "CompanyMan", "CompanyEmail", "CompanyURL", "ComPanyYB",
-                             "CompanyNote"})
+    for (const char *name :
+         {"SumRow", "RecordCount", "dBeginDate", "dEndDate", "CompanyName", "CompanyAddress", "CompanyPhone",
+          "CompanyFax", "CompanyMan", "CompanyEmail", "CompanyURL", "ComPanyYB", "CompanyNote"})
         entry(variables, QLatin1String(name), QStringLiteral("[%1]").arg(QLatin1String(name)));
     QTreeWidgetItem *functions = group(QStringLiteral("函数"));
     const std::pair<const char *, const char *> calls[] = {
-        {"IIF", "[IIF(, , )]"},      {"FORMAT", "[FORMAT(, '0.00')]"},
-        {"SUM", "[SUM()]"},          {"COUNT", "[COUNT()]"},
-        {"ROUND", "[ROUND(, 2)]"},   {"SmallToBig", "[SmallToBig()]"},
-        {"GetDepotName", "[GetDepotName()]"}, {"Line#", "[Line#]"},
-        {"Page#", "[Page#]"},        {"TotalPages#", "[TotalPages#]"},
+        {"IIF", "[IIF(, , )]"},
+        {"FORMAT", "[FORMAT(, '0.00')]"},
+        {"SUM", "[SUM()]"},
+        {"COUNT", "[COUNT()]"},
+        {"ROUND", "[ROUND(, 2)]"},
+        {"SmallToBig", "[SmallToBig()]"},
+        {"GetDepotName", "[GetDepotName()]"},
+        {"Line#", "[Line#]"},
+        {"Page#", "[Page#]"},
+        {"TotalPages#", "[TotalPages#]"},
     };
     for (const auto &[name, expression] : calls)
         entry(functions, QLatin1String(name), QLatin1String(expression));
@@ -818,8 +840,9 @@ void TfrmReportDesigner::editObject(const char *key, const std::function<void(Te
         return;
     const int band = m_band;
     const int object = m_object;
-    change(QStringLiteral("%1:%2:%3").arg(QLatin1String(key)).arg(band).arg(object),
-           [&](ReportTemplate &model) { edit(model.bands[band].objects[object]); }, false);
+    change(
+        QStringLiteral("%1:%2:%3").arg(QLatin1String(key)).arg(band).arg(object),
+        [&](ReportTemplate &model) { edit(model.bands[band].objects[object]); }, false);
 }
 
 void TfrmReportDesigner::editBand(const char *key, const std::function<void(TemplateBand &)> &edit)
@@ -827,8 +850,9 @@ void TfrmReportDesigner::editBand(const char *key, const std::function<void(Temp
     if (m_loading || m_band < 0 || m_band >= m_model.bands.size())
         return;
     const int band = m_band;
-    change(QStringLiteral("band-%1:%2").arg(QLatin1String(key)).arg(band),
-           [&](ReportTemplate &model) { edit(model.bands[band]); }, false);
+    change(
+        QStringLiteral("band-%1:%2").arg(QLatin1String(key)).arg(band),
+        [&](ReportTemplate &model) { edit(model.bands[band]); }, false);
 }
 
 void TfrmReportDesigner::modelChanged(bool reload)
@@ -985,9 +1009,9 @@ void TfrmReportDesigner::addObject(TemplateObject::Kind kind)
 
 void TfrmReportDesigner::addPicture()
 {
-    const QString file = ChooseOpenFile(this, FileChoice{QStringLiteral("pictureFileDialog"), QStringLiteral("选择图片"),
-                                                         QString(),
-                                                         QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif);;所有文件 (*)")});
+    const QString file =
+        ChooseOpenFile(this, FileChoice{QStringLiteral("pictureFileDialog"), QStringLiteral("选择图片"), QString(),
+                                        QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif);;所有文件 (*)")});
     if (file.isEmpty())
         return;
     QFile in(file);
@@ -1120,8 +1144,8 @@ bool TfrmReportDesigner::save()
     const QByteArray bytes = TemplateXml::write(m_model);
     const QFileInfo info(m_filePath);
     QFile file(m_filePath);
-    if (!QDir().mkpath(info.absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!QDir().mkpath(info.absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
         ShowError(QStringLiteral("无法写入文件：") + m_filePath, QStringLiteral("错误提示"));
         return false;
     }

@@ -1,10 +1,10 @@
 #include "windows/printing/ReportPreview.h"
 
 #include "engine/core/SqlError.h"
-#include "windows/printing/ReportPrinting.h"
 #include "engine/printing/ReportRenderer.h"
-#include "windows/widgets/FileChoice.h"
+#include "windows/printing/ReportPrinting.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/FileChoice.h"
 #include "windows/widgets/ModalSeam.h"
 
 #include <QHBoxLayout>
@@ -22,8 +22,9 @@ constexpr double kScreenDpi = 96;
 
 } // namespace
 
-TfrmReportPreview::TfrmReportPreview(PreparedReport report, std::function<PreparedReport(const TemplatePage &)> relayout,
-                                     TemplatePage page, QWidget *parent)
+TfrmReportPreview::TfrmReportPreview(PreparedReport report,
+                                     std::function<PreparedReport(const TemplatePage &)> relayout, TemplatePage page,
+                                     QWidget *parent)
     : QDialog(parent), m_report(std::move(report)), m_relayout(std::move(relayout)), m_pageSetup(page)
 {
     setObjectName(QStringLiteral("frmReportPreview"));
@@ -156,8 +157,8 @@ void TfrmReportPreview::pageSetupClick()
 void TfrmReportPreview::exportClick(const QString &title, const QString &filter, const QString &suffix,
                                     const std::function<void(const QString &file)> &write)
 {
-    const QString file = ChooseSaveFile(
-        this, FileChoice{QStringLiteral("exportFileDialog"), title, QString(), filter, suffix});
+    const QString file =
+        ChooseSaveFile(this, FileChoice{QStringLiteral("exportFileDialog"), title, QString(), filter, suffix});
     if (file.isEmpty())
         return;
     try {

@@ -1,11 +1,11 @@
 #include "windows/printing/ReportRunner.h"
 
-#include "windows/printing/ReportDesigner.h"
 #include "engine/printing/ReportLayout.h"
-#include "windows/printing/ReportPreview.h"
-#include "windows/printing/ReportPrinting.h"
 #include "engine/printing/ReportRenderer.h"
 #include "engine/printing/ReportTemplate.h"
+#include "windows/printing/ReportDesigner.h"
+#include "windows/printing/ReportPreview.h"
+#include "windows/printing/ReportPrinting.h"
 #include "windows/widgets/ModalSeam.h"
 
 #include <QCoreApplication>
@@ -63,8 +63,8 @@ RunOutcome runReport(const QByteArray &templateBytes, RunMode mode, const Report
             fail();
         {
             QFile file(path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                || file.write(templateBytes) != templateBytes.size())
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                file.write(templateBytes) != templateBytes.size())
                 fail();
         }
         const auto readBack = [&path] {
@@ -82,4 +82,3 @@ RunOutcome runReport(const QByteArray &templateBytes, RunMode mode, const Report
     }
     return outcome;
 }
-

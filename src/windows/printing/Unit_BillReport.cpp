@@ -8,9 +8,9 @@
 #include "engine/core/UnitDm.h"
 #include "windows/printing/ReportRunner.h"
 #include "windows/printing/Unit_ImPortReport.h"
-#include "windows/widgets/FileChoice.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
+#include "windows/widgets/FileChoice.h"
 #include "windows/widgets/ModalSeam.h"
 #include "windows/widgets/TypingRefuser.h"
 #include "windows/widgets/Unit_Process.h"
@@ -61,7 +61,6 @@ RunOutcome runTemplate(const QByteArray &bytes, RunMode mode, const ReportData &
     const ReportRun run = installedRun();
     return run ? run(bytes, mode, data, printer, parent) : runReport(bytes, mode, data, printer, parent);
 }
-
 
 IniFile settingsFile()
 {
@@ -247,8 +246,8 @@ void TfrmBillReport::ShowReport(TBillType billType, const ReportData &data)
     // documents too, but printing a report marks none of them.
     m_billCode.clear();
     const DataSet &master = data.master;
-    if (PrintTypes::binding(billType).marksPrinted && master.hasColumn(QStringLiteral("BILLCODE"))
-        && data.masterRow >= 0 && data.masterRow < master.rowCount())
+    if (PrintTypes::binding(billType).marksPrinted && master.hasColumn(QStringLiteral("BILLCODE")) &&
+        data.masterRow >= 0 && data.masterRow < master.rowCount())
         m_billCode = master.value(data.masterRow, QStringLiteral("BILLCODE")).toString().trimmed();
     showModally();
 }
@@ -470,8 +469,8 @@ void TfrmBillReport::btnOutFRClick()
         if (!bytes)
             return;
         QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*bytes) != bytes->size()
-            || !file.flush())
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*bytes) != bytes->size() ||
+            !file.flush())
             throw std::runtime_error((QStringLiteral("无法写入文件：") + fileName).toStdString());
         file.close();
         ShowInfo(QStringLiteral("已成功导出到：") + fileName, kInfoTitle);

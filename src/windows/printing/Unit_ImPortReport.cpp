@@ -1,8 +1,8 @@
 #include "windows/printing/Unit_ImPortReport.h"
 
 #include "engine/core/SqlError.h"
-#include "windows/widgets/FileChoice.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/FileChoice.h"
 
 #include <QFileInfo>
 #include <QFormLayout>

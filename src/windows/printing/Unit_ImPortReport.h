@@ -19,8 +19,8 @@ public:
     QLineEdit *edtName = nullptr;
     QLineEdit *edtFileName = nullptr; // read-only: filled by the browse button
     QToolButton *btnBrowse = nullptr;
-    QPushButton *BitBtn1 = nullptr;   // "导入"
-    QPushButton *BitBtn2 = nullptr;   // "关闭"
+    QPushButton *BitBtn1 = nullptr; // "导入"
+    QPushButton *BitBtn2 = nullptr; // "关闭"
 
     // Set when the user confirmed a valid choice.
     bool FisSelect = false;

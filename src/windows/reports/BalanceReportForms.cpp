@@ -40,9 +40,10 @@ BalanceReport describe(BalanceSide side)
                  receivable ? reportColumn("NOGETMONEY", "未收总金额", F::Money, true)
                             : reportColumn("NOGETMONEY", "未付总金额", F::Money, true)};
     // The partner of the summed rows, from the picker only.
-    r.pairs = {ReportPairs::partner(receivable ? QStringLiteral("客户名称") : QStringLiteral("供应商"),
-                                    Tdm::FieldInfoFilter(QStringLiteral("BUSBILL"), r.kindFlag, QStringLiteral("CUSNAME")),
-                                    QStringLiteral("a.CUSNAME"), true)};
+    r.pairs = {
+        ReportPairs::partner(receivable ? QStringLiteral("客户名称") : QStringLiteral("供应商"),
+                             Tdm::FieldInfoFilter(QStringLiteral("BUSBILL"), r.kindFlag, QStringLiteral("CUSNAME")),
+                             QStringLiteral("a.CUSNAME"), true)};
     return r;
 }
 
@@ -88,8 +89,8 @@ void TfrmBalanceReport::FormShow()
     // The partner's code and name are titled as the documents of the kind title them.
     if (dm())
         for (const char *field : {"CUSCODE", "CUSNAME"})
-            DmGrid::GetFieldInfo(DBGrid, Tdm::FieldInfoFilter(QStringLiteral("BUSBILL"), m_report.kindFlag,
-                                                              QLatin1String(field)));
+            DmGrid::GetFieldInfo(
+                DBGrid, Tdm::FieldInfoFilter(QStringLiteral("BUSBILL"), m_report.kindFlag, QLatin1String(field)));
 }
 
 void TfrmBalanceReport::RefreshRecord()

@@ -50,10 +50,20 @@ const InOutDetailReport &InOutDetailReport::stock()
         r.rightsKey = QStringLiteral("mmJXCDetail");
         r.failureText = QStringLiteral("生成商品出入库明细报表错误,请重试：");
         r.printType = btInOutDetail;
-        r.columns = {col("CKNAME", "仓库名称"), col("BILLCODE", "单据编号"), col("BILLMAN", "经手人"),
-                     col("STYPE", "单据类型"), col("SPQTY", "数量变动", F::Count, true), col("SPCODE", "商品编码"),
-                     col("SPNAME", "商品名称"), col("SPKG", "规格型号"), col("SPDW", "单位"), col("SPCOLOR", "颜色"),
-                     col("SPPINPAI", "品牌"), col("SPSN", "条形码"), col("ISSH", "审核状态"), col("DDATE", "业务日期")};
+        r.columns = {col("CKNAME", "仓库名称"),
+                     col("BILLCODE", "单据编号"),
+                     col("BILLMAN", "经手人"),
+                     col("STYPE", "单据类型"),
+                     col("SPQTY", "数量变动", F::Count, true),
+                     col("SPCODE", "商品编码"),
+                     col("SPNAME", "商品名称"),
+                     col("SPKG", "规格型号"),
+                     col("SPDW", "单位"),
+                     col("SPCOLOR", "颜色"),
+                     col("SPPINPAI", "品牌"),
+                     col("SPSN", "条形码"),
+                     col("ISSH", "审核状态"),
+                     col("DDATE", "业务日期")};
         r.pairs = ledgerPairs(std::nullopt);
         return r;
     }();
@@ -70,15 +80,32 @@ const InOutDetailReport &InOutDetailReport::partner()
         r.rightsKey = QStringLiteral("mmInOutDetailByUnit");
         r.failureText = QStringLiteral("生成往来单位出入库明细报表错误,请重试：");
         r.printType = btInOutDetailByUnit;
-        r.columns = {col("CKNAME", "仓库名称"), col("BILLCODE", "单据编号"), col("CUSCODE", "往来单位编码"),
-                     col("CUSNAME", "往来单位名称"), col("DBILLCODE", "订单号码"), col("MYBILLCODE", "自定义单号"),
-                     col("DDATE", "业务日期"), col("BILLMAN", "经手人"), col("STYPE", "单据类型"),
-                     col("ISSH", "审核状态"), col("SHMAN", "审核人"), col("SPQTY", "数量", F::Count, true),
-                     col("SPCODE", "商品编码"), col("SPNAME", "商品名称"), col("SPPRICE", "单价", F::Price),
-                     col("JK", "折扣", F::Price), col("JKPRICE", "折后价", F::Price),
-                     col("SPMONEY", "金额", F::Money, true), col("SPNOTE", "备注说明"), col("SPKG", "规格型号"),
-                     col("SPDW", "单位"), col("SPCOLOR", "颜色"), col("SPPINPAI", "品牌"), col("SPSN", "条形码")};
-        r.pairs = ledgerPairs(ReportPairs::partner(QStringLiteral("客户名称"), std::nullopt, QStringLiteral("CUSNAME")));
+        r.columns = {col("CKNAME", "仓库名称"),
+                     col("BILLCODE", "单据编号"),
+                     col("CUSCODE", "往来单位编码"),
+                     col("CUSNAME", "往来单位名称"),
+                     col("DBILLCODE", "订单号码"),
+                     col("MYBILLCODE", "自定义单号"),
+                     col("DDATE", "业务日期"),
+                     col("BILLMAN", "经手人"),
+                     col("STYPE", "单据类型"),
+                     col("ISSH", "审核状态"),
+                     col("SHMAN", "审核人"),
+                     col("SPQTY", "数量", F::Count, true),
+                     col("SPCODE", "商品编码"),
+                     col("SPNAME", "商品名称"),
+                     col("SPPRICE", "单价", F::Price),
+                     col("JK", "折扣", F::Price),
+                     col("JKPRICE", "折后价", F::Price),
+                     col("SPMONEY", "金额", F::Money, true),
+                     col("SPNOTE", "备注说明"),
+                     col("SPKG", "规格型号"),
+                     col("SPDW", "单位"),
+                     col("SPCOLOR", "颜色"),
+                     col("SPPINPAI", "品牌"),
+                     col("SPSN", "条形码")};
+        r.pairs =
+            ledgerPairs(ReportPairs::partner(QStringLiteral("客户名称"), std::nullopt, QStringLiteral("CUSNAME")));
         return r;
     }();
     return report;
@@ -94,12 +121,25 @@ const InOutDetailReport &InOutDetailReport::department()
         r.rightsKey = QStringLiteral("mmInOutDetailByDept");
         r.failureText = QStringLiteral("生成商品出入库明细报表错误,请重试：");
         r.printType = btInOutDetailByDept;
-        r.columns = {col("CLASSNAME", "部门名称"), col("CKNAME", "仓库名称"), col("BILLCODE", "单据编码"),
-                     col("DDATE", "业务日期"), col("BILLMAN", "经手人"), col("STYPE", "单据类型"),
-                     col("ISSH", "审核状态"), col("SHMAN", "审核人"), col("MYBILLCODE", "自定义单号"),
-                     col("SPQTY", "数量", F::Count, true), col("SPCODE", "商品编码"), col("SPNAME", "商品名称"),
-                     col("SPKG", "规格型号"), col("SPPRICE", "单价", F::Price), col("SPMONEY", "金额", F::Money, true),
-                     col("SPNOTE", "备注说明"), col("SPDW", "单位"), col("SPCOLOR", "颜色"), col("SPPINPAI", "品牌"),
+        r.columns = {col("CLASSNAME", "部门名称"),
+                     col("CKNAME", "仓库名称"),
+                     col("BILLCODE", "单据编码"),
+                     col("DDATE", "业务日期"),
+                     col("BILLMAN", "经手人"),
+                     col("STYPE", "单据类型"),
+                     col("ISSH", "审核状态"),
+                     col("SHMAN", "审核人"),
+                     col("MYBILLCODE", "自定义单号"),
+                     col("SPQTY", "数量", F::Count, true),
+                     col("SPCODE", "商品编码"),
+                     col("SPNAME", "商品名称"),
+                     col("SPKG", "规格型号"),
+                     col("SPPRICE", "单价", F::Price),
+                     col("SPMONEY", "金额", F::Money, true),
+                     col("SPNOTE", "备注说明"),
+                     col("SPDW", "单位"),
+                     col("SPCOLOR", "颜色"),
+                     col("SPPINPAI", "品牌"),
                      col("SPSN", "条形码")};
         r.pairs = ledgerPairs(ReportPairs::department(QStringLiteral("DEPTID")));
         return r;
@@ -119,7 +159,6 @@ TfrmInOutDetailReport::TfrmInOutDetailReport(const InOutDetailReport &report, QW
     connect(btnCount, &QPushButton::clicked, this, &TfrmInOutDetailReport::RefreshRecord);
 }
 
-
 void TfrmInOutDetailReport::FormShow()
 {
     showGoodsReportFirstTime();
@@ -131,8 +170,8 @@ void TfrmInOutDetailReport::RefreshRecord()
     if (!dm())
         return;
     ReportGrid::setFormats(DBGrid, m_report.columns);
-    openReport(StockMovements::ledgerPages(m_report.ledger, DatePeriod{dDate1->date(), dDate2->date()}, chosenApproval(),
-                                           ReportGrid::movementTerms(filterPairs())),
+    openReport(StockMovements::ledgerPages(m_report.ledger, DatePeriod{dDate1->date(), dDate2->date()},
+                                           chosenApproval(), ReportGrid::movementTerms(filterPairs())),
                m_report.failureText);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/printing/PrintTypes.h"
-#include "windows/reports/LineDetailReport.h"
 #include "engine/reports/StockMovements.h"
+#include "windows/reports/LineDetailReport.h"
 #include "windows/widgets/UnitBaseQueryLeftManagerForm.h"
 
 #include <memory>
@@ -14,9 +14,9 @@ class FilterPair;
 // a column of the united rows), texts and print type.
 struct InOutDetailReport {
     MovementLedger ledger = MovementLedger::Stock;
-    QString formName;   // "frmInOutDetail"
-    QString caption;    // "库存出入明细报表"
-    QString rightsKey;  // "mmJXCDetail"
+    QString formName;  // "frmInOutDetail"
+    QString caption;   // "库存出入明细报表"
+    QString rightsKey; // "mmJXCDetail"
     QString failureText;
     TBillType printType = btInOutDetail;
     QList<ReportColumn> columns;

@@ -46,7 +46,6 @@ DocumentLineQuery LineDetailReport::query(const DatePeriod &days, std::optional<
     return q;
 }
 
-
 std::shared_ptr<const KeyedPageSource> LineDetailReport::pages(const DatePeriod &days, std::optional<bool> approved,
                                                                const SqlWhere &headerWhere, const SqlWhere &lineWhere,
                                                                bool oneGoods) const
@@ -59,21 +58,21 @@ namespace {
 using F = ReportFormat;
 
 const QStringList kTradeHeader = {
-    QStringLiteral("BILLCODE"),  QStringLiteral("DDATE"),     QStringLiteral("BILLMAN"),   QStringLiteral("CUSCODE"),
-    QStringLiteral("CUSNAME"),   QStringLiteral("CUSADDR"),   QStringLiteral("CUSPHONE"),  QStringLiteral("CUSMAN"),
-    QStringLiteral("DBILLCODE"), QStringLiteral("BILLMONEY"), QStringLiteral("BILLQTY"),   QStringLiteral("YSMONEY"),
-    QStringLiteral("GETEDMONEY"), QStringLiteral("BILLNOTE"), QStringLiteral("ISSH"),      QStringLiteral("ISPRINT"),
-    QStringLiteral("OPERMAN"),   QStringLiteral("INPUTDATE"), QStringLiteral("LASTDATE"),  QStringLiteral("FPCODE"),
-    QStringLiteral("SHMAN"),     QStringLiteral("MONEYTYPE"), QStringLiteral("SHTYPE"),    QStringLiteral("WLMONEY"),
-    QStringLiteral("BILLTYPE"),  QStringLiteral("ISOVER"),    QStringLiteral("MYBILLCODE"), QStringLiteral("CARNO"),
-    QStringLiteral("CKNAME"),    QStringLiteral("YHMONEY")};
+    QStringLiteral("BILLCODE"),   QStringLiteral("DDATE"),     QStringLiteral("BILLMAN"),    QStringLiteral("CUSCODE"),
+    QStringLiteral("CUSNAME"),    QStringLiteral("CUSADDR"),   QStringLiteral("CUSPHONE"),   QStringLiteral("CUSMAN"),
+    QStringLiteral("DBILLCODE"),  QStringLiteral("BILLMONEY"), QStringLiteral("BILLQTY"),    QStringLiteral("YSMONEY"),
+    QStringLiteral("GETEDMONEY"), QStringLiteral("BILLNOTE"),  QStringLiteral("ISSH"),       QStringLiteral("ISPRINT"),
+    QStringLiteral("OPERMAN"),    QStringLiteral("INPUTDATE"), QStringLiteral("LASTDATE"),   QStringLiteral("FPCODE"),
+    QStringLiteral("SHMAN"),      QStringLiteral("MONEYTYPE"), QStringLiteral("SHTYPE"),     QStringLiteral("WLMONEY"),
+    QStringLiteral("BILLTYPE"),   QStringLiteral("ISOVER"),    QStringLiteral("MYBILLCODE"), QStringLiteral("CARNO"),
+    QStringLiteral("CKNAME"),     QStringLiteral("YHMONEY")};
 
-const QStringList kTradeLines = {
-    QStringLiteral("BILLCODE"), QStringLiteral("SPCODE"),  QStringLiteral("SPNAME"),    QStringLiteral("SPKG"),
-    QStringLiteral("SPDW"),     QStringLiteral("SPPINPAI"), QStringLiteral("SPCOLOR"),  QStringLiteral("SPSN"),
-    QStringLiteral("SPPRICE"),  QStringLiteral("SPQTY"),   QStringLiteral("JK"),        QStringLiteral("JKPRICE"),
-    QStringLiteral("SPMONEY"),  QStringLiteral("SH"),      QStringLiteral("SPNOTE"),    QStringLiteral("SPINPRICE"),
-    QStringLiteral("SPINMONEY")};
+const QStringList kTradeLines = {QStringLiteral("BILLCODE"),  QStringLiteral("SPCODE"),   QStringLiteral("SPNAME"),
+                                 QStringLiteral("SPKG"),      QStringLiteral("SPDW"),     QStringLiteral("SPPINPAI"),
+                                 QStringLiteral("SPCOLOR"),   QStringLiteral("SPSN"),     QStringLiteral("SPPRICE"),
+                                 QStringLiteral("SPQTY"),     QStringLiteral("JK"),       QStringLiteral("JKPRICE"),
+                                 QStringLiteral("SPMONEY"),   QStringLiteral("SH"),       QStringLiteral("SPNOTE"),
+                                 QStringLiteral("SPINPRICE"), QStringLiteral("SPINMONEY")};
 
 // The pairs of the trade reports, in their order; the partner's caption differs by side.
 QList<FilterPairSpec> tradePairs(const QString &flag, const QString &partnerCaption)
@@ -92,18 +91,42 @@ ReportColumn col(const char *field, const char *caption, F format = F::Plain, bo
 // The columns a return shows; the purchase side names the partner and the number its own way.
 QList<ReportColumn> returnColumns(bool purchase)
 {
-    return {col("BILLCODE", purchase ? "单据编码" : "单据编号"), col("DDATE", "业务日期"), col("BILLMAN", "经手人"),
-            col("CUSCODE", purchase ? "供应商编码" : "客户编码"), col("CUSNAME", purchase ? "供应商名称" : "客户名称"),
-            col("CUSADDR", "联系地址"), col("CUSPHONE", "联系电话"), col("CUSMAN", "联系人"),
-            col("DBILLCODE", purchase ? "订单号码" : "订单号"), col("BILLMONEY", "单据金额", F::Money),
-            col("BILLQTY", "单据数量", F::Count), col("BILLNOTE", "摘要说明"), col("ISSH", "审核状态"),
-            col("ISPRINT", "打印状态"), col("OPERMAN", "操作员"), col("INPUTDATE", "录入时间"),
-            col("LASTDATE", "最后修改时间"), col("FPCODE", "发票号码"), col("SHMAN", "审核人"),
-            col("MONEYTYPE", "结算方式"), col("SHTYPE", "送货方式"), col("WLMONEY", "物流费用"),
-            col("MYBILLCODE", "自定义单号"), col("CARNO", "送货车号"), col("CKNAME", "仓库名称"),
-            col("SPCODE", "商品编码"), col("SPNAME", "商品名称"), col("SPKG", "规格型号"), col("SPDW", "单位"),
-            col("SPPINPAI", "品牌"), col("SPCOLOR", "颜色"), col("SPSN", "条形码"), col("SPPRICE", "单价", F::Price),
-            col("SPQTY", "数量", F::Count, true), col("SPMONEY", "金额", F::Money, true), col("SH", "序号"),
+    return {col("BILLCODE", purchase ? "单据编码" : "单据编号"),
+            col("DDATE", "业务日期"),
+            col("BILLMAN", "经手人"),
+            col("CUSCODE", purchase ? "供应商编码" : "客户编码"),
+            col("CUSNAME", purchase ? "供应商名称" : "客户名称"),
+            col("CUSADDR", "联系地址"),
+            col("CUSPHONE", "联系电话"),
+            col("CUSMAN", "联系人"),
+            col("DBILLCODE", purchase ? "订单号码" : "订单号"),
+            col("BILLMONEY", "单据金额", F::Money),
+            col("BILLQTY", "单据数量", F::Count),
+            col("BILLNOTE", "摘要说明"),
+            col("ISSH", "审核状态"),
+            col("ISPRINT", "打印状态"),
+            col("OPERMAN", "操作员"),
+            col("INPUTDATE", "录入时间"),
+            col("LASTDATE", "最后修改时间"),
+            col("FPCODE", "发票号码"),
+            col("SHMAN", "审核人"),
+            col("MONEYTYPE", "结算方式"),
+            col("SHTYPE", "送货方式"),
+            col("WLMONEY", "物流费用"),
+            col("MYBILLCODE", "自定义单号"),
+            col("CARNO", "送货车号"),
+            col("CKNAME", "仓库名称"),
+            col("SPCODE", "商品编码"),
+            col("SPNAME", "商品名称"),
+            col("SPKG", "规格型号"),
+            col("SPDW", "单位"),
+            col("SPPINPAI", "品牌"),
+            col("SPCOLOR", "颜色"),
+            col("SPSN", "条形码"),
+            col("SPPRICE", "单价", F::Price),
+            col("SPQTY", "数量", F::Count, true),
+            col("SPMONEY", "金额", F::Money, true),
+            col("SH", "序号"),
             col("SPNOTE", "备注说明")};
 }
 
@@ -131,21 +154,49 @@ const LineDetailReport &LineDetailReport::salesDelivery()
         r.caption = QStringLiteral("销售送货明细表");
         r.rightsKey = QStringLiteral("mmSXCHDetail");
         r.failureText = QStringLiteral("生成销售送货单明细报表出错：");
-        r.columns = {col("BILLCODE", "单据编号"), col("DDATE", "业务日期"), col("BILLMAN", "经手人"),
-                     col("CUSCODE", "客户编码"), col("CUSNAME", "客户名称"), col("CUSADDR", "联系地址"),
-                     col("CUSPHONE", "联系电话"), col("CUSMAN", "联系人"), col("DBILLCODE", "订单号码"),
-                     col("BILLMONEY", "单据金额", F::Money), col("BILLQTY", "单据数量", F::Count),
-                     col("YHMONEY", "优惠金额", F::Money), col("YSMONEY", "应收金额", F::Money),
-                     col("GETEDMONEY", "已收金额", F::Money), col("BILLNOTE", "摘要说明"), col("ISSH", "审核状态"),
-                     col("ISPRINT", "打印状态"), col("OPERMAN", "操作员"), col("INPUTDATE", "录入时间"),
-                     col("LASTDATE", "最后修改时间"), col("FPCODE", "发票号码"), col("SHMAN", "审核人"),
-                     col("MONEYTYPE", "结算方式"), col("SHTYPE", "送货方式"), col("WLMONEY", "运输费用"),
-                     col("BILLTYPE", "单据类型"), col("ISOVER", "结算状态"), col("MYBILLCODE", "自定义单号"),
-                     col("CARNO", "送货车号"), col("SPCODE", "商品编码"), col("SPNAME", "商品名称"),
-                     col("SPKG", "规格型号"), col("SPDW", "计量单位"), col("SPPINPAI", "品牌名称"),
-                     col("SPCOLOR", "商品颜色"), col("SPSN", "条形码"), col("SPPRICE", "单价", F::Price, true),
-                     col("SPQTY", "数量", F::Count, true), col("JK", "折扣", F::Price), col("JKPRICE", "折后价", F::Price),
-                     col("SPMONEY", "金额", F::Money, true), col("SH", "序号"), col("SPNOTE", "备注说明"),
+        r.columns = {col("BILLCODE", "单据编号"),
+                     col("DDATE", "业务日期"),
+                     col("BILLMAN", "经手人"),
+                     col("CUSCODE", "客户编码"),
+                     col("CUSNAME", "客户名称"),
+                     col("CUSADDR", "联系地址"),
+                     col("CUSPHONE", "联系电话"),
+                     col("CUSMAN", "联系人"),
+                     col("DBILLCODE", "订单号码"),
+                     col("BILLMONEY", "单据金额", F::Money),
+                     col("BILLQTY", "单据数量", F::Count),
+                     col("YHMONEY", "优惠金额", F::Money),
+                     col("YSMONEY", "应收金额", F::Money),
+                     col("GETEDMONEY", "已收金额", F::Money),
+                     col("BILLNOTE", "摘要说明"),
+                     col("ISSH", "审核状态"),
+                     col("ISPRINT", "打印状态"),
+                     col("OPERMAN", "操作员"),
+                     col("INPUTDATE", "录入时间"),
+                     col("LASTDATE", "最后修改时间"),
+                     col("FPCODE", "发票号码"),
+                     col("SHMAN", "审核人"),
+                     col("MONEYTYPE", "结算方式"),
+                     col("SHTYPE", "送货方式"),
+                     col("WLMONEY", "运输费用"),
+                     col("BILLTYPE", "单据类型"),
+                     col("ISOVER", "结算状态"),
+                     col("MYBILLCODE", "自定义单号"),
+                     col("CARNO", "送货车号"),
+                     col("SPCODE", "商品编码"),
+                     col("SPNAME", "商品名称"),
+                     col("SPKG", "规格型号"),
+                     col("SPDW", "计量单位"),
+                     col("SPPINPAI", "品牌名称"),
+                     col("SPCOLOR", "商品颜色"),
+                     col("SPSN", "条形码"),
+                     col("SPPRICE", "单价", F::Price, true),
+                     col("SPQTY", "数量", F::Count, true),
+                     col("JK", "折扣", F::Price),
+                     col("JKPRICE", "折后价", F::Price),
+                     col("SPMONEY", "金额", F::Money, true),
+                     col("SH", "序号"),
+                     col("SPNOTE", "备注说明"),
                      col("SPINPRICE", "成本价")};
         r.pairs = tradePairs(r.dictionaryFlag, QStringLiteral("客户名称"));
         r.viewForm = &makeViewForm<TfrmSXCHBill>;
@@ -178,21 +229,49 @@ const LineDetailReport &LineDetailReport::purchaseReceipt()
         r.caption = QStringLiteral("采购进货明细表");
         r.rightsKey = QStringLiteral("mmCKJHDetail");
         r.failureText = QStringLiteral("生成采购单明细报表出错：");
-        r.columns = {col("BILLCODE", "单据编码"), col("DDATE", "业务日期"), col("BILLMAN", "经手人"),
-                     col("CUSCODE", "供应商编码"), col("CUSNAME", "供应商名称"), col("CUSADDR", "联系地址"),
-                     col("CUSPHONE", "联系电话"), col("CUSMAN", "联系人"), col("DBILLCODE", "订单号码"),
-                     col("BILLMONEY", "单据金额", F::Money), col("BILLQTY", "单据数量", F::Count),
-                     col("YSMONEY", "应付金额", F::Money), col("GETEDMONEY", "已付金额", F::Money),
-                     col("BILLNOTE", "摘要说明"), col("ISSH", "审核状态"), col("ISPRINT", "打印状态"),
-                     col("OPERMAN", "操作员"), col("INPUTDATE", "录入时间"), col("LASTDATE", "最后修改时间"),
-                     col("FPCODE", "发票号码"), col("SHMAN", "审核人"), col("MONEYTYPE", "结算方式"),
-                     col("SHTYPE", "送货方式"), col("WLMONEY", "物流费用"), col("ISOVER", "结算状态"),
-                     col("MYBILLCODE", "自定义单号"), col("CARNO", "送货车号"), col("CKNAME", "仓库名称"),
-                     col("YHMONEY", "优惠金额", F::Money), col("SPCODE", "商品编码"), col("SPNAME", "商品名称"),
-                     col("SPKG", "规格型号"), col("SPDW", "单位"), col("SPPINPAI", "品牌"), col("SPCOLOR", "颜色"),
-                     col("SPSN", "条形码"), col("SPPRICE", "单价", F::Price), col("SPQTY", "数量", F::Count, true),
-                     col("JK", "折扣", F::Price), col("JKPRICE", "折后价", F::Price), col("SPMONEY", "金额", F::Money, true),
-                     col("SH", "序号"), col("SPNOTE", "备注说明")};
+        r.columns = {col("BILLCODE", "单据编码"),
+                     col("DDATE", "业务日期"),
+                     col("BILLMAN", "经手人"),
+                     col("CUSCODE", "供应商编码"),
+                     col("CUSNAME", "供应商名称"),
+                     col("CUSADDR", "联系地址"),
+                     col("CUSPHONE", "联系电话"),
+                     col("CUSMAN", "联系人"),
+                     col("DBILLCODE", "订单号码"),
+                     col("BILLMONEY", "单据金额", F::Money),
+                     col("BILLQTY", "单据数量", F::Count),
+                     col("YSMONEY", "应付金额", F::Money),
+                     col("GETEDMONEY", "已付金额", F::Money),
+                     col("BILLNOTE", "摘要说明"),
+                     col("ISSH", "审核状态"),
+                     col("ISPRINT", "打印状态"),
+                     col("OPERMAN", "操作员"),
+                     col("INPUTDATE", "录入时间"),
+                     col("LASTDATE", "最后修改时间"),
+                     col("FPCODE", "发票号码"),
+                     col("SHMAN", "审核人"),
+                     col("MONEYTYPE", "结算方式"),
+                     col("SHTYPE", "送货方式"),
+                     col("WLMONEY", "物流费用"),
+                     col("ISOVER", "结算状态"),
+                     col("MYBILLCODE", "自定义单号"),
+                     col("CARNO", "送货车号"),
+                     col("CKNAME", "仓库名称"),
+                     col("YHMONEY", "优惠金额", F::Money),
+                     col("SPCODE", "商品编码"),
+                     col("SPNAME", "商品名称"),
+                     col("SPKG", "规格型号"),
+                     col("SPDW", "单位"),
+                     col("SPPINPAI", "品牌"),
+                     col("SPCOLOR", "颜色"),
+                     col("SPSN", "条形码"),
+                     col("SPPRICE", "单价", F::Price),
+                     col("SPQTY", "数量", F::Count, true),
+                     col("JK", "折扣", F::Price),
+                     col("JKPRICE", "折后价", F::Price),
+                     col("SPMONEY", "金额", F::Money, true),
+                     col("SH", "序号"),
+                     col("SPNOTE", "备注说明")};
         r.pairs = tradePairs(r.dictionaryFlag, QStringLiteral("供应商"));
         r.viewForm = &makeViewForm<TfrmCKJHBill>;
         return r;
@@ -218,8 +297,8 @@ const LineDetailReport &LineDetailReport::purchaseReturn()
 
 QList<const LineDetailReport *> LineDetailReport::all()
 {
-    return {&salesDelivery(),  &salesReturn(),   &purchaseReceipt(), &purchaseReturn(),   &billOfMaterials(),
-            &disassembly(),    &assembly(),      &otherReceipt(),    &otherIssue(),       &stockTake(),
-            &transfer(),       &materialIssue(), &materialReturn(),  &productionReceipt(), &purchaseOrder(),
-            &customerOrder()};
+    return {&salesDelivery(),   &salesReturn(),       &purchaseReceipt(), &purchaseReturn(),
+            &billOfMaterials(), &disassembly(),       &assembly(),        &otherReceipt(),
+            &otherIssue(),      &stockTake(),         &transfer(),        &materialIssue(),
+            &materialReturn(),  &productionReceipt(), &purchaseOrder(),   &customerOrder()};
 }

@@ -23,7 +23,7 @@ struct ReportColumn {
     QString field;
     QString caption;
     ReportFormat format = ReportFormat::Plain;
-    bool sum = false; // a footer sum over the page shown
+    bool sum = false;             // a footer sum over the page shown
     QColor text = QColor();       // the column's text and title colour
     QColor background = QColor(); // its cells' background
 };
@@ -33,9 +33,9 @@ struct ReportColumn {
 // the select list, the columns, the filter pairs in their order, the field dictionary's table and
 // flag, the rights key, the failure text and the entry form that shows a row's document.
 struct LineDetailReport {
-    QString formName;   // "frmSXCHDetail": the saved layout's name
-    QString caption;    // "销售送货明细表"
-    QString rightsKey;  // "mmSXCHDetail"
+    QString formName;    // "frmSXCHDetail": the saved layout's name
+    QString caption;     // "销售送货明细表"
+    QString rightsKey;   // "mmSXCHDetail"
     QString headerTable; // "BUSBILL"
     QString linesTable;  // "BUSBILL_2"
     // A header table that holds several kinds: the kind's column and value ("BILLTYPE", "XS").
@@ -52,7 +52,7 @@ struct LineDetailReport {
     // flag (empty for a table of one kind); no table: the captions stay.
     QString dictionaryTable = QString(); // "BUSBILL"
     QString dictionaryFlag = QString();  // "SXCH"
-    QString failureText;     // "生成销售送货单明细报表出错："
+    QString failureText;                 // "生成销售送货单明细报表出错："
     QList<ReportColumn> columns;
     QList<FilterPairSpec> pairs;
     // The entry form that opens a row's document read-only; none leaves "查看" disabled.
@@ -102,7 +102,7 @@ inline ReportColumn reportColumn(const char *field, const char *caption, ReportF
     return ReportColumn{QLatin1String(field), QString::fromUtf8(caption), format, sum};
 }
 
-template <typename Form>
+template<typename Form>
 std::unique_ptr<TfrmBaseBillForm> makeViewForm(QWidget *owner)
 {
     return std::make_unique<Form>(owner);

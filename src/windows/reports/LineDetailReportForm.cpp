@@ -37,7 +37,6 @@ TfrmLineDetailReport::TfrmLineDetailReport(const LineDetailReport &report, QWidg
     connect(btnCount, &QPushButton::clicked, this, &TfrmLineDetailReport::RefreshRecord);
 }
 
-
 void TfrmLineDetailReport::FormShow()
 {
     try {

@@ -29,38 +29,53 @@ private:
 class TfrmSXCHDetail : public TfrmLineDetailReport {
     Q_OBJECT
 public:
-    explicit TfrmSXCHDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::salesDelivery(), parent) {}
+    explicit TfrmSXCHDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::salesDelivery(), parent)
+    {
+    }
 };
 
 class TfrmSXTHDetail : public TfrmLineDetailReport {
     Q_OBJECT
 public:
-    explicit TfrmSXTHDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::salesReturn(), parent) {}
+    explicit TfrmSXTHDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::salesReturn(), parent)
+    {
+    }
 };
 
 class TfrmCKJHDetail : public TfrmLineDetailReport {
     Q_OBJECT
 public:
-    explicit TfrmCKJHDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::purchaseReceipt(), parent) {}
+    explicit TfrmCKJHDetail(QWidget *parent = nullptr)
+        : TfrmLineDetailReport(LineDetailReport::purchaseReceipt(), parent)
+    {
+    }
 };
 
 class TfrmCKTHDetail : public TfrmLineDetailReport {
     Q_OBJECT
 public:
-    explicit TfrmCKTHDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::purchaseReturn(), parent) {}
+    explicit TfrmCKTHDetail(QWidget *parent = nullptr)
+        : TfrmLineDetailReport(LineDetailReport::purchaseReturn(), parent)
+    {
+    }
 };
 
 // Bills of materials, disassemblies and assemblies.
 class TfrmBOMDetail : public TfrmLineDetailReport {
     Q_OBJECT
 public:
-    explicit TfrmBOMDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::billOfMaterials(), parent) {}
+    explicit TfrmBOMDetail(QWidget *parent = nullptr)
+        : TfrmLineDetailReport(LineDetailReport::billOfMaterials(), parent)
+    {
+    }
 };
 
 class TfrmSPCXDetail : public TfrmLineDetailReport {
     Q_OBJECT
 public:
-    explicit TfrmSPCXDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::disassembly(), parent) {}
+    explicit TfrmSPCXDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::disassembly(), parent)
+    {
+    }
 };
 
 class TfrmSPZZDetail : public TfrmLineDetailReport {
@@ -73,7 +88,9 @@ public:
 class TfrmSPRKDetail : public TfrmLineDetailReport {
     Q_OBJECT
 public:
-    explicit TfrmSPRKDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::otherReceipt(), parent) {}
+    explicit TfrmSPRKDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::otherReceipt(), parent)
+    {
+    }
 };
 
 class TfrmSPCKDetail : public TfrmLineDetailReport {
@@ -98,30 +115,44 @@ public:
 class TfrmLRCHDetail : public TfrmLineDetailReport {
     Q_OBJECT
 public:
-    explicit TfrmLRCHDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::materialIssue(), parent) {}
+    explicit TfrmLRCHDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::materialIssue(), parent)
+    {
+    }
 };
 
 class TfrmLRTHDetail : public TfrmLineDetailReport {
     Q_OBJECT
 public:
-    explicit TfrmLRTHDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::materialReturn(), parent) {}
+    explicit TfrmLRTHDetail(QWidget *parent = nullptr)
+        : TfrmLineDetailReport(LineDetailReport::materialReturn(), parent)
+    {
+    }
 };
 
 class TfrmSCRKDetail : public TfrmLineDetailReport {
     Q_OBJECT
 public:
-    explicit TfrmSCRKDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::productionReceipt(), parent) {}
+    explicit TfrmSCRKDetail(QWidget *parent = nullptr)
+        : TfrmLineDetailReport(LineDetailReport::productionReceipt(), parent)
+    {
+    }
 };
 
 // Purchase and customer orders.
 class TfrmCKJHDDetail : public TfrmLineDetailReport {
     Q_OBJECT
 public:
-    explicit TfrmCKJHDDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::purchaseOrder(), parent) {}
+    explicit TfrmCKJHDDetail(QWidget *parent = nullptr)
+        : TfrmLineDetailReport(LineDetailReport::purchaseOrder(), parent)
+    {
+    }
 };
 
 class TfrmSXCHDDetail : public TfrmLineDetailReport {
     Q_OBJECT
 public:
-    explicit TfrmSXCHDDetail(QWidget *parent = nullptr) : TfrmLineDetailReport(LineDetailReport::customerOrder(), parent) {}
+    explicit TfrmSXCHDDetail(QWidget *parent = nullptr)
+        : TfrmLineDetailReport(LineDetailReport::customerOrder(), parent)
+    {
+    }
 };

@@ -58,27 +58,17 @@ const ProfitReport &ProfitReport::perLineReport()
         p.rightsKey = QStringLiteral("mmSpLR");
         p.note = QStringLiteral("未审核单据不在统计范围内");
         p.failureText = QStringLiteral("生成商品利润明细出错：");
-        p.columns = {reportColumn("DDATE", "业务日期"),
-                     reportColumn("BILLCODE", "单据编号"),
-                     reportColumn("SPCODE", "商品编码"),
-                     reportColumn("SPNAME", "商品名称"),
-                     reportColumn("SPKG", "规格型号"),
-                     reportColumn("SPDW", "计量单位"),
-                     reportColumn("SPPINPAI", "品牌名称"),
-                     reportColumn("SPCOLOR", "颜色名称"),
-                     reportColumn("SPSN", "条形码"),
-                     // The quantity is shown in the amount format, as the amounts are.
-                     reportColumn("SPQTY", "送货数量", F::Money, true),
-                     reportColumn("SPPRICE", "商品单价"),
-                     reportColumn("JK", "折扣", F::Plain, true),
-                     reportColumn("JKPRICE", "折后单价"),
-                     reportColumn("SPMONEY", "送货金额", F::Money, true),
-                     reportColumn("MYPRICE", "成本单价"),
-                     reportColumn("SPINMONEY", "成本金额", F::Money, true),
-                     reportColumn("MYMONEY", "商品利润", F::Money, true),
-                     reportColumn("CUSCODE", "客户编码"),
-                     reportColumn("CUSNAME", "客户名称"),
-                     reportColumn("BILLMAN", "经手人")};
+        p.columns = {
+            reportColumn("DDATE", "业务日期"), reportColumn("BILLCODE", "单据编号"), reportColumn("SPCODE", "商品编码"),
+            reportColumn("SPNAME", "商品名称"), reportColumn("SPKG", "规格型号"), reportColumn("SPDW", "计量单位"),
+            reportColumn("SPPINPAI", "品牌名称"), reportColumn("SPCOLOR", "颜色名称"), reportColumn("SPSN", "条形码"),
+            // The quantity is shown in the amount format, as the amounts are.
+            reportColumn("SPQTY", "送货数量", F::Money, true), reportColumn("SPPRICE", "商品单价"),
+            reportColumn("JK", "折扣", F::Plain, true), reportColumn("JKPRICE", "折后单价"),
+            reportColumn("SPMONEY", "送货金额", F::Money, true), reportColumn("MYPRICE", "成本单价"),
+            reportColumn("SPINMONEY", "成本金额", F::Money, true), reportColumn("MYMONEY", "商品利润", F::Money, true),
+            reportColumn("CUSCODE", "客户编码"), reportColumn("CUSNAME", "客户名称"),
+            reportColumn("BILLMAN", "经手人")};
         p.pairs = ReportPairs::pickedGoodsPairs(QStringLiteral("b"));
         p.pairs << ReportPairs::goodsClass(QStringLiteral("c.CLASSID"))
                 << ReportPairs::partner(QStringLiteral("客户名称"), std::nullopt, QStringLiteral("a.CUSNAME"));

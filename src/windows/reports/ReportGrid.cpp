@@ -1,13 +1,13 @@
 #include "windows/reports/ReportGrid.h"
 
+#include "engine/core/DataSetModel.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "windows/printing/Unit_BillReport.h"
 #include "engine/reports/StockMovements.h"
+#include "windows/printing/Unit_BillReport.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
-#include "engine/core/DataSetModel.h"
 #include "windows/widgets/FilterPair.h"
 #include "windows/widgets/UnitBaseQueryLeftManagerForm.h"
 
@@ -74,7 +74,8 @@ PairConditions pairConditions(const std::vector<std::unique_ptr<FilterPair>> &pa
     PairConditions conditions;
     for (const auto &p : pairs)
         if (!include || include(*p))
-            (p->spec().column.startsWith(QLatin1String("a.")) ? conditions.header : conditions.lines).add(p->condition(dm));
+            (p->spec().column.startsWith(QLatin1String("a.")) ? conditions.header : conditions.lines)
+                .add(p->condition(dm));
     return conditions;
 }
 

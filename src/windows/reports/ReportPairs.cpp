@@ -1,11 +1,11 @@
 #include "windows/reports/ReportPairs.h"
 
 #include "engine/core/UnitDm.h"
+#include "engine/masterdata/WarehouseStore.h"
 #include "windows/masterdata/Unit_Group.h"
 #include "windows/masterdata/Unit_SelectCustom.h"
 #include "windows/masterdata/Unit_SelectEmp.h"
 #include "windows/masterdata/Unit_SelectSp.h"
-#include "engine/masterdata/WarehouseStore.h"
 #include "windows/widgets/Unit_ClassSelect.h"
 
 namespace ReportPairs {
@@ -54,8 +54,8 @@ FilterPairSpec handler(const Caption &captionFrom, const QString &column)
     return employee("btnMan", "cbbMan", QStringLiteral("经手人"), captionFrom, column);
 }
 
-FilterPairSpec employee(const char *checkName, const char *comboName, const QString &caption, const Caption &captionFrom,
-                        const QString &column)
+FilterPairSpec employee(const char *checkName, const char *comboName, const QString &caption,
+                        const Caption &captionFrom, const QString &column)
 {
     return FilterPairSpec{.checkName = checkName,
                           .comboName = comboName,
@@ -69,8 +69,8 @@ FilterPairSpec employee(const char *checkName, const char *comboName, const QStr
                           }};
 }
 
-FilterPairSpec lookup(const char *checkName, const char *comboName, const QString &caption,
-                      const Caption &captionFrom, const QString &column, int listType)
+FilterPairSpec lookup(const char *checkName, const char *comboName, const QString &caption, const Caption &captionFrom,
+                      const QString &column, int listType)
 {
     return FilterPairSpec{.checkName = checkName,
                           .comboName = comboName,
@@ -86,8 +86,8 @@ FilterPairSpec lookup(const char *checkName, const char *comboName, const QStrin
                           }};
 }
 
-FilterPairSpec goods(const char *checkName, const char *comboName, const QString &caption,
-                     const Caption &captionFrom, const QString &column, const QString &pickedColumn)
+FilterPairSpec goods(const char *checkName, const char *comboName, const QString &caption, const Caption &captionFrom,
+                     const QString &column, const QString &pickedColumn)
 {
     return FilterPairSpec{.checkName = checkName,
                           .comboName = comboName,
@@ -139,10 +139,12 @@ QList<FilterPairSpec> tradeTerms(const QString &table, const QString &flag, cons
                                  bool partnerPickOnly)
 {
     auto from = [&](const char *field) { return Tdm::FieldInfoFilter(table, flag, QLatin1String(field)); };
-    return {partner(partnerCaption, from("CUSNAME"), QStringLiteral("a.CUSNAME"), partnerPickOnly),
-            handler(from("BILLMAN"), QStringLiteral("a.BILLMAN")),
-            lookup("btnMoneyType", "cbbMoneyType", QStringLiteral("结算方式"), from("MONEYTYPE"), QStringLiteral("a.MONEYTYPE"), 7),
-            lookup("btnShType", "cbbShType", QStringLiteral("送货方式"), from("SHTYPE"), QStringLiteral("a.SHTYPE"), 8)};
+    return {
+        partner(partnerCaption, from("CUSNAME"), QStringLiteral("a.CUSNAME"), partnerPickOnly),
+        handler(from("BILLMAN"), QStringLiteral("a.BILLMAN")),
+        lookup("btnMoneyType", "cbbMoneyType", QStringLiteral("结算方式"), from("MONEYTYPE"),
+               QStringLiteral("a.MONEYTYPE"), 7),
+        lookup("btnShType", "cbbShType", QStringLiteral("送货方式"), from("SHTYPE"), QStringLiteral("a.SHTYPE"), 8)};
 }
 
 QStringList defaultGoodsCaptions()
@@ -159,7 +161,9 @@ FilterPairSpec approval(const QString &column)
                           .column = column,
                           .value = FilterPairSpec::Value::Approval,
                           .pickOnly = true,
-                          .items = [] { return QStringList{QStringLiteral("未审核"), QStringLiteral("已审核")}; }};
+                          .items = [] {
+                              return QStringList{QStringLiteral("未审核"), QStringLiteral("已审核")};
+                          }};
 }
 
 QList<FilterPairSpec> pickedGoodsPairs(const QString &alias)
@@ -170,9 +174,10 @@ QList<FilterPairSpec> pickedGoodsPairs(const QString &alias)
         return goods(check, combo, QString::fromUtf8(caption), goodsTable.withField(QLatin1String(field)),
                      prefix + QLatin1String(field), QLatin1String(field));
     };
-    return {pair("btnSpCode", "cbbSpCode", "商品编码", "SPCODE"), pair("btnSpName", "cbbSpName", "商品名称", "SPNAME"),
-            pair("btnSpKg", "cbbSpKg", "规格型号", "SPKG"),       pair("btnPinPai", "cbbPinPai", "品牌名称", "SPPINPAI"),
-            pair("btnColor", "cbbColor", "商品颜色", "SPCOLOR"),  pair("btnSn", "cbbSn", "条形码", "SPSN")};
+    return {
+        pair("btnSpCode", "cbbSpCode", "商品编码", "SPCODE"), pair("btnSpName", "cbbSpName", "商品名称", "SPNAME"),
+        pair("btnSpKg", "cbbSpKg", "规格型号", "SPKG"),       pair("btnPinPai", "cbbPinPai", "品牌名称", "SPPINPAI"),
+        pair("btnColor", "cbbColor", "商品颜色", "SPCOLOR"),  pair("btnSn", "cbbSn", "条形码", "SPSN")};
 }
 
 QList<FilterPairSpec> goodsPairs(const QString &goodsAlias, const QStringList &captions, bool fromDictionary)

@@ -16,10 +16,11 @@ namespace ReportPairs {
 using Caption = std::optional<CaptionFilter>;
 
 // Partner (TfrmSelectCustom): the name as typed, blanks included; pickOnly discards typing.
-FilterPairSpec partner(const QString &caption, const Caption &captionFrom, const QString &column, bool pickOnly = false);
+FilterPairSpec partner(const QString &caption, const Caption &captionFrom, const QString &column,
+                       bool pickOnly = false);
 // An employee (TfrmSelectEmp): the handler "btnMan"/"cbbMan", or another person of the document.
-FilterPairSpec employee(const char *checkName, const char *comboName, const QString &caption, const Caption &captionFrom,
-                        const QString &column);
+FilterPairSpec employee(const char *checkName, const char *comboName, const QString &caption,
+                        const Caption &captionFrom, const QString &column);
 FilterPairSpec handler(const Caption &captionFrom, const QString &column);
 // The trade terms of a trade document or order, in their order: partner, handler, settlement
 // method, delivery method; captions from the table's dictionary entries for the kind's flag.
@@ -38,7 +39,8 @@ FilterPairSpec goodsClass(const QString &column);
 FilterPairSpec department(const QString &column, const char *checkName = "btnDept", const char *comboName = "cbbDept");
 // A warehouse ("btnCK"/"cbbCK" unless named): every warehouse name, stopped ones too; picks only.
 FilterPairSpec warehouse(const QString &column, const char *checkName = "btnCK", const char *comboName = "cbbCK",
-                         const QString &caption = QStringLiteral("仓库名称"), const Caption &captionFrom = std::nullopt);
+                         const QString &caption = QStringLiteral("仓库名称"),
+                         const Caption &captionFrom = std::nullopt);
 
 // The approval state "btnSh"/"cbbSh" "审核状态": "未审核" or "已审核" from its list only.
 FilterPairSpec approval(const QString &column);

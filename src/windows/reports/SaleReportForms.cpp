@@ -24,7 +24,8 @@ const char *const kFormNames[2][3] = {{"frmDaySaleBill", "frmMonthSaleBill", "fr
                                       {"frmDaySale", "frmMonthSale", "frmYearSale"}};
 const char *const kCaptions[3] = {"每日商品送货统计", "每月商品送货统计", "年终销售报表"};
 const char *const kRightsKeys[3] = {"mmDaySaleReport", "mmMonthSaleReport", "mmYearSaleReport"};
-const char *const kFailureTexts[3] = {"生成每日送货统计报表错误：", "生成每月送货统计报表错误：", "生成年终送货统计报表错误："};
+const char *const kFailureTexts[3] = {"生成每日送货统计报表错误：", "生成每月送货统计报表错误：",
+                                      "生成年终送货统计报表错误："};
 const TBillType kPrintTypes[3] = {btDaySale, btMonthSale, btYearSale};
 
 SaleReport describe(SalePeriod period, bool perGoods)
@@ -45,14 +46,10 @@ SaleReport describe(SalePeriod period, bool perGoods)
         r.rightsKey = QLatin1String(kRightsKeys[p]);
         r.printType = kPrintTypes[p];
         const char *const dayCaptions[3] = {"业务日期", "月份", "年份"};
-        r.columns = {reportColumn("DDATE", dayCaptions[p]),
-                     reportColumn("SPCODE", "商品编码"),
-                     reportColumn("SPNAME", "商品名称"),
-                     reportColumn("SPKG", "规格型号"),
-                     reportColumn("SPDW", "计量单位"),
-                     reportColumn("SPPINPAI", "品牌名称"),
-                     reportColumn("SPCOLOR", "颜色名称"),
-                     reportColumn("SPSN", "条形码"),
+        r.columns = {reportColumn("DDATE", dayCaptions[p]), reportColumn("SPCODE", "商品编码"),
+                     reportColumn("SPNAME", "商品名称"), reportColumn("SPKG", "规格型号"),
+                     reportColumn("SPDW", "计量单位"), reportColumn("SPPINPAI", "品牌名称"),
+                     reportColumn("SPCOLOR", "颜色名称"), reportColumn("SPSN", "条形码"),
                      // The quantity is shown in the amount format, as the amounts are.
                      reportColumn("SPQTY", daily ? "总送货数量" : "送货总数量", F::Money, true),
                      reportColumn("SPMONEY", "商品总金额", F::Money, true)};
@@ -73,7 +70,8 @@ SaleReport describe(SalePeriod period, bool perGoods)
                 return std::nullopt;
             return dictionary(field);
         };
-        r.pairs = {ReportPairs::partner(QStringLiteral("客户名称"), captionFrom("CUSNAME"), QStringLiteral("a.CUSNAME"), !daily),
+        r.pairs = {ReportPairs::partner(QStringLiteral("客户名称"), captionFrom("CUSNAME"), QStringLiteral("a.CUSNAME"),
+                                        !daily),
                    ReportPairs::handler(captionFrom("BILLMAN"), QStringLiteral("a.BILLMAN"))};
         r.pairs[1].pickOnly = !daily;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/printing/PrintTypes.h"
-#include "windows/reports/LineDetailReport.h"
 #include "engine/reports/SalesReports.h"
+#include "windows/reports/LineDetailReport.h"
 #include "windows/widgets/UnitBaseQueryLeftManagerForm.h"
 
 #include <optional>
@@ -46,7 +46,7 @@ class TfrmSaleReport : public TfrmBaseQueryLeftManager {
 public:
     TfrmSaleReport(const SaleReport &report, QWidget *parent = nullptr);
 
-    QLabel *Label3 = nullptr;   // "月份选择" / "年份选择"
+    QLabel *Label3 = nullptr;      // "月份选择" / "年份选择"
     QComboBox *cbbMonth = nullptr; // the month window's choices, "本月" chosen at start
     QComboBox *cbbYear = nullptr;  // the year window's choices, "今年" chosen at start
 

@@ -1,12 +1,12 @@
 #include "windows/reports/StatisticsReportForms.h"
 
+#include "engine/core/DataSetModel.h"
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillKind.h"
 #include "windows/reports/ReportGrid.h"
 #include "windows/reports/ReportPairs.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
-#include "engine/core/DataSetModel.h"
 #include "windows/widgets/FilterPair.h"
 
 #include <QComboBox>
@@ -34,9 +34,9 @@ QList<FilterPairSpec> commonPairs(const QList<FilterPairSpec> &ownPairs)
     handler.caption = u("经  手 人");
     QList<FilterPairSpec> pairs{handler};
     pairs << ownPairs;
-    pairs << ReportPairs::goodsPairs(QStringLiteral("b"),
-                                     {u("货品编码"), u("货品名称"), u("货品规格"), u("品牌名称"), u("颜色名称"), u("条形码")},
-                                     false);
+    pairs << ReportPairs::goodsPairs(
+        QStringLiteral("b"), {u("货品编码"), u("货品名称"), u("货品规格"), u("品牌名称"), u("颜色名称"), u("条形码")},
+        false);
     pairs << ReportPairs::warehouse(QStringLiteral("a.CKNAME"));
     return pairs;
 }
@@ -61,7 +61,8 @@ StatisticsReport documents(const char *form, const char *caption, const char *ri
     return r;
 }
 
-StatisticsReport byPartner(StatisticsReport r, const char *pairCaption, const char *codeCaption, const char *nameCaption)
+StatisticsReport byPartner(StatisticsReport r, const char *pairCaption, const char *codeCaption,
+                           const char *nameCaption)
 {
     r.groupings = {G::Partner, G::Handler, G::Goods};
     r.partyCaptions = {u(codeCaption), u(nameCaption)};
@@ -127,30 +128,31 @@ QList<ReportColumn> StatisticsReport::columns(G grouping) const
         for (qsizetype i = 0; i < lineSums.size(); ++i) {
             const QString &sum = lineSums[i];
             const F format = sum == QLatin1String("SPMONEY") ? F::Money : F::Count;
-            shown << ReportColumn{side == 0 ? sum : QStringLiteral("T") + sum, kinds[side].sumCaptions.value(i), format, true};
+            shown << ReportColumn{side == 0 ? sum : QStringLiteral("T") + sum, kinds[side].sumCaptions.value(i), format,
+                                  true};
         }
     return shown;
 }
 
 const StatisticsReport &StatisticsReport::purchases()
 {
-    static const StatisticsReport r = byPartner(
-        documents("frmCKCount", "采购进货退货统计表", "mmCKCount", "生成采购收货退货统计报表出错,请重试：",
-                  {{&BillKind::purchaseReceipt(), "", {u("采购收货数量"), u("采购收货金额")}},
-                   {&BillKind::purchaseReturn(), "", {u("采购退货数量"), u("采购退货金额")}}},
-                  "按供应商统计"),
-        "供 应 商", "供应商编码", "供应商名称");
+    static const StatisticsReport r =
+        byPartner(documents("frmCKCount", "采购进货退货统计表", "mmCKCount", "生成采购收货退货统计报表出错,请重试：",
+                            {{&BillKind::purchaseReceipt(), "", {u("采购收货数量"), u("采购收货金额")}},
+                             {&BillKind::purchaseReturn(), "", {u("采购退货数量"), u("采购退货金额")}}},
+                            "按供应商统计"),
+                  "供 应 商", "供应商编码", "供应商名称");
     return r;
 }
 
 const StatisticsReport &StatisticsReport::sales()
 {
-    static const StatisticsReport r = byPartner(
-        documents("frmXSCount", "销售送货退货统计表", "mmXSCount", "生成销售送货退货统计报表出错,请重试：",
-                  {{&BillKind::salesDelivery(), "", {u("销售送货数量"), u("销售送货金额")}},
-                   {&BillKind::salesReturn(), "", {u("销售退货数量"), u("销售退货金额")}}},
-                  "按客户统计"),
-        "客户名称", "客户编码", "客户名称");
+    static const StatisticsReport r =
+        byPartner(documents("frmXSCount", "销售送货退货统计表", "mmXSCount", "生成销售送货退货统计报表出错,请重试：",
+                            {{&BillKind::salesDelivery(), "", {u("销售送货数量"), u("销售送货金额")}},
+                             {&BillKind::salesReturn(), "", {u("销售退货数量"), u("销售退货金额")}}},
+                            "按客户统计"),
+                  "客户名称", "客户编码", "客户名称");
     return r;
 }
 
@@ -167,11 +169,11 @@ const StatisticsReport &StatisticsReport::materials()
 const StatisticsReport &StatisticsReport::otherIssuesAndReceipts()
 {
     static const StatisticsReport r = [] {
-        StatisticsReport o = documents("frmOtherCount", "其它入库出库统计表", "mmOtherCount",
-                                       "生成其它出入库统计报表出错,请重试：",
-                                       {{&BillKind::otherIssue(), "btnOutType", {u("出库数量"), u("出库金额")}},
-                                        {&BillKind::otherReceipt(), "btnInType", {u("入库数量"), u("入库金额")}}},
-                                       "按往来单位统计");
+        StatisticsReport o =
+            documents("frmOtherCount", "其它入库出库统计表", "mmOtherCount", "生成其它出入库统计报表出错,请重试：",
+                      {{&BillKind::otherIssue(), "btnOutType", {u("出库数量"), u("出库金额")}},
+                       {&BillKind::otherReceipt(), "btnInType", {u("入库数量"), u("入库金额")}}},
+                      "按往来单位统计");
         o.groupings = {G::Partner, G::Handler, G::Goods};
         o.partyCaptions = {u("单位编码"), u("单位名称")};
         o.pairs = {partnerPair("对方单位")};
@@ -188,9 +190,9 @@ const StatisticsReport &StatisticsReport::otherIssuesAndReceipts()
 const StatisticsReport &StatisticsReport::production()
 {
     static const StatisticsReport r = [] {
-        StatisticsReport p =
-            byDepartment(documents("frmSCCount", "生产入库统计", "mmSCCount", "生成生产入库统计报表出错,请重试：",
-                                   {{&BillKind::productionReceipt(), "", {u("入库数量"), u("入库金额")}}}, "按部门统计"));
+        StatisticsReport p = byDepartment(
+            documents("frmSCCount", "生产入库统计", "mmSCCount", "生成生产入库统计报表出错,请重试：",
+                      {{&BillKind::productionReceipt(), "", {u("入库数量"), u("入库金额")}}}, "按部门统计"));
         p.partyGoodsNameCaption = u("商品名称");
         return p;
     }();
@@ -200,8 +202,9 @@ const StatisticsReport &StatisticsReport::production()
 const StatisticsReport &StatisticsReport::purchaseOrders()
 {
     static const StatisticsReport r = [] {
-        StatisticsReport o = orders("frmCKJHDCount", "采购订货单统计表", "mmCKJHDCount", "生成采购订单统计报表出错,请重试：",
-                                    BillKind::purchaseOrder(), "供应商", "供应商编码", "供应商名称");
+        StatisticsReport o =
+            orders("frmCKJHDCount", "采购订货单统计表", "mmCKJHDCount", "生成采购订单统计报表出错,请重试：",
+                   BillKind::purchaseOrder(), "供应商", "供应商编码", "供应商名称");
         // This window takes a typed warehouse too.
         o.pairs.last().pickOnly = false;
         return o;
@@ -212,8 +215,9 @@ const StatisticsReport &StatisticsReport::purchaseOrders()
 const StatisticsReport &StatisticsReport::customerOrders()
 {
     static const StatisticsReport r = [] {
-        StatisticsReport o = orders("frmSXCHDCount", "客户订单统计表", "mmSXCHDCount", "生成客户订单统计报表出错,请重试：",
-                                    BillKind::customerOrder(), "客户名称", "客户编码", "客户名称");
+        StatisticsReport o =
+            orders("frmSXCHDCount", "客户订单统计表", "mmSXCHDCount", "生成客户订单统计报表出错,请重试：",
+                   BillKind::customerOrder(), "客户名称", "客户编码", "客户名称");
         o.pairs.first().pickOnly = true;
         return o;
     }();

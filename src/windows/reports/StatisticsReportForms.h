@@ -12,7 +12,7 @@ class QLabel;
 struct StatisticsReport {
     struct Kind {
         const BillKind *kind;
-        const char *checkName; // the pair that narrows this kind alone ("btnOutType"), or ""
+        const char *checkName;   // the pair that narrows this kind alone ("btnOutType"), or ""
         QStringList sumCaptions; // one per summed line column
     };
 
@@ -99,11 +99,17 @@ public:
 class TfrmCKJHDCount : public TfrmStatisticsReport {
     Q_OBJECT
 public:
-    explicit TfrmCKJHDCount(QWidget *parent = nullptr) : TfrmStatisticsReport(StatisticsReport::purchaseOrders(), parent) {}
+    explicit TfrmCKJHDCount(QWidget *parent = nullptr)
+        : TfrmStatisticsReport(StatisticsReport::purchaseOrders(), parent)
+    {
+    }
 };
 
 class TfrmSXCHDCount : public TfrmStatisticsReport {
     Q_OBJECT
 public:
-    explicit TfrmSXCHDCount(QWidget *parent = nullptr) : TfrmStatisticsReport(StatisticsReport::customerOrders(), parent) {}
+    explicit TfrmSXCHDCount(QWidget *parent = nullptr)
+        : TfrmStatisticsReport(StatisticsReport::customerOrders(), parent)
+    {
+    }
 };

@@ -2,12 +2,12 @@
 
 #include "engine/reports/StockWarning.h"
 
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/DataSetModel.h"
 #include "engine/core/Settings.h"
-#include "windows/widgets/UnitBaseManagerForm.h"
 #include "engine/core/UnitDm.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/DmGrid.h"
+#include "windows/widgets/UnitBaseManagerForm.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,19 +1,19 @@
 #include "windows/reports/Unit_ViewStock.h"
 
+#include "engine/core/DataSetModel.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/masterdata/WarehouseStore.h"
+#include "engine/reports/StockWarning.h"
 #include "windows/printing/Unit_BillReport.h"
 #include "windows/reports/ReportGrid.h"
-#include "engine/reports/StockWarning.h"
 #include "windows/reports/Unit_ShowStockWarning.h"
 #include "windows/widgets/BackgroundWork.h"
 #include "windows/widgets/ClassTree.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
-#include "engine/core/DataSetModel.h"
 #include "windows/widgets/DmGrid.h"
 #include "windows/widgets/FilterPair.h"
 #include "windows/widgets/ModalSeam.h"
@@ -45,7 +45,8 @@ using F = ReportFormat;
 
 QList<ReportColumn> stockColumns()
 {
-    auto col = [](const char *field, const char *caption, F format = F::Plain, bool sum = false, QColor background = {}) {
+    auto col = [](const char *field, const char *caption, F format = F::Plain, bool sum = false,
+                  QColor background = {}) {
         ReportColumn c = reportColumn(field, caption, format, sum);
         c.background = background;
         return c;
@@ -93,7 +94,8 @@ TfrmViewStock::TfrmViewStock(QWidget *parent) : TfrmBaseQueryNotLeftManager(QStr
     tvSpClass->setHeaderHidden(true);
     tvSpClass->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The chosen class in red.
-    tvSpClass->setStyleSheet(QStringLiteral("QTreeWidget { selection-color: red; } QTreeWidget::item { height: 22px; }"));
+    tvSpClass->setStyleSheet(
+        QStringLiteral("QTreeWidget { selection-color: red; } QTreeWidget::item { height: 22px; }"));
     splitBody->insertWidget(0, tvSpClass);
     splitBody->setSizes({220, 800});
     splitBody->setStretchFactor(1, 1);
@@ -250,8 +252,9 @@ void TfrmViewStock::FormShow()
     const int warehouse = DBGrid->model()->columnOfField(QStringLiteral("CKNAME"));
     if (warehouse >= 0)
         DBGrid->model()->setColumnTitle(
-            warehouse, dm()->GetFieldInfoOnlyOne(QStringLiteral("仓库名称"),
-                                                 Tdm::FieldInfoFilter(QStringLiteral("ZLCKINFO")).withField(QStringLiteral("CKNAME")))
+            warehouse, dm()->GetFieldInfoOnlyOne(
+                               QStringLiteral("仓库名称"),
+                               Tdm::FieldInfoFilter(QStringLiteral("ZLCKINFO")).withField(QStringLiteral("CKNAME")))
                            .trimmed());
 }
 
@@ -426,7 +429,8 @@ void TfrmViewStock::N4Click()
     if (!key || !ShowQuestion(QStringLiteral("是否设置当前选中的库存成本价为商品资料中的预设入库价？"), kQuestion))
         return;
     if (correct([&](StockCorrections &c) { c.setCostToPresetPrice({*key}); }, QStringLiteral("修改成本失败。")))
-        ShowInfo(QStringLiteral("商品编码： %1 的商品成本价修改成功，点刷新按钮获取最新数据。").arg(key->goodsCode), kInfo);
+        ShowInfo(QStringLiteral("商品编码： %1 的商品成本价修改成功，点刷新按钮获取最新数据。").arg(key->goodsCode),
+                 kInfo);
 }
 
 void TfrmViewStock::N5Click()
@@ -471,8 +475,9 @@ void TfrmViewStock::N10Click()
     }
     const QList<StockKey> keys = pageKeys();
     if (keys.size() > kRecountQuestionAbove &&
-        !ShowQuestion(QStringLiteral("当前计算记录大于500条，建议按分类或查询出所需的记录执行计算，是否继续计算当前的库存记录？"),
-                      kQuestion))
+        !ShowQuestion(
+            QStringLiteral("当前计算记录大于500条，建议按分类或查询出所需的记录执行计算，是否继续计算当前的库存记录？"),
+            kQuestion))
         return;
     int recounted = 0;
     const WorkOutcome outcome = RunInBackground(

@@ -38,7 +38,7 @@ public:
     QAction *N12;             // "库存汇总提醒"
     QAction *N13;             // "库存明细提醒"
     QAction *N3, *N4, *N5, *N7, *N8, *N10, *N11;
-    QWidget *pnlTip;          // "当前库存信息提醒"
+    QWidget *pnlTip; // "当前库存信息提醒"
     QPushButton *btnTipClose;
     QLabel *Label9, *Label10, *Label11;
 

@@ -9,8 +9,8 @@
 #include "engine/core/UnitDm.h"
 #include "windows/shell/ProgramStart.h"
 #include "windows/widgets/BackgroundWork.h"
-#include "windows/widgets/FileChoice.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/FileChoice.h"
 #include "windows/widgets/ModalSeam.h"
 #include "windows/widgets/Unit_Process.h"
 
@@ -293,8 +293,9 @@ void BackupCommands::localExitBackup(QLabel *label, QProgressBar *bar)
     const QString copyName = AccountSetBackup::exitCopyName(folder, Clock::now());
     const QString fbzName = AccountSetBackup::fbzName(copyName);
     DialogProgress shown(label, bar);
-    const Outcome outcome = AccountSetBackup::backup(*module, AccountSetBackup::accountSetFile(g), copyName, fbzName,
-                                                     [&shown](Step, qint64 done, qint64 total) { shown.set(done, total); });
+    const Outcome outcome =
+        AccountSetBackup::backup(*module, AccountSetBackup::accountSetFile(g), copyName, fbzName,
+                                 [&shown](Step, qint64 done, qint64 total) { shown.set(done, total); });
     switch (outcome) {
     case Outcome::Done:
         ShowInfo(QStringLiteral("数据已成功备份至：") + fbzName, kInfoTitle);

@@ -45,7 +45,8 @@ void openManual()
         return;
     }
     if (!DesktopOpener::open(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())))
-        ShowWarning(QStringLiteral("不能打开操作说明，本机没有可以显示网页的程序。\n操作说明文件：") + shown, kWarningTitle);
+        ShowWarning(QStringLiteral("不能打开操作说明，本机没有可以显示网页的程序。\n操作说明文件：") + shown,
+                    kWarningTitle);
 }
 
 void openWebSite()
@@ -58,7 +59,8 @@ void openWebSite()
         return;
     }
     if (!DesktopOpener::open(site))
-        ShowWarning(QStringLiteral("不能打开官方网站，本机没有可以显示网页的程序。\n网址：") + site.toString(), kWarningTitle);
+        ShowWarning(QStringLiteral("不能打开官方网站，本机没有可以显示网页的程序。\n网址：") + site.toString(),
+                    kWarningTitle);
 }
 
 void openSupportChat()

@@ -1,11 +1,11 @@
 #include "windows/shell/ProgramStart.h"
 
 #include "engine/core/Common.h"
+#include "engine/core/LineCounts.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Startup.h"
 #include "engine/core/TerminationSignals.h"
 #include "engine/core/UnitDm.h"
-#include "engine/core/LineCounts.h"
 #include "engine/documents/MovementTotals.h"
 #include "windows/shell/ShellWindows.h"
 #include "windows/shell/UnitMain.h"
@@ -34,13 +34,13 @@ namespace ProgramStart {
 
 void ensureMovementTotals(QWidget &window)
 {
-    const WorkOutcome totals =
-        RunInBackground(window,
-                        [](Tdm &worker) {
-                            LineCounts(worker.database()).ensure();
-                            MovementTotals(worker.database()).ensure();
-                        },
-                        QStringLiteral("正在汇总已审核单据的进出数量，请稍候..."));
+    const WorkOutcome totals = RunInBackground(
+        window,
+        [](Tdm &worker) {
+            LineCounts(worker.database()).ensure();
+            MovementTotals(worker.database()).ensure();
+        },
+        QStringLiteral("正在汇总已审核单据的进出数量，请稍候..."));
     if (totals.failed())
         ShowError(totals.failure, kErrorTitle);
 }

@@ -1,30 +1,27 @@
 #include "windows/shell/ShellWindows.h"
 
-#include "windows/widgets/ModalSeam.h"
-#include "windows/widgets/Unit_About.h"
-#include "windows/widgets/Unit_InitSys.h"
-#include "windows/widgets/Unit_SQL.h"
-#include "windows/widgets/Unit_Service.h"
-#include "windows/widgets/Unit_StartTip.h"
-#include "windows/widgets/Unit_SysSet.h"
-#include "windows/widgets/Unit_LockSys.h"
-#include "windows/widgets/Unit_ModPWD.h"
-#include "windows/widgets/Unit_ModWenTi.h"
-#include "windows/documents/sales/Unit_SXCH.h"
-#include "windows/documents/sales/Unit_SXCHD.h"
-#include "windows/documents/sales/Unit_SXTH.h"
-#include "windows/documents/purchase/Unit_CKJH.h"
-#include "windows/documents/purchase/Unit_CKJHD.h"
-#include "windows/documents/purchase/Unit_CKTH.h"
-#include "windows/documents/warehouse/Unit_CKDB.h"
-#include "windows/documents/warehouse/Unit_KCPD.h"
-#include "windows/documents/warehouse/Unit_SPCK.h"
 #include "windows/documents/production/Unit_BOM.h"
 #include "windows/documents/production/Unit_LRCH.h"
 #include "windows/documents/production/Unit_LRTH.h"
 #include "windows/documents/production/Unit_SCRK.h"
 #include "windows/documents/production/Unit_SPZZ.h"
 #include "windows/documents/production/Unit_SpCX.h"
+#include "windows/documents/purchase/Unit_CKJH.h"
+#include "windows/documents/purchase/Unit_CKJHD.h"
+#include "windows/documents/purchase/Unit_CKTH.h"
+#include "windows/documents/sales/Unit_SXCH.h"
+#include "windows/documents/sales/Unit_SXCHD.h"
+#include "windows/documents/sales/Unit_SXTH.h"
+#include "windows/documents/warehouse/Unit_CKDB.h"
+#include "windows/documents/warehouse/Unit_KCPD.h"
+#include "windows/documents/warehouse/Unit_SPCK.h"
+#include "windows/documents/warehouse/Unit_SPRK.h"
+#include "windows/masterdata/Unit_CustomPrice.h"
+#include "windows/masterdata/Unit_Group.h"
+#include "windows/masterdata/Unit_ZlCkInfo.h"
+#include "windows/masterdata/Unit_ZlCustom.h"
+#include "windows/masterdata/Unit_ZlEmployee.h"
+#include "windows/masterdata/Unit_ZlSp.h"
 #include "windows/money/Unit_BankDetail.h"
 #include "windows/money/Unit_JHFK.h"
 #include "windows/money/Unit_SXSK.h"
@@ -34,7 +31,6 @@
 #include "windows/money/Unit_ZlBank.h"
 #include "windows/money/Unit_initGetMoney.h"
 #include "windows/money/Unit_initPayMoney.h"
-#include "windows/documents/warehouse/Unit_SPRK.h"
 #include "windows/reports/BalanceReportForms.h"
 #include "windows/reports/InOutDetailForm.h"
 #include "windows/reports/LineDetailReportForm.h"
@@ -42,20 +38,24 @@
 #include "windows/reports/SaleReportForms.h"
 #include "windows/reports/StatisticsReportForms.h"
 #include "windows/reports/Unit_InOutSum.h"
-#include "windows/reports/Unit_ViewStock.h"
 #include "windows/reports/Unit_ShowStockWarning.h"
-#include "windows/masterdata/Unit_CustomPrice.h"
-#include "windows/masterdata/Unit_Group.h"
-#include "windows/masterdata/Unit_ZlCkInfo.h"
-#include "windows/masterdata/Unit_ZlCustom.h"
-#include "windows/masterdata/Unit_ZlSp.h"
-#include "windows/masterdata/Unit_ZlEmployee.h"
+#include "windows/reports/Unit_ViewStock.h"
 #include "windows/shell/UnitMain.h"
 #include "windows/shell/Unit_UserManager.h"
+#include "windows/widgets/ModalSeam.h"
+#include "windows/widgets/Unit_About.h"
+#include "windows/widgets/Unit_InitSys.h"
+#include "windows/widgets/Unit_LockSys.h"
+#include "windows/widgets/Unit_ModPWD.h"
+#include "windows/widgets/Unit_ModWenTi.h"
+#include "windows/widgets/Unit_SQL.h"
+#include "windows/widgets/Unit_Service.h"
+#include "windows/widgets/Unit_StartTip.h"
+#include "windows/widgets/Unit_SysSet.h"
 
 namespace {
 
-template <typename Dialog>
+template<typename Dialog>
 void showModal()
 {
     Dialog dialog;
@@ -140,7 +140,10 @@ void registerShellWindows()
     TfrmMain::registerListWindow(QStringLiteral("TfrmSCCount"), [] { return new TfrmSCCount; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmCKJHDCount"), [] { return new TfrmCKJHDCount; });
     TfrmMain::registerListWindow(QStringLiteral("TfrmSXCHDCount"), [] { return new TfrmSXCHDCount; });
-    TfrmMain::registerLookupListEditor([](int type) { TfrmGroup g; g.ShowME(type); });
+    TfrmMain::registerLookupListEditor([](int type) {
+        TfrmGroup g;
+        g.ShowME(type);
+    });
     TfrmMain::registerModalDialog(QStringLiteral("TfrmLockSys"), [] {
         TfrmLockSys lock(frmMain());
         if (ModalSeam::exec(lock) == TfrmLockSys::ExitProgram && frmMain())

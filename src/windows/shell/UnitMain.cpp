@@ -3,17 +3,17 @@
 #include "engine/reports/StockWarning.h"
 
 #include "engine/core/Common.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/Startup.h"
 #include "engine/core/UnitDm.h"
+#include "engine/shell/MainMenuItems.h"
 #include "windows/shell/BackupCommands.h"
 #include "windows/shell/HelpCommands.h"
-#include "engine/shell/MainMenuItems.h"
 #include "windows/shell/Unit_Close.h"
 #include "windows/shell/Unit_UI.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/ModalSeam.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
 #include <QAction>
@@ -61,9 +61,9 @@ bool isOwnCommand(const QString &name)
 // Commands every operator needs for himself: never rights-guarded.
 bool isFreeForAll(const QString &name)
 {
-    static const QStringList free = {QStringLiteral("mmModWenTi"), QStringLiteral("mmModPas"), QStringLiteral("mmClose"),
-                                     QStringLiteral("N9"),         QStringLiteral("mmLock"),   QStringLiteral("mmOut"),
-                                     QStringLiteral("mmAbout")};
+    static const QStringList free = {
+        QStringLiteral("mmModWenTi"), QStringLiteral("mmModPas"), QStringLiteral("mmClose"), QStringLiteral("N9"),
+        QStringLiteral("mmLock"),     QStringLiteral("mmOut"),    QStringLiteral("mmAbout")};
     return free.contains(name);
 }
 
@@ -337,7 +337,8 @@ void TfrmMain::updateTabBar()
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     // A child window's close request: let it decide, then drop its tab and free it.
-    if (event->type() == QEvent::Close && watched->isWidgetType() && MainPage->indexOf(static_cast<QWidget *>(watched)) >= 0) {
+    if (event->type() == QEvent::Close && watched->isWidgetType() &&
+        MainPage->indexOf(static_cast<QWidget *>(watched)) >= 0) {
         auto *window = static_cast<QWidget *>(watched);
         window->removeEventFilter(this);
         QCoreApplication::sendEvent(window, event);

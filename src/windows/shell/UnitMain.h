@@ -46,10 +46,10 @@ public:
     QLabel *statusPanel(int index) const { return m_panels.value(index); }
     bool tabBarVisible() const;
 
-    void mmCloseClick(); // "关闭所有页面"
-    void mmOutClick();   // "退出系统"
-    void N9Click();      // "重启软件"
-    void mmLockClick();  // "锁定系统"
+    void mmCloseClick();  // "关闭所有页面"
+    void mmOutClick();    // "退出系统"
+    void N9Click();       // "重启软件"
+    void mmLockClick();   // "锁定系统"
     void mmBackupClick(); // "备份当前账套"
     void mmRestClick();   // "恢复旧的账套"
 

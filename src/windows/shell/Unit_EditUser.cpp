@@ -1,15 +1,15 @@
 #include "windows/shell/Unit_EditUser.h"
 
 #include "engine/core/Common.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/OperatorLogin.h"
 #include "engine/core/Settings.h"
-#include "windows/widgets/Unit_ModWenTi.h"
 #include "engine/core/UnitDm.h"
-#include "windows/masterdata/Unit_SelectEmp.h"
 #include "engine/shell/OperatorStore.h"
+#include "windows/masterdata/Unit_SelectEmp.h"
 #include "windows/shell/UnitMain.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/ModalSeam.h"
+#include "windows/widgets/Unit_ModWenTi.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,7 +47,8 @@ TfrmEditUser::TfrmEditUser(QWidget *parent) : QDialog(parent ? parent : frmMain(
     edtEmp = new QLineEdit(this);
     edtEmp->setObjectName(QStringLiteral("edtEmp"));
     edtEmp->setReadOnly(true);
-    QAction *pick = edtEmp->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    QAction *pick =
+        edtEmp->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     pick->setObjectName(QStringLiteral("edtEmpRightButton"));
     connect(pick, &QAction::triggered, this, &TfrmEditUser::edtEmpRightButtonClick);
 

@@ -222,8 +222,8 @@ const PopupItemDef kCKReportItems[] = {
     {"N29", "其它出库入库统计表"},
 };
 const PopupItemDef kSCItems[] = {
-    {"BOM1", "BOM物料单明细表"}, {"N15", "领料出库单明细表"}, {"N23", "领料退回单明细表"},
-    {"N24", "生产入库单明细表"}, {"N25", "产品组装单明细表"},   {"N30", "产品拆卸单明细表"},
+    {"BOM1", "BOM物料单明细表"},   {"N15", "领料出库单明细表"}, {"N23", "领料退回单明细表"},
+    {"N24", "生产入库单明细表"},   {"N25", "产品组装单明细表"}, {"N30", "产品拆卸单明细表"},
     {"N31", "领料出库退回统计表"}, {"N33", "生产入库统计表"},
 };
 
@@ -255,19 +255,20 @@ constexpr auto kStock = QStyle::SP_FileDialogContentsView;
 constexpr auto kBase = QStyle::SP_DirIcon;
 
 const ButtonDef kBaseButtons[] = {
-    {"btnSp", "商品管理", kBase},     {"btnCustom", "客户供应商", kBase},       {"btnEmp", "职员资料", kBase},
-    {"btnCKInfo", "仓库设置", kBase}, {"btnBank", "结算帐户", kBase},           {"btnPrice", "销售价格设置", kBase},
+    {"btnSp", "商品管理", kBase},     {"btnCustom", "客户供应商", kBase}, {"btnEmp", "职员资料", kBase},
+    {"btnCKInfo", "仓库设置", kBase}, {"btnBank", "结算帐户", kBase},     {"btnPrice", "销售价格设置", kBase},
     {"btnType", "类型设置", kQuery},
 };
 const ButtonDef kSXCHButtons[] = {
-    {"btnSXCHD", "客户订单", kBill},       {"btnShd", "销售送货单", kBill},        {"btnXT", "销售退货单", kBill},
-    {"btnStock", "查看库存", kStock},      {"btnReport", "查询统计", kQuery},      {"SpeedButton3", "销退明细表", kDetail},
+    {"btnSXCHD", "客户订单", kBill},        {"btnShd", "销售送货单", kBill},
+    {"btnXT", "销售退货单", kBill},         {"btnStock", "查看库存", kStock},
+    {"btnReport", "查询统计", kQuery},      {"SpeedButton3", "销退明细表", kDetail},
     {"btnXSDetail", "销售明细表", kDetail}, {"btnSXCHDDetail", "订单明细表", kDetail},
 };
 const ButtonDef kCKJHButtons[] = {
-    {"btnCKJHD", "采购订单", kBill},        {"SpeedButton1", "采购进货单", kBill},
-    {"SpeedButton2", "采购退货单", kBill},  {"SpeedButton4", "查看库存", kStock},
-    {"SpeedButton5", "查询统计", kQuery},   {"SpeedButton6", "退货明细表", kDetail},
+    {"btnCKJHD", "采购订单", kBill},         {"SpeedButton1", "采购进货单", kBill},
+    {"SpeedButton2", "采购退货单", kBill},   {"SpeedButton4", "查看库存", kStock},
+    {"SpeedButton5", "查询统计", kQuery},    {"SpeedButton6", "退货明细表", kDetail},
     {"SpeedButton7", "进货明细表", kDetail}, {"btnCKJHDDetail", "采购订单明细", kDetail},
 };
 const ButtonDef kCKButtons[] = {
@@ -282,17 +283,14 @@ const ButtonDef kSCButtons[] = {
     {"SpeedButton19", "查询统计", kQuery},
 };
 const ButtonDef kCWButtons[] = {
-    {"btnSXSK", "销售收款单", kBill},      {"btnJHFK", "采购付款单", kBill},   {"btnYS", "预收款单", kBill},
-    {"btnYF", "预付款单", kBill},          {"btnBankDetail", "帐户明细", kDetail}, {"btnSZ", "日常收支", kBill},
-    {"btnInitPay", "期初应付款", kBill},   {"btnInitGet", "期初应收款", kBill},
+    {"btnSXSK", "销售收款单", kBill},    {"btnJHFK", "采购付款单", kBill},       {"btnYS", "预收款单", kBill},
+    {"btnYF", "预付款单", kBill},        {"btnBankDetail", "帐户明细", kDetail}, {"btnSZ", "日常收支", kBill},
+    {"btnInitPay", "期初应付款", kBill}, {"btnInitGet", "期初应收款", kBill},
 };
 const ButtonDef kSysButtons[] = {
-    {"btnSet", "系统设置", QStyle::SP_ComputerIcon},
-    {"btnOper", "操作员", QStyle::SP_DirHomeIcon},
-    {"btnPwd", "修改密码", QStyle::SP_DialogApplyButton},
-    {"btnClean", "清除数据", QStyle::SP_TrashIcon},
-    {"btnRe", "恢复数据", QStyle::SP_DialogOpenButton},
-    {"btnBackup", "备份数据", QStyle::SP_DialogSaveButton},
+    {"btnSet", "系统设置", QStyle::SP_ComputerIcon},      {"btnOper", "操作员", QStyle::SP_DirHomeIcon},
+    {"btnPwd", "修改密码", QStyle::SP_DialogApplyButton}, {"btnClean", "清除数据", QStyle::SP_TrashIcon},
+    {"btnRe", "恢复数据", QStyle::SP_DialogOpenButton},   {"btnBackup", "备份数据", QStyle::SP_DialogSaveButton},
 };
 
 // The seven sections after the quick start, in tab order.
@@ -316,8 +314,8 @@ struct HelpStepDef {
     int count;
 };
 const ButtonDef kHelpStep1[] = {
-    {"SpeedButton21", "1.录商品资料", kBase},      {"SpeedButton22", "2.录客户供应商资料", kBase},
-    {"SpeedButton23", "3.录职员资料", kBase},      {"SpeedButton24", "4.仓库设置", kBase},
+    {"SpeedButton21", "1.录商品资料", kBase},   {"SpeedButton22", "2.录客户供应商资料", kBase},
+    {"SpeedButton23", "3.录职员资料", kBase},   {"SpeedButton24", "4.仓库设置", kBase},
     {"SpeedButton25", "5.结算帐户设置", kBase},
 };
 const ButtonDef kHelpStep2[] = {
@@ -325,7 +323,7 @@ const ButtonDef kHelpStep2[] = {
     {"SpeedButton29", "录销售单", kBill},
 };
 const ButtonDef kHelpStep3[] = {
-    {"SpeedButton26", "查库存数据", kStock}, {"SpeedButton27", "查采购明细", kDetail},
+    {"SpeedButton26", "查库存数据", kStock},  {"SpeedButton27", "查采购明细", kDetail},
     {"SpeedButton30", "查销售明细", kDetail}, {"SpeedButton31", "应收款查询", kQuery},
     {"SpeedButton32", "应付款查询", kQuery},
 };
@@ -336,27 +334,27 @@ const HelpStepDef kHelpSteps[] = {
 };
 
 // Report lists: node captions and the menu item of each node (refusal A for all).
-const char *const kSXCHNodes[] = {"销售送货明细报表", "销售退货明细报表", "销售送货退货统计表", "客户应收款统计表",
-                                  "商品利润明细报表", "整张送货单利润表", "每日商品销售统计", "每月商品销售统计",
-                                  "年终商品销售统计", "按客户统计销售报表", "按经手人统计销售报表",
-                                  "客户订单明细报表", "客户订货统计报表"};
-const char *const kSXCHItems[] = {"mmSXCHDetail", "mmSXTHDetail", "mmXSCount", "mmYs", "mmSpLR",
-                                  "mmBillLR", nullptr, nullptr, nullptr, "mmkhsum",
-                                  "mmEmpSum", "mmSXCHDDetail", "mmSXCHDCount"};
+const char *const kSXCHNodes[] = {"销售送货明细报表", "销售退货明细报表",   "销售送货退货统计表",   "客户应收款统计表",
+                                  "商品利润明细报表", "整张送货单利润表",   "每日商品销售统计",     "每月商品销售统计",
+                                  "年终商品销售统计", "按客户统计销售报表", "按经手人统计销售报表", "客户订单明细报表",
+                                  "客户订货统计报表"};
+const char *const kSXCHItems[] = {"mmSXCHDetail", "mmSXTHDetail",  "mmXSCount",   "mmYs",  "mmSpLR",
+                                  "mmBillLR",     nullptr,         nullptr,       nullptr, "mmkhsum",
+                                  "mmEmpSum",     "mmSXCHDDetail", "mmSXCHDCount"};
 static_assert(std::size(kSXCHNodes) == std::size(kSXCHItems));
 
-const char *const kCKJHNodes[] = {"采购进货明细报表", "采购退货明细报表", "采购进货退货统计报表",
+const char *const kCKJHNodes[] = {"采购进货明细报表",     "采购退货明细报表", "采购进货退货统计报表",
                                   "供应商应付款统计报表", "采购订单明细报表", "采购订单统计报表"};
 const char *const kCKJHItems[] = {"mmCKJHDetail", "mmCKTHDetail", "mmCKCount", "mmYf", "mmCKJHDDetail", "mmCKJHDCount"};
 static_assert(std::size(kCKJHNodes) == std::size(kCKJHItems));
 
-const char *const kCKNodes[] = {"其它入库单明细表", "其它出库单明细表", "领用出库单明细表", "领用退回单明细表",
-                                "生产入库单明细表", "库存盘点单明细表", "仓库调货单明细表", "其它出库入库统计表",
-                                "领用出库退回统计表", "生产入库统计表", "库存出入库明细表", "库存进出存汇总表",
-                                "部门出入库明细表", "往来单位出入明细表", "查看商品库存表"};
-const char *const kCKItems[] = {"mmSPRKDetail", "mmSPCKDetail", "mmLRCHDetail",        "mmLRTHDetail",
-                                "mmSCRKDetail", "mmKCPDDetail", "mmCKDBDetail",        "mmOtherCount",
-                                "mmLRCount",    "mmSCCount",    "mmJXCDetail",         "mmJXCSUM",
+const char *const kCKNodes[] = {"其它入库单明细表",   "其它出库单明细表",   "领用出库单明细表", "领用退回单明细表",
+                                "生产入库单明细表",   "库存盘点单明细表",   "仓库调货单明细表", "其它出库入库统计表",
+                                "领用出库退回统计表", "生产入库统计表",     "库存出入库明细表", "库存进出存汇总表",
+                                "部门出入库明细表",   "往来单位出入明细表", "查看商品库存表"};
+const char *const kCKItems[] = {"mmSPRKDetail",        "mmSPCKDetail",        "mmLRCHDetail", "mmLRTHDetail",
+                                "mmSCRKDetail",        "mmKCPDDetail",        "mmCKDBDetail", "mmOtherCount",
+                                "mmLRCount",           "mmSCCount",           "mmJXCDetail",  "mmJXCSUM",
                                 "mmInOutDetailByDept", "mmInOutDetailByUnit", "mmViewStock"};
 static_assert(std::size(kCKNodes) == std::size(kCKItems));
 
@@ -802,6 +800,4 @@ void TfrmUI::closeEvent(QCloseEvent *event)
     event->ignore();
 }
 
-void TfrmUI::reject()
-{
-}
+void TfrmUI::reject() {}

@@ -1,12 +1,12 @@
 #include "windows/shell/Unit_UserManager.h"
 
 #include "engine/core/Common.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/Settings.h"
-#include "windows/widgets/Unit_Process.h"
 #include "engine/core/UnitDm.h"
 #include "windows/shell/Unit_EditUser.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/DataGrid.h"
+#include "windows/widgets/Unit_Process.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -325,7 +325,8 @@ void TfrmUserManager::btnDelClick()
         ShowWarning(QStringLiteral("系统内置的管理员帐号不能删除。"), kWarningTitle);
         return;
     }
-    if (!ShowQuestion(QStringLiteral("确定要从系统中删除操作员：") + currentName() + QStringLiteral(" 吗？"), kQuestionTitle))
+    if (!ShowQuestion(QStringLiteral("确定要从系统中删除操作员：") + currentName() + QStringLiteral(" 吗？"),
+                      kQuestionTitle))
         return;
     try {
         OperatorStore(*dm()).remove(globals().sUserCode, code);
@@ -360,7 +361,8 @@ void TfrmUserManager::btnSaveClick()
                     kWarningTitle);
         return;
     }
-    if (!ShowQuestion(QStringLiteral("确定要更改操作员：") + treeUserName() + QStringLiteral(" 的权限吗？"), kQuestionTitle))
+    if (!ShowQuestion(QStringLiteral("确定要更改操作员：") + treeUserName() + QStringLiteral(" 的权限吗？"),
+                      kQuestionTitle))
         return;
     QList<QPair<int, bool>> marks;
     for (QTreeWidgetItemIterator it(tvQX); *it; ++it)

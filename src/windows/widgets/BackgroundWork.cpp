@@ -71,7 +71,8 @@ public:
             return;
         m_posted = true;
         // Dropped with the wait window should it go first.
-        QMetaObject::invokeMethod(m_wait, [this] { show(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_wait, [this] { show(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -176,7 +177,8 @@ WorkOutcome run(QWidget &window, const std::function<void(const WorkProgress &)>
 
 WorkOutcome RunInBackground(QWidget &window, const std::function<void()> &work, const QString &waitText)
 {
-    return run(window, [&](const WorkProgress &) { work(); }, waitText);
+    return run(
+        window, [&](const WorkProgress &) { work(); }, waitText);
 }
 
 WorkOutcome RunInBackground(QWidget &window, const std::function<void(const WorkProgress &)> &work,

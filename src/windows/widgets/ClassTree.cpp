@@ -3,10 +3,10 @@
 #include "engine/core/ClassTableStore.h"
 #include "engine/core/Common.h"
 #include "engine/core/DataSet.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/ModalSeam.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -24,8 +24,6 @@ constexpr int kClassNameRole = Qt::UserRole + 1;
 const QString kPromptTitle = QStringLiteral("友情提示");
 const QString kErrorTitle = QStringLiteral("错误提示");
 
-
-
 QTreeWidgetItem *selectedNode(const QTreeWidget &tree)
 {
     const QList<QTreeWidgetItem *> selected = tree.selectedItems();
@@ -34,7 +32,8 @@ QTreeWidgetItem *selectedNode(const QTreeWidget &tree)
 
 void addClass(const QString &table, int parentId)
 {
-    const QString name = InputBox(nullptr, QStringLiteral("增加分类"), QStringLiteral("请输入该分类下的不同名称分类："), QString());
+    const QString name =
+        InputBox(nullptr, QStringLiteral("增加分类"), QStringLiteral("请输入该分类下的不同名称分类："), QString());
     if (name.trimmed().isEmpty())
         return;
     try {

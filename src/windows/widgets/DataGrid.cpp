@@ -58,8 +58,7 @@ protected:
 // The footer row under the view, its cells lined up with the view's column sections.
 class GridFooter : public QWidget {
 public:
-    GridFooter(QTableView *view, DataSetModel *model, QWidget *parent)
-        : QWidget(parent), m_view(view), m_model(model)
+    GridFooter(QTableView *view, DataSetModel *model, QWidget *parent) : QWidget(parent), m_view(view), m_model(model)
     {
         setFixedHeight(fontMetrics().height() + 8);
     }
@@ -80,7 +79,8 @@ protected:
             painter.setPen(palette().color(QPalette::Mid));
             painter.drawLine(cell.topRight(), cell.bottomRight());
             painter.setPen(palette().color(QPalette::ButtonText));
-            painter.drawText(cell.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, m_model->footerText(column));
+            painter.drawText(cell.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter,
+                             m_model->footerText(column));
         }
     }
 

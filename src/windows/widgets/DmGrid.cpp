@@ -48,7 +48,8 @@ std::optional<QHash<QString, SavedColumn>> readLayout(const QString &path)
         saved.position = parts[0].trimmed().toInt(&okPosition);
         saved.width = parts[1].trimmed().toInt(&okWidth);
         const int visible = parts[2].trimmed().toInt(&okVisible);
-        if (!okPosition || !okWidth || !okVisible || saved.position < 0 || saved.width < 0 || (visible != 0 && visible != 1))
+        if (!okPosition || !okWidth || !okVisible || saved.position < 0 || saved.width < 0 ||
+            (visible != 0 && visible != 1))
             return std::nullopt;
         saved.visible = visible == 1;
         layout.insert(key.toUpper(), saved);
@@ -65,11 +66,14 @@ QString GetFieldInfo(DataGrid *grid, const CaptionFilter &filter)
     try {
         const QList<int> rows = dm() ? dm()->fieldInfoRows(filter) : QList<int>();
         if (!grid)
-            return rows.isEmpty() ? QString() : dm()->fdMemField.value(rows.first(), QStringLiteral("SHOWNAME")).toString();
+            return rows.isEmpty() ? QString()
+                                  : dm()->fdMemField.value(rows.first(), QStringLiteral("SHOWNAME")).toString();
         for (const int row : rows) {
-            const int column = grid->model()->columnOfField(dm()->fdMemField.value(row, QStringLiteral("FFIELDNAME")).toString());
+            const int column =
+                grid->model()->columnOfField(dm()->fdMemField.value(row, QStringLiteral("FFIELDNAME")).toString());
             if (column >= 0)
-                grid->setColumnTitle(column, dm()->fdMemField.value(row, QStringLiteral("SHOWNAME")).toString().trimmed());
+                grid->setColumnTitle(column,
+                                     dm()->fdMemField.value(row, QStringLiteral("SHOWNAME")).toString().trimmed());
         }
     } catch (const std::exception &) {
         // The grid keeps the titles it had.
@@ -121,8 +125,7 @@ void GetDBGridCol(const QString &formName, DataGrid *grid)
             const auto it = layout->constFind(grid->columnField(column).toUpper());
             return it == layout->constEnd() ? std::numeric_limits<int>::max() : it->position;
         };
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return savedPosition(a) < savedPosition(b); });
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return savedPosition(a) < savedPosition(b); });
         for (int position = 0; position < order.size(); ++position)
             grid->moveColumn(order[position], position);
         for (int column = 0; column < grid->columnCount(); ++column) {

@@ -7,10 +7,10 @@ class QWidget;
 // A file dialog of the program: shown through the modal seam (so tests answer it), never the
 // platform's own dialog.
 struct FileChoice {
-    QString objectName;           // tests find the dialog by it
+    QString objectName; // tests find the dialog by it
     QString title;
-    QString folder = QString();   // where it opens; empty: the current folder
-    QString filter = QString();   // "报表格式文件 (*.fr3)"
+    QString folder = QString(); // where it opens; empty: the current folder
+    QString filter = QString(); // "报表格式文件 (*.fr3)"
     QString defaultSuffix = QString();
     bool confirmOverwrite = true; // saving over an existing file asks first
 };

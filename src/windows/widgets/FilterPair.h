@@ -18,19 +18,19 @@ class QCheckBox;
 // compares one column with the pair's value, always bound.
 struct FilterPairSpec {
     enum class Value {
-        Trimmed,   // the combo's text, trimmed
-        AsTyped,   // the combo's text as it stands, blanks included (a partner's name)
+        Trimmed,    // the combo's text, trimmed
+        AsTyped,    // the combo's text as it stands, blanks included (a partner's name)
         GoodsClass, // "id)name" from the class picker: that class and every class below it
         ClassId,    // "id)name" from the class picker: that class alone, as an integer (a department)
         Approval    // "未审核" for unapproved documents, "已审核" for approved ones
     };
 
-    const char *checkName = "";  // "btnUnit"
-    const char *comboName = "";  // "cbbUnit"
-    QString caption;             // the check box's caption without a dictionary entry
+    const char *checkName = ""; // "btnUnit"
+    const char *comboName = ""; // "cbbUnit"
+    QString caption;            // the check box's caption without a dictionary entry
     // Where the check box's caption comes from in the field dictionary; none keeps the caption.
     std::optional<CaptionFilter> captionFrom = std::nullopt;
-    QString column;              // the program's own column, "a.CUSNAME"
+    QString column; // the program's own column, "a.CUSNAME"
     Value value = Value::Trimmed;
     // The combo takes only what the picker or its list gives; typing is discarded.
     bool pickOnly = false;

@@ -19,7 +19,10 @@
 
 namespace {
 
-[[noreturn]] void fail(const QString &message) { throw std::runtime_error(message.toStdString()); }
+[[noreturn]] void fail(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
 
 bool numberOf(const QVariant &value, double &number)
 {
@@ -65,9 +68,7 @@ void writeGrid(const QTableView &grid, XlsWriter &writer)
                  .arg(columns.size())
                  .arg(XlsWriter::kMaxColumns));
     if (rows > XlsWriter::kMaxRows - 1)
-        fail(QStringLiteral("表格有 %1 行，超出 .xls 工作表的上限 %2 行")
-                 .arg(rows)
-                 .arg(XlsWriter::kMaxRows - 1));
+        fail(QStringLiteral("表格有 %1 行，超出 .xls 工作表的上限 %2 行").arg(rows).arg(XlsWriter::kMaxRows - 1));
 
     for (std::size_t i = 0; i < columns.size(); ++i)
         writer.setText(0, int(i), model.headerData(columns[i], Qt::Horizontal, Qt::DisplayRole).toString());
@@ -82,8 +83,9 @@ void writeGrid(const QTableView &grid, XlsWriter &writer)
             if (numberOf(value, number))
                 writer.setNumber(row + 1, int(i), number);
             else // a flag shows as a check box without text: its own value is written
-                writer.setText(row + 1, int(i),
-                               PlainValueText(value.typeId() == QMetaType::Bool ? value : model.data(index, Qt::DisplayRole)));
+                writer.setText(
+                    row + 1, int(i),
+                    PlainValueText(value.typeId() == QMetaType::Bool ? value : model.data(index, Qt::DisplayRole)));
         }
     }
 }
@@ -105,8 +107,7 @@ bool ExportGridToExcel(const QTableView &grid, const QAbstractItemModel *dataset
         return false;
     // Without a spreadsheet program to automate, the direct writer is the export. The sheet is
     // named by the pinyin initials of the sheet name, as a spreadsheet program's sheet would be.
-    return ExportGridToXls(grid, fileName,
-                           GetIMCode(ToCodePage936(sheetName), IMCodeFlags::MarkUnknown, 255));
+    return ExportGridToXls(grid, fileName, GetIMCode(ToCodePage936(sheetName), IMCodeFlags::MarkUnknown, 255));
 }
 
 bool ExportGridToXls(const QTableView &grid, const QString &fileName, const QString &sheetName)

@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char *kDeniedProperty = "rightsDenied";
 
-
 // Re-disables a denied widget whenever something enables it again.
 class DeniedWidgetLock : public QObject {
 public:

@@ -90,7 +90,8 @@ void TfrmBaseBaseInfoInput::btnSaveClick()
             if (!SaveNewRecord())
                 return;
         } catch (const std::exception &e) {
-            ShowError(QStringLiteral("保存失败，错误信息：") + QString::fromStdString(e.what()), QStringLiteral("错误提示"));
+            ShowError(QStringLiteral("保存失败，错误信息：") + QString::fromStdString(e.what()),
+                      QStringLiteral("错误提示"));
             return;
         }
         ShowInfo(QStringLiteral("保存成功，可继续录入下笔记录。"), QStringLiteral("友情提示"));
@@ -101,7 +102,8 @@ void TfrmBaseBaseInfoInput::btnSaveClick()
             if (!SaveEditRecord())
                 return;
         } catch (const std::exception &e) {
-            ShowError(QStringLiteral("修改失败，错误信息：") + QString::fromStdString(e.what()), QStringLiteral("错误提示"));
+            ShowError(QStringLiteral("修改失败，错误信息：") + QString::fromStdString(e.what()),
+                      QStringLiteral("错误提示"));
             return;
         }
         ShowInfo(QStringLiteral("保存成功，即将关闭该窗口。"), QStringLiteral("友情提示"));

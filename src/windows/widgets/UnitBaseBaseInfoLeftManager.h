@@ -29,8 +29,8 @@ public:
 
     QWidget *Panel2;
     SearchFieldBox *cbbField; // items carry TFieldObj; refilled on every drop-down, typing ignored
-    QLineEdit *edtKey;   // "查询内容"
-    QCheckBox *cbxLike;  // "精确查询": checked = exact match
+    QLineEdit *edtKey;        // "查询内容"
+    QCheckBox *cbxLike;       // "精确查询": checked = exact match
     QPushButton *btnSearch;
 
     // Adds the searchable fields (addSearchField); the base adds none.

@@ -69,9 +69,8 @@ void TfrmBaseBaseInfoManager::setStoppedStateField(const QString &field)
     setFalseFlagColor(field, kStoppedColor);
 }
 
-TfrmBaseBaseInfoManager::ClassTreePane TfrmBaseBaseInfoManager::addClassTree(const QString &refreshCaption,
-                                                                             const char *refreshName,
-                                                                             const QString &hint)
+TfrmBaseBaseInfoManager::ClassTreePane
+TfrmBaseBaseInfoManager::addClassTree(const QString &refreshCaption, const char *refreshName, const QString &hint)
 {
     auto *tree = new QTreeWidget(splitBody);
     tree->setObjectName(QStringLiteral("tvClass"));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/widgets/UnitBaseListManagerForm.h"
 #include "windows/widgets/DmGrid.h"
+#include "windows/widgets/UnitBaseListManagerForm.h"
 
 class QTreeWidget;
 

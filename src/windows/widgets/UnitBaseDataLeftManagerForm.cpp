@@ -2,10 +2,10 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Common.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/FieldSearch.h"
-#include "windows/widgets/Unit_Process.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/DataGrid.h"
+#include "windows/widgets/Unit_Process.h"
 #include "windows/widgets/WaitCursor.h"
 
 #include <QApplication>
@@ -205,8 +205,8 @@ void TfrmBaseDataLeftManager::SearchStored()
 }
 
 std::optional<ListFilter> TfrmBaseDataLeftManager::SearchFilter(const QString &ABeginDate, const QString &AEndDate,
-                                                                 const QString &AFieldName, const QString &AFieldValue,
-                                                                 bool ALike, TBillState ABs) const
+                                                                const QString &AFieldName, const QString &AFieldValue,
+                                                                bool ALike, TBillState ABs) const
 {
     const TSearchObj search{ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs};
     return BillSearchFilter(search, cbbField->fields());
@@ -219,9 +219,8 @@ void TfrmBaseDataLeftManager::addSearchField(const QString &enName, const QStrin
 
 void TfrmBaseDataLeftManager::lsbYearClick()
 {
-    searchListPeriod(*lsbYear, [](const QString &item, int shownYear) {
-        return YearItemPeriod(item, Clock::today(), shownYear);
-    });
+    searchListPeriod(
+        *lsbYear, [](const QString &item, int shownYear) { return YearItemPeriod(item, Clock::today(), shownYear); });
 }
 
 void TfrmBaseDataLeftManager::lsbMonthClick()

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/BillListSearch.h"
+#include "windows/widgets/DmGrid.h"
 #include "windows/widgets/SearchFieldBox.h"
 #include "windows/widgets/UnitBaseDataManager.h"
-#include "windows/widgets/DmGrid.h"
 
 #include <functional>
 #include <optional>
@@ -54,16 +54,16 @@ public:
     explicit TfrmBaseDataLeftManager(const QString &moduleKey = QString(), QWidget *parent = nullptr);
 
     QTabWidget *pgLeft;
-    QWidget *stLeft;       // "查询信息"
-    QListWidget *lsbYear;  // "上一年", "下一年", "前年", "去年", "今年"
-    QListWidget *lsbMonth; // "1月份" ... "12月份", "全年", "上半年", "下半年"
-    QDateEdit *dt1;        // "开始日期 "
-    QDateEdit *dt2;        // "结束日期"
+    QWidget *stLeft;          // "查询信息"
+    QListWidget *lsbYear;     // "上一年", "下一年", "前年", "去年", "今年"
+    QListWidget *lsbMonth;    // "1月份" ... "12月份", "全年", "上半年", "下半年"
+    QDateEdit *dt1;           // "开始日期 "
+    QDateEdit *dt2;           // "结束日期"
     SearchFieldBox *cbbField; // refilled by FillComboBoxField on every drop-down, typing ignored
-    QLineEdit *edtKey;     // "查询内容"
-    QCheckBox *cbxLike;    // "确精查询": checked = exact match
+    QLineEdit *edtKey;        // "查询内容"
+    QCheckBox *cbxLike;       // "确精查询": checked = exact match
     QPushButton *btnSearch;
-    QGroupBox *gbOption;   // "选项"
+    QGroupBox *gbOption;    // "选项"
     QRadioButton *btnShed;  // "已审核单据"
     QRadioButton *btnNotSh; // "未审核单据"
     QRadioButton *btnAll;   // "全部单据"
@@ -97,8 +97,9 @@ protected:
     void addSearchField(const QString &enName, const QString &chName);
     // The filter of SearchRecord's arguments (see BillSearchFilter), searching only the field
     // box's columns; descendants add their kind's options.
-    std::optional<ListFilter> SearchFilter(const QString &ABeginDate, const QString &AEndDate, const QString &AFieldName,
-                                           const QString &AFieldValue, bool ALike, TBillState ABs) const;
+    std::optional<ListFilter> SearchFilter(const QString &ABeginDate, const QString &AEndDate,
+                                           const QString &AFieldName, const QString &AFieldValue, bool ALike,
+                                           TBillState ABs) const;
     // SearchRecord with the stored search, under the wait window and the busy cursor.
     void SearchStored();
 

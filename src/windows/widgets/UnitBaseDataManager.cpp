@@ -1,8 +1,8 @@
 #include "windows/widgets/UnitBaseDataManager.h"
 
 #include "engine/core/BillListSearch.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/UnitDm.h"
+#include "windows/widgets/DataGrid.h"
 
 #include <QAction>
 #include <QSplitter>

@@ -27,7 +27,7 @@ public:
     QToolButton *btnSh;   // ConfirRecord
     QToolButton *btnNoSh; // CancelRecord
 
-    DataGrid *DBGridMain; // the documents' headers
+    DataGrid *DBGridMain;  // the documents' headers
     QSplitter *splitBody;  // [left page,] splitGrids
     QSplitter *splitGrids; // DBGridMain[, lines grid]
 

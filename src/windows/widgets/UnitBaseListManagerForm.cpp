@@ -1,24 +1,24 @@
 #include "windows/widgets/UnitBaseListManagerForm.h"
 
 #include "engine/core/Common.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/IniFile.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/Settings.h"
 #include "engine/core/UnitDm.h"
-#include "windows/widgets/Unit_SetColVisible.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/DmGrid.h"
+#include "windows/widgets/ModalSeam.h"
+#include "windows/widgets/Unit_SetColVisible.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QHash>
-#include <QSet>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,8 +34,7 @@ QString pageText(int pageIndex)
 
 } // namespace
 
-TfrmBaseListManager::TfrmBaseListManager(const QString &moduleKey, QWidget *parent)
-    : TfrmBaseManager(moduleKey, parent)
+TfrmBaseListManager::TfrmBaseListManager(const QString &moduleKey, QWidget *parent) : TfrmBaseManager(moduleKey, parent)
 {
     m_mainLayout = new QVBoxLayout(this);
     m_mainLayout->setContentsMargins(0, 0, 0, 0);
@@ -370,7 +369,8 @@ void TfrmBaseListManager::btnModPageClick()
     input.setObjectName(QStringLiteral("InputBox"));
     input.setInputMode(QInputDialog::TextInput);
     input.setWindowTitle(QStringLiteral("修改页记录"));
-    input.setLabelText(QStringLiteral("请输入每页显示的行数,视个人电脑网络环境而定\n建议取值500以下，大于此数值容易造成加载过慢或死机等"));
+    input.setLabelText(QStringLiteral(
+        "请输入每页显示的行数,视个人电脑网络环境而定\n建议取值500以下，大于此数值容易造成加载过慢或死机等"));
     input.setTextValue(QString::number(globals().iPageSize));
     if (ModalSeam::exec(input) != QDialog::Accepted)
         return;

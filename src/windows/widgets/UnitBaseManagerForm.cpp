@@ -1,11 +1,11 @@
-#include "windows/widgets/FileChoice.h"
 #include "windows/widgets/UnitBaseManagerForm.h"
+#include "windows/widgets/FileChoice.h"
 
 #include "engine/core/Common.h"
-#include "windows/widgets/DataGrid.h"
-#include "windows/widgets/GridExport.h"
 #include "engine/core/UnitDm.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/DataGrid.h"
+#include "windows/widgets/GridExport.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
 #include <QDesktopServices>
@@ -13,8 +13,7 @@
 #include <QKeyEvent>
 #include <QUrl>
 
-TfrmBaseManager::TfrmBaseManager(const QString &moduleKey, QWidget *parent)
-    : TfrmBase(parent), m_moduleKey(moduleKey)
+TfrmBaseManager::TfrmBaseManager(const QString &moduleKey, QWidget *parent) : TfrmBase(parent), m_moduleKey(moduleKey)
 {
 }
 
@@ -72,9 +71,9 @@ bool TfrmBaseManager::ToExcel(DataGrid *grid, const QString &sheetName, const Wh
         return false;
     }
     // An existing file is refused below rather than confirmed.
-    const QString fileName = ChooseSaveFile(this, FileChoice{QStringLiteral("SaveDlg"), QStringLiteral("导出EXCEL"),
-                                                             QString(), QStringLiteral("Excel文件类型 (*.xls)"),
-                                                             QString(), false});
+    const QString fileName =
+        ChooseSaveFile(this, FileChoice{QStringLiteral("SaveDlg"), QStringLiteral("导出EXCEL"), QString(),
+                                        QStringLiteral("Excel文件类型 (*.xls)"), QString(), false});
     if (fileName.isEmpty())
         return false;
     // The file is written under XlsFileName: "a" becomes "a.xls", which must not exist either.

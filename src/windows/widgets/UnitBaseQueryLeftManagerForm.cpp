@@ -2,11 +2,11 @@
 
 #include "engine/core/BillListSearch.h"
 #include "engine/core/Clock.h"
+#include "engine/core/SqlError.h"
+#include "engine/core/UnitDm.h"
+#include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DateBox.h"
 #include "windows/widgets/DmGrid.h"
-#include "windows/widgets/CommonDialogs.h"
-#include "engine/core/UnitDm.h"
-#include "engine/core/SqlError.h"
 #include "windows/widgets/FilterPair.h"
 
 #include <QCheckBox>

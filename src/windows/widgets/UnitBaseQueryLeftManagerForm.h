@@ -27,9 +27,9 @@ public:
     ~TfrmBaseQueryLeftManager() override;
 
     QTabWidget *pgLeft;
-    QWidget *tsLeft;    // "查询信息"
-    QDateEdit *dDate1;  // "开始日期 ", the first day of the current month at start
-    QDateEdit *dDate2;  // "结束日期 ", its last day
+    QWidget *tsLeft;       // "查询信息"
+    QDateEdit *dDate1;     // "开始日期 ", the first day of the current month at start
+    QDateEdit *dDate2;     // "结束日期 ", its last day
     QPushButton *btnCount; // "生成报表"; the report attaches its own action
 
     // "状态选项", made by addStateOptions().

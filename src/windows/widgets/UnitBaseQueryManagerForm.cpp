@@ -188,7 +188,8 @@ bool TfrmBaseQueryManager::readReportPage(int pageIndex, const QString &failureT
     if (m_rowsHeld) {
         query.open(*dm(), pageSize); // cut from the rows computed already
     } else {
-        outcome = RunInBackground(*this, [&](Tdm &own) { query.open(own, pageSize); }, waitText);
+        outcome = RunInBackground(
+            *this, [&](Tdm &own) { query.open(own, pageSize); }, waitText);
         if (outcome.state == WorkOutcome::State::Refused || outcome.state == WorkOutcome::State::Abandoned)
             return false;
     }

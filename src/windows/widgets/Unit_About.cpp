@@ -16,10 +16,10 @@ namespace {
 
 constexpr int kWidth = 511;
 constexpr int kHeight = 306;
-const QColor kFrame(0x00, 0x80, 0xFF);     // the frame and the title
-const QColor kText(0x49, 0x49, 0x49);      // the version and the button's caption
-const QColor kStrip(0xEE, 0xEE, 0xEE);     // the bottom strip
-const QColor kHover(0x03, 0x7A, 0xE7);     // the button under the mouse
+const QColor kFrame(0x00, 0x80, 0xFF); // the frame and the title
+const QColor kText(0x49, 0x49, 0x49);  // the version and the button's caption
+const QColor kStrip(0xEE, 0xEE, 0xEE); // the bottom strip
+const QColor kHover(0x03, 0x7A, 0xE7); // the button under the mouse
 
 void setColours(QWidget *w, const QColor &background, const QColor &text)
 {

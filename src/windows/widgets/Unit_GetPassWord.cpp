@@ -1,12 +1,12 @@
 #include "windows/widgets/Unit_GetPassWord.h"
 
 #include "engine/core/Common.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/OperatorLogin.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "windows/widgets/Unit_SetNewPWD.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/ModalSeam.h"
+#include "windows/widgets/Unit_SetNewPWD.h"
 
 #include <QFocusEvent>
 #include <QFormLayout>

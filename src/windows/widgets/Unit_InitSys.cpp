@@ -1,9 +1,9 @@
 #include "windows/widgets/Unit_InitSys.h"
 
+#include "engine/core/DataClearing.h"
 #include "engine/core/UnitDm.h"
 #include "windows/widgets/BackgroundWork.h"
 #include "windows/widgets/CommonDialogs.h"
-#include "engine/core/DataClearing.h"
 
 #include <QButtonGroup>
 #include <QHeaderView>

@@ -4,14 +4,14 @@
 
 #include "engine/core/Common.h"
 #include "engine/core/IniFile.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/OperatorLogin.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
+#include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/ModalSeam.h"
 #include "windows/widgets/Unit_GetPassWord.h"
 #include "windows/widgets/Unit_Process.h"
-#include "windows/widgets/CommonDialogs.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -92,7 +92,8 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     lblGetPassWord->setFlat(true);
     lblGetPassWord->setAutoDefault(false);
     lblGetPassWord->setCursor(Qt::PointingHandCursor);
-    lblGetPassWord->setStyleSheet(QStringLiteral("QPushButton { color: blue; text-decoration: underline; border: none; }"));
+    lblGetPassWord->setStyleSheet(
+        QStringLiteral("QPushButton { color: blue; text-decoration: underline; border: none; }"));
 
     lblHint = new QLabel(QStringLiteral("初次使用密码为空，请直接点击登陆！"), this);
     lblHint->setObjectName(QStringLiteral("lblHint"));

@@ -23,10 +23,11 @@ const QString kErrorTitle = QStringLiteral("错误提示");
 const QStringList &TfrmModWenTi::hintQuestions()
 {
     static const QStringList questions = {
-        QStringLiteral("我最爱的人是谁"),     QStringLiteral("我爸爸的名字是什么"), QStringLiteral("我妈妈的名字是什么"),
-        QStringLiteral("我的家乡在那里"),     QStringLiteral("我的生日是多少"),     QStringLiteral("我小学的名字是什么"),
-        QStringLiteral("我大学的名字是什么"), QStringLiteral("我配偶的名字是什么"), QStringLiteral("我的小学老师是谁"),
-        QStringLiteral("我的中学老师是谁"),
+        QStringLiteral("我最爱的人是谁"),     QStringLiteral("我爸爸的名字是什么"),
+        QStringLiteral("我妈妈的名字是什么"), QStringLiteral("我的家乡在那里"),
+        QStringLiteral("我的生日是多少"),     QStringLiteral("我小学的名字是什么"),
+        QStringLiteral("我大学的名字是什么"), QStringLiteral("我配偶的名字是什么"),
+        QStringLiteral("我的小学老师是谁"),   QStringLiteral("我的中学老师是谁"),
     };
     return questions;
 }
@@ -102,7 +103,8 @@ void TfrmModWenTi::showEvent(QShowEvent *event)
 void TfrmModWenTi::btnOKClick()
 {
     if (edtCode->text().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("当前的操作员为空，不能操作，请关闭该窗口或退出软件重新登陆再重试。"), kWarningTitle);
+        ShowWarning(QStringLiteral("当前的操作员为空，不能操作，请关闭该窗口或退出软件重新登陆再重试。"),
+                    kWarningTitle);
         return;
     }
     bool changed = false;

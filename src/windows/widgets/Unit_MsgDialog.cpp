@@ -41,8 +41,8 @@ void setFill(QWidget *widget, const QColor &colour)
     widget->setAutoFillBackground(true);
 }
 
-QPushButton *makeAnswerButton(QWidget *parent, const char *name, const QString &caption,
-                              const char *colour, const char *hoverColour)
+QPushButton *makeAnswerButton(QWidget *parent, const char *name, const QString &caption, const char *colour,
+                              const char *hoverColour)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
@@ -59,14 +59,13 @@ QPushButton *makeAnswerButton(QWidget *parent, const char *name, const QString &
 
 void styleCloseCross(QPushButton *button, const char *colour)
 {
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
-                              .arg(QLatin1String(colour)));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }").arg(QLatin1String(colour)));
 }
 
 } // namespace
 
-TfrmMsgDialog::TfrmMsgDialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+TfrmMsgDialog::TfrmMsgDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmMsgDialog"));
     setFont(tahoma(9));

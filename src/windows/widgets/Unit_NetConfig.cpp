@@ -33,8 +33,7 @@ QString settingsPath()
 
 } // namespace
 
-TfrmNetConfig::TfrmNetConfig(QWidget *parent)
-    : TfrmBase(parent)
+TfrmNetConfig::TfrmNetConfig(QWidget *parent) : TfrmBase(parent)
 {
     setObjectName(QStringLiteral("frmNetConfig"));
     setWindowTitle(QStringLiteral("服务器配置程序"));

@@ -38,8 +38,7 @@ void TfrmProcess::setObserver(std::function<void(const QString &text)> listener)
     observer() = std::move(listener);
 }
 
-TfrmProcess::TfrmProcess(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint)
+TfrmProcess::TfrmProcess(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmProcess"));
     setWindowTitle(QStringLiteral("下载数据"));
@@ -125,8 +124,7 @@ void TfrmProcess::paintEvent(QPaintEvent *)
     painter.setPen(QColor(0xCE, 0xE7, 0xFF));
     painter.setBrush(QColor(0xFF, 0xFF, 0xF0));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.fillRect(rect().adjusted(kPanelInset, kPanelInset, -kPanelInset, -kPanelInset),
-                     QColor(0xFF, 0xFF, 0xDF));
+    painter.fillRect(rect().adjusted(kPanelInset, kPanelInset, -kPanelInset, -kPanelInset), QColor(0xFF, 0xFF, 0xDF));
 }
 
 void TfrmProcess::showEvent(QShowEvent *event)

@@ -1,11 +1,11 @@
 #include "windows/widgets/Unit_SQL.h"
 
 #include "engine/core/SqlError.h"
+#include "engine/core/SqlToolStore.h"
 #include "engine/core/UnitDm.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/FileChoice.h"
-#include "engine/core/SqlToolStore.h"
 #include "windows/widgets/WaitCursor.h"
 
 #include <QHBoxLayout>
@@ -134,10 +134,9 @@ void TfrmSQL::BitBtn1Click()
 
 void TfrmSQL::BitBtn2Click()
 {
-    const QString path = ChooseOpenFile(
-        this, {.objectName = QStringLiteral("OpenDialog1"),
-               .title = QStringLiteral("载入SQL文件"),
-               .filter = QStringLiteral("*.txt (*.txt);;*.sql (*.sql)")});
+    const QString path = ChooseOpenFile(this, {.objectName = QStringLiteral("OpenDialog1"),
+                                               .title = QStringLiteral("载入SQL文件"),
+                                               .filter = QStringLiteral("*.txt (*.txt);;*.sql (*.sql)")});
     if (path.isEmpty())
         return;
     try {

@@ -2,15 +2,15 @@
 
 #include "engine/core/Common.h"
 #include "engine/core/IniFile.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/Startup.h"
+#include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/ModalSeam.h"
 #include "windows/widgets/Unit_AddDB.h"
 #include "windows/widgets/Unit_NetConfig.h"
 #include "windows/widgets/Unit_Process.h"
 #include "windows/widgets/Unit_YunConfig.h"
-#include "windows/widgets/CommonDialogs.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

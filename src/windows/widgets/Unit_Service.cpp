@@ -1,8 +1,8 @@
 #include "windows/widgets/Unit_Service.h"
 
+#include "engine/core/CompanyStore.h"
 #include "engine/core/Settings.h"
 #include "engine/core/UnitDm.h"
-#include "engine/core/CompanyStore.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,9 +28,9 @@ TfrmService::TfrmService(QWidget *parent) : TfrmBase(parent)
     }
 
     const std::pair<const char *, QString> items[] = {
-        {"公司名称", company.name},  {"联系人", company.man},   {"联系电话", company.phone},
-        {"传真号码", company.fax},   {"电子邮箱", company.email}, {"公司网址", company.url},
-        {"联系地址", company.addr},  {"邮政编码", company.yb},  {"公司描述", company.note},
+        {"公司名称", company.name}, {"联系人", company.man},     {"联系电话", company.phone},
+        {"传真号码", company.fax},  {"电子邮箱", company.email}, {"公司网址", company.url},
+        {"联系地址", company.addr}, {"邮政编码", company.yb},    {"公司描述", company.note},
     };
     auto *form = new QFormLayout;
     int shown = 0;

@@ -1,11 +1,11 @@
 #include "windows/widgets/Unit_SetColVisible.h"
 
 #include "engine/core/Common.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/FieldCaptionStore.h"
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/UnitDm.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/DataGrid.h"
+#include "windows/widgets/ModalSeam.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -24,8 +24,7 @@ const Step kSteps[] = {
      "（建好以上的基础资料后就可以点击进货管理、销售管理、仓库管理等选项卡进行进货单、销售单或其它出入库单的录入了）"},
     {"第三步：自动生成统计表",
      "（软件会自动根据录好的出入库单据生成库存报表、进出明细报表、汇总表等相关的明细表与汇总统计表，不需要手工计算）"},
-    {"第四步：其它项设置",
-     "（点击 系统管理选项卡 可以对软件的全局设置，如操作中权限、打印参数设置、一些控制选项等）"},
+    {"第四步：其它项设置", "（点击 系统管理选项卡 可以对软件的全局设置，如操作中权限、打印参数设置、一些控制选项等）"},
 };
 
 QLabel *colouredLabel(const QString &text, const QColor &colour, QWidget *parent, bool bold = false)
@@ -125,7 +124,8 @@ void TfrmStartTip::done(int result)
         Settings &g = globals();
         g.HelpTip = 0;
         try {
-            IniFile(SettingsFile::path(g.sAppPath)).writeInteger(QLatin1String(SettingsFile::kSysSet), QStringLiteral("HelpTip"), 0);
+            IniFile(SettingsFile::path(g.sAppPath))
+                .writeInteger(QLatin1String(SettingsFile::kSysSet), QStringLiteral("HelpTip"), 0);
         } catch (const IniWriteError &e) {
             ShowWarning(QStringLiteral("不能保存设置，下次启动时还会显示这个窗口：") + QString::fromUtf8(e.what()),
                         QStringLiteral("系统警告"));

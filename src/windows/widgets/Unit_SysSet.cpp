@@ -1,12 +1,12 @@
 #include "windows/widgets/Unit_SysSet.h"
 
+#include "engine/core/CompanyStore.h"
 #include "engine/core/Decimal.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "windows/widgets/CommonDialogs.h"
-#include "engine/core/CompanyStore.h"
 #include "windows/widgets/ModalSeam.h"
 #include "windows/widgets/TypingRefuser.h"
 
@@ -167,10 +167,10 @@ QWidget *TfrmSysSet::buildCompanyPage()
         const char *name;
         const char *caption;
     } boxes[] = {
-        {&TfrmSysSet::edtName, "edtName", "公司名称"},  {&TfrmSysSet::edtAddr, "edtAddr", "联系地址"},
-        {&TfrmSysSet::edtMan, "edtMan", "联系人"},      {&TfrmSysSet::edtPhone, "edtPhone", "联系电话"},
-        {&TfrmSysSet::edtFax, "edtFax", "传真号码"},    {&TfrmSysSet::edtEmail, "edtEmail", "电子邮箱"},
-        {&TfrmSysSet::edtYB, "edtYB", "邮政编码"},      {&TfrmSysSet::edtURL, "edtURL", "公司网址"},
+        {&TfrmSysSet::edtName, "edtName", "公司名称"}, {&TfrmSysSet::edtAddr, "edtAddr", "联系地址"},
+        {&TfrmSysSet::edtMan, "edtMan", "联系人"},     {&TfrmSysSet::edtPhone, "edtPhone", "联系电话"},
+        {&TfrmSysSet::edtFax, "edtFax", "传真号码"},   {&TfrmSysSet::edtEmail, "edtEmail", "电子邮箱"},
+        {&TfrmSysSet::edtYB, "edtYB", "邮政编码"},     {&TfrmSysSet::edtURL, "edtURL", "公司网址"},
         {&TfrmSysSet::edtNote, "edtNote", "公司描述"},
     };
     for (const auto &b : boxes) {
@@ -240,31 +240,34 @@ QWidget *TfrmSysSet::buildOptionsPage()
     fontRow->addWidget(new QLabel(QStringLiteral("号"), page));
     fontRow->addStretch(1);
 
-    auto radioGroup = [&](const char *title, QButtonGroup *&group,
-                          std::initializer_list<std::tuple<QRadioButton *TfrmSysSet::*, const char *, const char *>> buttons) {
-        auto *box = new QGroupBox(QString::fromUtf8(title), page);
-        auto *column = new QVBoxLayout(box);
-        group = new QButtonGroup(box);
-        int id = 1;
-        for (const auto &[control, name, caption] : buttons) {
-            auto *radio = new QRadioButton(QString::fromUtf8(caption), box);
-            radio->setObjectName(QLatin1String(name));
-            this->*control = radio;
-            group->addButton(radio, id++);
-            column->addWidget(radio);
-        }
-        return box;
-    };
-    QGroupBox *sales = radioGroup("销售价格设置", m_sxPrice,
-                                  {{&TfrmSysSet::btnSXPrice1, "btnSXPrice1", "使用商品资料中的预设售价作为销售单中的单价"},
-                                   {&TfrmSysSet::btnSXPrice2, "btnSXPrice2", "使用商品的最后一次售价作为销售单中的单价"},
-                                   {&TfrmSysSet::btnSXPrice3, "btnSXPrice3", "使用客户的最后一次售价作为销售单中的单价"},
-                                   {&TfrmSysSet::btnCusPrice, "btnCusPrice", "使用客户价格设置中的售价作为销售单中的单价"}});
-    QGroupBox *purchase = radioGroup("采购价格设置", m_jhPrice,
-                                     {{&TfrmSysSet::btnJHprice1, "btnJHprice1", "使用商品资料中的预设进价作为采购单中的单价"},
-                                      {&TfrmSysSet::btnJHPrice2, "btnJHPrice2", "使用商品的最后一次进货作为采购单中的单价"},
-                                      {&TfrmSysSet::btnJHPrice3, "btnJHPrice3", "使用供应商的最后一次进货作为采购单中的单价"},
-                                      {&TfrmSysSet::btnCosprice, "btnCosprice", "使用商品成本平均价作为采购单中的单价"}});
+    auto radioGroup =
+        [&](const char *title, QButtonGroup *&group,
+            std::initializer_list<std::tuple<QRadioButton * TfrmSysSet::*, const char *, const char *>> buttons) {
+            auto *box = new QGroupBox(QString::fromUtf8(title), page);
+            auto *column = new QVBoxLayout(box);
+            group = new QButtonGroup(box);
+            int id = 1;
+            for (const auto &[control, name, caption] : buttons) {
+                auto *radio = new QRadioButton(QString::fromUtf8(caption), box);
+                radio->setObjectName(QLatin1String(name));
+                this->*control = radio;
+                group->addButton(radio, id++);
+                column->addWidget(radio);
+            }
+            return box;
+        };
+    QGroupBox *sales =
+        radioGroup("销售价格设置", m_sxPrice,
+                   {{&TfrmSysSet::btnSXPrice1, "btnSXPrice1", "使用商品资料中的预设售价作为销售单中的单价"},
+                    {&TfrmSysSet::btnSXPrice2, "btnSXPrice2", "使用商品的最后一次售价作为销售单中的单价"},
+                    {&TfrmSysSet::btnSXPrice3, "btnSXPrice3", "使用客户的最后一次售价作为销售单中的单价"},
+                    {&TfrmSysSet::btnCusPrice, "btnCusPrice", "使用客户价格设置中的售价作为销售单中的单价"}});
+    QGroupBox *purchase =
+        radioGroup("采购价格设置", m_jhPrice,
+                   {{&TfrmSysSet::btnJHprice1, "btnJHprice1", "使用商品资料中的预设进价作为采购单中的单价"},
+                    {&TfrmSysSet::btnJHPrice2, "btnJHPrice2", "使用商品的最后一次进货作为采购单中的单价"},
+                    {&TfrmSysSet::btnJHPrice3, "btnJHPrice3", "使用供应商的最后一次进货作为采购单中的单价"},
+                    {&TfrmSysSet::btnCosprice, "btnCosprice", "使用商品成本平均价作为采购单中的单价"}});
 
     QStringList uiItems;
     for (const char *item : kDefaultUIItems)
@@ -388,10 +391,10 @@ bool TfrmSysSet::saveCompany()
         edtName->setFocus();
         return false;
     }
-    const CompanyInfo company = CompanyInfo{edtName->text(),  edtAddr->text(), edtMan->text(),
-                                            edtPhone->text(), edtFax->text(),  edtEmail->text(),
-                                            edtYB->text(),    edtURL->text(),  edtNote->text()}
-                                    .trimmed();
+    const CompanyInfo company =
+        CompanyInfo{edtName->text(),  edtAddr->text(), edtMan->text(), edtPhone->text(), edtFax->text(),
+                    edtEmail->text(), edtYB->text(),   edtURL->text(), edtNote->text()}
+            .trimmed();
     try {
         CompanyStore(*dm()).save(m_companyKey, company);
     } catch (const std::exception &e) {

@@ -97,7 +97,7 @@ private:
     QButtonGroup *m_sxPrice = nullptr;
     QButtonGroup *m_jhPrice = nullptr;
     QString m_companyKey;
-    QString m_patterns[3];   // the number formats as read
-    int m_defaultUI = 1;     // as read: kept when the list shows none of its items
-    QString m_ime;           // as read
+    QString m_patterns[3]; // the number formats as read
+    int m_defaultUI = 1;   // as read: kept when the list shows none of its items
+    QString m_ime;         // as read
 };

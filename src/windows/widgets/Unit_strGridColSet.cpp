@@ -1,8 +1,8 @@
 #include "windows/widgets/Unit_strGridColSet.h"
 
 #include "engine/core/Common.h"
-#include "windows/widgets/ModalSeam.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/ModalSeam.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

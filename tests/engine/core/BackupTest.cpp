@@ -206,7 +206,10 @@ protected:
             names << rows.value(r, 0).toString();
         return names;
     }
-    void addWarehouse(const QString &name) { dm().exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME) VALUES (?)"), {name}); }
+    void addWarehouse(const QString &name)
+    {
+        dm().exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME) VALUES (?)"), {name});
+    }
 
     QString path(const QString &name) const { return backupDir + QLatin1Char('/') + name; }
 
@@ -233,7 +236,8 @@ protected:
     // Leftovers of a restore in the account sets' folder.
     QStringList temporaryFiles() const
     {
-        return QDir(folder() + QStringLiteral("/data")).entryList({QStringLiteral(".restore*")}, QDir::Files | QDir::Hidden);
+        return QDir(folder() + QStringLiteral("/data"))
+            .entryList({QStringLiteral(".restore*")}, QDir::Files | QDir::Hidden);
     }
 
     QString backupDir;
@@ -401,27 +405,28 @@ TEST_F(AccountSetBackupTest, StatementsDuringTheCopyFailCleanlyAndNeverReopenThe
     });
     bool checked = false;
     const QString copy = path(QStringLiteral("month1.FDB"));
-    const Outcome outcome = AccountSetBackup::backup(dm(), dbFile(), copy, AccountSetBackup::fbzName(copy), [&](Step step, qint64, qint64) {
-        if (step != Step::Copying || checked)
-            return;
-        checked = true;
-        EXPECT_TRUE(dm().isFileHeld());
-        try {
-            dm().query(QStringLiteral("SELECT COUNT(*) FROM ZLCKINFO"));
-            ADD_FAILURE() << "a statement ran during the copy";
-        } catch (const SqlError &e) {
-            EXPECT_EQ(e.message(), held);
-        }
-        for (int tick = 0; tick <= Tdm::kIdleTicks; ++tick) // the idle rule's ticks
-            dm().conOfflineTimerTimer();
-        QCoreApplication::processEvents(); // the timer's statement
-        EXPECT_FALSE(dm().isConnected());
-        // Nothing else gets at the file either while it is copied.
-        DbParams params;
-        params.database = dbFile();
-        EXPECT_THROW(DbConnection::open(QStringLiteral("intruder"), params), SqlError);
-        DbConnection::close(QStringLiteral("intruder"));
-    });
+    const Outcome outcome =
+        AccountSetBackup::backup(dm(), dbFile(), copy, AccountSetBackup::fbzName(copy), [&](Step step, qint64, qint64) {
+            if (step != Step::Copying || checked)
+                return;
+            checked = true;
+            EXPECT_TRUE(dm().isFileHeld());
+            try {
+                dm().query(QStringLiteral("SELECT COUNT(*) FROM ZLCKINFO"));
+                ADD_FAILURE() << "a statement ran during the copy";
+            } catch (const SqlError &e) {
+                EXPECT_EQ(e.message(), held);
+            }
+            for (int tick = 0; tick <= Tdm::kIdleTicks; ++tick) // the idle rule's ticks
+                dm().conOfflineTimerTimer();
+            QCoreApplication::processEvents(); // the timer's statement
+            EXPECT_FALSE(dm().isConnected());
+            // Nothing else gets at the file either while it is copied.
+            DbParams params;
+            params.database = dbFile();
+            EXPECT_THROW(DbConnection::open(QStringLiteral("intruder"), params), SqlError);
+            DbConnection::close(QStringLiteral("intruder"));
+        });
     EXPECT_EQ(outcome, Outcome::Done);
     EXPECT_TRUE(checked);
     EXPECT_EQ(fromTimer, held);

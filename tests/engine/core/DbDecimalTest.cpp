@@ -1,8 +1,7 @@
+#include "engine/core/DbDecimal.h"
 #include "engine/core/DbConnection.h"
 #include "engine/core/SqlStatement.h"
-#include "engine/core/DbDecimal.h"
 #include "support/TemplateDb.h"
-
 
 namespace {
 
@@ -12,8 +11,9 @@ class DbDecimalRoundTrip : public TemplateDbTest {};
 // back; every value below 10^11 must come back exactly.
 TEST_F(DbDecimalRoundTrip, ValuesSurviveTheDriverUnchanged)
 {
-    const char *texts[] = {"0.29", "1.005", "-0.0001", "99999999999.9999", "-99999999999.9999", "12.3456",
-                           "0", "0.0001", "123456789.1234", "98765432109.8765", "-5.5555"};
+    const char *texts[] = {"0.29",    "1.005", "-0.0001", "99999999999.9999", "-99999999999.9999",
+                           "12.3456", "0",     "0.0001",  "123456789.1234",   "98765432109.8765",
+                           "-5.5555"};
     int sh = 0;
     for (const char *text : texts) {
         const Decimal value = *Decimal::parse(QString::fromLatin1(text));
@@ -24,7 +24,8 @@ TEST_F(DbDecimalRoundTrip, ValuesSurviveTheDriverUnchanged)
     query.exec();
     for (const char *text : texts) {
         ASSERT_TRUE(query.next());
-        EXPECT_EQ(DbDecimal::fromDb(query.value(0)).toString(), Decimal::parse(QString::fromLatin1(text))->toString()) << text;
+        EXPECT_EQ(DbDecimal::fromDb(query.value(0)).toString(), Decimal::parse(QString::fromLatin1(text))->toString())
+            << text;
         EXPECT_EQ(DbDecimal::fromDb(query.value(1)), *Decimal::parse(QString::fromLatin1(text))) << text;
     }
 }

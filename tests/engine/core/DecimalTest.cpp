@@ -31,25 +31,19 @@ TEST_P(DecimalFormat, RoundsHalfAwayFromZero)
         << c.value << " with " << c.pattern;
 }
 
-INSTANTIATE_TEST_SUITE_P(Patterns, DecimalFormat,
-    ::testing::Values(
-        FormatCase{"1.005", "0.00", "1.01"},
-        FormatCase{"1.0049", "0.00", "1.00"},
-        FormatCase{"-2.5", "0.", "-3"},
-        FormatCase{"2.5", "0.", "3"},
-        FormatCase{"-1.005", "0.00", "-1.01"},
-        FormatCase{"0.05", "0.0", "0.1"},
-        FormatCase{"-0.04", "0.0", "0.0"},       // no negative zero
-        FormatCase{"-0.0001", "0.0000", "-0.0001"},
-        FormatCase{"0", "0.", "0"},
-        FormatCase{"0", "0.0000", "0.0000"},
-        FormatCase{"12.3456", "0.000", "12.346"},
-        FormatCase{"12.3455", "0.000", "12.346"},
-        FormatCase{"12.3454", "0.000", "12.345"},
-        FormatCase{"7", "0.00", "7.00"},
-        FormatCase{"99999999999999.9999", "0.0000", "99999999999999.9999"},  // 14 integer digits
-        FormatCase{"99999999999999.9999", "0.00", "100000000000000.00"},
-        FormatCase{"-99999999999999.5", "0.", "-100000000000000"}));
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, DecimalFormat,
+    ::testing::Values(FormatCase{"1.005", "0.00", "1.01"}, FormatCase{"1.0049", "0.00", "1.00"},
+                      FormatCase{"-2.5", "0.", "-3"}, FormatCase{"2.5", "0.", "3"},
+                      FormatCase{"-1.005", "0.00", "-1.01"}, FormatCase{"0.05", "0.0", "0.1"},
+                      FormatCase{"-0.04", "0.0", "0.0"}, // no negative zero
+                      FormatCase{"-0.0001", "0.0000", "-0.0001"}, FormatCase{"0", "0.", "0"},
+                      FormatCase{"0", "0.0000", "0.0000"}, FormatCase{"12.3456", "0.000", "12.346"},
+                      FormatCase{"12.3455", "0.000", "12.346"}, FormatCase{"12.3454", "0.000", "12.345"},
+                      FormatCase{"7", "0.00", "7.00"},
+                      FormatCase{"99999999999999.9999", "0.0000", "99999999999999.9999"}, // 14 integer digits
+                      FormatCase{"99999999999999.9999", "0.00", "100000000000000.00"},
+                      FormatCase{"-99999999999999.5", "0.", "-100000000000000"}));
 
 struct ParseCase {
     const char *text;
@@ -74,27 +68,17 @@ TEST_P(DecimalParse, ExactOrRefused)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, DecimalParse,
-    ::testing::Values(
-        ParseCase{"0.29", true, 2900},
-        ParseCase{"1.005", true, 10050},
-        ParseCase{"-0.0001", true, -1},
-        ParseCase{" 12 ", true, 120000},
-        ParseCase{"+3.", true, 30000},
-        ParseCase{".5", true, 5000},
-        ParseCase{"1.23455", true, 12346},     // fifth decimal rounds half away
-        ParseCase{"-1.23455", true, -12346},
-        ParseCase{"1.23454999", true, 12345},
-        ParseCase{"99999999999999.9999", true, 999999999999999999LL},
-        ParseCase{"922337203685477.5807", true, INT64_MAX},
-        ParseCase{"922337203685477.5808", false, 0},
-        ParseCase{"", false, 0},
-        ParseCase{"-", false, 0},
-        ParseCase{".", false, 0},
-        ParseCase{"1,000", false, 0},
-        ParseCase{"1e3", false, 0},
-        ParseCase{"12a", false, 0},
-        ParseCase{"１２", false, 0}));         // full-width digits are not numbers here
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DecimalParse,
+    ::testing::Values(ParseCase{"0.29", true, 2900}, ParseCase{"1.005", true, 10050}, ParseCase{"-0.0001", true, -1},
+                      ParseCase{" 12 ", true, 120000}, ParseCase{"+3.", true, 30000}, ParseCase{".5", true, 5000},
+                      ParseCase{"1.23455", true, 12346}, // fifth decimal rounds half away
+                      ParseCase{"-1.23455", true, -12346}, ParseCase{"1.23454999", true, 12345},
+                      ParseCase{"99999999999999.9999", true, 999999999999999999LL},
+                      ParseCase{"922337203685477.5807", true, INT64_MAX}, ParseCase{"922337203685477.5808", false, 0},
+                      ParseCase{"", false, 0}, ParseCase{"-", false, 0}, ParseCase{".", false, 0},
+                      ParseCase{"1,000", false, 0}, ParseCase{"1e3", false, 0}, ParseCase{"12a", false, 0},
+                      ParseCase{"１２", false, 0})); // full-width digits are not numbers here
 
 TEST(DecimalText, ToStringIsShortestExactForm)
 {
@@ -126,7 +110,7 @@ TEST(DecimalArithmetic, DivisionRoundsToTheRequestedDecimals)
     EXPECT_EQ(dec("20").dividedBy(dec("3")), dec("6.6667"));
     EXPECT_EQ(dec("-20").dividedBy(dec("3")), dec("-6.6667"));
     EXPECT_EQ(dec("20").dividedBy(dec("-3")), dec("-6.6667"));
-    EXPECT_EQ(dec("10").dividedBy(dec("4"), 0), dec("3"));   // 2.5 -> 3
+    EXPECT_EQ(dec("10").dividedBy(dec("4"), 0), dec("3")); // 2.5 -> 3
     EXPECT_EQ(dec("-10").dividedBy(dec("4"), 0), dec("-3"));
     EXPECT_EQ(dec("1").dividedBy(dec("8"), 2), dec("0.13")); // 0.125 -> 0.13
     EXPECT_THROW((void)dec("1").dividedBy(Decimal()), std::domain_error);
@@ -174,7 +158,7 @@ TEST(DecimalPattern, DecimalsOfPattern)
 TEST(DecimalFormatAtLeast, AddsThePatternsDecimalsAndNeverDropsTheValues)
 {
     const FormatCase cases[] = {
-        {"3.333", "0.00", "3.333"}, {"3.3", "0.00", "3.30"}, {"2.5", "0.", "2.5"},  {"7", "0.000", "7.000"},
+        {"3.333", "0.00", "3.333"},   {"3.3", "0.00", "3.30"},          {"2.5", "0.", "2.5"},   {"7", "0.000", "7.000"},
         {"-0.0001", "0.", "-0.0001"}, {"12.3456", "0.0000", "12.3456"}, {"1.10", "0.0", "1.1"},
     };
     for (const FormatCase &c : cases)

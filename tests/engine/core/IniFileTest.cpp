@@ -34,7 +34,8 @@ TEST_F(IniFileTest, NamesMatchWithoutRegardToCase)
     IniFile ini(path());
     EXPECT_EQ(ini.readString(QStringLiteral("sysset"), QStringLiteral("DefaultCk"), QString()), QStringLiteral("总仓"));
     EXPECT_EQ(ini.readInteger(QStringLiteral("SYSSET"), QStringLiteral("IPAGESIZE"), 50), 80);
-    EXPECT_EQ(ini.readString(QStringLiteral("floatset"), QStringLiteral("pRICEsET"), QStringLiteral("0.00")), QStringLiteral("0.000"));
+    EXPECT_EQ(ini.readString(QStringLiteral("floatset"), QStringLiteral("pRICEsET"), QStringLiteral("0.00")),
+              QStringLiteral("0.000"));
 
     // Writing with another spelling changes the one key; it does not add a second.
     ini.writeString(QStringLiteral("Sysset"), QStringLiteral("DefaultCk"), QStringLiteral("分仓"));
@@ -51,7 +52,8 @@ TEST_F(IniFileTest, MissingOrNonNumericValuesGiveTheDefault)
         int expected;
     } cases[] = {{"FontSize", 8, 8}, {"SXPrice", 1, 1}, {"JHPrice", 1, 3}, {"PageCount", 100, 100}, {"Missing", 7, 7}};
     for (const Case &c : cases)
-        EXPECT_EQ(ini.readInteger(QStringLiteral("SysSet"), QString::fromLatin1(c.key), c.defaultValue), c.expected) << c.key;
+        EXPECT_EQ(ini.readInteger(QStringLiteral("SysSet"), QString::fromLatin1(c.key), c.defaultValue), c.expected)
+            << c.key;
     EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QStringLiteral("127.0.0.1")),
               QStringLiteral("127.0.0.1"));
     EXPECT_EQ(ini.readString(QStringLiteral("SysSet"), QStringLiteral("SXPrice"), QStringLiteral("x")), QString());
@@ -59,13 +61,15 @@ TEST_F(IniFileTest, MissingOrNonNumericValuesGiveTheDefault)
 
 TEST_F(IniFileTest, WritesKeepOrderCommentsAndUnknownKeys)
 {
-    writeRaw("; written by hand\r\n[SysSet]\r\nUnknownKey=keep me\r\nDBType=326\r\n\r\n[Servercfg]\r\nServerIP=10.0.0.1\r\n");
+    writeRaw(
+        "; written by hand\r\n[SysSet]\r\nUnknownKey=keep me\r\nDBType=326\r\n\r\n[Servercfg]\r\nServerIP=10.0.0.1\r\n");
     IniFile ini(path());
     ini.writeInteger(QStringLiteral("SysSet"), QStringLiteral("DBType"), 929);
     ini.writeString(QStringLiteral("SysSet"), QStringLiteral("DefaultEmp"), QString());
     ini.writeString(QStringLiteral("FloatSet"), QStringLiteral("CountSet"), QStringLiteral("0."));
-    EXPECT_EQ(readRaw(), QByteArray("; written by hand\r\n[SysSet]\r\nUnknownKey=keep me\r\nDBType=929\r\nDefaultEmp=\r\n\r\n"
-                                    "[Servercfg]\r\nServerIP=10.0.0.1\r\n\r\n[FloatSet]\r\nCountSet=0.\r\n"));
+    EXPECT_EQ(readRaw(),
+              QByteArray("; written by hand\r\n[SysSet]\r\nUnknownKey=keep me\r\nDBType=929\r\nDefaultEmp=\r\n\r\n"
+                         "[Servercfg]\r\nServerIP=10.0.0.1\r\n\r\n[FloatSet]\r\nCountSet=0.\r\n"));
     EXPECT_TRUE(ini.valueExists(QStringLiteral("sysset"), QStringLiteral("defaultemp")));
     EXPECT_EQ(ini.keys(QStringLiteral("SYSSET")),
               (QStringList{QStringLiteral("UnknownKey"), QStringLiteral("DBType"), QStringLiteral("DefaultEmp")}));
@@ -78,10 +82,12 @@ TEST_F(IniFileTest, ByteOrderMarksBeforeTheFirstLineAreKeptAndNeverTurnItIntoASe
     const QByteArray marks("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF");
     writeRaw(marks + "[Servercfg]\nServerIP=10.0.0.1\n");
     IniFile ini(path());
-    EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QString()), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QString()),
+              QStringLiteral("10.0.0.1"));
     ini.writeString(QStringLiteral("SysSet"), QStringLiteral("DBType"), QStringLiteral("929"));
     EXPECT_EQ(readRaw(), marks + "[Servercfg]\nServerIP=10.0.0.1\n\n[SysSet]\nDBType=929\n");
-    EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QString()), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QString()),
+              QStringLiteral("10.0.0.1"));
 }
 
 TEST_F(IniFileTest, NewFileIsCreatedOwnerOnlyAndTwoObjectsDoNotClobber)
@@ -93,8 +99,8 @@ TEST_F(IniFileTest, NewFileIsCreatedOwnerOnlyAndTwoObjectsDoNotClobber)
     second.writeString(QStringLiteral("SysSet"), QStringLiteral("IME"), QStringLiteral("拼音"));
     EXPECT_EQ(first.readString(QStringLiteral("SysSet"), QStringLiteral("IME"), QString()), QStringLiteral("拼音"));
     EXPECT_EQ(second.readString(QStringLiteral("servercfg"), QStringLiteral("pwd"), QString()), QStringLiteral("OTQ3"));
-    EXPECT_EQ(QFile::permissions(path()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                                              QFileDevice::WriteOther),
+    EXPECT_EQ(QFile::permissions(path()) &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions());
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("SysSet.ini")});
@@ -103,7 +109,8 @@ TEST_F(IniFileTest, NewFileIsCreatedOwnerOnlyAndTwoObjectsDoNotClobber)
 TEST_F(IniFileTest, UnwritableFolderThrows)
 {
     IniFile ini(m_dir.filePath(QStringLiteral("no/such/folder/SysSet.ini")));
-    EXPECT_THROW(ini.writeString(QStringLiteral("SysSet"), QStringLiteral("DBType"), QStringLiteral("326")), IniWriteError);
+    EXPECT_THROW(ini.writeString(QStringLiteral("SysSet"), QStringLiteral("DBType"), QStringLiteral("326")),
+                 IniWriteError);
 }
 
 TEST_F(IniFileTest, WriterRefusesWhatWouldNotReadBackAndStoresTheRestExactly)
@@ -118,7 +125,8 @@ TEST_F(IniFileTest, WriterRefusesWhatWouldNotReadBackAndStoresTheRestExactly)
         const char *refusal; // nullptr: stored and read back as written
     } cases[] = {
         // A value with a line break would add a section and a key of its own.
-        {S, K, QStringLiteral("a\n[Servercfg]\nServerIP=6.6.6.6"), "不能写入配置文件：节 SysSet 键 DefaultCK 的值含有换行符。"},
+        {S, K, QStringLiteral("a\n[Servercfg]\nServerIP=6.6.6.6"),
+         "不能写入配置文件：节 SysSet 键 DefaultCK 的值含有换行符。"},
         {S, K, QStringLiteral("a\rb"), "不能写入配置文件：节 SysSet 键 DefaultCK 的值含有换行符。"},
         {S, K, QString(QChar(0xD800)), "不能写入配置文件：节 SysSet 键 DefaultCK 的值含有无效字符。"},
         {S, QStringLiteral("a=b"), QStringLiteral("1"), "不能写入配置文件：节 SysSet 的键名含有“=”。"},

@@ -5,7 +5,10 @@
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // A template account set (admin with an empty plain password) plus a few operators whose
 // passwords and answers were stored in plain text elsewhere.
@@ -23,9 +26,10 @@ protected:
     void addOperator(const char *code, const char *name, const QVariant &password, int state,
                      const QVariant &question = {}, const QVariant &answer = {})
     {
-        execSql(QStringLiteral("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USESTATE, USERWENTI, USERDAAN) "
-                               "VALUES (?, ?, ?, ?, ?, ?)"),
-                {q(code), q(name), password, state, question, answer});
+        execSql(
+            QStringLiteral("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USESTATE, USERWENTI, USERDAAN) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {q(code), q(name), password, state, question, answer});
     }
 
     QString stored(const char *code, const char *column)
@@ -48,18 +52,12 @@ TEST_F(OperatorLoginTest, LoginChecksTrimmedNameAndPasswordOfOperatorsInUse)
         const char *password;
         const char *code; // nullptr: refused
     } const cases[] = {
-        {"admin", "", "admin"},          // the template's first login, without a password
-        {"  admin ", "   ", "admin"},
-        {"admin", "x", nullptr},
-        {"zhang", "Pass 1", "E001"},
-        {" zhang ", " Pass 1 ", "E001"},
-        {"zhang", "pass 1", nullptr},    // letter case counts
-        {"zhang", "Pass", nullptr},
-        {"li", "x", nullptr},            // stopped
-        {"wang", "", nullptr},           // no password stored at all
-        {"zhao", "abc", "E004"},
-        {"zhao", "abcd", nullptr},
-        {"nobody", "", nullptr},
+        {"admin", "", "admin"}, // the template's first login, without a password
+        {"  admin ", "   ", "admin"},    {"admin", "x", nullptr},      {"zhang", "Pass 1", "E001"},
+        {" zhang ", " Pass 1 ", "E001"}, {"zhang", "pass 1", nullptr}, // letter case counts
+        {"zhang", "Pass", nullptr},      {"li", "x", nullptr},         // stopped
+        {"wang", "", nullptr},                                         // no password stored at all
+        {"zhao", "abc", "E004"},         {"zhao", "abcd", nullptr},    {"nobody", "", nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.password);

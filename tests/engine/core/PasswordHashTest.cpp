@@ -24,11 +24,15 @@ TEST(PasswordHash, PlainStoredValuesMatchOnceAndAskForAHash)
         const char *typed;
         const char *stored;
         bool match;
-    } cases[] = {{"947", "947", true}, {"947", "948", false}, {"", "", true}, {"a", "", false},
+    } cases[] = {{"947", "947", true},
+                 {"947", "948", false},
+                 {"", "", true},
+                 {"a", "", false},
                  {"pbkdf2-sha256$x", "pbkdf2-sha256$x", true}};
     for (const Case &c : cases) {
         bool rehash = false;
-        EXPECT_EQ(PasswordHash::verify(QString::fromUtf8(c.typed), QString::fromUtf8(c.stored), &rehash), c.match) << c.stored;
+        EXPECT_EQ(PasswordHash::verify(QString::fromUtf8(c.typed), QString::fromUtf8(c.stored), &rehash), c.match)
+            << c.stored;
         EXPECT_EQ(rehash, c.match) << c.stored;
     }
 }

@@ -1,6 +1,6 @@
 #include "engine/core/DbConnection.h"
-#include "engine/core/SqlStatement.h"
 #include "engine/core/SqlError.h"
+#include "engine/core/SqlStatement.h"
 #include "support/PrivateFbServer.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_server = std::make_unique<PrivateFbServer>();
-        if (!s_server->start(&s_error) || (s_dbFile = s_server->copyTemplate(QStringLiteral("Server.FDB"), &s_error)).isEmpty())
+        if (!s_server->start(&s_error) ||
+            (s_dbFile = s_server->copyTemplate(QStringLiteral("Server.FDB"), &s_error)).isEmpty())
             s_server.reset();
     }
 
@@ -46,12 +47,17 @@ TEST_F(ServerConnection, OpensTheAccountSetOverTcp)
     // The file is local too, so only the protocol shows the server was used rather than the
     // embedded engine.
     EXPECT_EQ(Sql::scalar(db, QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
-                                        "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION")).toString().trimmed().toStdString(),
+                                             "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+                  .toString()
+                  .trimmed()
+                  .toStdString(),
               "TCPv4");
     EXPECT_EQ(Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ZLUSERINFO")).toInt(), 1);
     // Chinese text crosses the wire unchanged in the connection's character set.
     const QString text = QStringLiteral("仓库甲");
-    EXPECT_EQ(Sql::scalar(db, QStringLiteral("SELECT CAST(? AS VARCHAR(20)) FROM RDB$DATABASE"), {text}).toString().toStdString(),
+    EXPECT_EQ(Sql::scalar(db, QStringLiteral("SELECT CAST(? AS VARCHAR(20)) FROM RDB$DATABASE"), {text})
+                  .toString()
+                  .toStdString(),
               text.toStdString());
 }
 
@@ -69,7 +75,8 @@ TEST_F(ServerConnection, RefusesWhatItShouldNotOpen)
     const Case cases[] = {
         {"wrong password", PrivateFbServer::user(), password + QStringLiteral("x"), s_dbFile},
         // Srp compares the whole password, case included.
-        {"password in other case", PrivateFbServer::user(), password.toLower() == password ? password.toUpper() : password.toLower(), s_dbFile},
+        {"password in other case", PrivateFbServer::user(),
+         password.toLower() == password ? password.toUpper() : password.toLower(), s_dbFile},
         {"unknown user", QStringLiteral("NOBODY"), password, s_dbFile},
         {"missing database", PrivateFbServer::user(), password, s_server->dataDir() + QStringLiteral("/Missing.FDB")},
     };

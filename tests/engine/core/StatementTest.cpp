@@ -30,7 +30,7 @@ protected:
     int stockRows() { return scalar(QStringLiteral("SELECT COUNT(*) FROM STOCKINFO")).toInt(); }
 
     // Runs fn on a thread with a connection of its own to the same account set.
-    template <typename Fn>
+    template<typename Fn>
     std::thread otherClient(Fn fn)
     {
         return std::thread([this, fn] {
@@ -64,7 +64,8 @@ TEST_F(Statement, AFetchThatFailsMidWayIsAnErrorNotFewerRows)
             begun.count_down();
             // Reads A, then meets B locked by the other client; that client then commits a
             // version this transaction cannot lock.
-            rowsRead = Sql::fetch(db, QStringLiteral("SELECT SPCODE FROM STOCKINFO ORDER BY SPCODE WITH LOCK")).rowCount();
+            rowsRead =
+                Sql::fetch(db, QStringLiteral("SELECT SPCODE FROM STOCKINFO ORDER BY SPCODE WITH LOCK")).rowCount();
         } catch (const SqlError &e) {
             failure = e.kind();
         }
@@ -89,7 +90,8 @@ TEST_F(Statement, ErrorsAreClassifiedByWhatTheCallerCanDoAboutThem)
         }
         return std::nullopt;
     };
-    EXPECT_EQ(kindOf(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('总仓', 'A')")), SqlError::Kind::UniqueKey);
+    EXPECT_EQ(kindOf(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('总仓', 'A')")),
+              SqlError::Kind::UniqueKey);
     EXPECT_EQ(kindOf(QStringLiteral("SELECT NOSUCHCOLUMN FROM STOCKINFO")), SqlError::Kind::Other);
     EXPECT_EQ(kindOf(QStringLiteral("SELECT SPCODE FROM STOCKINFO")), std::nullopt);
     EXPECT_THROW(Sql::identifier(QStringLiteral("STOCKINFO; DROP TABLE X")), SqlError);

@@ -1,7 +1,7 @@
 #include "engine/core/DbConnection.h"
+#include "engine/core/DbDecimal.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/SqlStatement.h"
-#include "engine/core/DbDecimal.h"
 #include "support/TemplateDb.h"
 
 #include <QFile>
@@ -30,8 +30,9 @@ TEST_F(TemplateSchema, EveryScriptTableExistsInTheBuiltTemplate)
 {
     const QSet<QString> expected = tablesOfScript();
     ASSERT_GT(expected.size(), 30);
-    const DataSet tables =
-        Sql::fetch(db(), QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    const DataSet tables = Sql::fetch(
+        db(),
+        QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
     QSet<QString> actual;
     for (int r = 0; r < tables.rowCount(); ++r)
         actual.insert(tables.value(r, 0).toString());
@@ -61,7 +62,9 @@ TEST_F(TemplateSchema, ChineseTextNumericAndBooleanRoundTrip)
 
 TEST_F(TemplateSchema, SeedRowsOfANewAccountSet)
 {
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZLUSERINFO WHERE USERCODE = 'admin' AND USERNAME = 'admin'")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZLUSERINFO WHERE USERCODE = 'admin' AND USERNAME = 'admin'"))
+                  .toInt(),
+              1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZLCOMPANY")).toInt(), 1);
 }
 
@@ -76,9 +79,11 @@ TEST_F(TemplateSchema, NaturalKeysRefuseDuplicates)
         }
         return SqlError::Kind::Other;
     };
-    EXPECT_EQ(insertKind("INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES ('XS.20261212-00001', 'XS')"), SqlError::Kind::UniqueKey);
+    EXPECT_EQ(insertKind("INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES ('XS.20261212-00001', 'XS')"),
+              SqlError::Kind::UniqueKey);
     execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('总仓', 'S00001')"));
-    EXPECT_EQ(insertKind("INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('总仓', 'S00001')"), SqlError::Kind::UniqueKey);
+    EXPECT_EQ(insertKind("INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('总仓', 'S00001')"),
+              SqlError::Kind::UniqueKey);
 }
 
 TEST_F(TemplateSchema, ColumnsLeftOutOfAnInsertGetTheirDefaults)

@@ -24,18 +24,12 @@ class ApprovalTest : public DmTest {
 protected:
     const BillKind &kind = BillKind::salesDelivery();
 
-    QString save(const Bill &record)
-    {
-        return BillStore(dm(), kind).saveNew(record, QStringLiteral("录入员"));
-    }
+    QString save(const Bill &record) { return BillStore(dm(), kind).saveNew(record, QStringLiteral("录入员")); }
     void approve(const QString &code, bool fromList = true)
     {
         BillApproval(dm(), kind).approve(code, QStringLiteral(" 审核员 "), fromList);
     }
-    void unapprove(const QString &code)
-    {
-        BillApproval(dm(), kind).unapprove(code, QStringLiteral("去审员"));
-    }
+    void unapprove(const QString &code) { BillApproval(dm(), kind).unapprove(code, QStringLiteral("去审员")); }
 
     void seedStock(const QString &code, const char *qty, const char *cost = "4.5")
     {
@@ -44,7 +38,8 @@ protected:
     }
     std::optional<Decimal> stock(const QString &code)
     {
-        const DataSet rows = dm().query(QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"), {kCk, code});
+        const DataSet rows =
+            dm().query(QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"), {kCk, code});
         if (rows.isEmpty())
             return std::nullopt;
         return dec(rows.value(0, 0));
@@ -60,11 +55,14 @@ protected:
 
     // An order with one line per (goods, quantity), delivered nothing yet; its partner is the
     // one the test documents name unless given.
-    void seedOrder(const QString &code, const QString &type, bool isApproved, const QList<std::pair<QString, const char *>> &lines,
+    void seedOrder(const QString &code, const QString &type, bool isApproved,
+                   const QList<std::pair<QString, const char *>> &lines,
                    const QString &partner = QStringLiteral("C001"))
     {
-        execSql(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLQTY, BILLDHQTY) VALUES (?, ?, ?, ?, 0, 0)"),
-                {code, type, partner, isApproved});
+        execSql(
+            QStringLiteral(
+                "INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLQTY, BILLDHQTY) VALUES (?, ?, ?, ?, 0, 0)"),
+            {code, type, partner, isApproved});
         int sh = 0;
         for (const auto &[goods, qty] : lines)
             execSql(QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SPCODE, SPQTY, SPDHQTY, SH) VALUES (?, ?, ?, 0, ?)"),
@@ -74,10 +72,12 @@ protected:
     QStringList progress(const QString &order)
     {
         QStringList out;
-        const DataSet rows = dm().query(QStringLiteral("SELECT SPCODE, SPDHQTY FROM DBILL_2 WHERE BILLCODE = ? ORDER BY SH"), {order});
+        const DataSet rows =
+            dm().query(QStringLiteral("SELECT SPCODE, SPDHQTY FROM DBILL_2 WHERE BILLCODE = ? ORDER BY SH"), {order});
         for (int r = 0; r < rows.rowCount(); ++r)
             out << rows.value(r, 0).toString() + QLatin1Char(':') + dec(rows.value(r, 1)).toString();
-        out << QStringLiteral("total:") + dec(scalar(QStringLiteral("SELECT BILLDHQTY FROM DBILL WHERE BILLCODE = ?"), {order})).toString();
+        out << QStringLiteral("total:") +
+                   dec(scalar(QStringLiteral("SELECT BILLDHQTY FROM DBILL WHERE BILLCODE = ?"), {order})).toString();
         return out;
     }
 };
@@ -95,7 +95,10 @@ TEST_F(ApprovalTest, ApprovalIssuesTheStoredLinesAndUnapprovalPutsThemBack)
     const StockCase cases[] = {
         {"issue beyond the stock goes negative", {{"A", "3"}}, {{"A", "5"}}, {{"A", "-2"}}, {{"A", "3"}}},
         {"goods without a row get a negative row that stays at 0", {}, {{"B", "5"}}, {{"B", "-5"}}, {{"B", "0"}}},
-        {"two lines of one goods take both", {{"C", "10"}}, {{"C", "2"}, {"D", "1"}, {"C", "3"}}, {{"C", "5"}, {"D", "-1"}},
+        {"two lines of one goods take both",
+         {{"C", "10"}},
+         {{"C", "2"}, {"D", "1"}, {"C", "3"}},
+         {{"C", "5"}, {"D", "-1"}},
          {{"C", "10"}, {"D", "0"}}},
     };
     for (const StockCase &c : cases) {
@@ -116,7 +119,8 @@ TEST_F(ApprovalTest, ApprovalIssuesTheStoredLinesAndUnapprovalPutsThemBack)
     EXPECT_EQ(cost("C"), dec("4.5"));
     EXPECT_EQ(cost("B"), Decimal());
     // The stock row's texts come from the line.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT SPNAME || SPSN FROM STOCKINFO WHERE SPCODE = 'A'")).toString(), QStringLiteral("商品A69A"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SPNAME || SPSN FROM STOCKINFO WHERE SPCODE = 'A'")).toString(),
+              QStringLiteral("商品A69A"));
 }
 
 TEST_F(ApprovalTest, HeaderRecordsTheApproverAndTheListSetsTheSettledFlag)
@@ -189,11 +193,20 @@ TEST_F(ApprovalTest, ApprovalAdvancesOnlyTheApprovedOrderItNamesAndUnapprovalTak
 {
     const OrderCase cases[] = {
         {"over-delivery is recorded", "XS", true, {{"A", "6"}}, {{"A", "8"}}, {"A:8", "total:8"}},
-        {"goods not on the order change nothing", "XS", true, {{"A", "6"}, {"B", "1"}}, {{"Z", "3"}, {"A", "2"}},
+        {"goods not on the order change nothing",
+         "XS",
+         true,
+         {{"A", "6"}, {"B", "1"}},
+         {{"Z", "3"}, {"A", "2"}},
          {"A:2", "B:0", "total:2"}},
         {"two lines of one goods add up", "XS", true, {{"A", "6"}}, {{"A", "2"}, {"A", "3"}}, {"A:5", "total:5"}},
         {"an unapproved order does not advance", "XS", false, {{"A", "6"}}, {{"A", "2"}}, {"A:0", "total:0"}},
-        {"a purchase order of that number does not advance", "JH", true, {{"A", "6"}}, {{"A", "2"}}, {"A:0", "total:0"}},
+        {"a purchase order of that number does not advance",
+         "JH",
+         true,
+         {{"A", "6"}},
+         {{"A", "2"}},
+         {"A:0", "total:0"}},
     };
     int n = 0;
     for (const OrderCase &c : cases) {
@@ -339,8 +352,9 @@ TEST_F(ApprovalTest, ASettledDeliveryCannotBeUnapproved)
         ADD_FAILURE() << "un-approved";
     } catch (const BillError &e) {
         EXPECT_TRUE(e.isRefusal());
-        EXPECT_EQ(e.message(), QStringLiteral("该单已经进行过销售收款单结算，不能去审。\r\n\r\n"
-                                              "请在财务管理菜单-销售收款单中去审并删除与该单据相关的销售收款单后再去审"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("该单已经进行过销售收款单结算，不能去审。\r\n\r\n"
+                                 "请在财务管理菜单-销售收款单中去审并删除与该单据相关的销售收款单后再去审"));
     }
     EXPECT_TRUE(approved(code));
     EXPECT_EQ(stock("A"), dec("6"));
@@ -349,7 +363,8 @@ TEST_F(ApprovalTest, ASettledDeliveryCannotBeUnapproved)
 TEST_F(ApprovalTest, AnOrderIsNamedOnlyByDocumentsOfTheMatchingKind)
 {
     save(delivery(kCk, {{"A", "1"}}, QStringLiteral("XD.USED")));
-    BillStore(dm(), BillKind::salesReturn()).saveNew(delivery(kCk, {{"A", "1"}}, QStringLiteral("XD.RET")), QStringLiteral("甲"));
+    BillStore(dm(), BillKind::salesReturn())
+        .saveNew(delivery(kCk, {{"A", "1"}}, QStringLiteral("XD.RET")), QStringLiteral("甲"));
     const auto named = [&](const char *order) {
         return OrderProgress::isNamed(dm().database(), BillKind::customerOrder(), QLatin1String(order),
                                       OrderProgress::Naming::Any);
@@ -423,7 +438,8 @@ TEST_F(ApprovalTest, ClientsActingAtOnceNeverPostTwiceNorLoseAStockChange)
                         }
                         succeeded[i] = true;
                     } catch (const BillError &e) {
-                        errors[i] = (e.isRefusal() ? QStringLiteral("refusal: ") : QStringLiteral("failure: ")) + e.message();
+                        errors[i] =
+                            (e.isRefusal() ? QStringLiteral("refusal: ") : QStringLiteral("failure: ")) + e.message();
                     }
                 } catch (const SqlError &e) {
                     errors[i] = QStringLiteral("database: ") + e.message();
@@ -449,18 +465,21 @@ TEST_F(ApprovalTest, ClientsActingAtOnceNeverPostTwiceNorLoseAStockChange)
             if (act == Act::Approve)
                 EXPECT_TRUE(approved(codes[which]));
             else if (act == Act::Edit)
-                EXPECT_EQ(dec(scalar(QStringLiteral("SELECT SUM(SPQTY) FROM BUSBILL_2 WHERE BILLCODE = ?"), {codes[which]})),
-                          dec("5"));
+                EXPECT_EQ(
+                    dec(scalar(QStringLiteral("SELECT SUM(SPQTY) FROM BUSBILL_2 WHERE BILLCODE = ?"), {codes[which]})),
+                    dec("5"));
             else
                 EXPECT_TRUE(BillStore(dm(), kind).header(codes[which]).isEmpty());
         }
 
         // Stock and order moved by exactly the stored lines of the deliveries that are approved now.
-        const Decimal posted = dec(scalar(QStringLiteral("SELECT SUM(l.SPQTY) FROM BUSBILL h JOIN BUSBILL_2 l ON l.BILLCODE = h.BILLCODE "
-                                                         "WHERE h.ISSH AND l.SPCODE = ?"),
-                                          {goods}));
+        const Decimal posted =
+            dec(scalar(QStringLiteral("SELECT SUM(l.SPQTY) FROM BUSBILL h JOIN BUSBILL_2 l ON l.BILLCODE = h.BILLCODE "
+                                      "WHERE h.ISSH AND l.SPCODE = ?"),
+                       {goods}));
         EXPECT_EQ(stock(goods).value_or(Decimal()), (c.seeded ? dec("10") : Decimal()) - posted);
-        EXPECT_EQ(progress(order), (QStringList{goods + QLatin1Char(':') + posted.toString(), QStringLiteral("total:") + posted.toString()}));
+        EXPECT_EQ(progress(order), (QStringList{goods + QLatin1Char(':') + posted.toString(),
+                                                QStringLiteral("total:") + posted.toString()}));
     }
 }
 

@@ -64,8 +64,14 @@ Bill productDocument(const char *qty, const QList<Material> &materials, const ch
 
 class AssemblyDocumentsTest : public DmTest {
 protected:
-    QString save(const BillKind &kind, const Bill &record) { return BillStore(dm(), kind).saveNew(record, q("录入员")); }
-    void approve(const BillKind &kind, const QString &code) { BillApproval(dm(), kind).approve(code, q("审核员"), true); }
+    QString save(const BillKind &kind, const Bill &record)
+    {
+        return BillStore(dm(), kind).saveNew(record, q("录入员"));
+    }
+    void approve(const BillKind &kind, const QString &code)
+    {
+        BillApproval(dm(), kind).approve(code, q("审核员"), true);
+    }
     void unapprove(const BillKind &kind, const QString &code) { BillApproval(dm(), kind).unapprove(code, q("去审员")); }
     void seed(const QString &warehouse, const char *goods, const char *qty, const char *cost)
     {
@@ -96,8 +102,7 @@ TEST_F(AssemblyDocumentsTest, ApprovalMovesTheProductAndEachMaterialInItsOwnWare
         const char *unapproved;
         QStringList materials = {QStringLiteral("A"), QStringLiteral("B")};
     } cases[] = {
-        {"an assembly averages the product in at the document's cost",
-         &BillKind::assembly(),
+        {"an assembly averages the product in at the document's cost", &BillKind::assembly(),
          [this] {
              seed(kProductStore, "P", "4", "10");
              seed(kPartsStore, "A", "10", "1");
@@ -106,37 +111,48 @@ TEST_F(AssemblyDocumentsTest, ApprovalMovesTheProductAndEachMaterialInItsOwnWare
          productDocument("2", parts), "P=6@11.6667 A=8@1 B=2@2",
          // (11.6667 x 6 - 30) / 4 = 10.00005, a tie that goes to the even 10.0000
          "P=4@10 A=10@1 B=5@2"},
-        {"an assembly onto no stock of the product takes the unit cost",
-         &BillKind::assembly(), [this] { seed(kProductStore, "P", "0", "99"); }, productDocument("2", parts),
-         "P=2@15 A=-2@0 B=-3@0", "P=0@15 A=0@0 B=0@0"},
-        {"an assembly that brings negative product stock to zero keeps its cost",
-         &BillKind::assembly(), [this] { seed(kProductStore, "P", "-2", "7"); }, productDocument("2", parts),
-         "P=0@7 A=-2@0 B=-3@0", "P=-2@15 A=0@0 B=0@0"},
-        {"missing rows are created: the product's with its cost, the materials' without",
-         &BillKind::assembly(), nullptr, productDocument("2", parts), "P=2@15 A=-2@0 B=-3@0", "P=0@15 A=0@0 B=0@0"},
+        {"an assembly onto no stock of the product takes the unit cost", &BillKind::assembly(),
+         [this] { seed(kProductStore, "P", "0", "99"); }, productDocument("2", parts), "P=2@15 A=-2@0 B=-3@0",
+         "P=0@15 A=0@0 B=0@0"},
+        {"an assembly that brings negative product stock to zero keeps its cost", &BillKind::assembly(),
+         [this] { seed(kProductStore, "P", "-2", "7"); }, productDocument("2", parts), "P=0@7 A=-2@0 B=-3@0",
+         "P=-2@15 A=0@0 B=0@0"},
+        {"missing rows are created: the product's with its cost, the materials' without", &BillKind::assembly(),
+         nullptr, productDocument("2", parts), "P=2@15 A=-2@0 B=-3@0", "P=0@15 A=0@0 B=0@0"},
         {"a material that is also the product is taken from the product's new quantity",
-         &BillKind::assembly(), [this] { seed(kProductStore, "P", "4", "10"); },
-         productDocument("2", {{"P", "1", "10", "10", kProductStore}, {"A", "2", "10", "20"}}), "P=5@11.6667 A=-2@0",
+         &BillKind::assembly(),
+         [this] { seed(kProductStore, "P", "4", "10"); },
+         productDocument("2", {{"P", "1", "10", "10", kProductStore}, {"A", "2", "10", "20"}}),
+         "P=5@11.6667 A=-2@0",
          // (11.6667 x 5 - 30) / 3 = 9.4445, then the material comes back
-         "P=4@9.4445 A=0@0", {QStringLiteral("A")}},
+         "P=4@9.4445 A=0@0",
+         {QStringLiteral("A")}},
         {"a disassembly issues the product and averages each material in at its line",
          &BillKind::disassembly(),
          [this] {
              seed(kProductStore, "P", "3", "20");
              seed(kPartsStore, "M", "10", "3");
          },
-         productDocument("1", {{"M", "4", "2.5", "10"}}, "25"), "P=2@20 M=14@2.8571",
+         productDocument("1", {{"M", "4", "2.5", "10"}}, "25"),
+         "P=2@20 M=14@2.8571",
          // (2.8571 x 14 - 10) / 10 = 2.99994
-         "P=3@20 M=10@2.9999", {QStringLiteral("M")}},
+         "P=3@20 M=10@2.9999",
+         {QStringLiteral("M")}},
         {"a disassembly into no stock of a material creates it at the line price",
-         &BillKind::disassembly(), [this] { seed(kProductStore, "P", "3", "20"); },
-         productDocument("1", {{"M", "4", "2.5", "10"}}, "25"), "P=2@20 M=4@2.5", "P=3@20 M=0@2.5",
+         &BillKind::disassembly(),
+         [this] { seed(kProductStore, "P", "3", "20"); },
+         productDocument("1", {{"M", "4", "2.5", "10"}}, "25"),
+         "P=2@20 M=4@2.5",
+         "P=3@20 M=0@2.5",
          {QStringLiteral("M")}},
         {"two lines of one material post in line order, whatever order they were stored in",
-         &BillKind::disassembly(), nullptr,
+         &BillKind::disassembly(),
+         nullptr,
          // line 1 first: cost 2, then (2 x 2 + 8) / 4 = 3; line 2 first would give 3.5
          productDocument("1", {{"M", "2", "4", "8", kPartsStore, 2}, {"M", "2", "2", "6", kPartsStore, 1}}),
-         "P=-1@0 M=4@3", "P=0@0 M=0@3", {QStringLiteral("M")}},
+         "P=-1@0 M=4@3",
+         "P=0@0 M=0@3",
+         {QStringLiteral("M")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,8 +170,8 @@ TEST_F(AssemblyDocumentsTest, ApprovalMovesTheProductAndEachMaterialInItsOwnWare
 TEST_F(AssemblyDocumentsTest, ANewStockRowTakesTheSnapshotOfTheProductOrTheLine)
 {
     approve(BillKind::assembly(), save(BillKind::assembly(), productDocument("2", {{"A", "2", "1", "2"}})));
-    const DataSet rows = dm().query(
-        QStringLiteral("SELECT CKNAME, SPCODE, SPNAME, SPDW FROM STOCKINFO ORDER BY CKNAME, SPCODE"));
+    const DataSet rows =
+        dm().query(QStringLiteral("SELECT CKNAME, SPCODE, SPNAME, SPDW FROM STOCKINFO ORDER BY CKNAME, SPCODE"));
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.value(0, QStringLiteral("CKNAME")).toString(), kProductStore);
     EXPECT_EQ(rows.value(0, QStringLiteral("SPNAME")).toString(), q("成品"));
@@ -174,8 +190,10 @@ TEST_F(AssemblyDocumentsTest, TheStoreComputesTheProductsCostFromWhatItIsGiven)
     const auto header = [&](const BillKind &kind, const QString &code) {
         const DataSet h = BillStore(dm(), kind).header(code);
         return QStringLiteral("%1 x %2 = %3, lines %4")
-            .arg(dec(h.value(0, QStringLiteral("SPQTY"))).toString(), dec(h.value(0, QStringLiteral("SPPRICE"))).toString(),
-                 dec(h.value(0, QStringLiteral("SPMONEY"))).toString(), dec(h.value(0, QStringLiteral("BILLQTY"))).toString());
+            .arg(dec(h.value(0, QStringLiteral("SPQTY"))).toString(),
+                 dec(h.value(0, QStringLiteral("SPPRICE"))).toString(),
+                 dec(h.value(0, QStringLiteral("SPMONEY"))).toString(),
+                 dec(h.value(0, QStringLiteral("BILLQTY"))).toString());
     };
     EXPECT_EQ(header(BillKind::assembly(), assembled), QStringLiteral("3 x 3.34 = 10.01, lines 3"));
     EXPECT_EQ(header(BillKind::disassembly(), taken), QStringLiteral("3 x 12.5 = 37.5, lines 2"));
@@ -197,10 +215,11 @@ TEST_F(AssemblyDocumentsTest, TheStoreRefusesADocumentItCouldNotPost)
          [](Bill &b) { b.header.setDecimal(QStringLiteral("SPQTY"), Decimal()); }, "请输入本次组装的产品数量。"},
         {"a disassembly of 0", &BillKind::disassembly(),
          [](Bill &b) { b.header.setDecimal(QStringLiteral("SPQTY"), Decimal()); }, "请输入本次拆卸的产品数量。"},
-        {"no product warehouse", &BillKind::assembly(), [](Bill &b) { b.header.setText(QStringLiteral("CKNAME"), QStringLiteral(" ")); },
-         "请选择仓库。"},
+        {"no product warehouse", &BillKind::assembly(),
+         [](Bill &b) { b.header.setText(QStringLiteral("CKNAME"), QStringLiteral(" ")); }, "请选择仓库。"},
         {"a line without its warehouse", &BillKind::disassembly(),
-         [](Bill &b) { b.lines[1].setText(QStringLiteral("CKNAME"), QString()); }, "单据明细的仓库不能为空，不能保存。"},
+         [](Bill &b) { b.lines[1].setText(QStringLiteral("CKNAME"), QString()); },
+         "单据明细的仓库不能为空，不能保存。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -35,16 +35,19 @@ protected:
         lines.setText(C::SPCODE, row, c.code);
         lines.setText(C::SPNAME, row, QStringLiteral("名称") + c.code);
         lines.setText(C::SPINPRICE, row, QStringLiteral("1"));
-        for (const auto &[col, text] : {std::pair{C::SPQTY, c.qty}, {C::SPPRICE, c.price}, {C::JK, c.jk},
-                                        {C::JKPRICE, c.jkPrice}, {C::SPMONEY, c.money}})
+        for (const auto &[col, text] : {std::pair{C::SPQTY, c.qty},
+                                        {C::SPPRICE, c.price},
+                                        {C::JK, c.jk},
+                                        {C::JKPRICE, c.jkPrice},
+                                        {C::SPMONEY, c.money}})
             if (!text.isEmpty())
                 lines.setText(col, row, text);
     }
 
     static Cells shown(const BillLines &lines, int row)
     {
-        return {lines.text(C::SPCODE, row),  lines.text(C::SPQTY, row),   lines.text(C::SPPRICE, row),
-                lines.text(C::JK, row),      lines.text(C::JKPRICE, row), lines.text(C::SPMONEY, row)};
+        return {lines.text(C::SPCODE, row), lines.text(C::SPQTY, row),   lines.text(C::SPPRICE, row),
+                lines.text(C::JK, row),     lines.text(C::JKPRICE, row), lines.text(C::SPMONEY, row)};
     }
 
     static std::string str(const Cells &c)
@@ -61,29 +64,35 @@ protected:
 DataSet storedLineColumns()
 {
     return DataSet({QStringLiteral("SH"), QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
-                    QStringLiteral("SPDW"), QStringLiteral("SPSN"), QStringLiteral("SPPINPAI"), QStringLiteral("SPCOLOR"),
-                    QStringLiteral("SPQTY"), QStringLiteral("SPPRICE"), QStringLiteral("JK"), QStringLiteral("JKPRICE"),
-                    QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE"), QStringLiteral("SPINPRICE")});
+                    QStringLiteral("SPDW"), QStringLiteral("SPSN"), QStringLiteral("SPPINPAI"),
+                    QStringLiteral("SPCOLOR"), QStringLiteral("SPQTY"), QStringLiteral("SPPRICE"), QStringLiteral("JK"),
+                    QStringLiteral("JKPRICE"), QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE"),
+                    QStringLiteral("SPINPRICE")});
 }
 
 TEST_F(BillLinesTest, TypingPricesItsOwnLineOnly)
 {
     struct Case {
         const char *name;
-        Cells typed;     // row 2, typed in this order: code, qty, price, discount, discounted price, amount
-        Cells expected;  // row 2 afterwards
+        Cells typed;    // row 2, typed in this order: code, qty, price, discount, discounted price, amount
+        Cells expected; // row 2 afterwards
     } cases[] = {
         {"quantity, price and discount give the discounted price and the amount",
-         {"A", "3", "3.333", "0.8", "", ""}, {"A", "3.00", "3.333", "0.8", "2.67", "8.01"}},
-        {"a negative quantity rounds away from zero", {"A", "-3", "0.125", "1", "", ""},
+         {"A", "3", "3.333", "0.8", "", ""},
+         {"A", "3.00", "3.333", "0.8", "2.67", "8.01"}},
+        {"a negative quantity rounds away from zero",
+         {"A", "-3", "0.125", "1", "", ""},
          {"A", "-3.00", "0.125", "1", "0.13", "-0.39"}},
         {"a blank discount leaves the line unpriced", {"A", "2", "10", "", "", ""}, {"A", "2.00", "10.00", "", "", ""}},
         {"a typed amount gives the prices: over the quantity, then over the discount",
-         {"A", "3", "5", "0.8", "", "100"}, {"A", "3.00", "41.66", "0.8", "33.33", "100.00"}},
+         {"A", "3", "5", "0.8", "", "100"},
+         {"A", "3.00", "41.66", "0.8", "33.33", "100.00"}},
         {"a typed amount with a zero quantity and discount makes them 1",
-         {"A", "0", "10", "0", "", "100"}, {"A", "1.00", "100.00", "1", "100.00", "100.00"}},
+         {"A", "0", "10", "0", "", "100"},
+         {"A", "1.00", "100.00", "1", "100.00", "100.00"}},
         {"a typed discounted price is priced again from the unit price",
-         {"A", "2", "10", "1", "7", ""}, {"A", "2.00", "10.00", "1", "10.00", "20.00"}},
+         {"A", "2", "10", "1", "7", ""},
+         {"A", "2.00", "10.00", "1", "10.00", "20.00"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

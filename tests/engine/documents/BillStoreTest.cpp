@@ -1,6 +1,6 @@
+#include "engine/documents/BillStore.h"
 #include "engine/core/Clock.h"
 #include "engine/documents/BillError.h"
-#include "engine/documents/BillStore.h"
 #include "support/DmTest.h"
 #include "support/DocumentTestData.h"
 
@@ -37,10 +37,7 @@ protected:
         return codes;
     }
 
-    int count(const QString &table)
-    {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
-    }
+    int count(const QString &table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
 };
 
 TEST_F(BillStoreTest, FirstSaveDrawsTheNumberAndWritesTheStoreColumns)
@@ -186,7 +183,8 @@ TEST_F(BillStoreTest, ApprovedOrMissingDocumentsAreNeitherEditedNorDeleted)
 
 TEST_F(BillStoreTest, DeletingRemovesHeaderAndLinesOfThatDocumentOnly)
 {
-    const QString first = store().saveNew(delivery(QStringLiteral("总仓"), {{"A1", "1"}, {"B1", "1"}}), QStringLiteral("甲"));
+    const QString first =
+        store().saveNew(delivery(QStringLiteral("总仓"), {{"A1", "1"}, {"B1", "1"}}), QStringLiteral("甲"));
     const QString second = store().saveNew(delivery(QStringLiteral("总仓"), {{"A1", "1"}}), QStringLiteral("甲"));
     store().remove(first);
     EXPECT_TRUE(store().header(first).isEmpty());
@@ -206,8 +204,9 @@ TEST_F(BillStoreTest, HeaderTextsChangeOnApprovedDocumentsAndOnlyTheAllowedColum
 
     for (const char *column : {"ISSH", "BILLNOTE", "FPCODE = 'x', ISSH"})
         EXPECT_THROW(store().setHeaderText(code, QString::fromUtf8(column), QStringLiteral("0")), BillError) << column;
-    EXPECT_THROW(store().setHeaderText(QStringLiteral("XS.20240305-00099"), QStringLiteral("FPCODE"), QStringLiteral("1")),
-                 BillError);
+    EXPECT_THROW(
+        store().setHeaderText(QStringLiteral("XS.20240305-00099"), QStringLiteral("FPCODE"), QStringLiteral("1")),
+        BillError);
     EXPECT_TRUE(store().header(code).value(0, QStringLiteral("ISSH")).toBool());
 }
 
@@ -229,7 +228,7 @@ TEST_F(BillStoreTest, StoredTotalsAlwaysEqualTheSumsOfTheStoredLines)
             BillRow line;
             line.set(QStringLiteral("SH"), i + 1);
             line.setText(QStringLiteral("SPCODE"), QStringLiteral("G%1").arg(i));
-            line.setDecimal(QStringLiteral("SPQTY"), randomDecimal(1000000));   // up to ±100, four decimals
+            line.setDecimal(QStringLiteral("SPQTY"), randomDecimal(1000000));     // up to ±100, four decimals
             line.setDecimal(QStringLiteral("SPMONEY"), randomDecimal(100000000)); // up to ±10,000
             bill.lines << line;
         }
@@ -245,11 +244,12 @@ TEST_F(BillStoreTest, StoredTotalsAlwaysEqualTheSumsOfTheStoredLines)
                 bill.lines.removeLast();
             store().saveEdit(bill, QStringLiteral("甲"));
         }
-        const DataSet sums = dm().query(QStringLiteral("SELECT h.BILLQTY, h.BILLMONEY, h.YSMONEY, h.YHMONEY, "
-                                                       "(SELECT SUM(SPQTY) FROM BUSBILL_2 l WHERE l.BILLCODE = h.BILLCODE), "
-                                                       "(SELECT SUM(SPMONEY) FROM BUSBILL_2 l WHERE l.BILLCODE = h.BILLCODE) "
-                                                       "FROM BUSBILL h WHERE h.BILLCODE = ?"),
-                                        {code});
+        const DataSet sums =
+            dm().query(QStringLiteral("SELECT h.BILLQTY, h.BILLMONEY, h.YSMONEY, h.YHMONEY, "
+                                      "(SELECT SUM(SPQTY) FROM BUSBILL_2 l WHERE l.BILLCODE = h.BILLCODE), "
+                                      "(SELECT SUM(SPMONEY) FROM BUSBILL_2 l WHERE l.BILLCODE = h.BILLCODE) "
+                                      "FROM BUSBILL h WHERE h.BILLCODE = ?"),
+                       {code});
         ASSERT_EQ(sums.rowCount(), 1);
         const auto at = [&](int column) { return DocumentTestData::dec(sums.value(0, column)); };
         EXPECT_EQ(at(0), at(4));

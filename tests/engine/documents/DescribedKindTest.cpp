@@ -98,12 +98,15 @@ TEST_F(DescribedKind, SavesApprovesAndListsThroughTheFrameworkAlone)
     // Its totals come from its lines; the type is the kind's.
     EXPECT_EQ(dec(scalar(QStringLiteral("SELECT BILLQTY FROM RKBILL WHERE BILLCODE = ?"), {first})), dec("4"));
     EXPECT_EQ(dec(scalar(QStringLiteral("SELECT BILLMONEY FROM RKBILL WHERE BILLCODE = ?"), {first})), dec("22"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT BILLTYPE FROM RKBILL WHERE BILLCODE = ?"), {first}).toString(), QStringLiteral("RK"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT BILLTYPE FROM RKBILL WHERE BILLCODE = ?"), {first}).toString(),
+              QStringLiteral("RK"));
 
     // Approval receives the goods at the moving-average cost of the lines.
     BillApproval(dm(), otherReceipt()).approve(first, QStringLiteral("审核员"), true);
-    EXPECT_EQ(dec(scalar(QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = '总仓' AND SPCODE = 'A'"))), dec("4"));
-    EXPECT_EQ(dec(scalar(QStringLiteral("SELECT SPPRICE FROM STOCKINFO WHERE CKNAME = '总仓' AND SPCODE = 'A'"))), dec("5.5"));
+    EXPECT_EQ(dec(scalar(QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = '总仓' AND SPCODE = 'A'"))),
+              dec("4"));
+    EXPECT_EQ(dec(scalar(QStringLiteral("SELECT SPPRICE FROM STOCKINFO WHERE CKNAME = '总仓' AND SPCODE = 'A'"))),
+              dec("5.5"));
 
     // Another kind sharing the tables stays out of its list.
     execSql(QStringLiteral("INSERT INTO RKBILL (BILLCODE, BILLTYPE, DDATE) VALUES ('CK.1', 'CK', '2024-05-06')"));
@@ -115,7 +118,8 @@ TEST_F(DescribedKind, SavesApprovesAndListsThroughTheFrameworkAlone)
 
     // Un-approval takes the goods out again; the unapproved receipt can be edited and deleted.
     BillApproval(dm(), otherReceipt()).unapprove(first, QStringLiteral("审核员"));
-    EXPECT_EQ(dec(scalar(QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = '总仓' AND SPCODE = 'A'"))), dec("0"));
+    EXPECT_EQ(dec(scalar(QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = '总仓' AND SPCODE = 'A'"))),
+              dec("0"));
     Bill edited = receipt({{"7", "1"}});
     edited.billCode = first;
     store.saveEdit(edited, QStringLiteral("乙"));

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace DocumentTestData;
 
 namespace {
@@ -44,7 +43,8 @@ protected:
     }
     bool approved(const char *table, const QString &code)
     {
-        return scalar(QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = ?").arg(QLatin1String(table)), {code}).toBool();
+        return scalar(QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = ?").arg(QLatin1String(table)), {code})
+            .toBool();
     }
     Decimal delivered(const QString &order)
     {
@@ -71,7 +71,8 @@ TEST_F(OrderTest, SavesStartDeliveredQuantitiesAtZeroAndAnEditKeepsTheOrdersOwnC
         for (int r = 0; r < rows.rowCount(); ++r)
             out << QStringLiteral("%1:%2:%3:%4")
                        .arg(rows.value(r, 0).toInt())
-                       .arg(rows.value(r, 1).toString(), dec(rows.value(r, 2)).toString(), dec(rows.value(r, 3)).toString());
+                       .arg(rows.value(r, 1).toString(), dec(rows.value(r, 2)).toString(),
+                            dec(rows.value(r, 3)).toString());
         return out;
     };
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("1:A:10:0"), QStringLiteral("3:B:2.5:0")}));
@@ -99,7 +100,9 @@ TEST_F(OrderTest, SavesStartDeliveredQuantitiesAtZeroAndAnEditKeepsTheOrdersOwnC
 
 TEST_F(OrderTest, AnOrderHoldsEachGoodsOnOneLine)
 {
-    const QString text = refusalOf([&] { saveOrder(order({{QStringLiteral("A"), "1"}, {QStringLiteral("A "), "2"}})); });
+    const QString text = refusalOf([&] {
+        saveOrder(order({{QStringLiteral("A"), "1"}, {QStringLiteral("A "), "2"}}));
+    });
     EXPECT_EQ(text, QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：A"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DBILL")).toInt(), 0);
     // Deliveries may repeat goods.

@@ -54,8 +54,14 @@ Bill productionDocument(const QList<Line> &lines)
 
 class ProductionDocumentsTest : public DmTest {
 protected:
-    QString save(const BillKind &kind, const Bill &record) { return BillStore(dm(), kind).saveNew(record, q("录入员")); }
-    void approve(const BillKind &kind, const QString &code) { BillApproval(dm(), kind).approve(code, q("审核员"), true); }
+    QString save(const BillKind &kind, const Bill &record)
+    {
+        return BillStore(dm(), kind).saveNew(record, q("录入员"));
+    }
+    void approve(const BillKind &kind, const QString &code)
+    {
+        BillApproval(dm(), kind).approve(code, q("审核员"), true);
+    }
     void unapprove(const BillKind &kind, const QString &code) { BillApproval(dm(), kind).unapprove(code, q("去审员")); }
     void seedStock(const char *goods, const char *qty, const char *cost)
     {
@@ -76,23 +82,62 @@ TEST_F(ProductionDocumentsTest, ApprovalMovesTheWarehouseStockAndUnapprovalTakes
         std::function<void()> between = nullptr;
         const char *unapproved = nullptr;
     } cases[] = {
-        {"an issue from an existing row keeps the cost", &BillKind::materialIssue(), [this] { seedStock("A", "10", "5"); },
-         {{"A", "4", "9"}}, "6@5", nullptr, "10@5"},
-        {"an issue of two lines of one goods", &BillKind::materialIssue(), [this] { seedStock("A", "10", "5"); },
-         {{"A", "2", "1"}, {"A", "3", "1"}}, "5@5", nullptr, "10@5"},
-        {"a return never changes the cost, whatever its price", &BillKind::materialReturn(),
-         [this] { seedStock("A", "10", "5"); }, {{"A", "4", "9"}}, "14@5", nullptr, "10@5"},
-        {"a production receipt averages its amount in", &BillKind::productionReceipt(),
-         [this] { seedStock("A", "10", "5"); }, {{"A", "5", "8", "40"}}, "15@6", nullptr, "10@5"},
-        {"two receipt lines of one goods into no row", &BillKind::productionReceipt(), nullptr,
-         {{"A", "5", "10"}, {"A", "5", "12"}}, "10@11", nullptr, "0@12"},
-        {"a receipt onto zero stock takes the line price", &BillKind::productionReceipt(),
-         [this] { seedStock("A", "0", "3"); }, {{"A", "2", "9"}}, "2@9", nullptr, "0@9"},
-        {"a receipt that brings negative stock to zero keeps the cost", &BillKind::productionReceipt(),
-         [this] { seedStock("A", "-3", "7"); }, {{"A", "3", "9"}}, "0@7", nullptr, "-3@9"},
+        {"an issue from an existing row keeps the cost",
+         &BillKind::materialIssue(),
+         [this] { seedStock("A", "10", "5"); },
+         {{"A", "4", "9"}},
+         "6@5",
+         nullptr,
+         "10@5"},
+        {"an issue of two lines of one goods",
+         &BillKind::materialIssue(),
+         [this] { seedStock("A", "10", "5"); },
+         {{"A", "2", "1"}, {"A", "3", "1"}},
+         "5@5",
+         nullptr,
+         "10@5"},
+        {"a return never changes the cost, whatever its price",
+         &BillKind::materialReturn(),
+         [this] { seedStock("A", "10", "5"); },
+         {{"A", "4", "9"}},
+         "14@5",
+         nullptr,
+         "10@5"},
+        {"a production receipt averages its amount in",
+         &BillKind::productionReceipt(),
+         [this] { seedStock("A", "10", "5"); },
+         {{"A", "5", "8", "40"}},
+         "15@6",
+         nullptr,
+         "10@5"},
+        {"two receipt lines of one goods into no row",
+         &BillKind::productionReceipt(),
+         nullptr,
+         {{"A", "5", "10"}, {"A", "5", "12"}},
+         "10@11",
+         nullptr,
+         "0@12"},
+        {"a receipt onto zero stock takes the line price",
+         &BillKind::productionReceipt(),
+         [this] { seedStock("A", "0", "3"); },
+         {{"A", "2", "9"}},
+         "2@9",
+         nullptr,
+         "0@9"},
+        {"a receipt that brings negative stock to zero keeps the cost",
+         &BillKind::productionReceipt(),
+         [this] { seedStock("A", "-3", "7"); },
+         {{"A", "3", "9"}},
+         "0@7",
+         nullptr,
+         "-3@9"},
         {"un-approval when the stock fell to exactly the received quantity keeps the cost",
-         &BillKind::productionReceipt(), [this] { seedStock("A", "10", "5"); }, {{"A", "5", "8", "40"}}, "15@6",
-         [this] { execSql(QStringLiteral("UPDATE STOCKINFO SET SPQTY = 5")); }, "0@6"},
+         &BillKind::productionReceipt(),
+         [this] { seedStock("A", "10", "5"); },
+         {{"A", "5", "8", "40"}},
+         "15@6",
+         [this] { execSql(QStringLiteral("UPDATE STOCKINFO SET SPQTY = 5")); },
+         "0@6"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,8 +156,8 @@ TEST_F(ProductionDocumentsTest, ApprovalMovesTheWarehouseStockAndUnapprovalTakes
 
 TEST_F(ProductionDocumentsTest, GoodsWithoutAStockRowGetOneWithoutCostFromAnIssueOrAReturn)
 {
-    for (const auto &[kind, expected] : {std::pair{&BillKind::materialIssue(), "-5@0"},
-                                         std::pair{&BillKind::materialReturn(), "5@0"}}) {
+    for (const auto &[kind, expected] :
+         {std::pair{&BillKind::materialIssue(), "-5@0"}, std::pair{&BillKind::materialReturn(), "5@0"}}) {
         SCOPED_TRACE(kind->code.toStdString());
         execSql(QStringLiteral("DELETE FROM STOCKINFO"));
         approve(*kind, save(*kind, productionDocument({{"A", "2", "4"}, {"A", "3", "4"}})));
@@ -122,7 +167,8 @@ TEST_F(ProductionDocumentsTest, GoodsWithoutAStockRowGetOneWithoutCostFromAnIssu
 
 TEST_F(ProductionDocumentsTest, TheKindsKeepTheirTypeNumberAndHeader)
 {
-    for (const BillKind *kind : {&BillKind::materialIssue(), &BillKind::materialReturn(), &BillKind::productionReceipt()}) {
+    for (const BillKind *kind :
+         {&BillKind::materialIssue(), &BillKind::materialReturn(), &BillKind::productionReceipt()}) {
         SCOPED_TRACE(kind->code.toStdString());
         const QString code = save(*kind, productionDocument({{"A", "1", "2"}}));
         EXPECT_TRUE(code.startsWith(kind->billType + QLatin1Char('.'))) << code.toStdString();
@@ -180,8 +226,8 @@ TEST_F(ProductionDocumentsTest, ABillOfMaterialsStoresItsProductTotalsAndIsAppro
     const QString code = save(kind, billOfMaterials({{"A", "2", "3"}, {"B", "1.5", "4"}}));
     EXPECT_TRUE(code.startsWith(QStringLiteral("PL."))) << code.toStdString();
     const auto header = [&](const char *column) {
-        return DbDecimal::fromDb(scalar(QStringLiteral("SELECT %1 FROM BOM WHERE BILLCODE = ?").arg(QLatin1String(column)),
-                                        {code}))
+        return DbDecimal::fromDb(
+                   scalar(QStringLiteral("SELECT %1 FROM BOM WHERE BILLCODE = ?").arg(QLatin1String(column)), {code}))
             .toString();
     };
     EXPECT_EQ(header("SPQTY"), QStringLiteral("1"));
@@ -218,7 +264,8 @@ TEST_F(ProductionDocumentsTest, OnlyApprovedBillsOfMaterialsInUseReachTheIssuePi
     save(kind, billOfMaterials({{"A", "2", "3"}})); // in use, not approved
     approve(kind, approvedInUse);
     approve(kind, approvedStopped);
-    const DocumentPickerStore picker = DocumentPickerStore::forOrderPicker(dm(), QStringLiteral("BOM"), QString(), QString());
+    const DocumentPickerStore picker =
+        DocumentPickerStore::forOrderPicker(dm(), QStringLiteral("BOM"), QString(), QString());
     const DataSet offered = picker.documents({QDate(2024, 3, 1), QDate(2024, 3, 31)});
     ASSERT_EQ(offered.rowCount(), 1);
     EXPECT_EQ(offered.value(0, 0).toString(), approvedInUse);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-
 // Purchase receipts, returns and orders: stock in at the moving-average cost and out again,
 // order progress, and the guards of approval and un-approval.
 
@@ -67,21 +66,21 @@ protected:
     {
         BillApproval(dm(), kind).approve(code, q("审核员"), fromList);
     }
-    void unapprove(const BillKind &kind, const QString &code)
-    {
-        BillApproval(dm(), kind).unapprove(code, q("去审员"));
-    }
+    void unapprove(const BillKind &kind, const QString &code) { BillApproval(dm(), kind).unapprove(code, q("去审员")); }
     void seedStock(const char *goods, const char *qty, const char *cost)
     {
         execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, ?, ?, ?)"),
                 {kCk, QLatin1String(goods), DbDecimal::toDb(dec(qty)), DbDecimal::toDb(dec(cost))});
     }
     QString stock(const char *goods) { return stockOf(dm(), kCk, QLatin1String(goods)); }
-    void seedOrder(const QString &code, const QString &type, bool isApproved, const QList<std::pair<const char *, const char *>> &lines)
+    void seedOrder(const QString &code, const QString &type, bool isApproved,
+                   const QList<std::pair<const char *, const char *>> &lines)
     {
         // Of the receipts' supplier, whose receipts alone move it.
-        execSql(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLQTY, BILLDHQTY) VALUES (?, ?, 'G001', ?, 0, 0)"),
-                {code, type, isApproved});
+        execSql(
+            QStringLiteral(
+                "INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLQTY, BILLDHQTY) VALUES (?, ?, 'G001', ?, 0, 0)"),
+            {code, type, isApproved});
         int sh = 0;
         for (const auto &[goods, qty] : lines)
             execSql(QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SPCODE, SPQTY, SPDHQTY, SH) VALUES (?, ?, ?, 0, ?)"),
@@ -90,15 +89,18 @@ protected:
     QStringList progress(const QString &order)
     {
         QStringList out;
-        const DataSet rows = dm().query(QStringLiteral("SELECT SPCODE, SPDHQTY FROM DBILL_2 WHERE BILLCODE = ? ORDER BY SH"), {order});
+        const DataSet rows =
+            dm().query(QStringLiteral("SELECT SPCODE, SPDHQTY FROM DBILL_2 WHERE BILLCODE = ? ORDER BY SH"), {order});
         for (int r = 0; r < rows.rowCount(); ++r)
             out << rows.value(r, 0).toString() + QLatin1Char(':') + dec(rows.value(r, 1)).toString();
-        out << QStringLiteral("total:") + dec(scalar(QStringLiteral("SELECT BILLDHQTY FROM DBILL WHERE BILLCODE = ?"), {order})).toString();
+        out << QStringLiteral("total:") +
+                   dec(scalar(QStringLiteral("SELECT BILLDHQTY FROM DBILL WHERE BILLCODE = ?"), {order})).toString();
         return out;
     }
     bool approved(const char *table, const QString &code)
     {
-        return scalar(QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = ?").arg(QLatin1String(table)), {code}).toBool();
+        return scalar(QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = ?").arg(QLatin1String(table)), {code})
+            .toBool();
     }
 };
 
@@ -113,15 +115,28 @@ TEST_F(PurchaseTest, ReceiptsAverageInAtTheirDiscountedPriceAndReturnsTakeTheirA
         const char *unapproved;
         const char *approvedAgain = nullptr; // when not as the first approval
     } cases[] = {
-        {"no stock row: the receipt's price", &BillKind::purchaseReceipt(), nullptr, {{"A", "4", "2.5"}}, "4@2.5", "0@2.5"},
+        {"no stock row: the receipt's price",
+         &BillKind::purchaseReceipt(),
+         nullptr,
+         {{"A", "4", "2.5"}},
+         "4@2.5",
+         "0@2.5"},
         {"zero stock keeps no old cost", &BillKind::purchaseReceipt(), "0@9", {{"A", "4", "2.5"}}, "4@2.5", "0@2.5"},
         // Brought to 0 the cost stays; taken back from 0 the reverse rule takes the price.
         {"negative stock brought to 0", &BillKind::purchaseReceipt(), "-3@7", {{"A", "3", "2"}}, "0@7", "-3@2", "0@2"},
         {"10 @ 5 plus 10 for 60", &BillKind::purchaseReceipt(), "10@5", {{"A", "10", "6"}}, "20@5.5", "10@5"},
-        {"two lines of one goods, in line order", &BillKind::purchaseReceipt(), "10@5",
-         {{"A", "10", "6"}, {"A", "20", "8"}}, "40@6.75", "10@5"},
-        {"a discounted line counts at its discounted price", &BillKind::purchaseReceipt(), "10@5",
-         {{"A", "10", "10", "0.7"}}, "20@6", "10@5"},
+        {"two lines of one goods, in line order",
+         &BillKind::purchaseReceipt(),
+         "10@5",
+         {{"A", "10", "6"}, {"A", "20", "8"}},
+         "40@6.75",
+         "10@5"},
+        {"a discounted line counts at its discounted price",
+         &BillKind::purchaseReceipt(),
+         "10@5",
+         {{"A", "10", "10", "0.7"}},
+         "20@6",
+         "10@5"},
         {"a return from 10 @ 8 of 5 for 60", &BillKind::purchaseReturn(), "10@8", {{"A", "5", "12"}}, "5@4", "10@8"},
         {"a return from no stock row", &BillKind::purchaseReturn(), nullptr, {{"A", "2", "3"}}, "-2@3", "0@3"},
     };
@@ -164,10 +179,24 @@ TEST_F(PurchaseTest, AReceiptAdvancesOnlyTheApprovedPurchaseOrderItNames)
         QList<Line> lines;
         QStringList afterApproval;
     } cases[] = {
-        {"two lines of one goods add up", "JH", true, {{"A", "6"}}, {{"A", "2", "1"}, {"A", "3", "1"}}, {"A:5", "total:5"}},
-        {"goods not on the order change nothing", "JH", true, {{"A", "6"}, {"B", "1"}}, {{"Z", "3", "1"}, {"A", "2", "1"}},
+        {"two lines of one goods add up",
+         "JH",
+         true,
+         {{"A", "6"}},
+         {{"A", "2", "1"}, {"A", "3", "1"}},
+         {"A:5", "total:5"}},
+        {"goods not on the order change nothing",
+         "JH",
+         true,
+         {{"A", "6"}, {"B", "1"}},
+         {{"Z", "3", "1"}, {"A", "2", "1"}},
          {"A:2", "B:0", "total:2"}},
-        {"a customer order of that number does not advance", "XS", true, {{"A", "6"}}, {{"A", "2", "1"}}, {"A:0", "total:0"}},
+        {"a customer order of that number does not advance",
+         "XS",
+         true,
+         {{"A", "6"}},
+         {{"A", "2", "1"}},
+         {"A:0", "total:0"}},
         {"an unapproved order does not advance", "JH", false, {{"A", "6"}}, {{"A", "2", "1"}}, {"A:0", "total:0"}},
     };
     int n = 0;
@@ -188,7 +217,9 @@ TEST_F(PurchaseTest, AReceiptAdvancesOnlyTheApprovedPurchaseOrderItNames)
     const QString order = QStringLiteral("JD.%1").arg(n);
     const QString code = save(BillKind::purchaseReceipt(), purchase({{"A", "2", "1"}}, order));
     approve(BillKind::purchaseReceipt(), code);
-    EXPECT_TRUE(refusalOf([&] { approve(BillKind::purchaseOrder(), order); }).startsWith(q("已审核的采购进货单引用了该订单，不能审核。")));
+    EXPECT_TRUE(refusalOf([&] {
+                    approve(BillKind::purchaseOrder(), order);
+                }).startsWith(q("已审核的采购进货单引用了该订单，不能审核。")));
     EXPECT_FALSE(approved("DBILL", order));
     unapprove(BillKind::purchaseReceipt(), code);
     approve(BillKind::purchaseOrder(), order);
@@ -197,7 +228,9 @@ TEST_F(PurchaseTest, AReceiptAdvancesOnlyTheApprovedPurchaseOrderItNames)
 
     // While any receipt names an order, approved or not, the order keeps its approval.
     unapprove(BillKind::purchaseReceipt(), code);
-    EXPECT_TRUE(refusalOf([&] { unapprove(BillKind::purchaseOrder(), order); }).startsWith(q("该订单已经被采购进货单引用，不能去审。")));
+    EXPECT_TRUE(refusalOf([&] {
+                    unapprove(BillKind::purchaseOrder(), order);
+                }).startsWith(q("该订单已经被采购进货单引用，不能去审。")));
     EXPECT_TRUE(approved("DBILL", order));
     const DataSet naming = dm().query(QStringLiteral("SELECT BILLCODE FROM BUSBILL WHERE DBILLCODE = ?"), {order});
     for (int r = 0; r < naming.rowCount(); ++r)
@@ -210,7 +243,8 @@ TEST_F(PurchaseTest, AnOrderHoldsEachGoodsOnceAndSettledDocumentsKeepTheirApprov
 {
     Bill order = purchase({{"A", "1", "1"}, {"A ", "2", "1"}});
     order.header.setDate(QStringLiteral("ODATE"), QDate(2024, 3, 9));
-    EXPECT_EQ(refusalOf([&] { save(BillKind::purchaseOrder(), order); }), q("表格中已存在相同编码的货品信息，请重新选择。编码：A"));
+    EXPECT_EQ(refusalOf([&] { save(BillKind::purchaseOrder(), order); }),
+              q("表格中已存在相同编码的货品信息，请重新选择。编码：A"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DBILL")).toInt(), 0);
 
     // A payment line naming a receipt or a return keeps it approved, its stock where it is.
@@ -222,7 +256,8 @@ TEST_F(PurchaseTest, AnOrderHoldsEachGoodsOnceAndSettledDocumentsKeepTheirApprov
         const QString after = stock("A");
         execSql(QStringLiteral("INSERT INTO SKFKBILL_2 (BILLCODE, BUSBILLCODE, SH) VALUES (?, ?, 1)"),
                 {QStringLiteral("FK.") + code, code});
-        EXPECT_TRUE(refusalOf([&] { unapprove(*kind, code); }).startsWith(q("该单已经进行过采购付款单结算，不能去审。")));
+        EXPECT_TRUE(
+            refusalOf([&] { unapprove(*kind, code); }).startsWith(q("该单已经进行过采购付款单结算，不能去审。")));
         EXPECT_TRUE(approved("BUSBILL", code));
         EXPECT_EQ(stock("A"), after);
     }

@@ -49,7 +49,10 @@ protected:
     }
 
     void exec(const QString &sql, const QVariantList &values = {}) { Sql::change(m_db, sql, values); }
-    Decimal number(const QString &sql, const QVariantList &values = {}) { return DbDecimal::fromDb(Sql::scalar(m_db, sql, values)); }
+    Decimal number(const QString &sql, const QVariantList &values = {})
+    {
+        return DbDecimal::fromDb(Sql::scalar(m_db, sql, values));
+    }
 
     void addDelivery(const QString &code, const char *qty)
     {
@@ -72,7 +75,8 @@ protected:
                     ready.arrive_and_wait();
                     BillApproval(BillKind::salesDelivery(), db).approve(codes[i], QStringLiteral("客户端"), true);
                 } catch (const BillError &e) {
-                    outcomes[i] = (e.isRefusal() ? QStringLiteral("refusal: ") : QStringLiteral("failure: ")) + e.message();
+                    outcomes[i] =
+                        (e.isRefusal() ? QStringLiteral("refusal: ") : QStringLiteral("failure: ")) + e.message();
                 } catch (const std::exception &e) {
                     outcomes[i] = QStringLiteral("error: ") + errorText(e);
                 }
@@ -94,8 +98,11 @@ protected:
 TEST_F(ServerRace, TwoDeliveriesOfOneOrderApprovedAtOnceBothAdvanceIt)
 {
     exec(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES (?, 'A', 1000)"), {kCk});
-    exec(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLDHQTY) VALUES (?, 'XS', 'C001', TRUE, 0)"), {kOrder});
-    exec(QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPDHQTY) VALUES (?, 1, 'A', 1000, 0)"), {kOrder});
+    exec(QStringLiteral(
+             "INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLDHQTY) VALUES (?, 'XS', 'C001', TRUE, 0)"),
+         {kOrder});
+    exec(QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPDHQTY) VALUES (?, 1, 'A', 1000, 0)"),
+         {kOrder});
     const int rounds = 12;
     for (int round = 1; round <= rounds; ++round) {
         SCOPED_TRACE(round);
@@ -103,16 +110,22 @@ TEST_F(ServerRace, TwoDeliveriesOfOneOrderApprovedAtOnceBothAdvanceIt)
         addDelivery(first, "1");
         addDelivery(second, "2");
         EXPECT_EQ(approveAtOnce({first, second}), (QStringList{QString(), QString()}));
-        EXPECT_EQ(number(QStringLiteral("SELECT SPDHQTY FROM DBILL_2 WHERE BILLCODE = ?"), {kOrder}), Decimal::fromInt(3 * round));
-        EXPECT_EQ(number(QStringLiteral("SELECT BILLDHQTY FROM DBILL WHERE BILLCODE = ?"), {kOrder}), Decimal::fromInt(3 * round));
-        EXPECT_EQ(number(QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE SPCODE = 'A'")), Decimal::fromInt(1000 - 3 * round));
+        EXPECT_EQ(number(QStringLiteral("SELECT SPDHQTY FROM DBILL_2 WHERE BILLCODE = ?"), {kOrder}),
+                  Decimal::fromInt(3 * round));
+        EXPECT_EQ(number(QStringLiteral("SELECT BILLDHQTY FROM DBILL WHERE BILLCODE = ?"), {kOrder}),
+                  Decimal::fromInt(3 * round));
+        EXPECT_EQ(number(QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE SPCODE = 'A'")),
+                  Decimal::fromInt(1000 - 3 * round));
     }
 }
 
 TEST_F(ServerRace, OneDeliveryApprovedByTwoClientsAtOncePostsOnce)
 {
-    exec(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLDHQTY) VALUES (?, 'XS', 'C001', TRUE, 0)"), {kOrder});
-    exec(QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPDHQTY) VALUES (?, 1, 'A', 1000, 0)"), {kOrder});
+    exec(QStringLiteral(
+             "INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLDHQTY) VALUES (?, 'XS', 'C001', TRUE, 0)"),
+         {kOrder});
+    exec(QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPDHQTY) VALUES (?, 1, 'A', 1000, 0)"),
+         {kOrder});
     const int rounds = 8;
     for (int round = 1; round <= rounds; ++round) {
         SCOPED_TRACE(round);
@@ -122,9 +135,11 @@ TEST_F(ServerRace, OneDeliveryApprovedByTwoClientsAtOncePostsOnce)
         const QStringList outcomes = approveAtOnce({code, code});
         EXPECT_EQ(outcomes.count(QString()), 1) << outcomes.join(QStringLiteral(" | ")).toStdString();
         for (const QString &outcome : outcomes)
-            EXPECT_TRUE(outcome.isEmpty() || outcome.startsWith(QStringLiteral("refusal: 单据审核失败。"))) << outcome.toStdString();
+            EXPECT_TRUE(outcome.isEmpty() || outcome.startsWith(QStringLiteral("refusal: 单据审核失败。")))
+                << outcome.toStdString();
         EXPECT_EQ(number(QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE SPCODE = 'A'")), Decimal::fromInt(-round));
-        EXPECT_EQ(number(QStringLiteral("SELECT SPDHQTY FROM DBILL_2 WHERE BILLCODE = ?"), {kOrder}), Decimal::fromInt(round));
+        EXPECT_EQ(number(QStringLiteral("SELECT SPDHQTY FROM DBILL_2 WHERE BILLCODE = ?"), {kOrder}),
+                  Decimal::fromInt(round));
     }
 }
 

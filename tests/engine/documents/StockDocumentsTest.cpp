@@ -68,14 +68,20 @@ protected:
     {
         return BillStore(dm(), kind).saveNew(record, q("录入员"));
     }
-    void approve(const BillKind &kind, const QString &code) { BillApproval(dm(), kind).approve(code, q("审核员"), true); }
+    void approve(const BillKind &kind, const QString &code)
+    {
+        BillApproval(dm(), kind).approve(code, q("审核员"), true);
+    }
     void unapprove(const BillKind &kind, const QString &code) { BillApproval(dm(), kind).unapprove(code, q("去审员")); }
     void seedStock(const QString &warehouse, const char *goods, const char *qty, const char *cost)
     {
         execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, ?, ?, ?)"),
                 {warehouse, QLatin1String(goods), DbDecimal::toDb(dec(qty)), DbDecimal::toDb(dec(cost))});
     }
-    QString stock(const QString &warehouse, const char *goods = "A") { return stockOf(dm(), warehouse, QLatin1String(goods)); }
+    QString stock(const QString &warehouse, const char *goods = "A")
+    {
+        return stockOf(dm(), warehouse, QLatin1String(goods));
+    }
 };
 
 TEST_F(StockDocumentsTest, ApprovalPostsEverySideOfTheStoredDocumentAndUnapprovalTakesItBack)
@@ -85,29 +91,55 @@ TEST_F(StockDocumentsTest, ApprovalPostsEverySideOfTheStoredDocumentAndUnapprova
         const BillKind *kind;
         std::function<void()> before;
         Bill document;
-        QStringList approved;   // 总仓, 分仓
+        QStringList approved; // 总仓, 分仓
         std::function<void()> between = nullptr;
         QStringList unapproved; // 总仓, 分仓
     } cases[] = {
         {"a transfer into a warehouse holding the goods: it averages, the issuing cost stays",
          &BillKind::warehouseTransfer(),
-         [this] { seedStock(kMain, "A", "10", "5"); seedStock(kBranch, "A", "4", "8"); },
-         transfer(kMain, kBranch, {{"A", "6", "5"}}), {"4@5", "10@6.2"}, nullptr, {"10@5", "4@8"}},
-        {"a transfer from a warehouse that never held the goods", &BillKind::warehouseTransfer(), nullptr,
-         transfer(kMain, kBranch, {{"A", "3", "2"}}), {"-3@0", "3@2"}, nullptr, {"0@0", "0@2"}},
+         [this] {
+             seedStock(kMain, "A", "10", "5");
+             seedStock(kBranch, "A", "4", "8");
+         },
+         transfer(kMain, kBranch, {{"A", "6", "5"}}),
+         {"4@5", "10@6.2"},
+         nullptr,
+         {"10@5", "4@8"}},
+        {"a transfer from a warehouse that never held the goods",
+         &BillKind::warehouseTransfer(),
+         nullptr,
+         transfer(kMain, kBranch, {{"A", "3", "2"}}),
+         {"-3@0", "3@2"},
+         nullptr,
+         {"0@0", "0@2"}},
         {"un-approval after the receiving row was deleted brings it back below zero at the line price",
-         &BillKind::warehouseTransfer(), [this] { seedStock(kMain, "A", "10", "5"); },
-         transfer(kMain, kBranch, {{"A", "6", "5"}}), {"4@5", "6@5"},
+         &BillKind::warehouseTransfer(),
+         [this] { seedStock(kMain, "A", "10", "5"); },
+         transfer(kMain, kBranch, {{"A", "6", "5"}}),
+         {"4@5", "6@5"},
          [this] { execSql(QStringLiteral("DELETE FROM STOCKINFO WHERE CKNAME = ?"), {kBranch}); },
          {"10@5", "-6@5"}},
-        {"an other receipt with two lines of one goods, the second averaging on the first", &BillKind::otherReceipt(),
-         nullptr, inWarehouse({{"A", "10", "5"}, {"A", "10", "6"}}), {"20@5.5", "none"}, nullptr, {"0@6", "none"}},
-        {"an other issue into negative stock keeps the cost", &BillKind::otherIssue(),
-         [this] { seedStock(kMain, "A", "2", "5"); }, inWarehouse({{"A", "5", "9"}}),
-         {"-3@5", "none"}, nullptr, {"2@5", "none"}},
+        {"an other receipt with two lines of one goods, the second averaging on the first",
+         &BillKind::otherReceipt(),
+         nullptr,
+         inWarehouse({{"A", "10", "5"}, {"A", "10", "6"}}),
+         {"20@5.5", "none"},
+         nullptr,
+         {"0@6", "none"}},
+        {"an other issue into negative stock keeps the cost",
+         &BillKind::otherIssue(),
+         [this] { seedStock(kMain, "A", "2", "5"); },
+         inWarehouse({{"A", "5", "9"}}),
+         {"-3@5", "none"},
+         nullptr,
+         {"2@5", "none"}},
         {"an other receipt un-approved at zero stock leaves its quantity below zero at its price",
-         &BillKind::otherReceipt(), nullptr, inWarehouse({{"A", "4", "3"}}), {"4@3", "none"},
-         [this] { execSql(QStringLiteral("UPDATE STOCKINFO SET SPQTY = 0")); }, {"-4@3", "none"}},
+         &BillKind::otherReceipt(),
+         nullptr,
+         inWarehouse({{"A", "4", "3"}}),
+         {"4@3", "none"},
+         [this] { execSql(QStringLiteral("UPDATE STOCKINFO SET SPQTY = 0")); },
+         {"-4@3", "none"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,9 +159,13 @@ TEST_F(StockDocumentsTest, ApprovalPostsEverySideOfTheStoredDocumentAndUnapprova
 TEST_F(StockDocumentsTest, ATransferBetweenOneWarehouseIsRefusedAtSaveAndAtApproval)
 {
     seedStock(kMain, "A", "10", "5");
-    for (const auto &[from, to] : {std::pair{kMain, kMain}, std::pair{kMain, QString()}, std::pair{QStringLiteral(" "), kBranch}}) {
-        const QString text = refusalOf([&] { save(BillKind::warehouseTransfer(), transfer(from, to, {{"A", "1", "5"}})); });
-        EXPECT_TRUE(text == q("调出与调入仓库不能相同") || text == q("请选择调出仓库和调入仓库。")) << text.toStdString();
+    for (const auto &[from, to] :
+         {std::pair{kMain, kMain}, std::pair{kMain, QString()}, std::pair{QStringLiteral(" "), kBranch}}) {
+        const QString text = refusalOf([&] {
+            save(BillKind::warehouseTransfer(), transfer(from, to, {{"A", "1", "5"}}));
+        });
+        EXPECT_TRUE(text == q("调出与调入仓库不能相同") || text == q("请选择调出仓库和调入仓库。"))
+            << text.toStdString();
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DBBILL")).toInt(), 0);
 
@@ -213,7 +249,9 @@ TEST_F(StockDocumentsTest, AStockTakePostsItsCountedDifferencesAndUnapprovalTake
     }
 
     // One goods counts on one line only.
-    EXPECT_EQ(refusalOf([&] { save(BillKind::stockTake(), stockTake({{"A", "10", "1"}, {"A", "10", "1"}})); }),
+    EXPECT_EQ(refusalOf([&] {
+                  save(BillKind::stockTake(), stockTake({{"A", "10", "1"}, {"A", "10", "1"}}));
+              }),
               q("表格中已存在相同编码的货品信息，请重新选择。编码：A"));
 }
 
@@ -230,10 +268,12 @@ TEST_F(StockDocumentsTest, ScannedCountsBecomeOneLinePerGoodsWithTheBookQuantity
     seedStock(kMain, "A", "10", "5");
     seedStock(kBranch, "B", "4", "5"); // another warehouse's stock is not this one's
 
-    const StockTakeImportResult result = stockTakeLines(
-        dm(), kMain,
-        {{QStringLiteral("6902"), dec("2")}, {QStringLiteral("6901"), dec("3")}, {QStringLiteral("9999"), dec("1")},
-         {QStringLiteral("6901"), dec("4.5")}, {QStringLiteral("6903"), dec("1")}});
+    const StockTakeImportResult result = stockTakeLines(dm(), kMain,
+                                                        {{QStringLiteral("6902"), dec("2")},
+                                                         {QStringLiteral("6901"), dec("3")},
+                                                         {QStringLiteral("9999"), dec("1")},
+                                                         {QStringLiteral("6901"), dec("4.5")},
+                                                         {QStringLiteral("6903"), dec("1")}});
     ASSERT_EQ(result.lines.size(), 2);
     const auto describe = [](const BillRow &l) {
         return l.text(QStringLiteral("SPCODE")) + QLatin1Char(':') + l.decimal(QStringLiteral("SPSYSQTY")).toString() +

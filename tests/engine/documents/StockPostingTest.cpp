@@ -1,12 +1,12 @@
+#include "engine/documents/StockPosting.h"
 #include "engine/core/DbConnection.h"
-#include "engine/core/SqlStatement.h"
 #include "engine/core/DbTransaction.h"
+#include "engine/core/SqlStatement.h"
 #include "engine/documents/BillError.h"
 #include "engine/documents/OrderProgress.h"
 #include "engine/documents/StockCheck.h"
-#include "engine/documents/StockPosting.h"
-#include "support/TemplateDb.h"
 #include "support/DocumentTestData.h"
+#include "support/TemplateDb.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +58,9 @@ protected:
 
     std::optional<std::pair<Decimal, Decimal>> row(const QString &code, const QString &warehouse = QString())
     {
-        const DataSet rows = Sql::fetch(db(), QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"),
-                                        {warehouse.isEmpty() ? ck : warehouse, code});
+        const DataSet rows =
+            Sql::fetch(db(), QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"),
+                       {warehouse.isEmpty() ? ck : warehouse, code});
         if (rows.isEmpty())
             return std::nullopt;
         return std::make_pair(dec(rows.value(0, 0)), dec(rows.value(0, 1)));
@@ -81,21 +82,32 @@ TEST_F(StockPostingTest, QuantityAndMovingAverageCostFollowTheSideRule)
 {
     const Direction A = Direction::Approve, U = Direction::Unapprove;
     const CostCase cases[] = {
-        {"receipt without a row takes the line price", nullptr, nullptr, 1, CostRule::Receipt, A, "10", "2.5", "25", "10", "2.5"},
+        {"receipt without a row takes the line price", nullptr, nullptr, 1, CostRule::Receipt, A, "10", "2.5", "25",
+         "10", "2.5"},
         {"receipt into zero stock ignores the old cost", "0", "9", 1, CostRule::Receipt, A, "4", "3", "12", "4", "3"},
-        {"receipt bringing a negative stock to zero keeps the cost", "-5", "7", 1, CostRule::Receipt, A, "5", "2", "10", "0", "7"},
-        {"receipt averages without rounding the product first", "2.12", "6.3561", 1, CostRule::Receipt, A, "2.3", "29.5174", "67.89", "4.42", "18.4084"},
-        {"receipt average ties round to even", "3", "0.725", 1, CostRule::Receipt, A, "1", "0.21", "0.21", "4", "0.5962"},
-        {"receipt after an issue averages against cost 0", "-5", "0", 1, CostRule::Receipt, A, "10", "4", "40", "5", "8"},
+        {"receipt bringing a negative stock to zero keeps the cost", "-5", "7", 1, CostRule::Receipt, A, "5", "2", "10",
+         "0", "7"},
+        {"receipt averages without rounding the product first", "2.12", "6.3561", 1, CostRule::Receipt, A, "2.3",
+         "29.5174", "67.89", "4.42", "18.4084"},
+        {"receipt average ties round to even", "3", "0.725", 1, CostRule::Receipt, A, "1", "0.21", "0.21", "4",
+         "0.5962"},
+        {"receipt after an issue averages against cost 0", "-5", "0", 1, CostRule::Receipt, A, "10", "4", "40", "5",
+         "8"},
         {"receipt reads a null cost as 0", "3", nullptr, 1, CostRule::Receipt, A, "1", "2", "2", "4", "0.5"},
-        {"reverse rule takes the amount out, ties to even", "5", "0.725", -1, CostRule::Reverse, A, "1", "1.24", "1.24", "4", "0.5962"},
-        {"reverse from zero stock takes the line price", "0", "3", -1, CostRule::Reverse, A, "2", "1.5", "3", "-2", "1.5"},
+        {"reverse rule takes the amount out, ties to even", "5", "0.725", -1, CostRule::Reverse, A, "1", "1.24", "1.24",
+         "4", "0.5962"},
+        {"reverse from zero stock takes the line price", "0", "3", -1, CostRule::Reverse, A, "2", "1.5", "3", "-2",
+         "1.5"},
         {"reverse down to zero keeps the cost", "2", "3", -1, CostRule::Reverse, A, "2", "9", "18", "0", "3"},
-        {"un-approving a receipt side runs the reverse rule", "15", "2.4444", 1, CostRule::Receipt, U, "5", "3.3333", "16.6665", "10", "2"},
-        {"un-approving a reverse side runs the receipt rule", "10", "2", -1, CostRule::Reverse, U, "5", "3", "15", "15", "2.3333"},
+        {"un-approving a receipt side runs the reverse rule", "15", "2.4444", 1, CostRule::Receipt, U, "5", "3.3333",
+         "16.6665", "10", "2"},
+        {"un-approving a reverse side runs the receipt rule", "10", "2", -1, CostRule::Reverse, U, "5", "3", "15", "15",
+         "2.3333"},
         {"issue without cost leaves the cost alone", "3", "5.5", -1, CostRule::None, A, "5", "9", "45", "-2", "5.5"},
-        {"issue without cost creates a row at the default cost", nullptr, nullptr, -1, CostRule::None, A, "5", "9", "45", "-5", "0"},
-        {"un-approving an issue without cost adds back", "-2", "5.5", -1, CostRule::None, U, "5", "9", "45", "3", "5.5"},
+        {"issue without cost creates a row at the default cost", nullptr, nullptr, -1, CostRule::None, A, "5", "9",
+         "45", "-5", "0"},
+        {"un-approving an issue without cost adds back", "-2", "5.5", -1, CostRule::None, U, "5", "9", "45", "3",
+         "5.5"},
     };
     int n = 0;
     for (const CostCase &c : cases) {
@@ -123,7 +135,8 @@ TEST_F(StockPostingTest, LaterLinesOfOneGoodsContinueFromTheEarlierResult)
     EXPECT_EQ(row("C")->first, dec("-1"));
 
     // The texts are the line's.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT SPNAME || '|' || SPSN || '|' || SPCOLOR FROM STOCKINFO WHERE SPCODE = 'B'")).toString(),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SPNAME || '|' || SPSN || '|' || SPCOLOR FROM STOCKINFO WHERE SPCODE = 'B'"))
+                  .toString(),
               QStringLiteral("名称B|690B|蓝"));
 }
 
@@ -156,7 +169,8 @@ TEST_F(StockPostingTest, GoodsBeyondOneReadAreFoundInTheirWarehouse)
         lines << line(QStringLiteral("S%1").arg(i), "1");
     lines << line("NEW", "4");
     post(StockSide{ck, 1, CostRule::None}, lines);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM STOCKINFO WHERE CKNAME = '主仓' AND SPQTY = 2")).toInt(), goods);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM STOCKINFO WHERE CKNAME = '主仓' AND SPQTY = 2")).toInt(),
+              goods);
     EXPECT_EQ(row("NEW")->first, dec("4"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(SPQTY) FROM STOCKINFO WHERE CKNAME = '别仓'")).toInt(), goods * 50);
 }
@@ -173,7 +187,8 @@ TEST_F(StockPostingTest, ARowAnotherClientCreatedMeanwhileFailsThePostingWholly)
         // Committed after this transaction began: invisible to it, but its key is taken.
         Sql::change(second, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES (?, 'B', 7)"), {ck});
         try {
-            StockPosting(db()).post({StockSide{ck, -1, CostRule::None}}, {line("A", "1"), line("B", "1")}, Direction::Approve);
+            StockPosting(db()).post({StockSide{ck, -1, CostRule::None}}, {line("A", "1"), line("B", "1")},
+                                    Direction::Approve);
             ADD_FAILURE() << "posted over another client's row";
         } catch (const BillError &e) {
             ADD_FAILURE() << e.message().toStdString();
@@ -215,8 +230,11 @@ TEST_F(StockPostingTest, CheckStockComparesAtFourDecimals)
         const char *code;
         const char *qty;
         bool exceeds;
-    } cases[] = {{"S00002", "1", true}, {"S00002", "0", false}, {"S00001", "5", false},
-                 {"S00001", "5.0001", true}, {"S00001", "4.9999", false}};
+    } cases[] = {{"S00002", "1", true},
+                 {"S00002", "0", false},
+                 {"S00001", "5", false},
+                 {"S00001", "5.0001", true},
+                 {"S00001", "4.9999", false}};
     for (const Case &c : cases)
         EXPECT_EQ(CheckStock(db(), QString::fromLatin1(c.code), QStringLiteral(" 总仓 "), dec(c.qty)), c.exceeds)
             << c.code << " " << c.qty;

@@ -1,7 +1,7 @@
+#include "engine/masterdata/CustomPriceStore.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Decimal.h"
 #include "engine/core/SqlError.h"
-#include "engine/masterdata/CustomPriceStore.h"
 #include "support/DmTest.h"
 
 namespace {
@@ -27,7 +27,8 @@ protected:
         addGoods(QStringLiteral("G002"), q("钳子"), QVariant());
         execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES (?, ?, FALSE)"),
                 {QStringLiteral("K002"), q("停用供应商")});
-        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME) VALUES (?, ?)"), {QStringLiteral("K001"), q("甲")});
+        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME) VALUES (?, ?)"),
+                {QStringLiteral("K001"), q("甲")});
     }
 
     void addGoods(const QString &code, const QString &name, const QVariant &price)
@@ -111,13 +112,14 @@ TEST_F(CustomPriceStoreTest, SavingWritesEveryGoodsItemAndSavingAgainUpdatesTheS
     int rowsWritten = 0;
     store.savePrices(QStringLiteral(" K'9 "), goods, [&] { ++rowsWritten; });
     EXPECT_EQ(rowsWritten, 3);
-    const QStringList expected{QStringLiteral("G001=12.3456"), QStringLiteral("G002=7.125"), QStringLiteral("G003=3.5")};
+    const QStringList expected{QStringLiteral("G001=12.3456"), QStringLiteral("G002=7.125"),
+                               QStringLiteral("G003=3.5")};
     EXPECT_EQ(stored(customer), expected);
 
     goods.setValue(2, QLatin1String(CustomPriceStore::kCusPrice), QVariant::fromValue(dec("0.0001")));
     store.savePrices(customer, goods);
-    EXPECT_EQ(stored(customer),
-              (QStringList{QStringLiteral("G001=12.3456"), QStringLiteral("G002=7.125"), QStringLiteral("G003=0.0001")}));
+    EXPECT_EQ(stored(customer), (QStringList{QStringLiteral("G001=12.3456"), QStringLiteral("G002=7.125"),
+                                             QStringLiteral("G003=0.0001")}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CUSTOMPRICE WHERE CUSCODE = ?"), {customer}).toInt(), 3);
     EXPECT_EQ(stored(QStringLiteral("K001")), QStringList{QStringLiteral("G001=5")});
 }

@@ -1,8 +1,8 @@
+#include "engine/masterdata/GoodsStore.h"
 #include "engine/core/Clock.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
-#include "engine/masterdata/GoodsStore.h"
 #include "engine/masterdata/KeyHolders.h"
 #include "support/DmTest.h"
 
@@ -42,7 +42,10 @@ protected:
         else if (table == QLatin1String("CUSTOMPRICE"))
             execSql(QStringLiteral("INSERT INTO CUSTOMPRICE (CUSCODE, SPCODE) VALUES (?, ?)"), {key, code});
         else if (table == QLatin1String("MOVEMENT_KEYS"))
-            execSql(QStringLiteral("INSERT INTO MOVEMENT_KEYS (ID, CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPCOLOR, SPPINPAI, SPSN) VALUES (NEXT VALUE FOR GEN_MOVEMENT_KEYS, ?, ?, '', '', '', '', '', '')"), {key, code});
+            execSql(
+                QStringLiteral(
+                    "INSERT INTO MOVEMENT_KEYS (ID, CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPCOLOR, SPPINPAI, SPSN) VALUES (NEXT VALUE FOR GEN_MOVEMENT_KEYS, ?, ?, '', '', '', '', '', '')"),
+                {key, code});
         else if (table.endsWith(QLatin1String("_2")))
             execSql(QStringLiteral("INSERT INTO %1 (BILLCODE, SH, SPCODE) VALUES (?, 1, ?)").arg(table), {key, code});
         else
@@ -100,8 +103,10 @@ TEST_F(GoodsStoreTest, InsertStampsTheItemAndAnEditRefreshesOnlyTheStockCopies)
     // Another client took the code meanwhile: the key refuses the second row.
     EXPECT_THROW(store().insert(item(QStringLiteral("S00001"))), SqlError);
 
-    execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY) VALUES ('总仓', 'S00001', '红色铅笔', 5)"));
-    execSql(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME) VALUES ('XS1', 1, 'S00001', '红色铅笔')"));
+    execSql(QStringLiteral(
+        "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY) VALUES ('总仓', 'S00001', '红色铅笔', 5)"));
+    execSql(
+        QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME) VALUES ('XS1', 1, 'S00001', '红色铅笔')"));
     Clock::setNowForTesting([] { return QDateTime(QDate(2026, 12, 13), QTime(8, 0)); });
     GoodsItem edited = item(QStringLiteral("S00001"));
     edited.name = QStringLiteral("蓝色铅笔");
@@ -204,10 +209,11 @@ TEST_F(GoodsStoreTest, BatchEditsChangeTheListedItemsOnly)
 {
     // More codes than one IN list takes, so the slices are exercised.
     QStringList listed;
-    execSql(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN "
-                           "WHILE (i < 1200) DO BEGIN "
-                           "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, CLASSID) VALUES ('B' || LPAD(:i, 4, '0'), '铅笔', TRUE, 1); "
-                           "i = i + 1; END END"));
+    execSql(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN "
+        "WHILE (i < 1200) DO BEGIN "
+        "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, CLASSID) VALUES ('B' || LPAD(:i, 4, '0'), '铅笔', TRUE, 1); "
+        "i = i + 1; END END"));
     for (int i = 0; i < 1100; ++i)
         listed << QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0'));
     const QString unlisted = QStringLiteral("B1150");
@@ -215,7 +221,7 @@ TEST_F(GoodsStoreTest, BatchEditsChangeTheListedItemsOnly)
     struct Case {
         const char *name;
         std::function<int()> run;
-        const char *check; // SQL giving the value of one item
+        const char *check;       // SQL giving the value of one item
         const char *listedValue; // "" for NULL
         const char *unlistedValue;
     };
@@ -228,8 +234,13 @@ TEST_F(GoodsStoreTest, BatchEditsChangeTheListedItemsOnly)
          "SELECT CAST(SPHI AS VARCHAR(30)) FROM ZLSPINFO WHERE SPCODE = ?", "12.3456", ""},
         {"lower limit", [&] { return store().setLow(listed, dec("-2")); },
          "SELECT CAST(SPLOW AS VARCHAR(30)) FROM ZLSPINFO WHERE SPCODE = ?", "-2.0000", ""},
-        {"class", [&] { return store().setClass(listed, 7); }, "SELECT CLASSID FROM ZLSPINFO WHERE SPCODE = ?", "7", "1"},
-        {"pinyin", [&] { return store().setIMCodes(listed.mid(0, 3), {QStringLiteral("红笔"), QStringLiteral("蓝笔"), QStringLiteral("x")}); },
+        {"class", [&] { return store().setClass(listed, 7); }, "SELECT CLASSID FROM ZLSPINFO WHERE SPCODE = ?", "7",
+         "1"},
+        {"pinyin",
+         [&] {
+             return store().setIMCodes(listed.mid(0, 3),
+                                       {QStringLiteral("红笔"), QStringLiteral("蓝笔"), QStringLiteral("x")});
+         },
          "SELECT IMCODE FROM ZLSPINFO WHERE SPCODE = ?", "HB", ""},
     };
     for (const Case &c : cases) {

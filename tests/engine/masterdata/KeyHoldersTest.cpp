@@ -15,10 +15,11 @@ protected:
         QSet<QString> places;
         for (const QString &column : columns) {
             QSqlQuery q(db());
-            q.prepare(QStringLiteral("SELECT TRIM(f.RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS f "
-                                     "JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = f.RDB$RELATION_NAME "
-                                     "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(r.RDB$RELATION_TYPE, 0) = 0 "
-                                     "AND TRIM(f.RDB$FIELD_NAME) = ?"));
+            q.prepare(
+                QStringLiteral("SELECT TRIM(f.RDB$RELATION_NAME) FROM RDB$RELATION_FIELDS f "
+                               "JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = f.RDB$RELATION_NAME "
+                               "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND COALESCE(r.RDB$RELATION_TYPE, 0) = 0 "
+                               "AND TRIM(f.RDB$FIELD_NAME) = ?"));
             q.addBindValue(column);
             EXPECT_TRUE(q.exec());
             while (q.next())

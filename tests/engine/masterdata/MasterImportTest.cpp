@@ -60,14 +60,11 @@ protected:
     // Goods mapped onto a sheet with the columns 编码 名称 进价 售价 条码 下限 (class 7, active).
     static ImportChoices goodsChoices()
     {
-        return {{q("cbbSpCode"), q("编码")},  {q("cbbSpName"), q("名称")},       {q("cbbSpInPrice"), q("进价")},
-                {q("cbbSpOutPrice"), q("售价")}, {q("cbbSpSn"), q("条码")},      {q("cbbLOW"), q("下限")},
-                {q("cbbSpClass"), q("7)水果")}, {q("cbbSpState"), q("启用")}};
+        return {{q("cbbSpCode"), q("编码")},     {q("cbbSpName"), q("名称")}, {q("cbbSpInPrice"), q("进价")},
+                {q("cbbSpOutPrice"), q("售价")}, {q("cbbSpSn"), q("条码")},   {q("cbbLOW"), q("下限")},
+                {q("cbbSpClass"), q("7)水果")},  {q("cbbSpState"), q("启用")}};
     }
-    static QStringList goodsHeader()
-    {
-        return {q("编码"), q("名称"), q("进价"), q("售价"), q("条码"), q("下限")};
-    }
+    static QStringList goodsHeader() { return {q("编码"), q("名称"), q("进价"), q("售价"), q("条码"), q("下限")}; }
 
     // Runs an import that must be refused; returns the refusal.
     ImportRefusal refused(const MasterImport &kind, const DataSet &sheet, const ImportChoices &choices)
@@ -84,18 +81,21 @@ protected:
 
 TEST_F(MasterImportTest, GoodsRowsAreWrittenWithTheirValuesAndTheImportsOwnColumns)
 {
-    const DataSet sheet = sheetOf(goodsHeader(), {
-        {q(" G1 "), q(" 红苹果 "), 12.345, q("8.5"), 6901234567892.0, QVariant()},
-        {q("G2"), q("香蕉"), QVariant(), QVariant(), QVariant(), 2.25},
-        {1003.0, q("梨"), 0.004, 7.0, q("  "), q("3")},
-    });
+    const DataSet sheet =
+        sheetOf(goodsHeader(), {
+                                   {q(" G1 "), q(" 红苹果 "), 12.345, q("8.5"), 6901234567892.0, QVariant()},
+                                   {q("G2"), q("香蕉"), QVariant(), QVariant(), QVariant(), 2.25},
+                                   {1003.0, q("梨"), 0.004, 7.0, q("  "), q("3")},
+                               });
     EXPECT_EQ(MasterImporter(dm(), MasterImport::goods()).run(sheet, goodsChoices()), 3);
 
     const DataSet rows = dm().query(QStringLiteral(
         "SELECT SPCODE, SPNAME, SPINPRICE, SPOUTPRICE, SPSN, SPLOW, SPHI, SPPINPAI, SPNOTE, CLASSID, SPSTATE, "
         "INPUTDATE, LASTDATE, OPERMAN, IMCODE, SPFIELD1, SPFIELD2 FROM ZLSPINFO ORDER BY SPCODE"));
     ASSERT_EQ(rows.rowCount(), 3);
-    const auto dec = [&](int row, const char *column) { return DbDecimal::fromDb(rows.value(row, q(column))).toString(); };
+    const auto dec = [&](int row, const char *column) {
+        return DbDecimal::fromDb(rows.value(row, q(column))).toString();
+    };
     // A number typed as a code keeps its digits; texts are trimmed.
     EXPECT_EQ(rows.value(0, q("SPCODE")).toString(), q("1003"));
     EXPECT_EQ(rows.value(1, q("SPCODE")).toString(), q("G1"));
@@ -133,20 +133,41 @@ TEST_F(MasterImportTest, ABadRowWritesNothingAndNamesItsPlaceInTheWorkbook)
         const char *title;
         QStringList says;
     } cases[] = {
-        {"empty code", {QVariant(), q("梨"), 1.0, 1.0, QVariant(), QVariant()}, ImportRefusal::Box::Info, "友情提示",
+        {"empty code",
+         {QVariant(), q("梨"), 1.0, 1.0, QVariant(), QVariant()},
+         ImportRefusal::Box::Info,
+         "友情提示",
          {q(MasterImport::kEmptyCode), q("第4行")}},
-        {"blank code", {q("   "), q("梨"), 1.0, 1.0, QVariant(), QVariant()}, ImportRefusal::Box::Info, "友情提示",
+        {"blank code",
+         {q("   "), q("梨"), 1.0, 1.0, QVariant(), QVariant()},
+         ImportRefusal::Box::Info,
+         "友情提示",
          {q("编码列有空值"), q("第4行")}},
-        {"empty name", {q("G3"), q(" "), 1.0, 1.0, QVariant(), QVariant()}, ImportRefusal::Box::Warning, "系统警告",
+        {"empty name",
+         {q("G3"), q(" "), 1.0, 1.0, QVariant(), QVariant()},
+         ImportRefusal::Box::Warning,
+         "系统警告",
          {q("EXCEL文件中的商品名称字段为空，不能导入。请填好EXCEL列。"), q("第4行")}},
-        {"text in a price cell", {q("G3"), q("梨"), q("十二元"), 1.0, QVariant(), QVariant()}, ImportRefusal::Box::Error,
-         "错误提示", {q("导入资料失败："), q("第4行“进价”列"), q("十二元")}},
-        {"text in a limit cell", {q("G3"), q("梨"), 1.0, 1.0, QVariant(), q("abc")}, ImportRefusal::Box::Error, "错误提示",
+        {"text in a price cell",
+         {q("G3"), q("梨"), q("十二元"), 1.0, QVariant(), QVariant()},
+         ImportRefusal::Box::Error,
+         "错误提示",
+         {q("导入资料失败："), q("第4行“进价”列"), q("十二元")}},
+        {"text in a limit cell",
+         {q("G3"), q("梨"), 1.0, 1.0, QVariant(), q("abc")},
+         ImportRefusal::Box::Error,
+         "错误提示",
          {q("导入资料失败："), q("第4行“下限”列")}},
-        {"a price the database cannot hold", {q("G3"), q("梨"), 1e12, 1.0, QVariant(), QVariant()},
-         ImportRefusal::Box::Error, "错误提示", {q("第4行“进价”列")}},
-        {"a code longer than its column", {QString(101, QLatin1Char('C')), q("梨"), 1.0, 1.0, QVariant(), QVariant()},
-         ImportRefusal::Box::Error, "错误提示", {q("第4行“编码”列"), q("100")}},
+        {"a price the database cannot hold",
+         {q("G3"), q("梨"), 1e12, 1.0, QVariant(), QVariant()},
+         ImportRefusal::Box::Error,
+         "错误提示",
+         {q("第4行“进价”列")}},
+        {"a code longer than its column",
+         {QString(101, QLatin1Char('C')), q("梨"), 1.0, 1.0, QVariant(), QVariant()},
+         ImportRefusal::Box::Error,
+         "错误提示",
+         {q("第4行“编码”列"), q("100")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,8 +185,12 @@ TEST_F(MasterImportTest, ABadRowWritesNothingAndNamesItsPlaceInTheWorkbook)
     // An unreadable date of joining.
     const DataSet employees = sheetOf({q("工号"), q("姓名"), q("入职")}, {{q("E1"), q("王五"), q("2024-02-30")}});
     const ImportRefusal refusal = refused(MasterImport::employee(), employees,
-                                          {{q("cbbCode"), q("工号")}, {q("cbbName"), q("姓名")}, {q("cbbDate"), q("入职")},
-                                           {q("cbbSex"), q("男性")}, {q("cbbState"), q("在职")}, {q("cbbClass"), q("9)销售部")}});
+                                          {{q("cbbCode"), q("工号")},
+                                           {q("cbbName"), q("姓名")},
+                                           {q("cbbDate"), q("入职")},
+                                           {q("cbbSex"), q("男性")},
+                                           {q("cbbState"), q("在职")},
+                                           {q("cbbClass"), q("9)销售部")}});
     EXPECT_TRUE(refusal.message().startsWith(q("导入资料失败：第2行“入职”列"))) << refusal.message().toStdString();
     EXPECT_EQ(count("ZLEMPLOYEE"), 0);
 }
@@ -209,22 +234,37 @@ TEST_F(MasterImportTest, EachKindWritesItsFixedChoicesAndAsksForThemInItsOrder)
         QList<std::pair<const char *, QVariant>> stored;
         QStringList warnings; // with the boxes emptied one after the other, from the last
     } cases[] = {
-        {&MasterImport::goods(), "ZLSPINFO", "SPCODE",
-         {{q("cbbSpCode"), q("编码")}, {q("cbbSpName"), q("名称")}, {q("cbbSpClass"), q("7)水果")}, {q("cbbSpState"), q("停用")}},
+        {&MasterImport::goods(),
+         "ZLSPINFO",
+         "SPCODE",
+         {{q("cbbSpCode"), q("编码")},
+          {q("cbbSpName"), q("名称")},
+          {q("cbbSpClass"), q("7)水果")},
+          {q("cbbSpState"), q("停用")}},
          {{"CLASSID", 7}, {"SPSTATE", false}},
          {q("请选择商品编码对应的EXCEL列。"), q("请选择商品名称对应的EXCEL列。"),
           q("请选择本次导入的分类，如果没有分类选择，请新建好对应的分类再导入。"), q("请选择商品的使用状态。")}},
-        {&MasterImport::partner(), "ZLCUSTOM", "CUSCODE",
-         {{q("cbbCode"), q("编码")}, {q("cbbName"), q("名称")}, {q("cbbSpState"), q("启用")}, {q("cbbSpClass"), q("8)客户")}},
+        {&MasterImport::partner(),
+         "ZLCUSTOM",
+         "CUSCODE",
+         {{q("cbbCode"), q("编码")},
+          {q("cbbName"), q("名称")},
+          {q("cbbSpState"), q("启用")},
+          {q("cbbSpClass"), q("8)客户")}},
          {{"CLASSID", 8}, {"CUSSTATE", true}, {"YSMONEY", 0.0}, {"YFMONEY", 0.0}},
          {q("请选择编码对应的EXCEL列。"), q("请选择名称对应的EXCEL列。"), q("请选择使用状态。"),
           q("请选择本次导入的分类，如没有分类，请新建好对应的分类再导。")}},
-        {&MasterImport::employee(), "ZLEMPLOYEE", "EMPCODE",
-         {{q("cbbCode"), q("编码")}, {q("cbbName"), q("名称")}, {q("cbbSex"), q("女性")}, {q("cbbState"), q("离职")},
+        {&MasterImport::employee(),
+         "ZLEMPLOYEE",
+         "EMPCODE",
+         {{q("cbbCode"), q("编码")},
+          {q("cbbName"), q("名称")},
+          {q("cbbSex"), q("女性")},
+          {q("cbbState"), q("离职")},
           {q("cbbClass"), q("9)销售部")}},
          {{"CLASSID", 9}, {"EMPSEX", q("女性")}, {"EMPSTATE", false}, {"EMPINDATE", QDate(2026, 12, 12)}},
-         {q("请选择工号对应的EXCEL列。"), q("请选择姓名对应的EXCEL列。"), q("请选择性别。"), q("请选择职员的在职状态。"),
-          q("请选择本次导入的分类，如没有选择，请新建好对应的分类再导。")}},
+         {q("请选择工号对应的EXCEL列。"), q("请选择姓名对应的EXCEL列。"), q("请选择性别。"),
+          q("请选择职员的在职状态。"), q("请选择本次导入的分类，如没有选择，请新建好对应的分类再导。")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table);
@@ -263,17 +303,43 @@ TEST_F(MasterImportTest, OptionalTextsUnmappedOrEmptyAreStoredAsEmptyTextsNotNul
         ImportChoices required;
         QList<std::pair<const char *, const char *>> texts; // optional text box, its column
     } cases[] = {
-        {&MasterImport::goods(), "ZLSPINFO", "SPCODE",
-         {{q("cbbSpCode"), q("编码")}, {q("cbbSpName"), q("名称")}, {q("cbbSpClass"), q("7)水果")}, {q("cbbSpState"), q("启用")}},
-         {{"cbbPinPai", "SPPINPAI"}, {"cbbColor", "SPCOLOR"}, {"cbbSpKg", "SPKG"}, {"cbbSpDw", "SPDW"},
-          {"cbbSpSn", "SPSN"}, {"cbbSpNote", "SPNOTE"}}},
-        {&MasterImport::partner(), "ZLCUSTOM", "CUSCODE",
-         {{q("cbbCode"), q("编码")}, {q("cbbName"), q("名称")}, {q("cbbSpState"), q("启用")}, {q("cbbSpClass"), q("8)客户")}},
-         {{"cbbAddr", "CUSADDR"}, {"cbbPhone", "CUSPHONE"}, {"cbbEmail", "CUSEMAIL"}, {"cbbURL", "CUSURL"},
-          {"cbbFax", "CUSFAX"}, {"cbbNote", "CUSNOTE"}, {"cbbBank", "CUSBANK"}, {"cbbBankNo", "CUSACCNO"},
-          {"cbbTax", "CUSTAXNO"}, {"cbbMan", "CUSMAN"}}},
-        {&MasterImport::employee(), "ZLEMPLOYEE", "EMPCODE",
-         {{q("cbbCode"), q("编码")}, {q("cbbName"), q("名称")}, {q("cbbSex"), q("男性")}, {q("cbbState"), q("在职")},
+        {&MasterImport::goods(),
+         "ZLSPINFO",
+         "SPCODE",
+         {{q("cbbSpCode"), q("编码")},
+          {q("cbbSpName"), q("名称")},
+          {q("cbbSpClass"), q("7)水果")},
+          {q("cbbSpState"), q("启用")}},
+         {{"cbbPinPai", "SPPINPAI"},
+          {"cbbColor", "SPCOLOR"},
+          {"cbbSpKg", "SPKG"},
+          {"cbbSpDw", "SPDW"},
+          {"cbbSpSn", "SPSN"},
+          {"cbbSpNote", "SPNOTE"}}},
+        {&MasterImport::partner(),
+         "ZLCUSTOM",
+         "CUSCODE",
+         {{q("cbbCode"), q("编码")},
+          {q("cbbName"), q("名称")},
+          {q("cbbSpState"), q("启用")},
+          {q("cbbSpClass"), q("8)客户")}},
+         {{"cbbAddr", "CUSADDR"},
+          {"cbbPhone", "CUSPHONE"},
+          {"cbbEmail", "CUSEMAIL"},
+          {"cbbURL", "CUSURL"},
+          {"cbbFax", "CUSFAX"},
+          {"cbbNote", "CUSNOTE"},
+          {"cbbBank", "CUSBANK"},
+          {"cbbBankNo", "CUSACCNO"},
+          {"cbbTax", "CUSTAXNO"},
+          {"cbbMan", "CUSMAN"}}},
+        {&MasterImport::employee(),
+         "ZLEMPLOYEE",
+         "EMPCODE",
+         {{q("cbbCode"), q("编码")},
+          {q("cbbName"), q("名称")},
+          {q("cbbSex"), q("男性")},
+          {q("cbbState"), q("在职")},
           {q("cbbClass"), q("9)销售部")}},
          {{"cbbPhone", "EMPPHONE"}, {"cbbAddr", "EMPADDR"}, {"cbbNote", "EMPNOTE"}}},
     };
@@ -281,7 +347,8 @@ TEST_F(MasterImportTest, OptionalTextsUnmappedOrEmptyAreStoredAsEmptyTextsNotNul
         SCOPED_TRACE(c.table);
         // First only the required boxes; then every text box mapped onto a column of missing and
         // of blank cells.
-        EXPECT_EQ(MasterImporter(dm(), *c.kind).run(sheetOf({q("编码"), q("名称")}, {{q("U1"), q("甲")}}), c.required), 1);
+        EXPECT_EQ(MasterImporter(dm(), *c.kind).run(sheetOf({q("编码"), q("名称")}, {{q("U1"), q("甲")}}), c.required),
+                  1);
         QStringList header{q("编码"), q("名称")};
         QVariantList missing{q("M1"), q("乙")}, blank{q("B1"), q("丙")};
         ImportChoices mapped = c.required;
@@ -309,8 +376,8 @@ TEST_F(MasterImportTest, ASheetWithoutDataRowsOrWithoutAMappedColumnIsRefused)
     EXPECT_TRUE(empty.message().contains(q("没有数据行"))) << empty.message().toStdString();
 
     // Another sheet was loaded since the boxes were set.
-    const ImportRefusal gone = refused(MasterImport::goods(), sheetOf({q("编码"), q("名称")}, {{q("G1"), q("苹果")}}),
-                                       goodsChoices());
+    const ImportRefusal gone =
+        refused(MasterImport::goods(), sheetOf({q("编码"), q("名称")}, {{q("G1"), q("苹果")}}), goodsChoices());
     EXPECT_EQ(gone.box(), ImportRefusal::Box::Error);
     EXPECT_TRUE(gone.message().contains(q("工作表中没有“条码”列"))) << gone.message().toStdString();
     EXPECT_EQ(count("ZLSPINFO"), 0);

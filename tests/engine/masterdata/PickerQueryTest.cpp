@@ -47,8 +47,9 @@ protected:
     void goods(const char *code, const char *name, int classId, bool active, const char *imCode, const char *sn,
                const char *note, const char *color, const char *spec)
     {
-        execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, CLASSID, SPSTATE, IMCODE, SPSN, SPNOTE, SPCOLOR, SPKG) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        execSql(QStringLiteral(
+                    "INSERT INTO ZLSPINFO (SPCODE, SPNAME, CLASSID, SPSTATE, IMCODE, SPSN, SPNOTE, SPCOLOR, SPKG) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {q(code), q(name), classId, active, q(imCode), q(sn), q(note), q(color), q(spec)});
     }
 
@@ -61,8 +62,12 @@ protected:
 TEST_F(PickerQueryTest, AStoppedGoodsItemIsNeverListedWhateverTheFilter)
 {
     const PickerFilter filters[] = {
-        PickerFilter::all(),          PickerFilter::classes({1, 2, 3}), PickerFilter::keyword(q("S003")),
-        PickerFilter::keyword(q("停用")), PickerFilter::lineSearch(q("S003")), PickerFilter::barcode(q("690001")),
+        PickerFilter::all(),
+        PickerFilter::classes({1, 2, 3}),
+        PickerFilter::keyword(q("S003")),
+        PickerFilter::keyword(q("停用")),
+        PickerFilter::lineSearch(q("S003")),
+        PickerFilter::barcode(q("690001")),
     };
     for (const PickerFilter &filter : filters) {
         SCOPED_TRACE(int(filter.kind));
@@ -76,7 +81,7 @@ TEST_F(PickerQueryTest, GoodsCarryTheStockOfTheChosenWarehouseOnly)
     struct Case {
         const char *warehouse;
         const char *qty1, *price1, *name1; // S001
-        const char *qty2;                   // S002
+        const char *qty2;                  // S002
     } cases[] = {
         {"总仓", "5", "2.5", "总仓", "0"},
         {"分仓", "0", "0", "", "3"},
@@ -101,15 +106,15 @@ TEST_F(PickerQueryTest, GoodsSearchesMatchTheirColumnsAndBindTheText)
         PickerFilter filter;
         QStringList expected;
     } cases[] = {
-        {PickerFilter::keyword(q("pg")), {q("S001")}},             // pinyin code in any case
-        {PickerFilter::keyword(q(" 富士 ")), {q("S001")}},          // remark, trimmed
-        {PickerFilter::keyword(q("黄")), {q("S002")}},              // colour
-        {PickerFilter::keyword(q("特级")), {q("S001")}},            // size and model
-        {PickerFilter::keyword(q("6900")), {q("S001"), q("S002")}}, // barcode
-        {PickerFilter::keyword(q("O'Brien")), {q("S004")}},         // a quote is a plain character
+        {PickerFilter::keyword(q("pg")), {q("S001")}},               // pinyin code in any case
+        {PickerFilter::keyword(q(" 富士 ")), {q("S001")}},           // remark, trimmed
+        {PickerFilter::keyword(q("黄")), {q("S002")}},               // colour
+        {PickerFilter::keyword(q("特级")), {q("S001")}},             // size and model
+        {PickerFilter::keyword(q("6900")), {q("S001"), q("S002")}},  // barcode
+        {PickerFilter::keyword(q("O'Brien")), {q("S004")}},          // a quote is a plain character
         {PickerFilter::keyword(QString(150, QLatin1Char('x'))), {}}, // longer than the code column
         {PickerFilter::lineSearch(q("QB")), {q("S005")}},
-        {PickerFilter::lineSearch(q("qb")), {}},                    // the line search keeps the case
+        {PickerFilter::lineSearch(q("qb")), {}},                     // the line search keeps the case
         {PickerFilter::barcode(QString(150, QLatin1Char('6'))), {}}, // longer than the barcode column
         {PickerFilter::classes({1, 2, 3}), {q("S001"), q("S002"), q("S004")}},
         {PickerFilter::classes({4}), {q("S005")}},
@@ -180,8 +185,10 @@ TEST_F(PickerQueryTest, PartnersAndEmployeesListActiveRecordsAndSearchTheirColum
     EXPECT_EQ(codesOf(PickerQuery(dm(), PickerTable::Partners).page(PickerFilter::all(), 1, 1), q("CUSCODE")),
               QStringList{q("K00002")});
     EXPECT_TRUE(PickerQuery(dm(), PickerTable::Partners).page(PickerFilter::all(), 0, 1).hasColumn(q("YFMONEY")));
-    EXPECT_THROW(PickerQuery(dm(), PickerTable::Partners).page(PickerFilter::barcode(q("1")), 0, 5), std::invalid_argument);
-    EXPECT_THROW(PickerQuery(dm(), PickerTable::Employees).page(PickerFilter::lineSearch(q("1")), 0, 5), std::invalid_argument);
+    EXPECT_THROW(PickerQuery(dm(), PickerTable::Partners).page(PickerFilter::barcode(q("1")), 0, 5),
+                 std::invalid_argument);
+    EXPECT_THROW(PickerQuery(dm(), PickerTable::Employees).page(PickerFilter::lineSearch(q("1")), 0, 5),
+                 std::invalid_argument);
 }
 
 } // namespace

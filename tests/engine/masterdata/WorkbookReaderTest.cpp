@@ -25,7 +25,10 @@
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // A table as text, one line per row: the column names, then each record's cells joined by "|"
 // and marked with their type: s text, n number, b boolean, d date, dt date-time, t time,
@@ -39,14 +42,29 @@ std::string render(const DataSet &table)
             const QVariant value = table.value(row, column);
             const char *kind = "?";
             switch (value.typeId()) {
-            case QMetaType::UnknownType: cells.append(QStringLiteral("-")); continue;
-            case QMetaType::QString: kind = "s"; break;
-            case QMetaType::Double: kind = "n"; break;
-            case QMetaType::Bool: kind = "b"; break;
-            case QMetaType::QDate: kind = "d"; break;
-            case QMetaType::QDateTime: kind = "dt"; break;
-            case QMetaType::QTime: kind = "t"; break;
-            default: break;
+            case QMetaType::UnknownType:
+                cells.append(QStringLiteral("-"));
+                continue;
+            case QMetaType::QString:
+                kind = "s";
+                break;
+            case QMetaType::Double:
+                kind = "n";
+                break;
+            case QMetaType::Bool:
+                kind = "b";
+                break;
+            case QMetaType::QDate:
+                kind = "d";
+                break;
+            case QMetaType::QDateTime:
+                kind = "dt";
+                break;
+            case QMetaType::QTime:
+                kind = "t";
+                break;
+            default:
+                break;
             }
             cells.append(QString::fromLatin1(kind) + u':' + sheetCellText(value));
         }
@@ -119,8 +137,8 @@ const char *const kRelTypes = "http://schemas.openxmlformats.org/officeDocument/
 // The dimension is stale on purpose: the cells, not the declared range, make the table.
 QByteArray worksheet(const QByteArray &rows)
 {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kMain
-           + "\"><dimension ref=\"A1\"/><sheetData>" + rows + "</sheetData></worksheet>";
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"") + kMain +
+           "\"><dimension ref=\"A1\"/><sheetData>" + rows + "</sheetData></worksheet>";
 }
 
 QByteArray sharedStrings(const QByteArray &items)
@@ -149,11 +167,11 @@ struct SheetFixture {
 
 // A package with no content types and no root relationships: the reader needs neither.
 std::vector<Entry> package(const std::vector<SheetFixture> &sheets, const QByteArray &strings = {},
-                          const QByteArray &styleSheet = {}, const QByteArray &workbookPr = {})
+                           const QByteArray &styleSheet = {}, const QByteArray &workbookPr = {})
 {
     std::vector<Entry> entries;
-    QByteArray workbook = QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelTypes + "\">"
-                          + workbookPr + "<sheets>";
+    QByteArray workbook =
+        QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelTypes + "\">" + workbookPr + "<sheets>";
     QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         const QByteArray n = QByteArray::number(qulonglong(i + 1));
@@ -161,13 +179,15 @@ std::vector<Entry> package(const std::vector<SheetFixture> &sheets, const QByteA
         workbook += "<sheet name=\"" + sheets[i].name + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
         rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + kRelTypes + "/worksheet\" Target=\"" + target + "\"/>";
         if (!sheets[i].xml.isNull())
-            entries.push_back({QDir::cleanPath(target.startsWith('/') ? QString::fromUtf8(target.mid(1))
-                                                                    : QStringLiteral("xl/") + QString::fromUtf8(target))
-                                 .toStdString(),
-                             sheets[i].xml});
+            entries.push_back(
+                {QDir::cleanPath(target.startsWith('/') ? QString::fromUtf8(target.mid(1))
+                                                        : QStringLiteral("xl/") + QString::fromUtf8(target))
+                     .toStdString(),
+                 sheets[i].xml});
     }
     if (!strings.isEmpty()) {
-        rels += QByteArray("<Relationship Id=\"rIdS\" Type=\"") + kRelTypes + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+        rels += QByteArray("<Relationship Id=\"rIdS\" Type=\"") + kRelTypes +
+                "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
         entries.push_back({"xl/sharedStrings.xml", strings});
     }
     if (!styleSheet.isEmpty()) {
@@ -203,7 +223,10 @@ struct Cell {
 };
 
 // Longer than any width a cell is ever cut to.
-QString longText() { return QString(1000, QChar(0x957F)); }
+QString longText()
+{
+    return QString(1000, QChar(0x957F));
+}
 
 // The same cells through each writer: a blank header, a 13-digit barcode, an empty row
 // between records, a decimal that is not exact in binary, a long text, and nothing after the
@@ -211,10 +234,10 @@ QString longText() { return QString(1000, QChar(0x957F)); }
 const std::vector<Cell> &commonCells()
 {
     static const std::vector<Cell> cells{
-        {0, 0, q("编码")}, {0, 1, q("名称")}, {0, 3, q("单价")}, {0, 4, q("条码")},
-        {1, 0, q("007")}, {1, 1, q("螺丝刀 十字")}, {1, 3, 12.5}, {1, 4, 6901234567892.0},
-        {3, 0, q("A-1")}, {3, 1, q("  两端空格  ")}, {3, 2, q("x")}, {3, 3, 0.1 + 0.2}, {3, 4, -3.0},
-        {4, 1, longText()},
+        {0, 0, q("编码")}, {0, 1, q("名称")},         {0, 3, q("单价")}, {0, 4, q("条码")},
+        {1, 0, q("007")},  {1, 1, q("螺丝刀 十字")},  {1, 3, 12.5},      {1, 4, 6901234567892.0},
+        {3, 0, q("A-1")},  {3, 1, q("  两端空格  ")}, {3, 2, q("x")},    {3, 3, 0.1 + 0.2},
+        {3, 4, -3.0},      {4, 1, longText()},
     };
     return cells;
 }
@@ -266,17 +289,19 @@ TEST_F(WorkbookReaderTest, XlsAndXlsxWithTheSameCellsGiveTheSameTable)
     EXPECT_EQ(Workbook::open(path("a.xlsx")).sheetNames(), QStringList{q("货品")});
 
     const std::string typed = lines({
-        "编码|名称|F3|单价|条码",
-        "s:007|s:螺丝刀 十字|-|n:12.5|n:6901234567892",
-        "-|-|-|-|-",
-        "s:A-1|s:  两端空格  |s:x|n:0.3|n:-3",
-    }) + "\n-|s:" + longText().toStdString() + "|-|-|-";
+                                  "编码|名称|F3|单价|条码",
+                                  "s:007|s:螺丝刀 十字|-|n:12.5|n:6901234567892",
+                                  "-|-|-|-|-",
+                                  "s:A-1|s:  两端空格  |s:x|n:0.3|n:-3",
+                              }) +
+                              "\n-|s:" + longText().toStdString() + "|-|-|-";
     const std::string asText = lines({
-        "编码|名称|F3|单价|条码",
-        "s:007|s:螺丝刀 十字|-|s:12.5|s:6901234567892",
-        "-|-|-|-|-",
-        "s:A-1|s:  两端空格  |s:x|s:0.3|s:-3",
-    }) + "\n-|s:" + longText().toStdString() + "|-|-|-";
+                                   "编码|名称|F3|单价|条码",
+                                   "s:007|s:螺丝刀 十字|-|s:12.5|s:6901234567892",
+                                   "-|-|-|-|-",
+                                   "s:A-1|s:  两端空格  |s:x|s:0.3|s:-3",
+                               }) +
+                               "\n-|s:" + longText().toStdString() + "|-|-|-";
     for (const char *file : {"a.xls", "a.xlsx"}) {
         SCOPED_TRACE(file);
         const DataSet table = readFirst(path(file), SheetValues::Typed);
@@ -333,10 +358,10 @@ TEST_F(WorkbookReaderTest, DatesTimesAndNumberFormatsFromAnOrdinaryWorkbook)
 
     EXPECT_EQ(render(readFirst(path("d.xlsx"), SheetValues::Typed)),
               lines({"日期|时间戳|时刻|金额|中文日期",
-                                        "d:2024-01-05|dt:2024-02-29 08:30:15|t:18:00:00|n:1234.5|d:2024-03-01"}));
+                     "d:2024-01-05|dt:2024-02-29 08:30:15|t:18:00:00|n:1234.5|d:2024-03-01"}));
     EXPECT_EQ(render(readFirst(path("d.xlsx"), SheetValues::Text)),
               lines({"日期|时间戳|时刻|金额|中文日期",
-                                        "s:2024-01-05|s:2024-02-29 08:30:15|s:18:00:00|s:1234.5|s:2024-03-01"}));
+                     "s:2024-01-05|s:2024-02-29 08:30:15|s:18:00:00|s:1234.5|s:2024-03-01"}));
 }
 
 // ---- the XML the writers above never produce ----
@@ -350,60 +375,77 @@ struct XlsxCase {
     std::string typed;
 };
 
-void PrintTo(const XlsxCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const XlsxCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 std::vector<XlsxCase> xlsxCases()
 {
     const QByteArray header = row(1, text("A1", "A") + text("B1", "B") + text("C1", "C"));
     return {
         {"SharedInlineAndRichStrings",
-         row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c>" + text("B1", "名称")
-                    + "<c r=\"C1\" t=\"inlineStr\"><is><r><t>备</t></r><r><rPr><b/></rPr><t>注</t></r>"
-                      "<rPh sb=\"0\" eb=\"1\"><t>ビ</t></rPh></is></c>")
-             + row(2, "<c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\" t=\"s\"><v>2</v></c>"
-                      "<c r=\"C2\" t=\"str\"><f>A2&amp;B2</f><v>计算</v></c>")
-             + row(3, "<c r=\"A3\" t=\"s\"><v>3</v></c><c r=\"B3\" t=\"e\"><v>#N/A</v></c>"
-                      "<c r=\"C3\" t=\"b\"><v>1</v></c>"),
+         row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c>" + text("B1", "名称") +
+                    "<c r=\"C1\" t=\"inlineStr\"><is><r><t>备</t></r><r><rPr><b/></rPr><t>注</t></r>"
+                    "<rPh sb=\"0\" eb=\"1\"><t>ビ</t></rPh></is></c>") +
+             row(2, "<c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\" t=\"s\"><v>2</v></c>"
+                    "<c r=\"C2\" t=\"str\"><f>A2&amp;B2</f><v>计算</v></c>") +
+             row(3, "<c r=\"A3\" t=\"s\"><v>3</v></c><c r=\"B3\" t=\"e\"><v>#N/A</v></c>"
+                    "<c r=\"C3\" t=\"b\"><v>1</v></c>"),
          sharedStrings("<si><t>编码</t></si>"
                        "<si><t xml:space=\"preserve\">  两端空格  </t></si>"
                        "<si><r><t>东</t></r><r><rPr><b/></rPr><t>京</t></r>"
                        "<rPh sb=\"0\" eb=\"1\"><t>トウ</t></rPh><rPh sb=\"1\" eb=\"2\"><t>キョウ</t></rPh>"
                        "<phoneticPr fontId=\"1\"/></si>"
                        "<si><t>甲_x000D_乙</t></si>"),
-         {}, {},
+         {},
+         {},
          lines({"编码|名称|备注", "s:  两端空格  |s:东京|s:计算", "s:甲\r乙|s:#N/A|b:TRUE"})},
         {"Numbers",
-         header + row(2, number("A2", "6901234567892") + "<c r=\"B2\" t=\"n\"><v>1.5E-3</v></c>"
-                             + number("C2", "0.30000000000000004")),
-         {}, {}, {},
+         header + row(2, number("A2", "6901234567892") + "<c r=\"B2\" t=\"n\"><v>1.5E-3</v></c>" +
+                             number("C2", "0.30000000000000004")),
+         {},
+         {},
+         {},
          lines({"A|B|C", "n:6901234567892|n:0.0015|n:0.3"})},
         {"BuiltInDateFormatsWithTheEastAsianOnes",
-         header + row(2, number("A2", "45292", 1) + number("B2", "45292", 2) + number("C2", "45292", 0))
-             + row(3, number("A3", "45292.5", 3) + number("B3", "0.75", 4) + number("C3", "45292", 5)),
-         {}, styles({0, 31, 57, 22, 20, 14}), {},
+         header + row(2, number("A2", "45292", 1) + number("B2", "45292", 2) + number("C2", "45292", 0)) +
+             row(3, number("A3", "45292.5", 3) + number("B3", "0.75", 4) + number("C3", "45292", 5)),
+         {},
+         styles({0, 31, 57, 22, 20, 14}),
+         {},
          lines({"A|B|C", "d:2024-01-01|d:2024-01-01|n:45292", "dt:2024-01-01 12:00:00|t:18:00:00|d:2024-01-01"})},
         {"CustomFormats",
-         header + row(2, number("A2", "45292", 1) + number("B2", "45292", 2) + number("C2", "45292", 3))
-             + row(3, number("A3", "45292", 4) + number("B3", "45292.25", 5) + number("C3", "1.5", 6)),
+         header + row(2, number("A2", "45292", 1) + number("B2", "45292", 2) + number("C2", "45292", 3)) +
+             row(3, number("A3", "45292", 4) + number("B3", "45292.25", 5) + number("C3", "1.5", 6)),
          {},
-         styles({0, 164, 165, 166, 167, 168, 169},
-                {{164, "yyyy/m/d"}, {165, "0.00"}, {166, "&quot;d&quot;0"}, {167, "[Red]#,##0;[Blue]\\-#,##0"},
-                 {168, "yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot; h:mm"}, {169, "[h]:mm:ss"}}),
+         styles({0, 164, 165, 166, 167, 168, 169}, {{164, "yyyy/m/d"},
+                                                    {165, "0.00"},
+                                                    {166, "&quot;d&quot;0"},
+                                                    {167, "[Red]#,##0;[Blue]\\-#,##0"},
+                                                    {168, "yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot; h:mm"},
+                                                    {169, "[h]:mm:ss"}}),
          {},
          lines({"A|B|C", "d:2024-01-01|n:45292|n:45292", "n:45292|dt:2024-01-01 06:00:00|dt:1900-01-01 12:00:00"})},
         {"The1904DateSystem",
          header + row(2, number("A2", "1", 1) + number("B2", "43830", 1) + number("C2", "43830.5", 1)),
-         {}, styles({0, 14}), "<workbookPr date1904=\"1\"/>",
+         {},
+         styles({0, 14}),
+         "<workbookPr date1904=\"1\"/>",
          lines({"A|B|C", "d:1904-01-02|d:2024-01-01|dt:2024-01-01 12:00:00"})},
         {"The1900SystemCountsAFebruary29th",
-         header + row(2, number("A2", "1", 1) + number("B2", "59", 1) + number("C2", "61", 1))
-             + row(3, number("A3", "45292.000001", 1) + number("B3", "0.9999999", 1) + number("C3", "0.5", 1)),
-         {}, styles({0, 14}), {},
+         header + row(2, number("A2", "1", 1) + number("B2", "59", 1) + number("C2", "61", 1)) +
+             row(3, number("A3", "45292.000001", 1) + number("B3", "0.9999999", 1) + number("C3", "0.5", 1)),
+         {},
+         styles({0, 14}),
+         {},
          lines({"A|B|C", "d:1900-01-01|d:1900-02-28|d:1900-03-01", "d:2024-01-01|d:1900-01-01|t:12:00:00"})},
         {"IsoDateCells",
          header + row(2, "<c r=\"A2\" t=\"d\"><v>2024-03-05</v></c><c r=\"B2\" t=\"d\"><v>2024-03-05T08:30:00Z</v></c>"
                          "<c r=\"C2\" t=\"d\"><v>T12:00:00</v></c>"),
-         {}, {}, {},
+         {},
+         {},
+         {},
          lines({"A|B|C", "d:2024-03-05|dt:2024-03-05 08:30:00|t:12:00:00"})},
         // Cells and rows without references follow the one before; a row given out of order
         // still lands in its place; cells without values widen the columns but make no record.
@@ -414,12 +456,16 @@ std::vector<XlsxCase> xlsxCases()
          "<row r=\"3\"><c r=\"E3\"><v>5</v></c></row>"
          "<row r=\"6\"><c r=\"B6\" s=\"0\"/></row>"
          "<row r=\"8\"><c r=\"F8\"/></row>",
-         {}, {}, {},
+         {},
+         {},
+         {},
          lines({"A|B|F3|F4|F5|F6", "n:1|n:2|-|-|-|-", "-|-|-|-|n:5|-", "-|-|n:3|n:4|-|-"})},
         {"BlankAndPaddedHeaders",
-         row(1, text("A1", " 编码 ") + text("C1", "   ") + text("D1", "名称"))
-             + row(2, number("A2", "1") + number("B2", "2") + number("C2", "3") + number("D2", "4")),
-         {}, {}, {},
+         row(1, text("A1", " 编码 ") + text("C1", "   ") + text("D1", "名称")) +
+             row(2, number("A2", "1") + number("B2", "2") + number("C2", "3") + number("D2", "4")),
+         {},
+         {},
+         {},
          lines({"编码|F2|F3|名称", "n:1|n:2|n:3|n:4"})},
     };
 }
@@ -440,9 +486,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorkbookXlsxCellTest, ::testing::ValuesIn(xlsxCa
 
 TEST_F(WorkbookReaderTest, SheetsComeInWorkbookOrderWhereverTheirFilesLie)
 {
-    writeZip(path("s.xlsx"), package({{"二月", worksheet(row(1, text("A1", "Feb") + text("B1", "x"))), "/xl/worksheets/b.xml"},
-                                      {"一月", worksheet(row(1, text("A1", "Jan") + text("B1", "y"))), "sheets/../worksheets/a.xml"},
-                                      {"丢失", QByteArray(), "worksheets/gone.xml"}}));
+    writeZip(path("s.xlsx"),
+             package({{"二月", worksheet(row(1, text("A1", "Feb") + text("B1", "x"))), "/xl/worksheets/b.xml"},
+                      {"一月", worksheet(row(1, text("A1", "Jan") + text("B1", "y"))), "sheets/../worksheets/a.xml"},
+                      {"丢失", QByteArray(), "worksheets/gone.xml"}}));
     const Workbook book = Workbook::open(path("s.xlsx"));
     EXPECT_EQ(book.sheetNames(), (QStringList{q("二月"), q("一月"), q("丢失")}));
     EXPECT_EQ(book.readSheet(0, SheetValues::Typed).columns(), (QStringList{q("Feb"), q("x")}));
@@ -492,9 +539,9 @@ TEST_F(WorkbookReaderTest, SheetShapesInBothModes)
 TEST_F(WorkbookReaderTest, AFarCellReadsOnlyTheColumnsHoldingValues)
 {
     writeZip(path("far.xlsx"),
-             package({{"S", worksheet(row(1, text("A1", "编码") + text("B1", "名称") + "<c r=\"Z1\" s=\"1\"/>")
-                                      + row(2, text("A2", "G1") + number("B2", "2"))
-                                      + row(1024, number("XFD1024", "9"))),
+             package({{"S",
+                       worksheet(row(1, text("A1", "编码") + text("B1", "名称") + "<c r=\"Z1\" s=\"1\"/>") +
+                                 row(2, text("A2", "G1") + number("B2", "2")) + row(1024, number("XFD1024", "9"))),
                        {}}}));
     for (const SheetValues mode : {SheetValues::Typed, SheetValues::Text}) {
         const DataSet table = readFirst(path("far.xlsx"), mode);
@@ -510,8 +557,10 @@ TEST_F(WorkbookReaderTest, AFarCellReadsOnlyTheColumnsHoldingValues)
 
 TEST_F(WorkbookReaderTest, ARepeatedHeaderRefusesTheSheetNamingIt)
 {
-    writeZip(path("r.xlsx"), package({{"商品", worksheet(row(1, text("A1", "Code") + text("B1", "名称") + text("C1", "CODE "))
-                                                     + row(2, number("A2", "1"))), {}}}));
+    writeZip(path("r.xlsx"), package({{"商品",
+                                       worksheet(row(1, text("A1", "Code") + text("B1", "名称") + text("C1", "CODE ")) +
+                                                 row(2, number("A2", "1"))),
+                                       {}}}));
     XlsWriter writer(q("商品"));
     writer.setText(0, 0, q("Code"));
     writer.setText(0, 1, q("CODE"));
@@ -633,8 +682,8 @@ QByteArray smallCompoundFile(const QString &streamName, const QByteArray &stream
         put32(e, 0);
         return e;
     };
-    QByteArray directory = entry(q("Root Entry"), 5, 1, 3, miniSectors * 64)
-                           + entry(streamName, 2, kFree, 0, quint32(stream.size()));
+    QByteArray directory =
+        entry(q("Root Entry"), 5, 1, 3, miniSectors * 64) + entry(streamName, 2, kFree, 0, quint32(stream.size()));
     directory.append(512 - directory.size(), '\0');
 
     QByteArray miniFat;
@@ -701,11 +750,20 @@ QByteArray record(quint16 type, const QByteArray &body)
 }
 
 // BIFF8 strings: 16-bit count, option byte, characters two bytes or one byte wide.
-QByteArray wideString(const QString &text) { return Le().u16(unsigned(text.size())).u8(1).wide(text); }
-QByteArray latinString(const QByteArray &text) { return Le().u16(unsigned(text.size())).u8(0).raw(text); }
+QByteArray wideString(const QString &text)
+{
+    return Le().u16(unsigned(text.size())).u8(1).wide(text);
+}
+QByteArray latinString(const QByteArray &text)
+{
+    return Le().u16(unsigned(text.size())).u8(0).raw(text);
+}
 
 // Row, column and cell format: how every cell record of BIFF3 and later begins.
-QByteArray at(unsigned row, unsigned column, unsigned xf = 0) { return Le().u16(row).u16(column).u16(xf); }
+QByteArray at(unsigned row, unsigned column, unsigned xf = 0)
+{
+    return Le().u16(row).u16(column).u16(xf);
+}
 
 QByteArray numberCell(unsigned row, unsigned column, double value, unsigned xf = 0)
 {
@@ -784,7 +842,10 @@ struct XlsCase {
     std::string typed;
 };
 
-void PrintTo(const XlsCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const XlsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 QByteArray inCompoundFile(const QByteArray &stream, const char *name = "Workbook")
 {
@@ -796,9 +857,9 @@ std::vector<XlsCase> xlsCases()
     // Shared strings whose records end inside a text (going on wide after a fresh option
     // byte) and inside a text's formatting runs (going on without one), then phonetic data.
     const QByteArray sharedStrings =
-        record(0x00FC, Le().u32(5).u32(5).raw(wideString(q("编码"))).raw(latinString("name")).u16(6).u8(0).raw("ABC"))
-        + record(0x003C, Le().u8(1).wide(q("东京市")).u16(2).u8(0x0D).u16(1).u32(6).wide(q("备注")).u16(0))
-        + record(0x003C, Le().u16(1).raw("PHONET").raw(latinString("Z")));
+        record(0x00FC, Le().u32(5).u32(5).raw(wideString(q("编码"))).raw(latinString("name")).u16(6).u8(0).raw("ABC")) +
+        record(0x003C, Le().u8(1).wide(q("东京市")).u16(2).u8(0x0D).u16(1).u32(6).wide(q("备注")).u16(0)) +
+        record(0x003C, Le().u16(1).raw("PHONET").raw(latinString("Z")));
 
     const QByteArray gbkCode("\xB1\xE0\xC2\xEB"), gbkName("\xC3\xFB\xB3\xC6"), gbkPrice("\xB5\xA5\xBC\xDB"),
         gbkGoods("\xBB\xF5\xC6\xB7");
@@ -812,39 +873,44 @@ std::vector<XlsCase> xlsCases()
 
     return {
         {"SharedStringsAcrossContinueRecords",
-         inCompoundFile(biffBook(sharedStrings,
-                                 sharedTextCell(0, 0, 0) + sharedTextCell(0, 1, 1) + textCell(0, 2, q("标签"))
-                                     + sharedTextCell(1, 0, 2) + sharedTextCell(1, 1, 3) + sharedTextCell(1, 2, 4))),
+         inCompoundFile(biffBook(sharedStrings, sharedTextCell(0, 0, 0) + sharedTextCell(0, 1, 1) +
+                                                    textCell(0, 2, q("标签")) + sharedTextCell(1, 0, 2) +
+                                                    sharedTextCell(1, 1, 3) + sharedTextCell(1, 2, 4))),
          "S", lines({"编码|name|标签", "s:ABC东京市|s:备注|s:Z"})},
         // RK: an integer, an integer hundredths, the high half of a double, that divided by 100.
         {"NumbersInEveryForm",
-         inCompoundFile(biffBook({}, headerRow({q("A"), q("B"), q("C"), q("D"), q("E")}) + numberCell(1, 0, 12.5)
-                                         + rkCell(1, 1, 123u << 2 | 2) + rkCell(1, 2, 12345u << 2 | 3)
-                                         + rkCell(1, 3, 0x3FF80000) + rkCell(1, 4, 0x406F4000 | 1)
-                                         + record(0x00BD, Le().u16(2).u16(0).u16(0).u32(0xFFFFFFE6).u16(0)
-                                                              .u32(0x3FE00000).u16(0).u32(1u << 2 | 3).u16(2)))),
+         inCompoundFile(biffBook(
+             {},
+             headerRow({q("A"), q("B"), q("C"), q("D"), q("E")}) + numberCell(1, 0, 12.5) +
+                 rkCell(1, 1, 123u << 2 | 2) + rkCell(1, 2, 12345u << 2 | 3) + rkCell(1, 3, 0x3FF80000) +
+                 rkCell(1, 4, 0x406F4000 | 1) +
+                 record(
+                     0x00BD,
+                     Le().u16(2).u16(0).u16(0).u32(0xFFFFFFE6).u16(0).u32(0x3FE00000).u16(0).u32(1u << 2 | 3).u16(2)))),
          "S", lines({"A|B|C|D|E", "n:12.5|n:123|n:123.45|n:1.5|n:2.5", "n:-7|n:0.5|n:0.01|-|-"})},
         // A formula's text comes in the STRING record after it, past an ARRAY record; a STRING
         // that follows no formula is nobody's.
         {"BooleansErrorsAndFormulaResults",
          inCompoundFile(biffBook(
-             {}, headerRow({q("A"), q("B"), q("C"), q("D"), q("E"), q("F")})
-                     + record(0x0205, Le().raw(at(1, 0)).u8(1).u8(0)) + record(0x0205, Le().raw(at(1, 1)).u8(0).u8(0))
-                     + record(0x0205, Le().raw(at(1, 2)).u8(0x2A).u8(1)) + record(0x0205, Le().raw(at(1, 3)).u8(0x07).u8(1))
-                     + formulaCell(1, 4, Le().f64(3.25)) + formulaCell(1, 5, specialResult(0, 0))
-                     + record(0x0221, QByteArray(14, '\0')) + record(0x0207, wideString(q("合计")))
-                     + formulaCell(2, 0, specialResult(1, 1)) + formulaCell(2, 1, specialResult(2, 0x17))
-                     + formulaCell(2, 2, specialResult(3, 0)) + record(0x0207, wideString(q("孤立"))))),
+             {}, headerRow({q("A"), q("B"), q("C"), q("D"), q("E"), q("F")}) +
+                     record(0x0205, Le().raw(at(1, 0)).u8(1).u8(0)) + record(0x0205, Le().raw(at(1, 1)).u8(0).u8(0)) +
+                     record(0x0205, Le().raw(at(1, 2)).u8(0x2A).u8(1)) +
+                     record(0x0205, Le().raw(at(1, 3)).u8(0x07).u8(1)) + formulaCell(1, 4, Le().f64(3.25)) +
+                     formulaCell(1, 5, specialResult(0, 0)) + record(0x0221, QByteArray(14, '\0')) +
+                     record(0x0207, wideString(q("合计"))) + formulaCell(2, 0, specialResult(1, 1)) +
+                     formulaCell(2, 1, specialResult(2, 0x17)) + formulaCell(2, 2, specialResult(3, 0)) +
+                     record(0x0207, wideString(q("孤立"))))),
          "S", lines({"A|B|C|D|E|F", "b:TRUE|b:FALSE|s:#N/A|s:#DIV/0!|n:3.25|s:合计", "b:TRUE|s:#REF!|-|-|-|-"})},
         // Cell formats 0 to 5: General, built-in date, built-in date-time, a custom date with
         // Chinese text, a custom number, built-in time.
         {"DatesByCellFormat",
-         inCompoundFile(biffBook(
-             record(0x041E, Le().u16(164).raw(wideString(q("yyyy\"年\"m\"月\"d\"日\"")))) + record(0x041E, Le().u16(165).raw(latinString("0.00")))
-                 + cellFormat(0) + cellFormat(14) + cellFormat(22) + cellFormat(164) + cellFormat(165) + cellFormat(20),
-             headerRow({q("A"), q("B"), q("C"), q("D"), q("E"), q("F")}) + numberCell(1, 0, 45292, 1)
-                 + numberCell(1, 1, 45292.5, 2) + rkCell(1, 2, 45292u << 2 | 2, 3) + numberCell(1, 3, 45292, 4)
-                 + record(0x00BD, Le().u16(1).u16(4).u16(5).u32(0x3FE80000).u16(0).u32(7u << 2 | 2).u16(5)))),
+         inCompoundFile(
+             biffBook(record(0x041E, Le().u16(164).raw(wideString(q("yyyy\"年\"m\"月\"d\"日\"")))) +
+                          record(0x041E, Le().u16(165).raw(latinString("0.00"))) + cellFormat(0) + cellFormat(14) +
+                          cellFormat(22) + cellFormat(164) + cellFormat(165) + cellFormat(20),
+                      headerRow({q("A"), q("B"), q("C"), q("D"), q("E"), q("F")}) + numberCell(1, 0, 45292, 1) +
+                          numberCell(1, 1, 45292.5, 2) + rkCell(1, 2, 45292u << 2 | 2, 3) + numberCell(1, 3, 45292, 4) +
+                          record(0x00BD, Le().u16(1).u16(4).u16(5).u32(0x3FE80000).u16(0).u32(7u << 2 | 2).u16(5)))),
          "S", lines({"A|B|C|D|E|F", "d:2024-01-01|dt:2024-01-01 12:00:00|d:2024-01-01|n:45292|t:18:00:00|n:7"})},
         {"The1904DateSystem",
          inCompoundFile(biffBook(record(0x0022, Le().u16(1)) + cellFormat(0) + cellFormat(14),
@@ -853,40 +919,40 @@ std::vector<XlsCase> xlsCases()
         // The used range and blank cells widen the columns; an embedded chart's records inside
         // the sheet are not its cells, and the chart's EOF does not end the sheet.
         {"BlanksWidenTheColumnsAndAChartIsNoCells",
-         inCompoundFile(biffBook(
-             {}, record(0x0200, Le().u32(0).u32(4).u16(0).u16(8).u16(0)) + textCell(0, 0, q("A"))
-                     + record(0x00BE, Le().u16(1).u16(0).u16(0).u16(0).u16(0).u16(0).u16(0).u16(4))
-                     + record(0x0201, at(2, 6)) + record(0x0809, Le().u16(0x0600).u16(0x0020).u32(0).u32(0).u32(0))
-                     + numberCell(3, 9, 99) + record(0x000A, {}) + numberCell(3, 1, 1))),
+         inCompoundFile(biffBook({}, record(0x0200, Le().u32(0).u32(4).u16(0).u16(8).u16(0)) + textCell(0, 0, q("A")) +
+                                         record(0x00BE, Le().u16(1).u16(0).u16(0).u16(0).u16(0).u16(0).u16(0).u16(4)) +
+                                         record(0x0201, at(2, 6)) +
+                                         record(0x0809, Le().u16(0x0600).u16(0x0020).u32(0).u32(0).u32(0)) +
+                                         numberCell(3, 9, 99) + record(0x000A, {}) + numberCell(3, 1, 1))),
          "S", lines({"A|F2|F3|F4|F5|F6|F7|F8", "-|-|-|-|-|-|-|-", "-|-|-|-|-|-|-|-", "-|n:1|-|-|-|-|-|-"})},
         // Excel 5.0/95: the "Book" stream, texts in the code page (GBK here; a byte GBK does not
         // have reads as a replacement character), formats numbered in the file.
         {"Biff5InItsCodePage",
-         inCompoundFile(biffBook(record(0x0042, Le().u16(936)) + record(0x041E, Le().u16(164).u8(10).raw("yyyy-mm-dd"))
-                                     + cellFormat(0) + cellFormat(164),
-                                 biff5Text(0, 0, gbkCode)
-                                     + record(0x00D6, Le().raw(at(0, 1)).u16(4).raw(gbkName).u8(1).u16(0))
-                                     + biff5Text(0, 2, gbkPrice) + biff5Text(1, 0, "x\xFFy") + numberCell(1, 1, 45292, 1)
-                                     + numberCell(1, 2, 3.5),
-                                 0x0500, gbkGoods),
-                        "Book"),
+         inCompoundFile(
+             biffBook(record(0x0042, Le().u16(936)) + record(0x041E, Le().u16(164).u8(10).raw("yyyy-mm-dd")) +
+                          cellFormat(0) + cellFormat(164),
+                      biff5Text(0, 0, gbkCode) + record(0x00D6, Le().raw(at(0, 1)).u16(4).raw(gbkName).u8(1).u16(0)) +
+                          biff5Text(0, 2, gbkPrice) + biff5Text(1, 0, "x\xFFy") + numberCell(1, 1, 45292, 1) +
+                          numberCell(1, 2, 3.5),
+                      0x0500, gbkGoods),
+             "Book"),
          "货品", lines({"编码|名称|单价", "s:x\xEF\xBF\xBDy|d:2024-01-01|n:3.5"})},
         // Excel 2.x: a bare worksheet stream, formats listed in order and named by the cells.
         {"BareBiff2Worksheet",
-         record(0x0009, Le().u16(2).u16(0x0010)) + record(0x001E, Le().u8(7).raw("General"))
-             + record(0x001E, Le().u8(10).raw("yyyy-mm-dd")) + biff2(0x0004, 0, 0, 0, Le().u8(4).raw("Code"))
-             + biff2(0x0004, 0, 1, 0, Le().u8(3).raw("Day")) + biff2(0x0004, 0, 2, 0, Le().u8(4).raw("Flag"))
-             + biff2(0x0002, 1, 0, 0, Le().u16(42)) + biff2(0x0003, 1, 1, 1, Le().f64(45292))
-             + biff2(0x0005, 1, 2, 0, Le().u8(1).u8(0)) + record(0x000A, {}),
+         record(0x0009, Le().u16(2).u16(0x0010)) + record(0x001E, Le().u8(7).raw("General")) +
+             record(0x001E, Le().u8(10).raw("yyyy-mm-dd")) + biff2(0x0004, 0, 0, 0, Le().u8(4).raw("Code")) +
+             biff2(0x0004, 0, 1, 0, Le().u8(3).raw("Day")) + biff2(0x0004, 0, 2, 0, Le().u8(4).raw("Flag")) +
+             biff2(0x0002, 1, 0, 0, Le().u16(42)) + biff2(0x0003, 1, 1, 1, Le().f64(45292)) +
+             biff2(0x0005, 1, 2, 0, Le().u8(1).u8(0)) + record(0x000A, {}),
          "Worksheet", lines({"Code|Day|Flag", "n:42|d:2024-01-01|b:TRUE"})},
         // Excel 4.0: a bare worksheet with its code page, formats in order and cell formats.
         {"BareBiff4Worksheet",
-         record(0x0409, Le().u16(0).u16(0x0010).u16(0)) + record(0x0042, Le().u16(936))
-             + record(0x041E, Le().u16(0).u8(7).raw("General")) + record(0x041E, Le().u16(0).u8(8).raw("yyyy/m/d"))
-             + record(0x0443, Le().u8(0).u8(0).raw(QByteArray(10, '\0')))
-             + record(0x0443, Le().u8(0).u8(1).raw(QByteArray(10, '\0'))) + biff5Text(0, 0, gbkCode)
-             + biff5Text(0, 1, "Day") + biff5Text(0, 2, "Sum") + rkCell(1, 0, 7u << 2 | 2) + numberCell(1, 1, 45292, 1)
-             + record(0x0406, Le().raw(at(1, 2)).f64(10.5).u16(0).u16(0)) + record(0x000A, {}),
+         record(0x0409, Le().u16(0).u16(0x0010).u16(0)) + record(0x0042, Le().u16(936)) +
+             record(0x041E, Le().u16(0).u8(7).raw("General")) + record(0x041E, Le().u16(0).u8(8).raw("yyyy/m/d")) +
+             record(0x0443, Le().u8(0).u8(0).raw(QByteArray(10, '\0'))) +
+             record(0x0443, Le().u8(0).u8(1).raw(QByteArray(10, '\0'))) + biff5Text(0, 0, gbkCode) +
+             biff5Text(0, 1, "Day") + biff5Text(0, 2, "Sum") + rkCell(1, 0, 7u << 2 | 2) + numberCell(1, 1, 45292, 1) +
+             record(0x0406, Le().raw(at(1, 2)).f64(10.5).u16(0).u16(0)) + record(0x000A, {}),
          "Worksheet", lines({"编码|Day|Sum", "n:7|d:2024-01-01|n:10.5"})},
     };
 }
@@ -913,7 +979,10 @@ struct BrokenCase {
     const char *message; // what the message must contain
 };
 
-void PrintTo(const BrokenCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const BrokenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 std::vector<BrokenCase> brokenCases()
 {
@@ -921,7 +990,8 @@ std::vector<BrokenCase> brokenCases()
         return [xml](const QString &file) { writeZip(file, package({{"S", xml, {}}})); };
     };
     return {
-        {"Garbage", [](const QString &f) { writeBytes(f, QByteArray("not a workbook at all, just text\n").repeated(40)); },
+        {"Garbage",
+         [](const QString &f) { writeBytes(f, QByteArray("not a workbook at all, just text\n").repeated(40)); },
          "文件不是Excel工作簿"},
         {"EmptyFile", [](const QString &f) { writeBytes(f, {}); }, "文件不是Excel工作簿"},
         {"Missing", [](const QString &) {}, "文件不存在"},
@@ -941,21 +1011,27 @@ std::vector<BrokenCase> brokenCases()
          },
          "不完整或已损坏"},
         {"TruncatedXls", [](const QString &f) { writeBytes(f, xlsBytes().left(2048)); }, "不完整或已损坏"},
-        {"ZipWithoutWorkbook", [](const QString &f) { writeZip(f, {{"word/document.xml", "<w/>"}}); },
+        {"ZipWithoutWorkbook",
+         [](const QString &f) {
+             writeZip(f, {{"word/document.xml", "<w/>"}});
+         },
          "文件不是Excel工作簿"},
-        {"MalformedSheetXml", sheetXml(worksheet(row(1, "<c r=\"A1\"><v>1</v></c")) ), "不完整或已损坏"},
-        {"DocumentTypeDeclaration",
-         sheetXml("<!DOCTYPE w [<!ENTITY x \"y\">]>" + worksheet(row(1, text("A1", "&x;")))), "不完整或已损坏"},
+        {"MalformedSheetXml", sheetXml(worksheet(row(1, "<c r=\"A1\"><v>1</v></c"))), "不完整或已损坏"},
+        {"DocumentTypeDeclaration", sheetXml("<!DOCTYPE w [<!ENTITY x \"y\">]>" + worksheet(row(1, text("A1", "&x;")))),
+         "不完整或已损坏"},
         {"SharedStringOutOfRange", sheetXml(worksheet(row(1, "<c r=\"A1\" t=\"s\"><v>7</v></c>"))), "不完整或已损坏"},
         {"NestedTooDeep",
-         sheetXml(worksheet(row(1, text("A1", "a")) + QByteArray("<x>").repeated(100) + QByteArray("</x>").repeated(100))),
+         sheetXml(
+             worksheet(row(1, text("A1", "a")) + QByteArray("<x>").repeated(100) + QByteArray("</x>").repeated(100))),
          "嵌套过深"},
-        {"ReferencePastTheLastRow", sheetXml(worksheet(row(1, text("A1", "a")) + number("A1048577", "1"))), "超过1048576行"},
+        {"ReferencePastTheLastRow", sheetXml(worksheet(row(1, text("A1", "a")) + number("A1048577", "1"))),
+         "超过1048576行"},
         {"RowNumberPastTheLastRow", sheetXml(worksheet(row(1048577, number("A1", "1")))), "超过1048576行"},
-        {"ReferencePastTheLastColumn", sheetXml(worksheet(row(1, text("A1", "a") + number("XFE1", "1")))), "超过1048576行"},
+        {"ReferencePastTheLastColumn", sheetXml(worksheet(row(1, text("A1", "a") + number("XFE1", "1")))),
+         "超过1048576行"},
         // One value in the far corner would make a table of 17 billion cells.
-        {"OneValueInTheFarCorner", sheetXml(worksheet(row(1, text("A1", "a")) + row(1048576, number("XFD1048576", "1")))),
-         "单元格太多"},
+        {"OneValueInTheFarCorner",
+         sheetXml(worksheet(row(1, text("A1", "a")) + row(1048576, number("XFD1048576", "1")))), "单元格太多"},
         {"EntryDeclaredOverTheSizeLimit", [](const QString &f) { writeBlankBomb(f, 300u * 1024 * 1024); }, "超过256MB"},
         {"EntryPackedTooTightly", [](const QString &f) { writeBlankBomb(f, 0); }, "压缩内容异常"},
         {"EntryLongerThanDeclared", [](const QString &f) { writeBlankBomb(f, 16 * 1024); }, "压缩内容异常"},
@@ -969,15 +1045,14 @@ std::vector<BrokenCase> brokenCases()
          },
          "压缩内容异常"},
         {"RichTextRunsJoinedPastACellsLength",
-         sheetXml(worksheet(row(1, "<c r=\"A1\" t=\"inlineStr\"><is>"
-                                       + ("<r><t>" + QByteArray(1000, 'x') + "</t></r>").repeated(40) + "</is></c>"))),
+         sheetXml(worksheet(row(1, "<c r=\"A1\" t=\"inlineStr\"><is>" +
+                                       ("<r><t>" + QByteArray(1000, 'x') + "</t></r>").repeated(40) + "</is></c>"))),
          "内容过长"},
         {"WorkbookListingTooManySheets",
          [](const QString &f) {
-             writeZip(f, {{"xl/workbook.xml", QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelTypes
-                                                  + "\"><sheets>"
-                                                  + QByteArray("<sheet/>").repeated(70000)
-                                                  + "</sheets></workbook>"}});
+             writeZip(f, {{"xl/workbook.xml", QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelTypes +
+                                                  "\"><sheets>" + QByteArray("<sheet/>").repeated(70000) +
+                                                  "</sheets></workbook>"}});
          },
          "太多"},
         // A sheet claiming more rows than the format holds would have the library allocate them.
@@ -1043,11 +1118,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorkbookBrokenFileTest, ::testing::ValuesIn(brok
 struct HostileCase {
     const char *name;
     std::function<void(const QString &)> make;
-    const char *refusal;                          // what the message contains; null when it reads
+    const char *refusal;                        // what the message contains; null when it reads
     std::function<void(const DataSet &)> check; // what it reads
 };
 
-void PrintTo(const HostileCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const HostileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 long peakMegabytes()
 {
@@ -1091,8 +1169,8 @@ zip_int64_t generate(void *state, void *data, zip_uint64_t length, zip_source_cm
             if (source->offset == source->pending.size()) {
                 if (source->next > source->part->count)
                     break;
-                source->pending = source->next < source->part->count ? source->part->piece(source->next)
-                                                                     : source->part->tail;
+                source->pending =
+                    source->next < source->part->count ? source->part->piece(source->next) : source->part->tail;
                 ++source->next;
                 source->offset = 0;
                 continue;
@@ -1127,9 +1205,9 @@ zip_int64_t generate(void *state, void *data, zip_uint64_t length, zip_source_cm
 // The entries of a package, one of them (by name) made by a generator instead.
 void writeZip(const QString &path, std::vector<Entry> entries, const GeneratedPart &generated)
 {
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&](const Entry &e) { return e.name == generated.name; }),
-                  entries.end());
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(), [&](const Entry &e) { return e.name == generated.name; }),
+        entries.end());
     writeZip(path, entries);
     int error = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), 0, &error);
@@ -1140,8 +1218,8 @@ void writeZip(const QString &path, std::vector<Entry> entries, const GeneratedPa
     zip_error_init(&state->error);
     zip_source_t *source = zip_source_function(archive, generate, state);
     const zip_int64_t index = source ? zip_file_add(archive, generated.name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
-    if (index < 0 || zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) != 0
-        || zip_close(archive) != 0) {
+    if (index < 0 || zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) != 0 ||
+        zip_close(archive) != 0) {
         zip_discard(archive);
         throw std::runtime_error("generated entry failed");
     }
@@ -1198,27 +1276,34 @@ std::vector<HostileCase> hostileCases()
                  rows += row(r, number(("XFD" + QByteArray::number(r)).constData(), "1"));
              writeZip(file, package({{"S", worksheet(rows), {}}}));
          },
-         "单元格太多", {}},
-        {"OneValueInTheLastRow", sheetXml(worksheet(row(1, text("A1", "a")) + row(1048576, number("A1048576", "1")))),
-         "单元格太多", {}},
+         "单元格太多",
+         {}},
+        {"OneValueInTheLastRow",
+         sheetXml(worksheet(row(1, text("A1", "a")) + row(1048576, number("A1048576", "1")))),
+         "单元格太多",
+         {}},
         // Twenty-four million empty shared strings, of which the sheet uses the first three.
         {"MillionsOfEmptySharedStrings",
          [](const QString &file) {
-             const QByteArray sheet = worksheet(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>")
-                                                + row(2, "<c r=\"A2\" t=\"s\"><v>2</v></c>" + number("B2", "5")));
-             GeneratedPart strings{"xl/sharedStrings.xml",
-                                   sharedStrings("<si><t>编码</t></si><si><t>数量</t></si><si><t>G1</t></si>").chopped(6),
-                                   366, inTurn([](Noise &noise) {
-                                       QByteArray items;
-                                       for (int i = 0; i < 65536; ++i)
-                                           items += noise.next() % 32 ? "<si/>" : "<si />";
-                                       return items;
-                                   }),
-                                   "</sst>"};
+             const QByteArray sheet =
+                 worksheet(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>") +
+                           row(2, "<c r=\"A2\" t=\"s\"><v>2</v></c>" + number("B2", "5")));
+             GeneratedPart strings{
+                 "xl/sharedStrings.xml",
+                 sharedStrings("<si><t>编码</t></si><si><t>数量</t></si><si><t>G1</t></si>").chopped(6), 366,
+                 inTurn([](Noise &noise) {
+                     QByteArray items;
+                     for (int i = 0; i < 65536; ++i)
+                         items += noise.next() % 32 ? "<si/>" : "<si />";
+                     return items;
+                 }),
+                 "</sst>"};
              writeZip(file, package({{"S", sheet, {}}}, sharedStrings("<si/>")), strings);
          },
          nullptr,
-         [](const DataSet &table) { EXPECT_EQ(render(table), lines({"编码|数量", "s:G1|n:5"})); }},
+         [](const DataSet &table) {
+             EXPECT_EQ(render(table), lines({"编码|数量", "s:G1|n:5"}));
+         }},
         // One text of 160 MB: the XML reader would hold it whole, twice over.
         {"OneTextOfAHundredAndSixtyMegabytes",
          [](const QString &file) {
@@ -1234,7 +1319,8 @@ std::vector<HostileCase> hostileCases()
                                  "</t></is></c></row></sheetData></worksheet>"};
              writeZip(file, package({{"S", worksheet({}), {}}}), sheet);
          },
-         "内容过长", {}},
+         "内容过长",
+         {}},
         // A sheet of 210 MB declared as 1 MiB: read no further than declared.
         {"APartInflatingFarPastItsDeclaredSize",
          [](const QString &file) {
@@ -1246,7 +1332,8 @@ std::vector<HostileCase> hostileCases()
              declareSize(bytes, "xl/worksheets/sheet1.xml", 1024 * 1024);
              writeBytes(file, bytes);
          },
-         "压缩内容异常", {}},
+         "压缩内容异常",
+         {}},
     };
 }
 
@@ -1342,17 +1429,29 @@ std::vector<HostileCase> hostileXlsCases()
              file[0x5C1] = char(0xFF);
              return file;
          }),
-         damaged, {}},
-        {"NameLengthPastTheEntry", writing([] { return patched(smallXls(), 1024 + 128 + 64, 0x0102FF00); }), damaged, {}},
+         damaged,
+         {}},
+        {"NameLengthPastTheEntry",
+         writing([] { return patched(smallXls(), 1024 + 128 + 64, 0x0102FF00); }),
+         damaged,
+         {}},
         // A bare BIFF4 LABEL claiming 0xFFFF characters in a body of one.
         {"LabelLongerThanItsRecord",
          writing([] {
-             return QByteArray::fromHex("0904060000001000000000020a000000010000000100000004020900000000000f00ffff610a000000");
+             return QByteArray::fromHex(
+                 "0904060000001000000000020a000000010000000100000004020900000000000f00ffff610a000000");
          }),
-         damaged, {}},
+         damaged,
+         {}},
         {"EveryTableSectorTheSameAt64KB", writing([] { return everyTableSectorTheSame(64 * 1024); }), circular, {}},
-        {"EveryTableSectorTheSameAt4MB", writing([] { return everyTableSectorTheSame(4 * 1024 * 1024); }), circular, {}},
-        {"EveryTableSectorTheSameAt63MB", writing([] { return everyTableSectorTheSame(63 * 1024 * 1024); }), circular, {}},
+        {"EveryTableSectorTheSameAt4MB",
+         writing([] { return everyTableSectorTheSame(4 * 1024 * 1024); }),
+         circular,
+         {}},
+        {"EveryTableSectorTheSameAt63MB",
+         writing([] { return everyTableSectorTheSame(63 * 1024 * 1024); }),
+         circular,
+         {}},
         {"DirectoryChainLoops", writing([] { return patched(smallXls(), 512 + 4 * 1, 1); }), circular, {}},
         {"DirectoryTreeLoops", writing([] { return patched(smallXls(), 1024 + 128 + 68, 1); }), circular, {}},
         {"MiniTableChainLoops", writing([] { return patched(smallXls(), 512 + 4 * 2, 2); }), circular, {}},
@@ -1363,7 +1462,8 @@ std::vector<HostileCase> hostileXlsCases()
              const QByteArray file = xlsBytes();
              return patched(file, (qsizetype(read32(file, 0x4C)) + 1) * 512 + 4 * 1, 0);
          }),
-         circular, {}},
+         circular,
+         {}},
         // More allocation-table sectors than the header lists, in an index chain that comes
         // back to its own sector.
         {"TableIndexChainLoops",
@@ -1373,28 +1473,40 @@ std::vector<HostileCase> hostileXlsCases()
              patch32(file, 6 * 512 + 508, 5);
              return file;
          }),
-         circular, {}},
+         circular,
+         {}},
         {"StreamLongerThanItsChain",
          writing([] {
              const QByteArray file = xlsBytes();
              const qsizetype entry = (qsizetype(read32(file, 0x30)) + 1) * 512 + 128;
              return patched(file, entry + 120, read32(file, entry + 120) + 10 * 512);
          }),
-         damaged, {}},
+         damaged,
+         {}},
         {"SharedStringPastItsRecord",
          writing([] {
-             return inCompoundFile(biffBook(record(0x00FC, Le().u32(1).u32(1).u16(50).u8(0).raw("abc")),
-                                            sharedTextCell(0, 0, 0)));
+             return inCompoundFile(
+                 biffBook(record(0x00FC, Le().u32(1).u32(1).u16(50).u8(0).raw("abc")), sharedTextCell(0, 0, 0)));
          }),
-         damaged, {}},
+         damaged,
+         {}},
         {"SharedStringIndexPastTheTable",
-         writing([] { return inCompoundFile(biffBook(record(0x00FC, Le().u32(1).u32(1).raw(latinString("a"))), sharedTextCell(0, 0, 5))); }),
-         damaged, {}},
-        {"NumbersCutShort", writing([] { return inCompoundFile(biffBook({}, record(0x00BD, Le().u16(0).u16(0).u16(0).u32(2).u16(0).u8(1)))); }),
-         damaged, {}},
+         writing([] {
+             return inCompoundFile(
+                 biffBook(record(0x00FC, Le().u32(1).u32(1).raw(latinString("a"))), sharedTextCell(0, 0, 5)));
+         }),
+         damaged,
+         {}},
+        {"NumbersCutShort",
+         writing([] {
+             return inCompoundFile(biffBook({}, record(0x00BD, Le().u16(0).u16(0).u16(0).u32(2).u16(0).u8(1))));
+         }),
+         damaged,
+         {}},
         // Two cells 65,535 rows and 255 columns apart: the table keeps the two columns holding
         // them, and the rows between share one line.
-        {"OneValueFarOut", writing([] { return inCompoundFile(biffBook({}, textCell(0, 0, q("A")) + numberCell(65535, 255, 1))); }),
+        {"OneValueFarOut",
+         writing([] { return inCompoundFile(biffBook({}, textCell(0, 0, q("A")) + numberCell(65535, 255, 1))); }),
          nullptr,
          [](const DataSet &table) {
              EXPECT_EQ(table.columns(), (QStringList{q("A"), q("F256")}));
@@ -1412,14 +1524,16 @@ std::vector<HostileCase> hostileXlsCases()
                  writer.setNumber(r, 0, r);
              return writer.toBytes();
          }),
-         "单元格太多", {}},
+         "单元格太多",
+         {}},
         {"SheetPastTheStream",
          writing([] {
              QByteArray stream = biffBook({}, numberCell(0, 0, 1));
              patch32(stream, stream.indexOf(QByteArray("\x85\x00", 2)) + 4, 0x7FFFFFFF);
              return inCompoundFile(stream);
          }),
-         "数据缺失", {}},
+         "数据缺失",
+         {}},
     };
 }
 
@@ -1467,7 +1581,10 @@ struct TextCase {
     const char *expected;
 };
 
-void PrintTo(const TextCase &c, std::ostream *os) { *os << c.expected; }
+void PrintTo(const TextCase &c, std::ostream *os)
+{
+    *os << c.expected;
+}
 
 class WorkbookCellTextTest : public ::testing::TestWithParam<TextCase> {};
 
@@ -1476,26 +1593,17 @@ TEST_P(WorkbookCellTextTest, IsWhatTheImportExpects)
     EXPECT_EQ(sheetCellText(GetParam().value), q(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, WorkbookCellTextTest, ::testing::Values(
-    TextCase{6901234567892.0, "6901234567892"},
-    TextCase{-42.0, "-42"},
-    TextCase{-0.0, "0"},
-    TextCase{999999999999999.0, "999999999999999"},
-    TextCase{1e15, "1000000000000000"},
-    TextCase{12.5, "12.5"},
-    TextCase{0.1 + 0.2, "0.3"},
-    TextCase{1.0 / 3, "0.333333333333333"},
-    TextCase{123456789.123456789, "123456789.123457"},
-    TextCase{0.0000001, "0.0000001"},
-    TextCase{-0.00125, "-0.00125"},
-    TextCase{2.5e25, "2.5E+25"},
-    TextCase{q(" 原样 "), " 原样 "},
-    TextCase{QDate(2024, 2, 29), "2024-02-29"},
-    TextCase{QDateTime(QDate(2024, 2, 29), QTime(0, 0)), "2024-02-29 00:00:00"},
-    TextCase{QDateTime(QDate(2024, 2, 29), QTime(8, 5, 9)), "2024-02-29 08:05:09"},
-    TextCase{QTime(18, 0), "18:00:00"},
-    TextCase{true, "TRUE"},
-    TextCase{false, "FALSE"},
-    TextCase{QVariant(), ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, WorkbookCellTextTest,
+    ::testing::Values(TextCase{6901234567892.0, "6901234567892"}, TextCase{-42.0, "-42"}, TextCase{-0.0, "0"},
+                      TextCase{999999999999999.0, "999999999999999"}, TextCase{1e15, "1000000000000000"},
+                      TextCase{12.5, "12.5"}, TextCase{0.1 + 0.2, "0.3"}, TextCase{1.0 / 3, "0.333333333333333"},
+                      TextCase{123456789.123456789, "123456789.123457"}, TextCase{0.0000001, "0.0000001"},
+                      TextCase{-0.00125, "-0.00125"}, TextCase{2.5e25, "2.5E+25"}, TextCase{q(" 原样 "), " 原样 "},
+                      TextCase{QDate(2024, 2, 29), "2024-02-29"},
+                      TextCase{QDateTime(QDate(2024, 2, 29), QTime(0, 0)), "2024-02-29 00:00:00"},
+                      TextCase{QDateTime(QDate(2024, 2, 29), QTime(8, 5, 9)), "2024-02-29 08:05:09"},
+                      TextCase{QTime(18, 0), "18:00:00"}, TextCase{true, "TRUE"}, TextCase{false, "FALSE"},
+                      TextCase{QVariant(), ""}));
 
 } // namespace

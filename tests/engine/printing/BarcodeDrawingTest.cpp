@@ -154,8 +154,9 @@ TEST(BarcodeDrawing, RefusedDataDrawsAMarkedBoxAndSaysWhy)
         SCOPED_TRACE(barcodeTypeName(c.type).toStdString() + " " + c.data.toStdString());
         const Drawing d = draw(c.type, c.data);
         EXPECT_FALSE(d.reason.isEmpty());
-        for (const QPointF &edge : {QPointF(frame.left(), frame.center().y()), QPointF(frame.right(), frame.center().y()),
-                                    QPointF(frame.center().x(), frame.top()), QPointF(frame.center().x(), frame.bottom())})
+        for (const QPointF &edge :
+             {QPointF(frame.left(), frame.center().y()), QPointF(frame.right(), frame.center().y()),
+              QPointF(frame.center().x(), frame.top()), QPointF(frame.center().x(), frame.bottom())})
             EXPECT_TRUE(darkNear(d.image, edge)) << "frame at " << edge.x() << "," << edge.y();
         for (qreal t : {0.2, 0.8}) {
             const QPointF down = frame.topLeft() + t * (frame.bottomRight() - frame.topLeft());

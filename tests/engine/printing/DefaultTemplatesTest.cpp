@@ -32,8 +32,10 @@ struct SourceColumns {
 };
 
 constexpr SourceColumns kSourceColumns[] = {
-    {btNotGetMoney, "CUSCODE CUSNAME BILLMONEY:number YHMONEY:number YSMONEY:number GETEDMONEY:number NOGETMONEY:number"},
-    {btNotPayMoney, "CUSCODE CUSNAME BILLMONEY:number YHMONEY:number YSMONEY:number GETEDMONEY:number NOGETMONEY:number"},
+    {btNotGetMoney,
+     "CUSCODE CUSNAME BILLMONEY:number YHMONEY:number YSMONEY:number GETEDMONEY:number NOGETMONEY:number"},
+    {btNotPayMoney,
+     "CUSCODE CUSNAME BILLMONEY:number YHMONEY:number YSMONEY:number GETEDMONEY:number NOGETMONEY:number"},
     {btDaySale, "DDATE:date SPCODE SPNAME SPKG SPDW SPPINPAI SPCOLOR SPSN SPQTY:number SPMONEY:number"},
     {btMonthSale, "DDATE SPCODE SPNAME SPKG SPDW SPPINPAI SPCOLOR SPSN SPQTY:number SPMONEY:number"},
     {btYearSale, "DDATE SPCODE SPNAME SPKG SPDW SPPINPAI SPCOLOR SPSN SPQTY:number SPMONEY:number"},
@@ -102,7 +104,8 @@ DataSet listedColumns(const char *list)
     QList<std::pair<QString, QMetaType::Type>> columns;
     for (const QString &column : QString::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString kind = column.section(QLatin1Char(':'), 1);
-        columns << std::pair{column.section(QLatin1Char(':'), 0, 0), kind.isEmpty() ? QMetaType::QString : kinds.at(kind)};
+        columns << std::pair{column.section(QLatin1Char(':'), 0, 0),
+                             kind.isEmpty() ? QMetaType::QString : kinds.at(kind)};
     }
     return oneRow(columns);
 }
@@ -110,8 +113,8 @@ DataSet listedColumns(const char *list)
 ReportEnvironment plainEnvironment()
 {
     ReportEnvironment environment;
-    for (const char *name : {"COMPANYNAME", "COMPANYADDRESS", "COMPANYPHONE", "COMPANYFAX", "COMPANYMAN", "COMPANYEMAIL",
-                             "COMPANYURL", "COMPANYYB", "COMPANYNOTE"})
+    for (const char *name : {"COMPANYNAME", "COMPANYADDRESS", "COMPANYPHONE", "COMPANYFAX", "COMPANYMAN",
+                             "COMPANYEMAIL", "COMPANYURL", "COMPANYYB", "COMPANYNOTE"})
         environment.texts.insert(QLatin1String(name), q("示例公司"));
     environment.smallToBig = [](const ReportValue &) { return q("壹元整"); };
     environment.depotName = [](int) { return q("生产部"); };
@@ -169,10 +172,11 @@ protected:
     std::map<int, QList<std::pair<QString, QByteArray>>> visibleTemplates()
     {
         std::map<int, QList<std::pair<QString, QByteArray>>> templates;
-        const DataSet rows = dm().query(
-            QStringLiteral("SELECT TYPE, REPORTNAME, REPORTOBJ FROM REPORTS WHERE ISVISIBLE = TRUE ORDER BY TYPE, ORDERNO"));
+        const DataSet rows = dm().query(QStringLiteral(
+            "SELECT TYPE, REPORTNAME, REPORTOBJ FROM REPORTS WHERE ISVISIBLE = TRUE ORDER BY TYPE, ORDERNO"));
         for (int row = 0; row < rows.rowCount(); ++row)
-            templates[rows.value(row, 0).toInt()] << std::pair{rows.value(row, 1).toString(), rows.value(row, 2).toByteArray()};
+            templates[rows.value(row, 0).toInt()]
+                << std::pair{rows.value(row, 1).toString(), rows.value(row, 2).toByteArray()};
         return templates;
     }
 };
@@ -181,7 +185,8 @@ TEST_F(DefaultTemplatesTest, EveryPrintTypeHasAVisibleTemplate)
 {
     const auto templates = visibleTemplates();
     for (int type = 0; type < kBillTypeCount; ++type)
-        EXPECT_TRUE(templates.contains(type)) << PrintTypes::binding(TBillType(type)).name << " has no visible template";
+        EXPECT_TRUE(templates.contains(type))
+            << PrintTypes::binding(TBillType(type)).name << " has no visible template";
     EXPECT_EQ(templates.size(), std::size_t(kBillTypeCount)) << "a template of an unknown print type";
 }
 
@@ -194,7 +199,9 @@ TEST_F(DefaultTemplatesTest, EveryTemplateReadsAndLaysOutOnTheColumnsOfItsSource
         ASSERT_LT(type, kBillTypeCount);
         const ReportData data = dataOf(TBillType(type));
         for (const auto &[name, bytes] : templates) {
-            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(PrintTypes::binding(TBillType(type)).name), name).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 %2")
+                             .arg(QLatin1String(PrintTypes::binding(TBillType(type)).name), name)
+                             .toStdString());
             try {
                 const ReportTemplate report = TemplateXml::read(bytes);
                 const PreparedReport prepared = layoutReport(report, data, environment);

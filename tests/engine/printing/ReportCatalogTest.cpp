@@ -1,5 +1,5 @@
-#include "engine/core/Decimal.h"
 #include "engine/printing/ReportCatalog.h"
+#include "engine/core/Decimal.h"
 #include "support/DmTest.h"
 
 #include <gtest/gtest.h>

@@ -68,10 +68,10 @@ public:
     int pageNumber() const override { return 2; }
     int totalPages() const override { return 5; }
 
-    DataSet master{{QStringLiteral("BILLCODE"), QStringLiteral("DDATE"), QStringLiteral("RATE"),
-                    QStringLiteral("SPCODE")}};
-    DataSet detail{{QStringLiteral("SpCode"), QStringLiteral("SpQty"), QStringLiteral("SpPrice"),
-                    QStringLiteral("DueDate")}};
+    DataSet master{
+        {QStringLiteral("BILLCODE"), QStringLiteral("DDATE"), QStringLiteral("RATE"), QStringLiteral("SPCODE")}};
+    DataSet detail{
+        {QStringLiteral("SpCode"), QStringLiteral("SpQty"), QStringLiteral("SpPrice"), QStringLiteral("DueDate")}};
     int masterRow = 1;
     int detailRow = 0;
     QHash<QString, ReportValue> variables;
@@ -132,7 +132,8 @@ TEST(ReportValue, ConvertsDatabaseValuesWithoutGuessingAtTexts)
 
     EXPECT_EQ(ReportValue(dec("3.50")).toText(), QStringLiteral("3.5"));
     EXPECT_EQ(ReportValue(QDateTime(QDate(2024, 1, 2), QTime(0, 0))).toText(), QStringLiteral("2024-01-02"));
-    EXPECT_EQ(ReportValue(QDateTime(QDate(2024, 1, 2), QTime(9, 5, 7))).toText(), QStringLiteral("2024-01-02 09:05:07"));
+    EXPECT_EQ(ReportValue(QDateTime(QDate(2024, 1, 2), QTime(9, 5, 7))).toText(),
+              QStringLiteral("2024-01-02 09:05:07"));
     EXPECT_EQ(ReportValue(false).toText(), QStringLiteral("False"));
     EXPECT_EQ(ReportValue().toText(), QString());
 
@@ -148,28 +149,29 @@ TEST(ReportExpression, ArithmeticIsExactAndFollowsPrecedence)
 {
     FakeContext context;
     EXPECT_EQ(eval(QStringLiteral("0.1 + 0.2"), context), ReportValue(dec("0.3")));
-    expectAll({
-                  {"2 + 3 * 4", "14"},
-                  {"(2 + 3) * 4", "20"},
-                  {"10 - 4 - 3", "3"},
-                  {"12 / 2 / 3", "2"},
-                  {"-2 * -3", "6"},
-                  {"-(1 + 2) * 2", "-6"},
-                  {"2 / 3", "0.6667"}, // division rounds to four decimals
-                  {"1 / 3 * 3", "0.9999"},
-                  {"'5' * 2", "10"},     // a text that reads as a number counts as one
-                  {"1 + 2 + 'x'", "3x"}, // + joins as soon as one side is a text
-                  {"'x' + 1 + 2", "x12"},
-                  {"'5' + 1 - 2", "49"}, // and a joined text that reads as a number counts as one
-                  {"1 - 2 + 'x' + 1", "-1x1"},
-                  {"'it''s'", "it's"},
-                  {"1 < 2 and 3 < 2 or 1 = 1", "True"},
-                  {"not 1 > 2 and 2 > 1", "True"}, // not binds below the comparison, above and
-                  {"not (1 > 2 or 2 > 1)", "False"},
-                  {"true or 1 / 0 = 1", "True"}, // or stops at its first true operand
-                  {"false and 1 / 0 = 1", "False"},
-              },
-              context);
+    expectAll(
+        {
+            {"2 + 3 * 4", "14"},
+            {"(2 + 3) * 4", "20"},
+            {"10 - 4 - 3", "3"},
+            {"12 / 2 / 3", "2"},
+            {"-2 * -3", "6"},
+            {"-(1 + 2) * 2", "-6"},
+            {"2 / 3", "0.6667"}, // division rounds to four decimals
+            {"1 / 3 * 3", "0.9999"},
+            {"'5' * 2", "10"},     // a text that reads as a number counts as one
+            {"1 + 2 + 'x'", "3x"}, // + joins as soon as one side is a text
+            {"'x' + 1 + 2", "x12"},
+            {"'5' + 1 - 2", "49"}, // and a joined text that reads as a number counts as one
+            {"1 - 2 + 'x' + 1", "-1x1"},
+            {"'it''s'", "it's"},
+            {"1 < 2 and 3 < 2 or 1 = 1", "True"},
+            {"not 1 > 2 and 2 > 1", "True"}, // not binds below the comparison, above and
+            {"not (1 > 2 or 2 > 1)", "False"},
+            {"true or 1 / 0 = 1", "True"}, // or stops at its first true operand
+            {"false and 1 / 0 = 1", "False"},
+        },
+        context);
     context.detailRow = 1; // SPQTY is NULL on this row: a missing amount counts as zero
     expectAll({{"从表.SPQTY + 1", "1"}, {"从表.SPQTY * 从表.SPPRICE", "0"}, {"从表.SPQTY + 'x'", "x"}}, context);
 }
@@ -179,26 +181,28 @@ TEST(ReportExpression, ArithmeticIsExactAndFollowsPrecedence)
 TEST(ReportExpression, ComparesByType)
 {
     FakeContext context;
-    expectAll({
-                  {"2 < 10", "True"},
-                  {"'2' < '10'", "False"},
-                  {"'10' = 10.0", "True"},
-                  {"'abc' <> 'ABC'", "True"}, // case matters in data
-                  {"true > false", "True"},
-                  {"主表.DDATE < 从表.DUEDATE", "True"}, // the same day, but 08:30
-                  {"主表.DDATE >= 从表.DUEDATE", "False"},
-              },
-              context);
+    expectAll(
+        {
+            {"2 < 10", "True"},
+            {"'2' < '10'", "False"},
+            {"'10' = 10.0", "True"},
+            {"'abc' <> 'ABC'", "True"}, // case matters in data
+            {"true > false", "True"},
+            {"主表.DDATE < 从表.DUEDATE", "True"}, // the same day, but 08:30
+            {"主表.DDATE >= 从表.DUEDATE", "False"},
+        },
+        context);
     context.detailRow = 1; // SPQTY and DUEDATE are NULL
-    expectAll({
-                  {"从表.SPQTY = 0", "False"},
-                  {"从表.SPQTY <> 0", "True"},
-                  {"从表.SPQTY = Nothing", "True"},
-                  {"从表.DUEDATE = 从表.SPQTY", "True"},
-                  {"从表.SPQTY < 1", "False"},
-                  {"从表.SPQTY >= 1", "False"},
-              },
-              context);
+    expectAll(
+        {
+            {"从表.SPQTY = 0", "False"},
+            {"从表.SPQTY <> 0", "True"},
+            {"从表.SPQTY = Nothing", "True"},
+            {"从表.DUEDATE = 从表.SPQTY", "True"},
+            {"从表.SPQTY < 1", "False"},
+            {"从表.SPQTY >= 1", "False"},
+        },
+        context);
     for (const char *mixed : {"'abc' = 1", "主表.DDATE = 1", "true = 'True'", "主表.DDATE < '2024-03-10'"})
         EXPECT_TRUE(errorOf(QString::fromUtf8(mixed), context).contains(QStringLiteral("无法比较"))) << mixed;
 }
@@ -206,13 +210,14 @@ TEST(ReportExpression, ComparesByType)
 TEST(ReportExpression, IifWorksOutOnlyTheBranchTaken)
 {
     const FakeContext context;
-    expectAll({
-                  {"IIF(从表.SPQTY > 1, 'many', 'one')", "many"},
-                  {"iif(1 > 2, NoSuchName, 'b')", "b"},
-                  {"IIF(1 < 2, 'a', NoSuchFunction(1))", "a"},
-                  {"IIF(主表.BILLCODE = 'XS-0002', 1, 2) + 1", "2"},
-              },
-              context);
+    expectAll(
+        {
+            {"IIF(从表.SPQTY > 1, 'many', 'one')", "many"},
+            {"iif(1 > 2, NoSuchName, 'b')", "b"},
+            {"IIF(1 < 2, 'a', NoSuchFunction(1))", "a"},
+            {"IIF(主表.BILLCODE = 'XS-0002', 1, 2) + 1", "2"},
+        },
+        context);
     EXPECT_TRUE(context.calls.isEmpty());
     EXPECT_TRUE(errorOf(QStringLiteral("IIF(1 < 2, NoSuchName, 'b')"), context).contains(u"NoSuchName"));
 }
@@ -220,16 +225,17 @@ TEST(ReportExpression, IifWorksOutOnlyTheBranchTaken)
 TEST(ReportExpression, FormatShowsNumbersAndDatesByPattern)
 {
     const FakeContext context;
-    expectAll({
-                  {"FORMAT(1.005, '0.00')", "1.01"},
-                  {"FORMAT(从表.SPPRICE, '0.00')", "1.50"},
-                  {"FORMAT('2.25', '0.0')", "2.3"},
-                  {"FORMAT(-2.5, '0')", "-3"},
-                  {"FORMAT(主表.DDATE, 'yyyy年MM月dd日')", "2024年03月09日"},
-                  {"FORMAT(从表.DUEDATE, 'yyyy-MM-dd hh:mm')", "2024-03-09 08:30"},
-                  {"FORMAT(Nothing, '0.00')", ""},
-              },
-              context);
+    expectAll(
+        {
+            {"FORMAT(1.005, '0.00')", "1.01"},
+            {"FORMAT(从表.SPPRICE, '0.00')", "1.50"},
+            {"FORMAT('2.25', '0.0')", "2.3"},
+            {"FORMAT(-2.5, '0')", "-3"},
+            {"FORMAT(主表.DDATE, 'yyyy年MM月dd日')", "2024年03月09日"},
+            {"FORMAT(从表.DUEDATE, 'yyyy-MM-dd hh:mm')", "2024-03-09 08:30"},
+            {"FORMAT(Nothing, '0.00')", ""},
+        },
+        context);
     for (const char *wrong : {"FORMAT('abc', '0.00')", "FORMAT(主表.DDATE, '0.00')", "FORMAT(1, 'yyyy')"})
         EXPECT_TRUE(errorOf(QString::fromUtf8(wrong), context).contains(u"FORMAT")) << wrong;
 }
@@ -237,16 +243,17 @@ TEST(ReportExpression, FormatShowsNumbersAndDatesByPattern)
 TEST(ReportExpression, FieldsAreFoundByDatasetAndNameWithoutRegardToCase)
 {
     FakeContext context;
-    expectAll({
-                  {"主表.billcode", "XS-0002"}, // 主表 stands on its current row
-                  {"主表.\"BillCode\"", "XS-0002"},
-                  {"从表.spcode", "A01"},
-                  {"主表.SPCODE", "M2"},
-                  {"SPCODE", "A01"},       // a bare name: 从表 first
-                  {"billcode", "XS-0002"}, // then 主表
-                  {"从表.SPPRICE * 主表.RATE", "3"},
-              },
-              context);
+    expectAll(
+        {
+            {"主表.billcode", "XS-0002"}, // 主表 stands on its current row
+            {"主表.\"BillCode\"", "XS-0002"},
+            {"从表.spcode", "A01"},
+            {"主表.SPCODE", "M2"},
+            {"SPCODE", "A01"},       // a bare name: 从表 first
+            {"billcode", "XS-0002"}, // then 主表
+            {"从表.SPPRICE * 主表.RATE", "3"},
+        },
+        context);
     context.detailRow = 2;
     context.variables.insert(QStringLiteral("rate"), ReportValue(QStringLiteral("variable")));
     expectAll({{"从表.SPCODE", "A03"}, {"RATE", "variable"}, {"主表.RATE", "2"}}, context);
@@ -255,19 +262,20 @@ TEST(ReportExpression, FieldsAreFoundByDatasetAndNameWithoutRegardToCase)
 TEST(ReportExpression, SumAndCountGoThroughEveryRowOfTheirDataset)
 {
     const FakeContext context; // 从表 stands on row 0; SPQTY is NULL on row 1
-    expectAll({
-                  {"SUM(从表.SPQTY)", "5.25"},
-                  {"COUNT(从表.SPQTY)", "2"},
-                  {"COUNT(从表.SPCODE)", "3"},
-                  {"COUNT(从表.DUEDATE)", "2"},
-                  {"SUM(从表.SPQTY * 从表.SPPRICE)", "35.5"},
-                  {"SUM(从表.SPPRICE * 主表.RATE)", "31"}, // 主表 stays on its current row
-                  {"SUM(SPPRICE)", "15.5"},               // bare names go through 从表
-                  {"SUM(主表.RATE)", "3"},
-                  {"SUM(从表.SPQTY) / COUNT(从表.SPQTY)", "2.625"},
-                  {"SUM(从表.SPQTY) + SPQTY", "7.25"}, // the current row again after the sum
-              },
-              context);
+    expectAll(
+        {
+            {"SUM(从表.SPQTY)", "5.25"},
+            {"COUNT(从表.SPQTY)", "2"},
+            {"COUNT(从表.SPCODE)", "3"},
+            {"COUNT(从表.DUEDATE)", "2"},
+            {"SUM(从表.SPQTY * 从表.SPPRICE)", "35.5"},
+            {"SUM(从表.SPPRICE * 主表.RATE)", "31"}, // 主表 stays on its current row
+            {"SUM(SPPRICE)", "15.5"},                // bare names go through 从表
+            {"SUM(主表.RATE)", "3"},
+            {"SUM(从表.SPQTY) / COUNT(从表.SPQTY)", "2.625"},
+            {"SUM(从表.SPQTY) + SPQTY", "7.25"}, // the current row again after the sum
+        },
+        context);
     EXPECT_TRUE(errorOf(QStringLiteral("SUM(从表.SPCODE)"), context).contains(u"A01"));
 }
 
@@ -297,7 +305,8 @@ TEST(ReportExpression, ExpandTextReplacesEveryPart)
         {"[主表.DDATE] [从表.SPPRICE]", "yyyy/MM/dd", "2024/03/09 1.5"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(expandText(QString::fromUtf8(c.text), context, QString::fromUtf8(c.format)), QString::fromUtf8(c.expected))
+        EXPECT_EQ(expandText(QString::fromUtf8(c.text), context, QString::fromUtf8(c.format)),
+                  QString::fromUtf8(c.expected))
             << c.text;
 
     // The same text on another row: the parts are kept, their values are not.
@@ -316,7 +325,8 @@ TEST(ReportExpression, UserFunctionsGetTheirArgumentsAndUnknownNamesAreErrors)
     EXPECT_EQ(evalText(QStringLiteral("SmallToBig(1234.5)"), context), QStringLiteral("大写1234.5"));
     EXPECT_EQ(context.lastArgs, QList<ReportValue>{ReportValue(dec("1234.5"))});
     EXPECT_EQ(evalText(QStringLiteral("getdepotname(主表.RATE + 1, 'x')"), context), QStringLiteral("部门3"));
-    EXPECT_EQ(context.lastArgs, (QList<ReportValue>{ReportValue(Decimal::fromInt(3)), ReportValue(QStringLiteral("x"))}));
+    EXPECT_EQ(context.lastArgs,
+              (QList<ReportValue>{ReportValue(Decimal::fromInt(3)), ReportValue(QStringLiteral("x"))}));
     EXPECT_EQ(context.calls, (QStringList{QStringLiteral("SmallToBig"), QStringLiteral("getdepotname")}));
 
     EXPECT_EQ(errorOf(QStringLiteral("NoSuch(1)"), context), QStringLiteral("未知的函数：NoSuch"));
@@ -328,26 +338,27 @@ TEST(ReportExpression, UserFunctionsGetTheirArgumentsAndUnknownNamesAreErrors)
 TEST(ReportExpression, PrintPositionNamesAndTextFunctions)
 {
     const FakeContext context;
-    expectAll({
-                  {"Line#", "7"},
-                  {"page# + '/' + TotalPages#", "2/5"},
-                  {"Line# * 10", "70"},
-                  {"ROUND(2.345, 2)", "2.35"},
-                  {"ROUND(-2.345, 2)", "-2.35"},
-                  {"ROUND(1.23456, 9)", "1.2346"},
-                  {"ABS(-3.5)", "3.5"},
-                  {"UPPER('abc')", "ABC"},
-                  {"LOWER(主表.BILLCODE)", "xs-0002"},
-                  {"TRIM('  a b  ')", "a b"},
-                  {"LEN('中文ab')", "4"},
-                  {"COPY('ABCDEF', 2, 3)", "BCD"},
-                  {"COPY('ABC', 0, 2)", "AB"},
-                  {"COPY('ABC', 3, 10)", "C"},
-                  {"COPY('ABC', 5, 1)", ""},
-                  {"DATETOSTR(从表.DUEDATE)", "2024-03-09"},
-                  {"INTTOSTR(2.5)", "3"},
-              },
-              context);
+    expectAll(
+        {
+            {"Line#", "7"},
+            {"page# + '/' + TotalPages#", "2/5"},
+            {"Line# * 10", "70"},
+            {"ROUND(2.345, 2)", "2.35"},
+            {"ROUND(-2.345, 2)", "-2.35"},
+            {"ROUND(1.23456, 9)", "1.2346"},
+            {"ABS(-3.5)", "3.5"},
+            {"UPPER('abc')", "ABC"},
+            {"LOWER(主表.BILLCODE)", "xs-0002"},
+            {"TRIM('  a b  ')", "a b"},
+            {"LEN('中文ab')", "4"},
+            {"COPY('ABCDEF', 2, 3)", "BCD"},
+            {"COPY('ABC', 0, 2)", "AB"},
+            {"COPY('ABC', 3, 10)", "C"},
+            {"COPY('ABC', 5, 1)", ""},
+            {"DATETOSTR(从表.DUEDATE)", "2024-03-09"},
+            {"INTTOSTR(2.5)", "3"},
+        },
+        context);
 }
 
 TEST(ReportExpression, FaultsAreExpressionErrorsThatSayWhatIsWrong)

@@ -1,3 +1,5 @@
+#include "engine/documents/MovementTotals.h"
+#include "engine/core/DataClearing.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/DbTransaction.h"
 #include "engine/core/Decimal.h"
@@ -5,14 +7,12 @@
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillError.h"
 #include "engine/documents/BillKind.h"
-#include "engine/documents/MovementTotals.h"
 #include "engine/masterdata/MasterRecord.h"
 #include "engine/reports/DocumentStatistics.h"
 #include "engine/reports/SalesReports.h"
 #include "engine/reports/StockMovements.h"
 #include "support/ReportFixture.h"
 #include "support/TwoClients.h"
-#include "engine/core/DataClearing.h"
 
 #include <QMap>
 
@@ -100,7 +100,8 @@ protected:
 
     bool isApproved(const BillKind &kind, const QString &code)
     {
-        const DataSet rows = dm().query(QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = ?").arg(kind.headerTable), {code});
+        const DataSet rows =
+            dm().query(QStringLiteral("SELECT ISSH FROM %1 WHERE BILLCODE = ?").arg(kind.headerTable), {code});
         return !rows.isEmpty() && rows.value(0, 0).toBool(); // a deleted one is not
     }
 
@@ -167,12 +168,14 @@ TEST_F(MovementTotalsTest, ApprovalsUnapprovalsEditsAndDeletionsOfEveryKindKeepT
         if (!isApproved(*kind, code)) {
             switch (random() % 5) {
             case 0: // saved again with more of each goods, on another day
-                execSql(QStringLiteral("UPDATE %1 SET SPQTY = SPQTY + 1 WHERE BILLCODE = ?").arg(kind->linesTable), {code});
+                execSql(QStringLiteral("UPDATE %1 SET SPQTY = SPQTY + 1 WHERE BILLCODE = ?").arg(kind->linesTable),
+                        {code});
                 execSql(QStringLiteral("UPDATE %1 SET DDATE = ? WHERE BILLCODE = ?").arg(kind->headerTable),
                         {QDate(2024, 4, 1).addDays(int(random() % 90)), code});
                 break;
             case 1: // its lines carry other goods texts
-                execSql(QStringLiteral("UPDATE %1 SET SPNAME = COALESCE(SPNAME, '') || ? WHERE BILLCODE = ?").arg(kind->linesTable),
+                execSql(QStringLiteral("UPDATE %1 SET SPNAME = COALESCE(SPNAME, '') || ? WHERE BILLCODE = ?")
+                            .arg(kind->linesTable),
                         {QStringLiteral("*%1").arg(step % 3), code});
                 break;
             case 2: // a goods item renamed meanwhile
@@ -204,7 +207,8 @@ TEST_F(MovementTotalsTest, ApprovalsUnapprovalsEditsAndDeletionsOfEveryKindKeepT
     // A goods code and a warehouse renamed everywhere, then every other approved document
     // un-approved.
     DbTransaction::run(dm().database(), [&] {
-        MasterRecord::goods().renameEverywhere(dm(), QStringLiteral("G1"), QStringLiteral("G1N"), QStringLiteral("gone"));
+        MasterRecord::goods().renameEverywhere(dm(), QStringLiteral("G1"), QStringLiteral("G1N"),
+                                               QStringLiteral("gone"));
         MasterRecord::warehouse().renameEverywhere(dm(), u("总仓"), u("主仓"), QStringLiteral("gone"));
     });
     bool other = false;
@@ -260,7 +264,8 @@ TEST_F(MovementTotalsTest, SummaryOfPeriodsInsideAndAcrossMonthsIsTheLedgersAppr
         {QDate(2024, 6, 2), QDate(2024, 6, 29)},   // nothing moved
     };
     for (const DatePeriod &days : periods) {
-        SCOPED_TRACE(days.begin.toString(Qt::ISODate).toStdString() + " .. " + days.end.toString(Qt::ISODate).toStdString());
+        SCOPED_TRACE(days.begin.toString(Qt::ISODate).toStdString() + " .. " +
+                     days.end.toString(Qt::ISODate).toStdString());
         EXPECT_EQ(summarySums(days), ledgerSums(days));
     }
     EXPECT_TRUE(summarySums(periods.last()).isEmpty());
@@ -314,13 +319,15 @@ TEST_F(MovementTotalsTest, SalesAndStatisticsPerGoodsReadFromTheTotalsAreTheirLi
         {QDate(2024, 7, 1), QDate(2024, 12, 31)},  // nothing sold
     };
     for (const DatePeriod &days : periods) {
-        SCOPED_TRACE(days.begin.toString(Qt::ISODate).toStdString() + " .. " + days.end.toString(Qt::ISODate).toStdString());
+        SCOPED_TRACE(days.begin.toString(Qt::ISODate).toStdString() + " .. " +
+                     days.end.toString(Qt::ISODate).toStdString());
         for (SalePeriod period : {SalePeriod::Day, SalePeriod::Month, SalePeriod::Year}) {
             SCOPED_TRACE(int(period));
             EXPECT_EQ(rowTexts(SalesReports::byGoods(dm(), period, days, {}, {})),
                       rowTexts(SalesReports::byGoods(dm(), period, days, {}, everyLine)));
         }
-        for (std::optional<bool> approved : {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
+        for (std::optional<bool> approved :
+             {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
             SCOPED_TRACE(approved ? (*approved ? "approved" : "unapproved") : "every state");
             DocumentStatistics::Query query;
             query.sides = {{&BillKind::salesDelivery()}, {&BillKind::salesReturn()}};
@@ -332,10 +339,10 @@ TEST_F(MovementTotalsTest, SalesAndStatisticsPerGoodsReadFromTheTotalsAreTheirLi
         }
     }
     // The renamed goods item shows under both names; the unapproved delivery counts in the sales.
-    const QStringList tenYears =
-        rowTexts(SalesReports::byGoods(dm(), SalePeriod::Year, periods[4], {}, {}));
+    const QStringList tenYears = rowTexts(SalesReports::byGoods(dm(), SalePeriod::Year, periods[4], {}, {}));
     EXPECT_TRUE(tenYears.filter(u("新名")).size() >= 1) << tenYears.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(tenYears.filter(QStringLiteral("2024|G1|")).size() == 1) << tenYears.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(tenYears.filter(QStringLiteral("2024|G1|")).size() == 1)
+        << tenYears.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MovementTotalsTest, AnAccountSetMadeBeforeTheTotalsGetsThemOnceAndAShortBuildIsRedone)
@@ -362,7 +369,8 @@ TEST_F(MovementTotalsTest, AnAccountSetMadeBeforeTheTotalsGetsThemOnceAndAShortB
     const QMap<TotalKey, Figures> kept = totals();
     ASSERT_FALSE(kept.isEmpty());
 
-    for (const char *drop : {"DROP TABLE MOVEMENT_TOTALS", "DROP TABLE MOVEMENT_KEYS", "DROP SEQUENCE GEN_MOVEMENT_KEYS"})
+    for (const char *drop :
+         {"DROP TABLE MOVEMENT_TOTALS", "DROP TABLE MOVEMENT_KEYS", "DROP SEQUENCE GEN_MOVEMENT_KEYS"})
         execSql(QString::fromLatin1(drop));
     MovementTotals older(dm().database());
     ASSERT_FALSE(older.tablesExist());

@@ -1,8 +1,8 @@
+#include "engine/reports/StockCorrections.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/SqlError.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillKind.h"
-#include "engine/reports/StockCorrections.h"
 #include "engine/reports/StockMovements.h"
 #include "support/ReportFixture.h"
 #include "support/TwoClients.h"
@@ -19,20 +19,22 @@ protected:
         addGoods(QStringLiteral("G9"), u("水杯"), kGoods, QString(), QString(), QString(), QString());
         // G9's rows in both warehouses, with a cost no document gave them.
         for (const char *warehouse : {"总仓", "分仓"})
-            execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) VALUES (?, 'G9', ?, 50, 7)"),
+            execSql(QStringLiteral(
+                        "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) VALUES (?, 'G9', ?, 50, 7)"),
                     {u(warehouse), u("水杯")});
     }
     StockCorrections corrections() { return StockCorrections(dm().database()); }
     Decimal stockValue(const char *warehouse, const char *goods, const char *column)
     {
-        return DbDecimal::fromDb(scalar(QStringLiteral("SELECT %1 FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?")
-                                            .arg(QLatin1String(column)),
-                                        {u(warehouse), QLatin1String(goods)}));
+        return DbDecimal::fromDb(scalar(
+            QStringLiteral("SELECT %1 FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?").arg(QLatin1String(column)),
+            {u(warehouse), QLatin1String(goods)}));
     }
     bool rowExists(const char *warehouse, const char *goods)
     {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"),
-                      {u(warehouse), QLatin1String(goods)}).toInt() == 1;
+                      {u(warehouse), QLatin1String(goods)})
+                   .toInt() == 1;
     }
     StockKey key(const char *warehouse, const char *goods) { return StockKey{u(warehouse), QLatin1String(goods)}; }
     static Decimal dec(const char *text) { return *Decimal::parse(QString::fromLatin1(text)); }
@@ -82,7 +84,7 @@ TEST_F(StockCorrectionsTest, LastPurchasePriceIsTheReceiptSavedLastIntoTheWareho
                     {line("G9", {{QStringLiteral("JKPRICE"), price}})});
     };
     receipt("JH91", 20, "2024-05-20 10:00:00", "总仓", true, 11);
-    receipt("JH92", 3, "2024-05-21 10:00:00", "总仓", true, 12);  // saved later, dated earlier: wins
+    receipt("JH92", 3, "2024-05-21 10:00:00", "总仓", true, 12);   // saved later, dated earlier: wins
     receipt("JH93", 25, "2024-05-22 10:00:00", "总仓", false, 13); // unapproved
     receipt("JH94", 26, "2024-05-23 10:00:00", "分仓", true, 14);  // another warehouse
     EXPECT_EQ(corrections().setCostToLastPurchase({key("总仓", "G9")}), 1);
@@ -131,17 +133,28 @@ TEST_F(StockCorrectionsTest, RemovalIsRefusedWhileAnyDocumentNamesTheGoodsInTheW
         bool refused;
     };
     const QString g9 = QStringLiteral("G9");
-    M product{{QStringLiteral("BILLMAN"), u("张三")}, {QStringLiteral("SPCODE"), g9}, {QStringLiteral("SPQTY"), 1},
+    M product{{QStringLiteral("BILLMAN"), u("张三")},
+              {QStringLiteral("SPCODE"), g9},
+              {QStringLiteral("SPQTY"), 1},
               {QStringLiteral("CKNAME"), u("总仓")}};
     const QList<Case> cases = {
         {"unapproved delivery",
-         [&] { addDocument(BillKind::salesDelivery(), "X1", QDate(2024, 5, 2), false, tradeHeader("K1", "张三", "总仓"), {line("G9")}); },
+         [&] {
+             addDocument(BillKind::salesDelivery(), "X1", QDate(2024, 5, 2), false, tradeHeader("K1", "张三", "总仓"),
+                         {line("G9")});
+         },
          true},
         {"other receipt",
-         [&] { addDocument(BillKind::otherReceipt(), "X2", QDate(2024, 5, 2), false, {{"CKNAME", u("总仓")}}, {line("G9")}); },
+         [&] {
+             addDocument(BillKind::otherReceipt(), "X2", QDate(2024, 5, 2), false, {{"CKNAME", u("总仓")}},
+                         {line("G9")});
+         },
          true},
         {"material issue",
-         [&] { addDocument(BillKind::materialIssue(), "X3", QDate(2024, 5, 2), false, {{"CKNAME", u("总仓")}}, {line("G9")}); },
+         [&] {
+             addDocument(BillKind::materialIssue(), "X3", QDate(2024, 5, 2), false, {{"CKNAME", u("总仓")}},
+                         {line("G9")});
+         },
          true},
         {"stock-take",
          [&] {
@@ -161,7 +174,8 @@ TEST_F(StockCorrectionsTest, RemovalIsRefusedWhileAnyDocumentNamesTheGoodsInTheW
                          {{"OUTCK", u("总仓")}, {"INCK", u("分仓")}}, {line("G9")});
          },
          true},
-        {"assembly product", [&] { addDocument(BillKind::assembly(), "X7", QDate(2024, 5, 2), false, product, {}); }, true},
+        {"assembly product", [&] { addDocument(BillKind::assembly(), "X7", QDate(2024, 5, 2), false, product, {}); },
+         true},
         {"disassembly material",
          [&] {
              M other = product;

@@ -1,9 +1,9 @@
+#include "engine/reports/StockMovements.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Decimal.h"
 #include "engine/core/PagedQuery.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillKind.h"
-#include "engine/reports/StockMovements.h"
 #include "support/ReportFixture.h"
 
 #include <QMap>
@@ -30,10 +30,7 @@ Decimal number(const DataSet &rows, int row, const char *column)
 
 class StockMovementsTest : public ReportFixture {
 protected:
-    DataSet readAll(const KeyedPageSource &pages)
-    {
-        return pages.read(dm(), pages.all(), false);
-    }
+    DataSet readAll(const KeyedPageSource &pages) { return pages.read(dm(), pages.all(), false); }
     DataSet ledger(MovementLedger which, const DatePeriod &days, std::optional<bool> approved,
                    const QList<MovementTerm> &terms = {})
     {
@@ -90,10 +87,10 @@ protected:
 TEST_F(StockMovementsTest, EveryStockSideOfEveryKindIsOneMovementInOrder)
 {
     const QList<const BillKind *> kinds = {
-        &BillKind::salesDelivery(),   &BillKind::salesReturn(),    &BillKind::customerOrder(),
-        &BillKind::purchaseOrder(),   &BillKind::purchaseReceipt(), &BillKind::purchaseReturn(),
-        &BillKind::otherReceipt(),    &BillKind::otherIssue(),     &BillKind::warehouseTransfer(),
-        &BillKind::stockTake(),       &BillKind::materialIssue(),  &BillKind::materialReturn(),
+        &BillKind::salesDelivery(),     &BillKind::salesReturn(),     &BillKind::customerOrder(),
+        &BillKind::purchaseOrder(),     &BillKind::purchaseReceipt(), &BillKind::purchaseReturn(),
+        &BillKind::otherReceipt(),      &BillKind::otherIssue(),      &BillKind::warehouseTransfer(),
+        &BillKind::stockTake(),         &BillKind::materialIssue(),   &BillKind::materialReturn(),
         &BillKind::productionReceipt(), &BillKind::billOfMaterials(), &BillKind::assembly(),
         &BillKind::disassembly()};
     QList<QPair<const BillKind *, int>> sides;
@@ -104,7 +101,8 @@ TEST_F(StockMovementsTest, EveryStockSideOfEveryKindIsOneMovementInOrder)
     ASSERT_EQ(movements.size(), sides.size());
     for (int i = 0; i < movements.size(); ++i) {
         EXPECT_EQ(movements[i].order, i + 1);
-        EXPECT_EQ(sides.count(qMakePair(movements[i].kind, movements[i].side)), 1) << movements[i].sumName.toStdString();
+        EXPECT_EQ(sides.count(qMakePair(movements[i].kind, movements[i].side)), 1)
+            << movements[i].sumName.toStdString();
     }
 }
 
@@ -146,7 +144,8 @@ TEST_F(StockMovementsTest, LedgerRowsCarryTheSignOfTheirMovement)
     }
     // A warehouse filter keeps the issuing side of the transfer alone.
     const DataSet issuing =
-        ledger(MovementLedger::Stock, kMay, true, {{QStringLiteral("CKNAME"), u("总仓")}, {QStringLiteral("SPCODE"), QStringLiteral("G1")}});
+        ledger(MovementLedger::Stock, kMay, true,
+               {{QStringLiteral("CKNAME"), u("总仓")}, {QStringLiteral("SPCODE"), QStringLiteral("G1")}});
     QStringList transfer;
     for (int i = 0; i < issuing.rowCount(); ++i)
         if (text(issuing, i, "BILLCODE") == QLatin1String("DB1"))
@@ -198,12 +197,15 @@ TEST_F(StockMovementsTest, LedgerPagesWalkEveryRowOnceInBothDirections)
 TEST_F(StockMovementsTest, PartnerAndDepartmentLedgersFilterExactly)
 {
     addDocument(BillKind::salesDelivery(), QStringLiteral("XS9"), QDate(2024, 5, 20), true,
-                tradeHeader("K1", "张三", "总仓"), {line("G1", {{QStringLiteral("SPQTY"), 3}, {QStringLiteral("SPMONEY"), 30}})});
-    addDocument(BillKind::salesReturn(), QStringLiteral("XT9"), QDate(2024, 5, 21), true, tradeHeader("K1", "张三", "总仓"),
+                tradeHeader("K1", "张三", "总仓"),
+                {line("G1", {{QStringLiteral("SPQTY"), 3}, {QStringLiteral("SPMONEY"), 30}})});
+    addDocument(BillKind::salesReturn(), QStringLiteral("XT9"), QDate(2024, 5, 21), true,
+                tradeHeader("K1", "张三", "总仓"),
                 {line("G1", {{QStringLiteral("SPQTY"), 1}, {QStringLiteral("SPMONEY"), 10}})});
     const QList<MovementTerm> partner{{QStringLiteral("CUSNAME"), u("东方商行"), true},
                                       {QStringLiteral("SPCODE"), QStringLiteral("G1")}};
-    const DataSet rows = ledger(MovementLedger::Partner, DatePeriod{QDate(2024, 5, 20), QDate(2024, 5, 21)}, true, partner);
+    const DataSet rows =
+        ledger(MovementLedger::Partner, DatePeriod{QDate(2024, 5, 20), QDate(2024, 5, 21)}, true, partner);
     ASSERT_EQ(rows.rowCount(), 2);
     Decimal quantity, amount;
     for (int i = 0; i < rows.rowCount(); ++i) {
@@ -213,8 +215,10 @@ TEST_F(StockMovementsTest, PartnerAndDepartmentLedgersFilterExactly)
     EXPECT_EQ(quantity, Decimal::fromInt(-2));
     EXPECT_EQ(amount, Decimal::fromInt(-20));
     // The partner name as typed: a trailing blank finds nothing; other receipts show no discount.
-    EXPECT_EQ(ledger(MovementLedger::Partner, kMay, true, {{QStringLiteral("CUSNAME"), u("东方商行 "), true}}).rowCount(), 0);
-    const DataSet other = ledger(MovementLedger::Partner, kMay, true, {{QStringLiteral("CUSNAME"), u("东方商行"), true}});
+    EXPECT_EQ(
+        ledger(MovementLedger::Partner, kMay, true, {{QStringLiteral("CUSNAME"), u("东方商行 "), true}}).rowCount(), 0);
+    const DataSet other =
+        ledger(MovementLedger::Partner, kMay, true, {{QStringLiteral("CUSNAME"), u("东方商行"), true}});
     for (int i = 0; i < other.rowCount(); ++i)
         if (text(other, i, "BILLCODE") == QLatin1String("RK1")) {
             EXPECT_EQ(number(other, i, "JK"), Decimal::fromInt(1));
@@ -223,7 +227,8 @@ TEST_F(StockMovementsTest, PartnerAndDepartmentLedgersFilterExactly)
         }
 
     // The department's own documents, every state; a deleted department's documents are left out.
-    const DataSet store = ledger(MovementLedger::Department, kMay, std::nullopt, {{QStringLiteral("DEPTID"), kDeptStore}});
+    const DataSet store =
+        ledger(MovementLedger::Department, kMay, std::nullopt, {{QStringLiteral("DEPTID"), kDeptStore}});
     QStringList codes;
     for (int i = 0; i < store.rowCount(); ++i)
         codes << text(store, i, "BILLCODE") + QLatin1Char(' ') + text(store, i, "CLASSNAME");
@@ -241,20 +246,22 @@ TEST_F(StockMovementsTest, SummaryCountsApprovedMovementsPerWarehouseAndGoodsAsN
     // A goods item of its own: received 10 and delivered 4 in June, stock 25 now.
     addGoods(QStringLiteral("G9"), u("水杯"), kGoods, QString(), QString(), QString(), QString());
     const DatePeriod june{QDate(2024, 6, 1), QDate(2024, 6, 30)};
-    addDocument(BillKind::purchaseReceipt(), QStringLiteral("JH9"), QDate(2024, 6, 2), true, tradeHeader("K2", "张三", "总仓"),
+    addDocument(BillKind::purchaseReceipt(), QStringLiteral("JH9"), QDate(2024, 6, 2), true,
+                tradeHeader("K2", "张三", "总仓"),
                 {line("G9", {{QStringLiteral("SPQTY"), 10}, {QStringLiteral("SPMONEY"), 100}})});
-    addDocument(BillKind::purchaseReceipt(), QStringLiteral("JH8"), QDate(2024, 6, 3), false, tradeHeader("K2", "张三", "总仓"),
-                {line("G9", {{QStringLiteral("SPQTY"), 7}})});
-    addDocument(BillKind::salesDelivery(), QStringLiteral("XS8"), QDate(2024, 6, 4), true, tradeHeader("K1", "张三", "总仓"),
+    addDocument(BillKind::purchaseReceipt(), QStringLiteral("JH8"), QDate(2024, 6, 3), false,
+                tradeHeader("K2", "张三", "总仓"), {line("G9", {{QStringLiteral("SPQTY"), 7}})});
+    addDocument(BillKind::salesDelivery(), QStringLiteral("XS8"), QDate(2024, 6, 4), true,
+                tradeHeader("K1", "张三", "总仓"),
                 {line("G9", {{QStringLiteral("SPQTY"), 4}, {QStringLiteral("SPMONEY"), 60}})});
     execSql(QStringLiteral("UPDATE STOCKINFO SET SPQTY = 25 WHERE SPCODE = 'G9'"));
     const QList<MovementTerm> g9{{QStringLiteral("SPCODE"), QStringLiteral("G9")}};
     DataSet rows = StockMovements::summary(dm(), june, g9);
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(text(rows, 0, "SPNAME"), u("水杯"));
-    const QList<QPair<const char *, int>> figures = {{"CKJHQTY", 10}, {"CKJHMONEY", 100}, {"SXCHQTY", 4}, {"SXCHMONEY", 60},
-                                                     {"RKQTY", 10},   {"CKQTY", 4},       {"RKMONEY", 100}, {"CKMONEY", 60},
-                                                     {"THISQTY", 6},  {"NOWQTY", 25},     {"SPRKQTY", 0}};
+    const QList<QPair<const char *, int>> figures = {
+        {"CKJHQTY", 10},  {"CKJHMONEY", 100}, {"SXCHQTY", 4}, {"SXCHMONEY", 60}, {"RKQTY", 10}, {"CKQTY", 4},
+        {"RKMONEY", 100}, {"CKMONEY", 60},    {"THISQTY", 6}, {"NOWQTY", 25},    {"SPRKQTY", 0}};
     for (const auto &[column, value] : figures)
         EXPECT_EQ(number(rows, 0, column), Decimal::fromInt(value)) << column;
     // A text left out and a blank one look alike: still one row.
@@ -264,8 +271,8 @@ TEST_F(StockMovementsTest, SummaryCountsApprovedMovementsPerWarehouseAndGoodsAsN
     // Renamed between two documents: one row per name, each with the stock now; a filter on the
     // old name finds the old row only.
     execSql(QStringLiteral("UPDATE ZLSPINFO SET SPNAME = ? WHERE SPCODE = 'G9'"), {u("玻璃杯")});
-    addDocument(BillKind::salesDelivery(), QStringLiteral("XS7"), QDate(2024, 6, 5), true, tradeHeader("K1", "张三", "总仓"),
-                {line("G9", {{QStringLiteral("SPQTY"), 1}})});
+    addDocument(BillKind::salesDelivery(), QStringLiteral("XS7"), QDate(2024, 6, 5), true,
+                tradeHeader("K1", "张三", "总仓"), {line("G9", {{QStringLiteral("SPQTY"), 1}})});
     rows = StockMovements::summary(dm(), june, g9);
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(text(rows, 0, "SPNAME"), u("水杯"));
@@ -284,16 +291,16 @@ TEST_F(StockMovementsTest, SummaryCountsApprovedMovementsPerWarehouseAndGoodsAsN
 TEST_F(StockMovementsTest, RecountSaysNothingForGoodsNoApprovedDocumentMoves)
 {
     addGoods(QStringLiteral("G9"), u("水杯"), kGoods, QString(), QString(), QString(), QString());
-    addDocument(BillKind::purchaseReceipt(), QStringLiteral("JH9"), QDate(2024, 5, 2), false, tradeHeader("K2", "张三", "分仓"),
-                {line("G9")});
+    addDocument(BillKind::purchaseReceipt(), QStringLiteral("JH9"), QDate(2024, 5, 2), false,
+                tradeHeader("K2", "张三", "分仓"), {line("G9")});
     StockRecount recount(dm().database());
     EXPECT_FALSE(recount.quantity({u("分仓"), QStringLiteral("G9")}).has_value());
     EXPECT_FALSE(recount.quantity({u("总仓"), QStringLiteral("G9")}).has_value());
     // Moved in and out again: 0, not nothing.
-    addDocument(BillKind::purchaseReceipt(), QStringLiteral("JH8"), QDate(2024, 5, 3), true, tradeHeader("K2", "张三", "总仓"),
-                {line("G9")});
-    addDocument(BillKind::salesDelivery(), QStringLiteral("XS8"), QDate(2024, 5, 4), true, tradeHeader("K1", "张三", "总仓"),
-                {line("G9")});
+    addDocument(BillKind::purchaseReceipt(), QStringLiteral("JH8"), QDate(2024, 5, 3), true,
+                tradeHeader("K2", "张三", "总仓"), {line("G9")});
+    addDocument(BillKind::salesDelivery(), QStringLiteral("XS8"), QDate(2024, 5, 4), true,
+                tradeHeader("K1", "张三", "总仓"), {line("G9")});
     const std::optional<QVariant> none = StockRecount(dm().database()).quantity({u("总仓"), QStringLiteral("G9")});
     ASSERT_TRUE(none.has_value());
     EXPECT_EQ(DbDecimal::fromDb(*none), Decimal());

@@ -30,8 +30,8 @@ QStringList references(const QString &html)
 
 bool hasAnchor(const QString &html, const QString &anchor)
 {
-    const QRegularExpression id(QStringLiteral(R"((?:id|name)\s*=\s*["']%1["'])")
-                                    .arg(QRegularExpression::escape(anchor)));
+    const QRegularExpression id(
+        QStringLiteral(R"((?:id|name)\s*=\s*["']%1["'])").arg(QRegularExpression::escape(anchor)));
     return html.contains(id);
 }
 
@@ -71,8 +71,7 @@ QStringList manualProblems(const QString &folder)
             const qsizetype hash = target.indexOf(u'#');
             const QString path = hash < 0 ? target : target.left(hash);
             const QString anchor = hash < 0 ? QString() : target.mid(hash + 1);
-            const QString relative = path.isEmpty() ? page
-                                                    : QDir::cleanPath(QFileInfo(page).path() + u'/' + path);
+            const QString relative = path.isEmpty() ? page : QDir::cleanPath(QFileInfo(page).path() + u'/' + path);
             if (path.startsWith(u'/') || relative.startsWith(QStringLiteral(".."))) {
                 problems << where + QStringLiteral(": outside the manual folder");
                 continue;
@@ -93,8 +92,8 @@ QStringList manualProblems(const QString &folder)
                 for (auto it = cssUrl.globalMatch(css); it.hasNext();) {
                     const auto match = it.next();
                     const QString url = match.captured(1);
-                    if (url.isEmpty() || url.contains(scheme) || url.startsWith(u'/')
-                        || !QFileInfo(QFileInfo(root.filePath(relative)).dir().filePath(url)).isFile())
+                    if (url.isEmpty() || url.contains(scheme) || url.startsWith(u'/') ||
+                        !QFileInfo(QFileInfo(root.filePath(relative)).dir().filePath(url)).isFile())
                         problems << relative + QStringLiteral(": unresolved ") + match.captured(0);
                 }
             }
@@ -125,8 +124,8 @@ TEST(ManualTest, TheWalkFindsEveryKindOfBrokenManual)
 {
     struct Case {
         const char *name;
-        const char *index;    // the contents page
-        const char *problem;  // part of a problem expected, empty for none
+        const char *index;   // the contents page
+        const char *problem; // part of a problem expected, empty for none
     };
     const Case cases[] = {
         {"sound", R"(<link rel="stylesheet" href="style.css"><a href="a.html#s1">A</a><img src="images/p.png">)", ""},

@@ -92,7 +92,7 @@ TEST_P(ProgramSignal, EndsTheProgramThroughItsNormalExitWithTheAccountSetsIntact
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int> &info) {
-                             return info.param == SIGTERM ? std::string("SIGTERM")
+                             return info.param == SIGTERM  ? std::string("SIGTERM")
                                     : info.param == SIGINT ? std::string("SIGINT")
                                                            : std::string("SIGHUP");
                          });

@@ -1,9 +1,9 @@
 #include "engine/documents/BillLineFill.h"
 
-#include "windows/documents/BillGrid.h"
 #include "engine/documents/BillKind.h"
-#include "windows/documents/UnitBaseBillForm.h"
 #include "engine/masterdata/PickerQuery.h"
+#include "windows/documents/BillGrid.h"
+#include "windows/documents/UnitBaseBillForm.h"
 #include "windows/masterdata/Unit_SelectSp.h"
 
 #include "engine/core/Settings.h"
@@ -61,9 +61,12 @@ protected:
         execSql(q("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('分仓', 'G001', 99, 99)"));
 
         // Partners and their price sources.
-        for (const auto &[code, source] : {std::pair{"K001", "0)预设入库价"}, {"K002", "1)预设出库价1"},
-                                           {"K003", "2)预设出库价2"}, {"K004", "3)预设出库价3"},
-                                           {"K005", "9)其他"}, {"K006", "2"}})
+        for (const auto &[code, source] : {std::pair{"K001", "0)预设入库价"},
+                                           {"K002", "1)预设出库价1"},
+                                           {"K003", "2)预设出库价2"},
+                                           {"K004", "3)预设出库价3"},
+                                           {"K005", "9)其他"},
+                                           {"K006", "2"}})
             execSql(q("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSFIELD1) VALUES (?, ?, ?)"),
                     {q(code), q(code), q(source)});
         execSql(q("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME) VALUES ('K007', 'K007')"));
@@ -81,8 +84,8 @@ protected:
         trade("B8", "JH", "K001", "2024-04-05 10:00:00", "1.995", "G002");
     }
 
-    void goods(const char *code, const char *name, const char *sn, const char *in, const char *out,
-               const char *out2, const char *out3, bool active)
+    void goods(const char *code, const char *name, const char *sn, const char *in, const char *out, const char *out2,
+               const char *out3, bool active)
     {
         execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPNOTE, SPINPRICE, "
                   "SPOUTPRICE, SPFIELD1, SPFIELD2, SPSTATE) VALUES (?, ?, '大号', '箱', ?, '牌子', '红', '甜', "
@@ -118,10 +121,7 @@ protected:
         return rows;
     }
 
-    static QString barcodeOf(const QString &code)
-    {
-        return q("690") + code.right(3);
-    }
+    static QString barcodeOf(const QString &code) { return q("690") + code.right(3); }
 
     // Fills grid rows from..to with placeholder goods.
     static void fillLines(BillGrid &grid, int from, int to)
@@ -176,35 +176,35 @@ TEST_F(BillLineFillTest, PricesFollowTheSettingThePartnerAndThePath)
         const char *price;
     } cases[] = {
         // Picked sales lines: the partner's price source when the setting is 1.
-        {Picker, "XS", 1, 1, "", "G001", "5.00"},       // no partner: preset sales price
-        {Picker, "XS", 1, 1, "K999", "G001", "5.00"},   // unknown partner
-        {Picker, "XS", 1, 1, "K001", "G001", "3.00"},   // 0: purchase price
-        {Picker, "XS", 1, 1, "K002", "G001", "5.00"},   // 1: sales price
-        {Picker, "XS", 1, 1, "K003", "G001", "6.50"},   // 2: sales price 2
-        {Picker, "XT", 1, 1, "K004", "G001", "7.25"},   // 3: sales price 3
-        {Picker, "xd", 1, 1, "K005", "G001", "5.00"},   // other code
-        {Picker, "XS", 1, 1, "K006", "G001", "5.00"},   // no ")" in the source
-        {Picker, "XS", 1, 1, "K007", "G001", "5.00"},   // no source at all
-        {Picker, "XS", 2, 1, "", "G001", "5.20"},       // latest delivery, whoever bought
-        {Picker, "XS", 2, 1, "", "G003", "0.00"},       // never delivered
-        {Picker, "XS", 3, 1, "K001", "G001", "5.10"},   // latest delivery to K001
-        {Picker, "XS", 3, 1, "", "G001", "0.00"},       // no partner
-        {Picker, "XS", 4, 1, "K002", "G001", "4.40"},   // customer price
-        {Picker, "XS", 4, 1, "K001", "G001", "0.00"},   // none for K001
+        {Picker, "XS", 1, 1, "", "G001", "5.00"},     // no partner: preset sales price
+        {Picker, "XS", 1, 1, "K999", "G001", "5.00"}, // unknown partner
+        {Picker, "XS", 1, 1, "K001", "G001", "3.00"}, // 0: purchase price
+        {Picker, "XS", 1, 1, "K002", "G001", "5.00"}, // 1: sales price
+        {Picker, "XS", 1, 1, "K003", "G001", "6.50"}, // 2: sales price 2
+        {Picker, "XT", 1, 1, "K004", "G001", "7.25"}, // 3: sales price 3
+        {Picker, "xd", 1, 1, "K005", "G001", "5.00"}, // other code
+        {Picker, "XS", 1, 1, "K006", "G001", "5.00"}, // no ")" in the source
+        {Picker, "XS", 1, 1, "K007", "G001", "5.00"}, // no source at all
+        {Picker, "XS", 2, 1, "", "G001", "5.20"},     // latest delivery, whoever bought
+        {Picker, "XS", 2, 1, "", "G003", "0.00"},     // never delivered
+        {Picker, "XS", 3, 1, "K001", "G001", "5.10"}, // latest delivery to K001
+        {Picker, "XS", 3, 1, "", "G001", "0.00"},     // no partner
+        {Picker, "XS", 4, 1, "K002", "G001", "4.40"}, // customer price
+        {Picker, "XS", 4, 1, "K001", "G001", "0.00"}, // none for K001
         // Picked purchase lines.
         {Picker, "JH", 1, 1, "", "G001", "3.00"},
         {Picker, "JH", 1, 1, "K002", "G001", "5.00"},
         {Picker, "TH", 1, 1, "K003", "G001", "6.50"},
         {Picker, "JD", 1, 1, "K005", "G001", "3.00"},
-        {Picker, "JH", 2, 1, "", "G001", "3.00"},       // the sales setting does not apply
-        {Picker, "JH", 1, 2, "", "G001", "3.40"},       // latest receipt (returns ignored)
+        {Picker, "JH", 2, 1, "", "G001", "3.00"}, // the sales setting does not apply
+        {Picker, "JH", 1, 2, "", "G001", "3.40"}, // latest receipt (returns ignored)
         {Picker, "JH", 1, 2, "", "G003", "0.00"},
         {Picker, "JH", 1, 3, "K001", "G001", "3.30"},
         {Picker, "JH", 1, 3, "K002", "G001", "0.00"},
-        {Picker, "JH", 1, 4, "", "G001", "2.80"},       // stock cost of the warehouse
-        {Picker, "JH", 1, 4, "", "G003", "0.00"},       // no stock row
-        {Picker, "TH", 1, 1, "K001", "G001", "3.00"},   // 0: purchase price
-        {Picker, "JH", 1, 1, "K004", "G001", "7.25"},   // 3: sales price 3
+        {Picker, "JH", 1, 4, "", "G001", "2.80"},     // stock cost of the warehouse
+        {Picker, "JH", 1, 4, "", "G003", "0.00"},     // no stock row
+        {Picker, "TH", 1, 1, "K001", "G001", "3.00"}, // 0: purchase price
+        {Picker, "JH", 1, 1, "K004", "G001", "7.25"}, // 3: sales price 3
         // A setting outside 1 to 4 reads the partner's source like 1.
         {Picker, "XS", 0, 1, "K003", "G001", "6.50"},
         {Picker, "JD", 1, 7, "K002", "G001", "5.00"},
@@ -231,8 +231,8 @@ TEST_F(BillLineFillTest, PricesFollowTheSettingThePartnerAndThePath)
         {Barcode, "JH", 1, 3, "K001", "G002", "2.00"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.path == Picker ? "picker " : "barcode ") << c.type << " SXPrice "
-                                        << c.sx << " JHPrice " << c.jh << " partner '" << c.cus << "' " << c.goods);
+        SCOPED_TRACE(testing::Message() << (c.path == Picker ? "picker " : "barcode ") << c.type << " SXPrice " << c.sx
+                                        << " JHPrice " << c.jh << " partner '" << c.cus << "' " << c.goods);
         globals().SXPrice = c.sx;
         globals().JHPrice = c.jh;
         auto grid = tradeGrid();
@@ -262,7 +262,8 @@ TEST_F(BillLineFillTest, AnUnreadableTextPriceStopsTheFillingAfterTheLinesBefore
         SCOPED_TRACE(c.cus);
         auto grid = tradeGrid();
         BillLineFill fill(dm(), grid->lines());
-        const LineFillResult result = fill.fromPicker(q(c.type), chosen({q("G001"), q("G002"), q("G003")}), q(c.cus), 0);
+        const LineFillResult result =
+            fill.fromPicker(q(c.type), chosen({q("G001"), q("G002"), q("G003")}), q(c.cus), 0);
         EXPECT_EQ(codes(*grid), QStringList{q("1:G001")});
         EXPECT_EQ(result.outcome, Outcome::Failed);
         EXPECT_TRUE(result.text.contains(q("G002"))) << result.text.toStdString();
@@ -369,7 +370,7 @@ TEST_F(BillLineFillTest, OrdersRefuseGoodsAlreadyOnAnotherLine)
     } cases[] = {
         {"XD", 3, {q("G002")}, "G002", {q("1:G001"), q("2:G002")}},
         {"jd", 3, {q("G003"), q("G001")}, "G001", {q("1:G001"), q("2:G002")}},
-        {"XD", 2, {q("G002")}, nullptr, {q("1:G001"), q("2:G002")}},              // the current row is refilled
+        {"XD", 2, {q("G002")}, nullptr, {q("1:G001"), q("2:G002")}}, // the current row is refilled
         {"XD", 2, {q("G001")}, "G001", {q("1:G001"), q("2:G002")}},
         {"XS", 3, {q("G001")}, nullptr, {q("1:G001"), q("2:G002"), q("3:G001")}}, // deliveries repeat goods
         {"JH", 3, {q("G002")}, nullptr, {q("1:G001"), q("2:G002"), q("3:G002")}},
@@ -428,8 +429,7 @@ TEST_F(BillLineFillTest, NoFillEverGoesBeyondTheGridsLineRows)
                                           : scan(fill, c.choice.value(0), "XS");
 
         for (int row = 1; row <= grid->lastRow(); ++row) {
-            QString expected =
-                row == c.blankRow ? QString() : QStringLiteral("Z%1").arg(row, 3, 10, QLatin1Char('0'));
+            QString expected = row == c.blankRow ? QString() : QStringLiteral("Z%1").arg(row, 3, 10, QLatin1Char('0'));
             for (const auto &[changedRow, code] : c.changed)
                 if (row == changedRow)
                     expected = q(code);

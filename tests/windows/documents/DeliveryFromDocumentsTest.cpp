@@ -1,17 +1,17 @@
+#include "DocumentForms.h"
 #include "engine/core/Clock.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillLines.h"
 #include "engine/documents/BillStore.h"
 #include "engine/documents/DocumentPickerStore.h"
 #include "engine/documents/TakenLines.h"
+#include "support/DmTest.h"
+#include "support/DocumentTestData.h"
+#include "support/FormTesting.h"
+#include "support/ScriptedResponder.h"
 #include "windows/documents/Unit_SelectDBill.h"
 #include "windows/documents/Unit_SelectOtherBill.h"
 #include "windows/documents/sales/Unit_SXCHBill.h"
-#include "support/DmTest.h"
-#include "DocumentForms.h"
-#include "support/FormTesting.h"
-#include "support/DocumentTestData.h"
-#include "support/ScriptedResponder.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
 #include <QAction>
@@ -35,9 +35,7 @@ using FormTesting::q;
 
 namespace {
 
-
 const QString kCk = QStringLiteral("总仓");
-
 
 // A delivery made from an order, or from the lines of a receipt.
 class DeliveryFromDocumentsTest : public DmTest {
@@ -59,8 +57,10 @@ protected:
         for (const QString &ck : {kCk, QStringLiteral("分仓")})
             execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {ck});
         for (const char *code : {"G1", "G2"})
-            execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"), {q(code), q("商品") + q(code)});
-        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 100, 2)"), {kCk});
+            execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"),
+                    {q(code), q("商品") + q(code)});
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 100, 2)"),
+                {kCk});
     }
 
     // An approved customer order of C001: G1 10 at 5 less 20 %, 4 delivered.
@@ -141,8 +141,8 @@ TEST_F(DeliveryFromDocumentsTest, TheOrderButtonTakesTheOrdersHeaderAndOpenLines
         EXPECT_EQ(form.edtNote->text(), q("加急"));
         EXPECT_EQ(form.edtWLMoney->text(), QStringLiteral("8.00"));
         EXPECT_EQ(form.edtYhMoney->text(), QStringLiteral("3.00"));
-        EXPECT_EQ(form.edtEmp->text(), q("李四"));            // the handler and
-        EXPECT_EQ(form.dDate->date(), QDate(2024, 3, 15));   // the date stay
+        EXPECT_EQ(form.edtEmp->text(), q("李四"));         // the handler and
+        EXPECT_EQ(form.dDate->date(), QDate(2024, 3, 15)); // the date stay
         // The 6 still open at the discounted price 4; the cost of the order line.
         EXPECT_EQ(lines(form), QStringList{QStringLiteral("G1:6:5:0.8:4:24:1.3333")});
         EXPECT_EQ(form.edtYsMoney->text(), QStringLiteral("21.00"));
@@ -164,7 +164,8 @@ TEST_F(DeliveryFromDocumentsTest, TheOrderButtonTakesTheOrdersHeaderAndOpenLines
 
 TEST_F(DeliveryFromDocumentsTest, TheCopyCommandsTakeTheLinesOfAReceiptAndKeepTheHeader)
 {
-    execSql(QStringLiteral("INSERT INTO RKBILL (BILLCODE, BILLTYPE, DDATE, ISSH) VALUES ('RK.1', 'RK', '2024-03-02', FALSE)"));
+    execSql(QStringLiteral(
+        "INSERT INTO RKBILL (BILLCODE, BILLTYPE, DDATE, ISSH) VALUES ('RK.1', 'RK', '2024-03-02', FALSE)"));
     execSql(QStringLiteral("INSERT INTO RKBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPQTY, SPPRICE, SPMONEY) "
                            "VALUES ('RK.1', 1, 'G2', 'x', 3, 2.5, 7.5)"));
     onNew([&](TfrmSXCHBill &form) {
@@ -180,18 +181,20 @@ TEST_F(DeliveryFromDocumentsTest, TheCopyCommandsTakeTheLinesOfAReceiptAndKeepTh
     });
 }
 
-
 TEST_F(DeliveryFromDocumentsTest, CopiedLinesTakeTheirPricesAtThePriceDecimals)
 {
     // Each source holds a line of 3 at 1.005 (stored when prices had more decimals); the cost
     // of the purchase receipt's line is its own.
-    execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, ISSH) VALUES ('JH.1', 'JH', '2024-03-02', TRUE)"));
+    execSql(QStringLiteral(
+        "INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, ISSH) VALUES ('JH.1', 'JH', '2024-03-02', TRUE)"));
     execSql(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPQTY, SPPRICE, JK, JKPRICE, SPMONEY, "
                            "SPINPRICE) VALUES ('JH.1', 1, 'G2', 'x', 3, 1.005, 1, 1.005, 3.015, 1.0051)"));
-    execSql(QStringLiteral("INSERT INTO RKBILL (BILLCODE, BILLTYPE, DDATE, ISSH) VALUES ('RK.1', 'RK', '2024-03-02', FALSE)"));
+    execSql(QStringLiteral(
+        "INSERT INTO RKBILL (BILLCODE, BILLTYPE, DDATE, ISSH) VALUES ('RK.1', 'RK', '2024-03-02', FALSE)"));
     execSql(QStringLiteral("INSERT INTO RKBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPQTY, SPPRICE, SPMONEY) "
                            "VALUES ('RK.1', 1, 'G2', 'x', 3, 1.005, 3.015)"));
-    execSql(QStringLiteral("INSERT INTO LRBILL (BILLCODE, BILLTYPE, DDATE, ISSH) VALUES ('SC.1', 'SC', '2024-03-02', TRUE)"));
+    execSql(QStringLiteral(
+        "INSERT INTO LRBILL (BILLCODE, BILLTYPE, DDATE, ISSH) VALUES ('SC.1', 'SC', '2024-03-02', TRUE)"));
     execSql(QStringLiteral("INSERT INTO LRBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPQTY, SPPRICE, SPMONEY) "
                            "VALUES ('SC.1', 1, 'G2', 'x', 3, 1.005, 3.015)"));
     struct Case {
@@ -207,7 +210,8 @@ TEST_F(DeliveryFromDocumentsTest, CopiedLinesTakeTheirPricesAtThePriceDecimals)
     const BillKind &kind = BillKind::salesDelivery();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
-        const DataSet picked = DocumentPickerStore::forCopyPicker(dm(), QLatin1String(c.type)).lines(QLatin1String(c.source));
+        const DataSet picked =
+            DocumentPickerStore::forCopyPicker(dm(), QLatin1String(c.type)).lines(QLatin1String(c.source));
         BillLines lines(kind.lineColumns, &kind);
         lines.clear(); // numbers the slots
         const QList<BillRow> taken = TakenLines::copiedLines(picked, QLatin1String(c.type));
@@ -221,8 +225,8 @@ TEST_F(DeliveryFromDocumentsTest, CopiedLinesTakeTheirPricesAtThePriceDecimals)
         Bill record = delivery(kCk, {});
         record.lines = lines.linesToStore();
         const QString code = BillStore(dm(), kind).saveNew(record, q("甲"));
-        const DataSet stored =
-            dm().query(QStringLiteral("SELECT SPPRICE, JKPRICE, SPMONEY, SPINPRICE FROM BUSBILL_2 WHERE BILLCODE = ?"), {code});
+        const DataSet stored = dm().query(
+            QStringLiteral("SELECT SPPRICE, JKPRICE, SPMONEY, SPINPRICE FROM BUSBILL_2 WHERE BILLCODE = ?"), {code});
         ASSERT_EQ(stored.rowCount(), 1);
         QStringList values;
         for (int col = 0; col < 4; ++col)

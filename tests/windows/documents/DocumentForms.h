@@ -2,10 +2,10 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Settings.h"
-#include "windows/documents/DocumentPickerWindow.h"
-#include "windows/documents/TradeBillForm.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
+#include "windows/documents/DocumentPickerWindow.h"
+#include "windows/documents/TradeBillForm.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
 #include <QDialog>

@@ -1,11 +1,11 @@
 #include "engine/core/Clock.h"
 #include "engine/documents/BillError.h"
 #include "engine/documents/DocumentPickerStore.h"
-#include "windows/documents/Unit_SelectDBill.h"
-#include "windows/documents/Unit_SelectOtherBill.h"
 #include "support/DmTest.h"
 #include "support/DocumentTestData.h"
 #include "support/ScriptedResponder.h"
+#include "windows/documents/Unit_SelectDBill.h"
+#include "windows/documents/Unit_SelectOtherBill.h"
 #include "windows/widgets/DataGrid.h"
 
 #include <QDateEdit>
@@ -96,8 +96,9 @@ protected:
         execSql(q("INSERT INTO RKBILL (BILLCODE, BILLTYPE, DDATE, ISSH) VALUES (?, ?, ?, ?)"),
                 {q(code), q(type), QDate(2024, 3, 8), approved});
         for (int sh : {1, 2})
-            execSql(q("INSERT INTO RKBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPPRICE, SPMONEY) VALUES (?, ?, ?, 2, 5, 10)"),
-                    {q(code), sh, QStringLiteral("%1-G%2").arg(q(code)).arg(sh)});
+            execSql(
+                q("INSERT INTO RKBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPPRICE, SPMONEY) VALUES (?, ?, ?, 2, 5, 10)"),
+                {q(code), sh, QStringLiteral("%1-G%2").arg(q(code)).arg(sh)});
     }
 };
 
@@ -120,8 +121,7 @@ TEST_F(DocumentPickerTest, OrdersOfferedAreTheApprovedOpenOrdersOfThePartnerAndK
     EXPECT_EQ(sales.value(0, q("业务仓库")).toString(), q("总仓"));
     EXPECT_EQ(dec(sales.value(0, q("物流费用"))), dec("3"));
 
-    const DataSet purchases =
-        DocumentPickerStore::forOrderPicker(dm(), q("dh"), q("C001"), q("JH")).documents(kMarch);
+    const DataSet purchases = DocumentPickerStore::forOrderPicker(dm(), q("dh"), q("C001"), q("JH")).documents(kMarch);
     EXPECT_EQ(column(purchases, kCode), QStringList{q("D6")});
 
     const DocumentPickerStore store = DocumentPickerStore::openOrders(dm(), BillKind::customerOrder(), q("C001"));

@@ -1,6 +1,11 @@
+#include "DocumentForms.h"
 #include "engine/core/Clock.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillStore.h"
+#include "support/DmTest.h"
+#include "support/DocumentTestData.h"
+#include "support/FormTesting.h"
+#include "support/ScriptedResponder.h"
 #include "windows/documents/production/Unit_BOM.h"
 #include "windows/documents/production/Unit_BOMBill.h"
 #include "windows/documents/purchase/Unit_CKJHD.h"
@@ -8,11 +13,6 @@
 #include "windows/documents/sales/Unit_SXCHBill.h"
 #include "windows/documents/sales/Unit_SXCHD.h"
 #include "windows/documents/warehouse/Unit_KCPDBill.h"
-#include "support/DmTest.h"
-#include "support/DocumentTestData.h"
-#include "DocumentForms.h"
-#include "support/FormTesting.h"
-#include "support/ScriptedResponder.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
@@ -35,8 +35,8 @@
 
 using namespace DocumentTestData;
 
-using FormTesting::q;
 using DocumentForms::whileShown;
+using FormTesting::q;
 
 namespace {
 
@@ -51,7 +51,8 @@ protected:
         execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {kMain});
         execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPSN) VALUES ('G1', ?, TRUE, '6901')"),
                 {q("商品G1")});
-        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 10, 5)"), {kMain});
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 10, 5)"),
+                {kMain});
     }
     void TearDown() override
     {
@@ -143,8 +144,7 @@ TEST_F(DocumentTextsTest, AFailedUnapprovalSaysQuShenForOrdersAndBillsOfMaterial
         list->btnNoSh->click();
         ASSERT_EQ(responder.shown().size(), 1u);
         EXPECT_EQ(responder.shown()[0].kind, c.box);
-        EXPECT_EQ(responder.shown()[0].text,
-                  q(c.head) + q("单据已经处于去审核状态或已被删除，请刷新后再操作。"));
+        EXPECT_EQ(responder.shown()[0].text, q(c.head) + q("单据已经处于去审核状态或已被删除，请刷新后再操作。"));
     }
 }
 
@@ -166,45 +166,53 @@ TEST_F(DocumentTextsTest, AnApprovalThatCannotStartSaysProcessingFailedInAFormWa
     }
 
     TfrmSXCHBill form;
-    whileShown(form, [&] { form.EditRecord(code); }, [&] {
-        ScriptedResponder responder;
-        responder.answerYes();
-        EXPECT_FALSE(form.AuditBill());
-        ASSERT_EQ(responder.shown().size(), 1u);
-        EXPECT_EQ(responder.shown()[0].kind, MsgKind::Warning);
-        EXPECT_EQ(responder.shown()[0].title, q("系统警告"));
-        EXPECT_TRUE(responder.shown()[0].text.startsWith(q("处理失败："))) << responder.shown()[0].text.toStdString();
-    });
+    whileShown(
+        form, [&] { form.EditRecord(code); },
+        [&] {
+            ScriptedResponder responder;
+            responder.answerYes();
+            EXPECT_FALSE(form.AuditBill());
+            ASSERT_EQ(responder.shown().size(), 1u);
+            EXPECT_EQ(responder.shown()[0].kind, MsgKind::Warning);
+            EXPECT_EQ(responder.shown()[0].title, q("系统警告"));
+            EXPECT_TRUE(responder.shown()[0].text.startsWith(q("处理失败：")))
+                << responder.shown()[0].text.toStdString();
+        });
     EXPECT_FALSE(scalar(QStringLiteral("SELECT ISSH FROM BUSBILL WHERE BILLCODE = ?"), {code}).toBool());
 }
 
 TEST_F(DocumentTextsTest, AStockTakeLineWithoutItsCountNamesTheCountedQuantity)
 {
     TfrmKCPDBill form;
-    whileShown(form, [&] { form.AddRecord(); }, [&] {
-        form.edtSN->setText(QStringLiteral("6901"));
-        form.edtSNKeyPress();
-        BillLines &lines = form.strGrid->lines();
-        ASSERT_EQ(lines.line(1).text(QStringLiteral("SPCODE")), QStringLiteral("G1"));
-        lines.setText(lines.columnOf(QStringLiteral("SPPDQTY")), 1, QString());
+    whileShown(
+        form, [&] { form.AddRecord(); },
+        [&] {
+            form.edtSN->setText(QStringLiteral("6901"));
+            form.edtSNKeyPress();
+            BillLines &lines = form.strGrid->lines();
+            ASSERT_EQ(lines.line(1).text(QStringLiteral("SPCODE")), QStringLiteral("G1"));
+            lines.setText(lines.columnOf(QStringLiteral("SPPDQTY")), 1, QString());
 
-        ScriptedResponder responder;
-        responder.answerYes();
-        QTest::mouseClick(form.btnSave, Qt::LeftButton);
-        ASSERT_EQ(responder.shown().size(), 1u);
-        EXPECT_EQ(responder.shown()[0].kind, MsgKind::Warning);
-        EXPECT_EQ(responder.shown()[0].text, q("表格中的商品资料填写不完整。如：本次盘点数量等商品信息"));
-    });
+            ScriptedResponder responder;
+            responder.answerYes();
+            QTest::mouseClick(form.btnSave, Qt::LeftButton);
+            ASSERT_EQ(responder.shown().size(), 1u);
+            EXPECT_EQ(responder.shown()[0].kind, MsgKind::Warning);
+            EXPECT_EQ(responder.shown()[0].text, q("表格中的商品资料填写不完整。如：本次盘点数量等商品信息"));
+        });
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PDBILL")).toInt(), 0);
 }
 
 TEST_F(DocumentTextsTest, TheBillOfMaterialsFormSaysWhatItIsFor)
 {
     TfrmBOMBill form;
-    whileShown(form, [&] { form.AddRecord(); }, [&] {
-        EXPECT_TRUE(form.lbHint->isVisible());
-        EXPECT_EQ(form.lbHint->text(), q("说明：BOM物料单反映了产品与物料配件之间的所需关系，可应用于产品组装与拆卸单中"));
-    });
+    whileShown(
+        form, [&] { form.AddRecord(); },
+        [&] {
+            EXPECT_TRUE(form.lbHint->isVisible());
+            EXPECT_EQ(form.lbHint->text(),
+                      q("说明：BOM物料单反映了产品与物料配件之间的所需关系，可应用于产品组装与拆卸单中"));
+        });
 }
 
 } // namespace

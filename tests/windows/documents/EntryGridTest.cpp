@@ -1,5 +1,10 @@
+#include "DocumentForms.h"
 #include "engine/core/Clock.h"
+#include "engine/core/DataSetModel.h"
 #include "engine/core/Settings.h"
+#include "support/DmTest.h"
+#include "support/FormTesting.h"
+#include "support/ScriptedResponder.h"
 #include "windows/documents/StockBillForms.h"
 #include "windows/documents/production/Unit_BOMBill.h"
 #include "windows/documents/production/Unit_LRCHBill.h"
@@ -18,13 +23,8 @@
 #include "windows/documents/warehouse/Unit_SPCKBill.h"
 #include "windows/documents/warehouse/Unit_SPRKBill.h"
 #include "windows/masterdata/Unit_SelectSp.h"
-#include "support/DmTest.h"
-#include "support/FormTesting.h"
-#include "support/ScriptedResponder.h"
 #include "windows/widgets/DataGrid.h"
-#include "engine/core/DataSetModel.h"
 #include "windows/widgets/OperatorRightsUi.h"
-#include "DocumentForms.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,8 +43,8 @@
 
 // The line grid of every goods entry form, driven by mouse and keys as a user drives it.
 
-using FormTesting::q;
 using DocumentForms::whileShown;
+using FormTesting::q;
 
 namespace {
 
@@ -56,7 +56,7 @@ struct FormCase {
     std::function<std::unique_ptr<TfrmTradeBillForm>()> make;
 };
 
-template <typename Form>
+template<typename Form>
 FormCase formCase(const char *name)
 {
     return {name, [] { return std::make_unique<Form>(); }};
@@ -65,14 +65,14 @@ FormCase formCase(const char *name)
 const std::vector<FormCase> &everyForm()
 {
     static const std::vector<FormCase> forms = {
-        formCase<TfrmSXCHBill>("sales delivery"),      formCase<TfrmSXTHBill>("sales return"),
-        formCase<TfrmSXCHDBill>("customer order"),     formCase<TfrmCKJHBill>("purchase receipt"),
-        formCase<TfrmCKTHBill>("purchase return"),     formCase<TfrmCKJHDBill>("purchase order"),
-        formCase<TfrmSPRKBill>("other receipt"),       formCase<TfrmSPCKBill>("other issue"),
-        formCase<TfrmCKDBBill>("transfer"),            formCase<TfrmKCPDBill>("stock-take"),
-        formCase<TfrmLRCHBill>("material issue"),      formCase<TfrmLRTHBill>("material return"),
-        formCase<TfrmSCRKBill>("production receipt"),  formCase<TfrmBOMBill>("bill of materials"),
-        formCase<TfrmSpZZBill>("assembly"),            formCase<TfrmSpCXBill>("disassembly"),
+        formCase<TfrmSXCHBill>("sales delivery"),     formCase<TfrmSXTHBill>("sales return"),
+        formCase<TfrmSXCHDBill>("customer order"),    formCase<TfrmCKJHBill>("purchase receipt"),
+        formCase<TfrmCKTHBill>("purchase return"),    formCase<TfrmCKJHDBill>("purchase order"),
+        formCase<TfrmSPRKBill>("other receipt"),      formCase<TfrmSPCKBill>("other issue"),
+        formCase<TfrmCKDBBill>("transfer"),           formCase<TfrmKCPDBill>("stock-take"),
+        formCase<TfrmLRCHBill>("material issue"),     formCase<TfrmLRTHBill>("material return"),
+        formCase<TfrmSCRKBill>("production receipt"), formCase<TfrmBOMBill>("bill of materials"),
+        formCase<TfrmSpZZBill>("assembly"),           formCase<TfrmSpCXBill>("disassembly"),
     };
     return forms;
 }
@@ -126,10 +126,14 @@ protected:
         for (const QString &ck : {kMain, kBranch})
             execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {ck});
         for (const char *code : {"G1", "G2"})
-            execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"), {q(code), q("商品") + q(code)});
-        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 10, 5)"), {kMain});
-        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G2', 10, 5)"), {kMain});
-        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K1', ?, TRUE)"), {q("东方商行")});
+            execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"),
+                    {q(code), q("商品") + q(code)});
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 10, 5)"),
+                {kMain});
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G2', 10, 5)"),
+                {kMain});
+        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K1', ?, TRUE)"),
+                {q("东方商行")});
     }
     void TearDown() override
     {
@@ -152,39 +156,41 @@ TEST_F(EntryGridTest, DoubleClickOnTheGoodsCellsOpensThePickerAndFillsTheLine)
     for (const FormCase &c : everyForm()) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<TfrmTradeBillForm> form = c.make();
-        whileShown(*form, [&] { form->AddRecord(); }, [&] {
-            prepareForGoods(*form);
-            BillGrid &grid = *form->strGrid;
-            grid.setFocus();
+        whileShown(
+            *form, [&] { form->AddRecord(); },
+            [&] {
+                prepareForGoods(*form);
+                BillGrid &grid = *form->strGrid;
+                grid.setFocus();
 
-            // The code cell's editor opens when the cell is selected, and takes the double click.
-            grid.SelectCell(BillGrid::kCodeColumn, 1);
-            ASSERT_TRUE(grid.isEditing());
-            QWidget *editor = grid.indexWidget(grid.currentIndex());
-            ASSERT_NE(editor, nullptr);
-            {
-                ScriptedResponder responder;
-                responder.answerBy(chooseGoods(QStringLiteral("G1"), false));
-                QTest::mouseDClick(editor, Qt::LeftButton);
-                EXPECT_EQ(responder.shown().size(), 0u); // not while the click is being delivered
-                QCoreApplication::processEvents();
-                EXPECT_EQ(responder.shown().size(), 1u);
-            }
-            EXPECT_EQ(grid.Cells(BillGrid::kCodeColumn, 1), QStringLiteral("G1"));
-            EXPECT_EQ(grid.Col(), quantityColumn(grid)); // the quantity is typed next
+                // The code cell's editor opens when the cell is selected, and takes the double click.
+                grid.SelectCell(BillGrid::kCodeColumn, 1);
+                ASSERT_TRUE(grid.isEditing());
+                QWidget *editor = grid.indexWidget(grid.currentIndex());
+                ASSERT_NE(editor, nullptr);
+                {
+                    ScriptedResponder responder;
+                    responder.answerBy(chooseGoods(QStringLiteral("G1"), false));
+                    QTest::mouseDClick(editor, Qt::LeftButton);
+                    EXPECT_EQ(responder.shown().size(), 0u); // not while the click is being delivered
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(responder.shown().size(), 1u);
+                }
+                EXPECT_EQ(grid.Cells(BillGrid::kCodeColumn, 1), QStringLiteral("G1"));
+                EXPECT_EQ(grid.Col(), quantityColumn(grid)); // the quantity is typed next
 
-            // The name cell takes no editor: the grid takes the double click.
-            grid.SelectCell(2, 2);
-            {
-                ScriptedResponder responder;
-                responder.answerBy(chooseGoods(QStringLiteral("G2"), true));
-                const QRect cell = grid.visualRect(grid.model()->index(1, 2));
-                QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-                QCoreApplication::processEvents();
-                EXPECT_EQ(responder.shown().size(), 1u);
-            }
-            EXPECT_EQ(grid.Cells(BillGrid::kCodeColumn, 2), QStringLiteral("G2"));
-        });
+                // The name cell takes no editor: the grid takes the double click.
+                grid.SelectCell(2, 2);
+                {
+                    ScriptedResponder responder;
+                    responder.answerBy(chooseGoods(QStringLiteral("G2"), true));
+                    const QRect cell = grid.visualRect(grid.model()->index(1, 2));
+                    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(responder.shown().size(), 1u);
+                }
+                EXPECT_EQ(grid.Cells(BillGrid::kCodeColumn, 2), QStringLiteral("G2"));
+            });
     }
 }
 
@@ -233,69 +239,71 @@ TEST_F(EntryGridTest, TypingIntoAFilledCellReplacesItsValue)
     for (const FormCase &c : everyForm()) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<TfrmTradeBillForm> form = c.make();
-        whileShown(*form, [&] { form->AddRecord(); }, [&] {
-            ScriptedResponder noBox; // any message box fails the test
-            prepareForGoods(*form);
-            BillGrid &grid = *form->strGrid;
-            fillLine(grid);
-            const int qty = quantityColumn(grid);
-            const QString message = q("表格第1行的") + grid.Cells(qty, 0);
-            grid.setFocus();
+        whileShown(
+            *form, [&] { form->AddRecord(); },
+            [&] {
+                ScriptedResponder noBox; // any message box fails the test
+                prepareForGoods(*form);
+                BillGrid &grid = *form->strGrid;
+                fillLine(grid);
+                const int qty = quantityColumn(grid);
+                const QString message = q("表格第1行的") + grid.Cells(qty, 0);
+                grid.setFocus();
 
-            // The editor the form opened on the cell (as after choosing goods), clicked at the
-            // start or at the end of its text.
-            for (const auto &[x, typed] : {std::pair{3, "100"}, {-4, "25"}}) {
-                SCOPED_TRACE(typed);
-                grid.SelectCell(2, 1);
-                grid.SelectCell(qty, 1);
-                ASSERT_NE(openEditor(grid), nullptr);
-                const int width = grid.visualRect(grid.currentIndex()).width();
-                clickCell(grid, qty, 1, x < 0 ? width + x : x);
+                // The editor the form opened on the cell (as after choosing goods), clicked at the
+                // start or at the end of its text.
+                for (const auto &[x, typed] : {std::pair{3, "100"}, {-4, "25"}}) {
+                    SCOPED_TRACE(typed);
+                    grid.SelectCell(2, 1);
+                    grid.SelectCell(qty, 1);
+                    ASSERT_NE(openEditor(grid), nullptr);
+                    const int width = grid.visualRect(grid.currentIndex()).width();
+                    clickCell(grid, qty, 1, x < 0 ? width + x : x);
+                    QLineEdit *editor = openEditor(grid);
+                    ASSERT_NE(editor, nullptr);
+                    QTest::keyClicks(editor, QLatin1String(typed));
+                    EXPECT_EQ(editor->text(), QLatin1String(typed));
+                    leaveCell(grid);
+                    EXPECT_EQ(grid.Cells(qty, 1), QLatin1String(typed));
+                }
+
+                // A click on the cell from another one opens its editor to be typed over.
+                clickCell(grid, qty, 1);
                 QLineEdit *editor = openEditor(grid);
                 ASSERT_NE(editor, nullptr);
-                QTest::keyClicks(editor, QLatin1String(typed));
-                EXPECT_EQ(editor->text(), QLatin1String(typed));
+                QTest::keyClicks(editor, QStringLiteral("7"));
+                EXPECT_EQ(editor->text(), QStringLiteral("7"));
+                QTest::keyClick(editor, Qt::Key_Left);
+                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                EXPECT_EQ(editor->selectedText(), QStringLiteral("7"));
+                QTest::keyClicks(editor, QStringLiteral("9"));
+
+                // A letter is refused where it is typed, and said.
+                QTest::keyClicks(editor, QStringLiteral("x"));
+                EXPECT_EQ(editor->text(), QStringLiteral("9"));
+                EXPECT_EQ(form->lbGridMessage->text(), message + q("只能输入数字、“-”和“.”。"));
                 leaveCell(grid);
-                EXPECT_EQ(grid.Cells(qty, 1), QLatin1String(typed));
-            }
+                EXPECT_EQ(grid.Cells(qty, 1), QStringLiteral("9"));
+                EXPECT_EQ(form->lbGridMessage->text(), QString()); // the next value taken clears it
 
-            // A click on the cell from another one opens its editor to be typed over.
-            clickCell(grid, qty, 1);
-            QLineEdit *editor = openEditor(grid);
-            ASSERT_NE(editor, nullptr);
-            QTest::keyClicks(editor, QStringLiteral("7"));
-            EXPECT_EQ(editor->text(), QStringLiteral("7"));
-            QTest::keyClick(editor, Qt::Key_Left);
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-            EXPECT_EQ(editor->selectedText(), QStringLiteral("7"));
-            QTest::keyClicks(editor, QStringLiteral("9"));
-
-            // A letter is refused where it is typed, and said.
-            QTest::keyClicks(editor, QStringLiteral("x"));
-            EXPECT_EQ(editor->text(), QStringLiteral("9"));
-            EXPECT_EQ(form->lbGridMessage->text(), message + q("只能输入数字、“-”和“.”。"));
-            leaveCell(grid);
-            EXPECT_EQ(grid.Cells(qty, 1), QStringLiteral("9"));
-            EXPECT_EQ(form->lbGridMessage->text(), QString()); // the next value taken clears it
-
-            // Text that is no number puts the cell back as it was before it was edited.
-            grid.SelectCell(qty, 1);
-            QTest::keyClicks(openEditor(grid), QStringLiteral("3-"));
-            leaveCell(grid);
-            EXPECT_EQ(grid.Cells(qty, 1), QStringLiteral("9"));
-            EXPECT_EQ(form->lbGridMessage->text(), message + q("“3-”不是有效的数字。"));
-
-            // A negative price is refused when the editor closes.
-            const int price = grid.lines().columnOf(QStringLiteral("SPPRICE"));
-            if (price >= 0 && grid.isEditableColumn(price)) {
-                grid.SelectCell(price, 1);
-                QTest::keyClicks(openEditor(grid), QStringLiteral("-3"));
+                // Text that is no number puts the cell back as it was before it was edited.
+                grid.SelectCell(qty, 1);
+                QTest::keyClicks(openEditor(grid), QStringLiteral("3-"));
                 leaveCell(grid);
-                EXPECT_EQ(grid.Cells(price, 1), QStringLiteral("5.00"));
-                EXPECT_EQ(form->lbGridMessage->text(), q("表格第1行的") + grid.Cells(price, 0) + q("不能为负数。"));
-            }
-            EXPECT_TRUE(noBox.shown().empty());
-        });
+                EXPECT_EQ(grid.Cells(qty, 1), QStringLiteral("9"));
+                EXPECT_EQ(form->lbGridMessage->text(), message + q("“3-”不是有效的数字。"));
+
+                // A negative price is refused when the editor closes.
+                const int price = grid.lines().columnOf(QStringLiteral("SPPRICE"));
+                if (price >= 0 && grid.isEditableColumn(price)) {
+                    grid.SelectCell(price, 1);
+                    QTest::keyClicks(openEditor(grid), QStringLiteral("-3"));
+                    leaveCell(grid);
+                    EXPECT_EQ(grid.Cells(price, 1), QStringLiteral("5.00"));
+                    EXPECT_EQ(form->lbGridMessage->text(), q("表格第1行的") + grid.Cells(price, 0) + q("不能为负数。"));
+                }
+                EXPECT_TRUE(noBox.shown().empty());
+            });
     }
 }
 

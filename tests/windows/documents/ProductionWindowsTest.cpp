@@ -1,5 +1,10 @@
+#include "DocumentForms.h"
 #include "engine/core/Clock.h"
 #include "engine/documents/BillStore.h"
+#include "support/DmTest.h"
+#include "support/DocumentTestData.h"
+#include "support/FormTesting.h"
+#include "support/ScriptedResponder.h"
 #include "windows/documents/DocumentPickerWindow.h"
 #include "windows/documents/production/Unit_BOM.h"
 #include "windows/documents/production/Unit_BOMBill.h"
@@ -7,11 +12,6 @@
 #include "windows/documents/production/Unit_LRTHBill.h"
 #include "windows/documents/production/Unit_SCRK.h"
 #include "windows/documents/production/Unit_SCRKBill.h"
-#include "support/DmTest.h"
-#include "support/DocumentTestData.h"
-#include "DocumentForms.h"
-#include "support/FormTesting.h"
-#include "support/ScriptedResponder.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
@@ -35,9 +35,9 @@
 
 using namespace DocumentTestData;
 
-using FormTesting::q;
 using DocumentForms::putLine;
 using DocumentForms::whileShown;
+using FormTesting::q;
 
 namespace {
 
@@ -52,9 +52,12 @@ protected:
         globals().iStockTip = 1;
         execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {kMain});
         for (const char *code : {"G1", "G2"})
-            execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"), {q(code), q("商品") + q(code)});
-        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 10, 5)"), {kMain});
-        execSql(QStringLiteral("INSERT INTO ZLEMPLOYEECLASS (ID, PARENTID, CLASSNAME) VALUES (7, 0, ?)"), {q("一车间")});
+            execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"),
+                    {q(code), q("商品") + q(code)});
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 10, 5)"),
+                {kMain});
+        execSql(QStringLiteral("INSERT INTO ZLEMPLOYEECLASS (ID, PARENTID, CLASSNAME) VALUES (7, 0, ?)"),
+                {q("一车间")});
     }
     void TearDown() override
     {
@@ -69,30 +72,32 @@ TEST_F(ProductionWindowsTest, AnIssueNeedsItsDepartmentAndPersonAndAReturnTakesI
 {
     QString issue;
     TfrmLRCHBill form;
-    whileShown(form, [&] { form.AddRecord(); }, [&] {
-        EXPECT_EQ(form.windowTitle(), q("新建领料出库单"));
-        EXPECT_EQ(form.lbStock->text(), q("发料仓库"));
-        EXPECT_EQ(form.lbDept->text(), q("领料部门"));
-        EXPECT_EQ(form.lbLRMan->text(), q("领料人"));
-        EXPECT_FALSE(form.edtCustom->isVisibleTo(&form));
-        EXPECT_EQ(form.N4->text(), q("从BOM物料单中选择"));
-        putLine(form, 1, QStringLiteral("G1"), "4", "5");
-        for (const char *missing : {"请选择领料部门。", "请选择领料人。"}) {
+    whileShown(
+        form, [&] { form.AddRecord(); },
+        [&] {
+            EXPECT_EQ(form.windowTitle(), q("新建领料出库单"));
+            EXPECT_EQ(form.lbStock->text(), q("发料仓库"));
+            EXPECT_EQ(form.lbDept->text(), q("领料部门"));
+            EXPECT_EQ(form.lbLRMan->text(), q("领料人"));
+            EXPECT_FALSE(form.edtCustom->isVisibleTo(&form));
+            EXPECT_EQ(form.N4->text(), q("从BOM物料单中选择"));
+            putLine(form, 1, QStringLiteral("G1"), "4", "5");
+            for (const char *missing : {"请选择领料部门。", "请选择领料人。"}) {
+                ScriptedResponder responder;
+                responder.answerYes().answerNo(); // the warning, then the picker it opens is closed
+                form.btnSave->click();
+                ASSERT_GE(responder.shown().size(), 1u);
+                EXPECT_EQ(responder.shown()[0].text, q(missing));
+                EXPECT_TRUE(form.edtCode->text().isEmpty());
+                if (form.edtDept->text().isEmpty())
+                    form.edtDept->setText(q("7)一车间"));
+            }
+            form.edtLRMan->setText(q("李四"));
             ScriptedResponder responder;
-            responder.answerYes().answerNo(); // the warning, then the picker it opens is closed
+            responder.answerYes().answerYes().answerYes(); // approve at once, "审核成功", the flow's word
             form.btnSave->click();
-            ASSERT_GE(responder.shown().size(), 1u);
-            EXPECT_EQ(responder.shown()[0].text, q(missing));
-            EXPECT_TRUE(form.edtCode->text().isEmpty());
-            if (form.edtDept->text().isEmpty())
-                form.edtDept->setText(q("7)一车间"));
-        }
-        form.edtLRMan->setText(q("李四"));
-        ScriptedResponder responder;
-        responder.answerYes().answerYes().answerYes(); // approve at once, "审核成功", the flow's word
-        form.btnSave->click();
-        issue = form.edtCode->text();
-    });
+            issue = form.edtCode->text();
+        });
     ASSERT_TRUE(issue.startsWith(QStringLiteral("LR."))) << issue.toStdString();
     const DataSet header = BillStore(dm(), BillKind::materialIssue()).header(issue);
     EXPECT_EQ(header.value(0, QStringLiteral("DEPTID")).toInt(), 7);
@@ -101,27 +106,30 @@ TEST_F(ProductionWindowsTest, AnIssueNeedsItsDepartmentAndPersonAndAReturnTakesI
 
     // Reopened, the department shows its number and name.
     TfrmLRCHBill view;
-    whileShown(view, [&] { view.ViewRecord(issue); }, [&] { EXPECT_EQ(view.edtDept->text(), q("7)一车间")); });
+    whileShown(
+        view, [&] { view.ViewRecord(issue); }, [&] { EXPECT_EQ(view.edtDept->text(), q("7)一车间")); });
 
     QString returned;
     TfrmLRTHBill back;
-    whileShown(back, [&] { back.AddRecord(); }, [&] {
-        EXPECT_EQ(back.windowTitle(), q("新建领用退回单"));
-        EXPECT_EQ(back.lbStock->text(), q("收料仓库"));
-        EXPECT_EQ(back.N4->text(), q("从领用出库单中选择"));
-        {
+    whileShown(
+        back, [&] { back.AddRecord(); },
+        [&] {
+            EXPECT_EQ(back.windowTitle(), q("新建领用退回单"));
+            EXPECT_EQ(back.lbStock->text(), q("收料仓库"));
+            EXPECT_EQ(back.N4->text(), q("从领用出库单中选择"));
+            {
+                ScriptedResponder responder;
+                responder.answerBy(DocumentForms::confirmAll());
+                back.N4->trigger();
+            }
+            EXPECT_EQ(back.edtSumMoney->text(), QStringLiteral("20.00"));
+            back.edtDept->setText(q("7)一车间"));
+            back.edtLRMan->setText(q("李四"));
             ScriptedResponder responder;
-            responder.answerBy(DocumentForms::confirmAll());
-            back.N4->trigger();
-        }
-        EXPECT_EQ(back.edtSumMoney->text(), QStringLiteral("20.00"));
-        back.edtDept->setText(q("7)一车间"));
-        back.edtLRMan->setText(q("李四"));
-        ScriptedResponder responder;
-        responder.answerYes().answerYes().answerYes();
-        back.btnSave->click();
-        returned = back.edtCode->text();
-    });
+            responder.answerYes().answerYes().answerYes();
+            back.btnSave->click();
+            returned = back.edtCode->text();
+        });
     ASSERT_TRUE(returned.startsWith(QStringLiteral("LT."))) << returned.toStdString();
     EXPECT_EQ(stock(), QStringLiteral("10@5"));
 }
@@ -129,18 +137,20 @@ TEST_F(ProductionWindowsTest, AnIssueNeedsItsDepartmentAndPersonAndAReturnTakesI
 TEST_F(ProductionWindowsTest, AProductionReceiptIsApprovedAndUnapprovedFromItsList)
 {
     TfrmSCRKBill form;
-    whileShown(form, [&] { form.AddRecord(); }, [&] {
-        EXPECT_EQ(form.windowTitle(), q("新建生产入库单"));
-        EXPECT_EQ(form.lbDept->text(), q("生产部门"));
-        EXPECT_EQ(form.lbLRMan->text(), q("交货人"));
-        EXPECT_FALSE(form.N4->isVisible());
-        form.edtDept->setText(q("7)一车间"));
-        form.edtLRMan->setText(q("李四"));
-        putLine(form, 1, QStringLiteral("G1"), "5", "8");
-        ScriptedResponder responder;
-        responder.answerNo(); // not approved at once
-        form.btnSave->click();
-    });
+    whileShown(
+        form, [&] { form.AddRecord(); },
+        [&] {
+            EXPECT_EQ(form.windowTitle(), q("新建生产入库单"));
+            EXPECT_EQ(form.lbDept->text(), q("生产部门"));
+            EXPECT_EQ(form.lbLRMan->text(), q("交货人"));
+            EXPECT_FALSE(form.N4->isVisible());
+            form.edtDept->setText(q("7)一车间"));
+            form.edtLRMan->setText(q("李四"));
+            putLine(form, 1, QStringLiteral("G1"), "5", "8");
+            ScriptedResponder responder;
+            responder.answerNo(); // not approved at once
+            form.btnSave->click();
+        });
 
     TfrmSCRK list;
     list.show();
@@ -177,41 +187,44 @@ TEST_F(ProductionWindowsTest, ABillOfMaterialsIsKeptAndAnIssueTakesItsMaterialsU
 {
     QString bom;
     TfrmBOMBill form;
-    whileShown(form, [&] { form.AddRecord(); }, [&] {
-        EXPECT_EQ(form.windowTitle(), q("新建BOM物料单"));
-        EXPECT_FALSE(form.cbbStock->isVisibleTo(&form)); // no warehouse
-        EXPECT_EQ(form.strGrid->Cells(1, 0), q("物料编码"));
-        EXPECT_EQ(form.strGrid->Cells(8, 0), q("所需数量"));
-        putLine(form, 1, QStringLiteral("G1"), "2", "3");
-        putLine(form, 3, QStringLiteral("G2"), "1.5", "4");
-        form.strGridClick();
-        EXPECT_EQ(form.edtSumQty->text(), QStringLiteral("3.5"));
-        EXPECT_EQ(form.edtSumMoney->text(), QStringLiteral("12.00"));
-        EXPECT_EQ(form.edtPrice->text(), QStringLiteral("12.00")); // the cost price follows the amount
-        {
+    whileShown(
+        form, [&] { form.AddRecord(); },
+        [&] {
+            EXPECT_EQ(form.windowTitle(), q("新建BOM物料单"));
+            EXPECT_FALSE(form.cbbStock->isVisibleTo(&form)); // no warehouse
+            EXPECT_EQ(form.strGrid->Cells(1, 0), q("物料编码"));
+            EXPECT_EQ(form.strGrid->Cells(8, 0), q("所需数量"));
+            putLine(form, 1, QStringLiteral("G1"), "2", "3");
+            putLine(form, 3, QStringLiteral("G2"), "1.5", "4");
+            form.strGridClick();
+            EXPECT_EQ(form.edtSumQty->text(), QStringLiteral("3.5"));
+            EXPECT_EQ(form.edtSumMoney->text(), QStringLiteral("12.00"));
+            EXPECT_EQ(form.edtPrice->text(), QStringLiteral("12.00")); // the cost price follows the amount
+            {
+                ScriptedResponder responder;
+                responder.answerYes();
+                form.btnSave->click();
+                ASSERT_EQ(responder.shown().size(), 1u);
+                EXPECT_EQ(responder.shown()[0].text, q("请点击产品编码框后面的小按钮选择产品信息。"));
+            }
+            form.edtSpCode->setText(QStringLiteral("P1"));
+            form.edtSpName->setText(q("产品一"));
+            form.edtPrice->setText(QStringLiteral("15")); // typed over after the last recalculation
+            form.edtNote->setText(q("常用"));
+            form.cbbState->setCurrentText(q("使用"));
             ScriptedResponder responder;
-            responder.answerYes();
+            responder.answerYes().answerYes(); // approve at once, the flow's word
             form.btnSave->click();
-            ASSERT_EQ(responder.shown().size(), 1u);
-            EXPECT_EQ(responder.shown()[0].text, q("请点击产品编码框后面的小按钮选择产品信息。"));
-        }
-        form.edtSpCode->setText(QStringLiteral("P1"));
-        form.edtSpName->setText(q("产品一"));
-        form.edtPrice->setText(QStringLiteral("15")); // typed over after the last recalculation
-        form.edtNote->setText(q("常用"));
-        form.cbbState->setCurrentText(q("使用"));
-        ScriptedResponder responder;
-        responder.answerYes().answerYes(); // approve at once, the flow's word
-        form.btnSave->click();
-        bom = form.edtCode->text();
-        // "新建" keeps the note and the state; the product and the lines go.
-        form.btnAdd->click();
-        EXPECT_EQ(form.edtNote->text(), q("常用"));
-        EXPECT_EQ(form.edtSpCode->text(), QString());
-        EXPECT_FALSE(form.strGrid->lines().isLine(1));
-    });
+            bom = form.edtCode->text();
+            // "新建" keeps the note and the state; the product and the lines go.
+            form.btnAdd->click();
+            EXPECT_EQ(form.edtNote->text(), q("常用"));
+            EXPECT_EQ(form.edtSpCode->text(), QString());
+            EXPECT_FALSE(form.strGrid->lines().isLine(1));
+        });
     ASSERT_TRUE(bom.startsWith(QStringLiteral("PL."))) << bom.toStdString();
-    const DataSet header = dm().query(QStringLiteral("SELECT SPQTY, BILLQTY, SPMONEY, SPPRICE, ISSH, BILLSTATE FROM BOM WHERE BILLCODE = ?"), {bom});
+    const DataSet header = dm().query(
+        QStringLiteral("SELECT SPQTY, BILLQTY, SPMONEY, SPPRICE, ISSH, BILLSTATE FROM BOM WHERE BILLCODE = ?"), {bom});
     EXPECT_EQ(dec(header.value(0, 0)).toString(), QStringLiteral("1"));
     EXPECT_EQ(dec(header.value(0, 1)).toString(), QStringLiteral("3.5"));
     EXPECT_EQ(dec(header.value(0, 2)).toString(), QStringLiteral("12"));
@@ -225,30 +238,37 @@ TEST_F(ProductionWindowsTest, ABillOfMaterialsIsKeptAndAnIssueTakesItsMaterialsU
     TfrmBOMBill view;
     {
         ScriptedResponder none;
-        whileShown(view, [&] { view.ViewRecord(bom); }, [&] {
-            EXPECT_EQ(view.edtCode->text(), bom);
-            EXPECT_EQ(view.edtPrice->text(), QStringLiteral("15.00"));
-        });
+        whileShown(
+            view, [&] { view.ViewRecord(bom); },
+            [&] {
+                EXPECT_EQ(view.edtCode->text(), bom);
+                EXPECT_EQ(view.edtPrice->text(), QStringLiteral("15.00"));
+            });
     }
 
     TfrmLRCHBill issue;
-    whileShown(issue, [&] { issue.AddRecord(); }, [&] {
-        ScriptedResponder responder;
-        responder.answerBy(DocumentForms::confirmAll());
-        issue.N4->trigger();
-        const BillLines &lines = issue.strGrid->lines();
-        EXPECT_EQ(lines.line(1).text(QStringLiteral("SPCODE")), QStringLiteral("G1"));
-        EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPQTY")), dec("2"));
-        EXPECT_EQ(lines.line(2).decimal(QStringLiteral("SPQTY")), dec("1.5"));
-    });
+    whileShown(
+        issue, [&] { issue.AddRecord(); },
+        [&] {
+            ScriptedResponder responder;
+            responder.answerBy(DocumentForms::confirmAll());
+            issue.N4->trigger();
+            const BillLines &lines = issue.strGrid->lines();
+            EXPECT_EQ(lines.line(1).text(QStringLiteral("SPCODE")), QStringLiteral("G1"));
+            EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPQTY")), dec("2"));
+            EXPECT_EQ(lines.line(2).decimal(QStringLiteral("SPQTY")), dec("1.5"));
+        });
 }
 
 TEST_F(ProductionWindowsTest, TheBillOfMaterialsListSearchesAndApprovesWithoutMovingStock)
 {
     for (const auto &[code, product, inUse] : {std::tuple{"PL.1", "螺丝刀", true}, std::tuple{"PL.2", "扳手", false}}) {
-        execSql(QStringLiteral("INSERT INTO BOM (BILLCODE, DDATE, SPCODE, SPNAME, BILLSTATE, ISSH) VALUES (?, ?, 'P', ?, ?, FALSE)"),
-                {QLatin1String(code), QDate(2020, 1, 1), q(product), inUse});
-        execSql(QStringLiteral("INSERT INTO BOM_2 (BILLCODE, SH, SPCODE, SPQTY, SPPRICE, SPMONEY) VALUES (?, 1, 'G1', 2, 3, 6)"),
+        execSql(
+            QStringLiteral(
+                "INSERT INTO BOM (BILLCODE, DDATE, SPCODE, SPNAME, BILLSTATE, ISSH) VALUES (?, ?, 'P', ?, ?, FALSE)"),
+            {QLatin1String(code), QDate(2020, 1, 1), q(product), inUse});
+        execSql(QStringLiteral(
+                    "INSERT INTO BOM_2 (BILLCODE, SH, SPCODE, SPQTY, SPPRICE, SPMONEY) VALUES (?, 1, 'G1', 2, 3, 6)"),
                 {QLatin1String(code)});
     }
     TfrmBOM list;
@@ -260,7 +280,9 @@ TEST_F(ProductionWindowsTest, TheBillOfMaterialsListSearchesAndApprovesWithoutMo
     const auto codes = [&] {
         QStringList shown;
         for (int row = 0; row < list.DBGridMain->model()->rowCount(); ++row)
-            shown << list.DBGridMain->model()->fieldValue(list.DBGridMain->model()->dataRow(row), QStringLiteral("BILLCODE")).toString();
+            shown << list.DBGridMain->model()
+                         ->fieldValue(list.DBGridMain->model()->dataRow(row), QStringLiteral("BILLCODE"))
+                         .toString();
         return shown;
     };
     list.edtKey->setText(q("螺丝"));

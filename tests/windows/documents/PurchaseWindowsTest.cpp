@@ -1,7 +1,12 @@
+#include "DocumentForms.h"
 #include "engine/core/Clock.h"
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillStore.h"
+#include "support/DmTest.h"
+#include "support/DocumentTestData.h"
+#include "support/FormTesting.h"
+#include "support/ScriptedResponder.h"
 #include "windows/documents/DocumentPickerWindow.h"
 #include "windows/documents/purchase/Unit_CKJH.h"
 #include "windows/documents/purchase/Unit_CKJHBill.h"
@@ -10,11 +15,6 @@
 #include "windows/documents/purchase/Unit_CKTH.h"
 #include "windows/documents/purchase/Unit_CKTHBill.h"
 #include "windows/masterdata/Unit_SelectSp.h"
-#include "support/DmTest.h"
-#include "support/DocumentTestData.h"
-#include "DocumentForms.h"
-#include "support/FormTesting.h"
-#include "support/ScriptedResponder.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
@@ -41,10 +41,10 @@
 
 using namespace DocumentTestData;
 
-using FormTesting::activate;
-using FormTesting::q;
 using DocumentForms::putLine;
 using DocumentForms::whileShown;
+using FormTesting::activate;
+using FormTesting::q;
 
 namespace {
 
@@ -58,8 +58,10 @@ protected:
         DocumentForms::startFormSession(q("录入员"), kCk);
         execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {kCk});
         for (const char *code : {"G1", "G2"})
-            execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"), {q(code), q("商品") + q(code)});
-        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 10, 5)"), {kCk});
+            execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"),
+                    {q(code), q("商品") + q(code)});
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 10, 5)"),
+                {kCk});
     }
     void TearDown() override
     {
@@ -68,7 +70,7 @@ protected:
     }
 
     QString stock(const char *goods) { return stockOf(dm(), kCk, QLatin1String(goods)); }
-    template <typename List>
+    template<typename List>
     static QStringList listed(const List &list, const char *field)
     {
         QStringList result;
@@ -77,14 +79,14 @@ protected:
             result << model->fieldValue(model->dataRow(row), QLatin1String(field)).toString();
         return result;
     }
-    template <typename List>
+    template<typename List>
     static void show(List &list)
     {
         list.show();
         QApplication::setActiveWindow(&list);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
     }
-    template <typename List>
+    template<typename List>
     static void selectRow(List &list, const QString &code)
     {
         const int row = int(listed(list, "BILLCODE").indexOf(code));
@@ -101,20 +103,22 @@ TEST_F(PurchaseWindowsTest, AnOrderIsReceivedFromItsOpenLinesAndAReturnTakesTheR
     // The purchase order: saved from its window, approved from its list.
     QString order;
     TfrmCKJHDBill orderForm;
-    whileShown(orderForm, [&] { orderForm.AddRecord(); }, [&] {
-        EXPECT_EQ(orderForm.windowTitle(), q("新建采购订单"));
-        EXPECT_EQ(orderForm.lbCustom->text(), q("供应商"));
-        EXPECT_EQ(orderForm.lbStock->text(), q("收货仓库"));
-        EXPECT_EQ(orderForm.lbYsMoney->text(), q("应付金额"));
-        EXPECT_EQ(orderForm.strGrid->Cells(13, 0), q("收货数量"));
-        orderForm.edtCustom->setText(q("G001)东方供应商"));
-        putLine(orderForm, 1, QStringLiteral("G1"), "10", "6");
-        putLine(orderForm, 2, QStringLiteral("G2"), "4", "2");
-        ScriptedResponder responder;
-        responder.answerNo(); // not approved at once
-        orderForm.btnSave->click();
-        order = orderForm.edtCode->text();
-    });
+    whileShown(
+        orderForm, [&] { orderForm.AddRecord(); },
+        [&] {
+            EXPECT_EQ(orderForm.windowTitle(), q("新建采购订单"));
+            EXPECT_EQ(orderForm.lbCustom->text(), q("供应商"));
+            EXPECT_EQ(orderForm.lbStock->text(), q("收货仓库"));
+            EXPECT_EQ(orderForm.lbYsMoney->text(), q("应付金额"));
+            EXPECT_EQ(orderForm.strGrid->Cells(13, 0), q("收货数量"));
+            orderForm.edtCustom->setText(q("G001)东方供应商"));
+            putLine(orderForm, 1, QStringLiteral("G1"), "10", "6");
+            putLine(orderForm, 2, QStringLiteral("G2"), "4", "2");
+            ScriptedResponder responder;
+            responder.answerNo(); // not approved at once
+            orderForm.btnSave->click();
+            order = orderForm.edtCode->text();
+        });
     ASSERT_TRUE(order.startsWith(QStringLiteral("JD."))) << order.toStdString();
     {
         TfrmCKJHD list;
@@ -130,54 +134,59 @@ TEST_F(PurchaseWindowsTest, AnOrderIsReceivedFromItsOpenLinesAndAReturnTakesTheR
     // The receipt: the order's open lines, at once approved from the form.
     QString receipt;
     TfrmCKJHBill receiptForm;
-    whileShown(receiptForm, [&] { receiptForm.AddRecord(); }, [&] {
-        EXPECT_EQ(receiptForm.lbCustom->text(), q("供应商"));
-        {
+    whileShown(
+        receiptForm, [&] { receiptForm.AddRecord(); },
+        [&] {
+            EXPECT_EQ(receiptForm.lbCustom->text(), q("供应商"));
+            {
+                ScriptedResponder responder;
+                responder.answerYes();
+                receiptForm.edtDBillCodeButton->trigger();
+                ASSERT_EQ(responder.shown().size(), 1u);
+                EXPECT_EQ(responder.shown()[0].text, q("请选择供应商。"));
+            }
+            receiptForm.edtCustom->setText(q("G001)东方供应商"));
+            {
+                ScriptedResponder responder;
+                responder.answerBy(DocumentForms::confirmAll());
+                receiptForm.edtDBillCodeButton->trigger();
+            }
+            EXPECT_EQ(receiptForm.edtDBillCode->text(), order);
+            EXPECT_EQ(receiptForm.edtSumMoney->text(), QStringLiteral("68.00"));
             ScriptedResponder responder;
-            responder.answerYes();
-            receiptForm.edtDBillCodeButton->trigger();
-            ASSERT_EQ(responder.shown().size(), 1u);
-            EXPECT_EQ(responder.shown()[0].text, q("请选择供应商。"));
-        }
-        receiptForm.edtCustom->setText(q("G001)东方供应商"));
-        {
-            ScriptedResponder responder;
-            responder.answerBy(DocumentForms::confirmAll());
-            receiptForm.edtDBillCodeButton->trigger();
-        }
-        EXPECT_EQ(receiptForm.edtDBillCode->text(), order);
-        EXPECT_EQ(receiptForm.edtSumMoney->text(), QStringLiteral("68.00"));
-        ScriptedResponder responder;
-        responder.answerYes().answerYes().answerYes(); // approve at once, "审核成功", the flow's word
-        receiptForm.btnSave->click();
-        receipt = receiptForm.edtCode->text();
-    });
+            responder.answerYes().answerYes().answerYes(); // approve at once, "审核成功", the flow's word
+            receiptForm.btnSave->click();
+            receipt = receiptForm.edtCode->text();
+        });
     ASSERT_TRUE(receipt.startsWith(QStringLiteral("JH."))) << receipt.toStdString();
     EXPECT_TRUE(scalar(QStringLiteral("SELECT ISSH FROM BUSBILL WHERE BILLCODE = ?"), {receipt}).toBool());
     EXPECT_EQ(stock("G1"), QStringLiteral("20@5.5"));
     EXPECT_EQ(stock("G2"), QStringLiteral("4@2"));
-    EXPECT_EQ(Tdm::fdCKJHDCalcFields(dm().query(QStringLiteral("SELECT * FROM DBILL WHERE BILLCODE = ?"), {order}), 0).toString(),
+    EXPECT_EQ(Tdm::fdCKJHDCalcFields(dm().query(QStringLiteral("SELECT * FROM DBILL WHERE BILLCODE = ?"), {order}), 0)
+                  .toString(),
               q("已完成"));
 
     // The return takes the receipt's lines back out at their amounts.
     QString returned;
     TfrmCKTHBill returnForm;
-    whileShown(returnForm, [&] { returnForm.AddRecord(); }, [&] {
-        EXPECT_EQ(returnForm.lbStock->text(), q("退货仓库"));
-        EXPECT_EQ(returnForm.N4->text(), q("从采购进货单中选择"));
-        returnForm.edtCustom->setText(q("G001)东方供应商"));
-        {
+    whileShown(
+        returnForm, [&] { returnForm.AddRecord(); },
+        [&] {
+            EXPECT_EQ(returnForm.lbStock->text(), q("退货仓库"));
+            EXPECT_EQ(returnForm.N4->text(), q("从采购进货单中选择"));
+            returnForm.edtCustom->setText(q("G001)东方供应商"));
+            {
+                ScriptedResponder responder;
+                responder.answerBy(DocumentForms::confirmAll());
+                returnForm.N4->trigger();
+            }
+            EXPECT_EQ(returnForm.strGrid->ColCount(), 12);
+            EXPECT_EQ(returnForm.edtSumMoney->text(), QStringLiteral("68.00"));
             ScriptedResponder responder;
-            responder.answerBy(DocumentForms::confirmAll());
-            returnForm.N4->trigger();
-        }
-        EXPECT_EQ(returnForm.strGrid->ColCount(), 12);
-        EXPECT_EQ(returnForm.edtSumMoney->text(), QStringLiteral("68.00"));
-        ScriptedResponder responder;
-        responder.answerYes().answerYes().answerYes();
-        returnForm.btnSave->click();
-        returned = returnForm.edtCode->text();
-    });
+            responder.answerYes().answerYes().answerYes();
+            returnForm.btnSave->click();
+            returned = returnForm.edtCode->text();
+        });
     ASSERT_TRUE(returned.startsWith(QStringLiteral("TH."))) << returned.toStdString();
     EXPECT_EQ(stock("G1"), QStringLiteral("10@5"));
     EXPECT_EQ(stock("G2"), QStringLiteral("0@2"));
@@ -197,21 +206,24 @@ TEST_F(PurchaseWindowsTest, PricesFollowTheSupplierTheHeaderShowsAlsoInAStoredRe
     globals().JHPrice = 3;
 
     TfrmCKJHBill form;
-    whileShown(form, [&] { form.EditRecord(code); }, [&] {
-        ScriptedResponder responder;
-        responder.answerBy([](QDialog &dialog) {
-            auto &picker = dynamic_cast<TfrmSelectSp &>(dialog);
-            QTableView *view = picker.gdGrid->view();
-            const int g2 = 1; // listed after G1
-            view->selectionModel()->select(view->model()->index(g2, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            QTest::mouseClick(picker.btnSelect, Qt::LeftButton);
+    whileShown(
+        form, [&] { form.EditRecord(code); },
+        [&] {
+            ScriptedResponder responder;
+            responder.answerBy([](QDialog &dialog) {
+                auto &picker = dynamic_cast<TfrmSelectSp &>(dialog);
+                QTableView *view = picker.gdGrid->view();
+                const int g2 = 1; // listed after G1
+                view->selectionModel()->select(view->model()->index(g2, 1),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                QTest::mouseClick(picker.btnSelect, Qt::LeftButton);
+            });
+            form.strGrid->SelectCell(1, 2);
+            form.btnSelectSP->click();
+            const BillRow &line = form.strGrid->lines().line(2);
+            EXPECT_EQ(line.text(QStringLiteral("SPCODE")), QStringLiteral("G2"));
+            EXPECT_EQ(line.decimal(QStringLiteral("SPPRICE")), dec("7.7"));
         });
-        form.strGrid->SelectCell(1, 2);
-        form.btnSelectSP->click();
-        const BillRow &line = form.strGrid->lines().line(2);
-        EXPECT_EQ(line.text(QStringLiteral("SPCODE")), QStringLiteral("G2"));
-        EXPECT_EQ(line.decimal(QStringLiteral("SPPRICE")), dec("7.7"));
-    });
 }
 
 TEST_F(PurchaseWindowsTest, TheListsFilterAsTheirKindsSayAndSearchBySupplier)

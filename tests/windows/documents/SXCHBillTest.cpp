@@ -3,13 +3,13 @@
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillStore.h"
 #include "engine/documents/LineColumn.h"
+#include "support/DmTest.h"
+#include "support/DocumentTestData.h"
+#include "support/FormTesting.h"
+#include "support/ScriptedResponder.h"
 #include "windows/documents/sales/Unit_SXCHBill.h"
 #include "windows/masterdata/Unit_SelectCustom.h"
 #include "windows/masterdata/Unit_SelectSp.h"
-#include "support/DmTest.h"
-#include "support/FormTesting.h"
-#include "support/ScriptedResponder.h"
-#include "support/DocumentTestData.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
 #include <QAbstractItemView>
@@ -37,7 +37,6 @@ using FormTesting::activate;
 using FormTesting::q;
 
 namespace {
-
 
 const QString kCk = QStringLiteral("总仓");
 const char *const kSaved = "单据保存成功，审核后单据正式生效，是否审核？";
@@ -114,7 +113,6 @@ void putLine(TfrmSXCHBill &form, int row, const QString &code, const char *qty, 
     form.strGridClick();
 }
 
-
 // Types into a cell's editor as the user does; every key release recalculates.
 void typeInto(TfrmSXCHBill &form, int col, int row, const QString &text)
 {
@@ -167,7 +165,8 @@ protected:
         goods("G1", "苹果", "6901", "5");
         goods("G2", "香蕉", "6902", "2.5");
         goods("G3", "雪梨", "6903", "1.25");
-        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 10, 2.5)"), {kCk});
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 10, 2.5)"),
+                {kCk});
     }
 
     void goods(const char *code, const char *name, const char *barcode, const char *price)
@@ -179,10 +178,7 @@ protected:
 
     static const BillKind &kind() { return BillKind::salesDelivery(); }
 
-    QString store(const Bill &record)
-    {
-        return BillStore(dm(), kind()).saveNew(record, q("别人"));
-    }
+    QString store(const Bill &record) { return BillStore(dm(), kind()).saveNew(record, q("别人")); }
 
     // Shows the form by `open` (which runs it modally) and runs `body` while it is up.
     void whileShown(TfrmSXCHBill &form, const std::function<void()> &open, const std::function<void()> &body)
@@ -201,22 +197,26 @@ protected:
     void onNew(const std::function<void(TfrmSXCHBill &)> &body)
     {
         TfrmSXCHBill form;
-        whileShown(form, [&] { form.AddRecord(); }, [&] { body(form); });
+        whileShown(
+            form, [&] { form.AddRecord(); }, [&] { body(form); });
     }
     void onEdit(const QString &code, const std::function<void(TfrmSXCHBill &)> &body)
     {
         TfrmSXCHBill form;
-        whileShown(form, [&] { form.EditRecord(code); }, [&] { body(form); });
+        whileShown(
+            form, [&] { form.EditRecord(code); }, [&] { body(form); });
     }
     void onView(const QString &code, const std::function<void(TfrmSXCHBill &)> &body)
     {
         TfrmSXCHBill form;
-        whileShown(form, [&] { form.ViewRecord(code); }, [&] { body(form); });
+        whileShown(
+            form, [&] { form.ViewRecord(code); }, [&] { body(form); });
     }
     void onCopy(const QString &code, const std::function<void(TfrmSXCHBill &)> &body)
     {
         TfrmSXCHBill form;
-        whileShown(form, [&] { form.CopyRecord(code); }, [&] { body(form); });
+        whileShown(
+            form, [&] { form.CopyRecord(code); }, [&] { body(form); });
     }
 
     QString stored(const QString &code, const char *column)
@@ -258,8 +258,10 @@ protected:
 TEST_F(SXCHBillTest, ANewDeliveryStartsFromTheSettingsAndNewClearsWhatWasEntered)
 {
     execSql(q("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '录入员', TRUE)"));
-    execSql(q("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES ('ZLSPINFO', 'SPNAME', '品名', NULL)"));
-    execSql(q("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES ('BUSBILL', 'CUSNAME', '购货单位', 'SXCH')"));
+    execSql(q(
+        "INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES ('ZLSPINFO', 'SPNAME', '品名', NULL)"));
+    execSql(q(
+        "INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES ('BUSBILL', 'CUSNAME', '购货单位', 'SXCH')"));
     dm().fdMemField = dm().query(QStringLiteral("SELECT * FROM SYSFIELDINFO"));
 
     const struct {
@@ -299,9 +301,9 @@ TEST_F(SXCHBillTest, ANewDeliveryStartsFromTheSettingsAndNewClearsWhatWasEntered
 
     globals().ManType = 0;
     onNew([&](TfrmSXCHBill &form) {
-        QList<QLineEdit *> cleared = {form.edtMyCode, form.edtCustom, form.edtAddr,      form.edtPhone,
+        QList<QLineEdit *> cleared = {form.edtMyCode, form.edtCustom,    form.edtAddr,   form.edtPhone,
                                       form.edtMan,    form.edtDBillCode, form.edtFPCode, form.edtMoneyType,
-                                      form.edtShType, form.edtCarNo,  form.edtNote};
+                                      form.edtShType, form.edtCarNo,     form.edtNote};
         for (QLineEdit *e : cleared)
             e->setText(QStringLiteral("x"));
         form.edtEmp->setText(q("某人"));
@@ -526,10 +528,10 @@ TEST_F(SXCHBillTest, SavingANewDeliveryDrawsTheNumberAndStoresWhatTheWindowShows
     const struct {
         const char *column, *value;
     } texts[] = {
-        {"CUSCODE", "C001"},    {"CUSNAME", "华东客户"}, {"CUSADDR", "上海路1号"}, {"CUSPHONE", "021-1"},
-        {"CUSMAN", "李四"},     {"BILLMAN", "张三"},     {"CKNAME", "总仓"},       {"DBILLCODE", "DD.9"},
-        {"BILLNOTE", "加急"},   {"FPCODE", "FP-7"},      {"MONEYTYPE", "现金"},     {"SHTYPE", "送货上门"},
-        {"CARNO", "沪A-1"},     {"MYBILLCODE", "MY-1"},  {"OPERMAN", "录入员"},    {"BILLTYPE", "XS"},
+        {"CUSCODE", "C001"},  {"CUSNAME", "华东客户"}, {"CUSADDR", "上海路1号"}, {"CUSPHONE", "021-1"},
+        {"CUSMAN", "李四"},   {"BILLMAN", "张三"},     {"CKNAME", "总仓"},       {"DBILLCODE", "DD.9"},
+        {"BILLNOTE", "加急"}, {"FPCODE", "FP-7"},      {"MONEYTYPE", "现金"},    {"SHTYPE", "送货上门"},
+        {"CARNO", "沪A-1"},   {"MYBILLCODE", "MY-1"},  {"OPERMAN", "录入员"},    {"BILLTYPE", "XS"},
     };
     for (const auto &t : texts)
         EXPECT_EQ(stored(code, t.column), q(t.value)) << t.column;
@@ -541,8 +543,8 @@ TEST_F(SXCHBillTest, SavingANewDeliveryDrawsTheNumberAndStoresWhatTheWindowShows
     EXPECT_EQ(storedNumber(code, "WLMONEY"), dec("0"));
     EXPECT_EQ(stored(code, "ISSH"), QStringLiteral("false"));
     // The rows' own numbers, the cost of the warehouse (none for goods without stock).
-    EXPECT_EQ(storedLines(code), (QStringList{"1:G1:3:5:1:5:15:2.5:7.5", "2:G2:1:2.5:1:2.5:2.5:0:0",
-                                              "5:G3:1:1.25:1:1.25:1.25:0:0"}));
+    EXPECT_EQ(storedLines(code),
+              (QStringList{"1:G1:3:5:1:5:15:2.5:7.5", "2:G2:1:2.5:1:2.5:2.5:0:0", "5:G3:1:1.25:1:1.25:1.25:0:0"}));
 }
 
 TEST_F(SXCHBillTest, TheCheckRefusesAnIncompleteDeliveryAndSavesNothing)
@@ -697,7 +699,8 @@ TEST_F(SXCHBillTest, EditingReplacesTheStoredLinesUnlessTheDeliveryWasApprovedMe
 TEST_F(SXCHBillTest, AReopenedDeliveryKeepsItsStoredDecimalsWhereNothingWasRetyped)
 {
     globals().PriceSet = QStringLiteral("0.00");
-    const QString code = store(delivery(kCk, {{QStringLiteral("G1"), "3", "3.333"}, {QStringLiteral("G2"), "1", "2.5"}}));
+    const QString code =
+        store(delivery(kCk, {{QStringLiteral("G1"), "3", "3.333"}, {QStringLiteral("G2"), "1", "2.5"}}));
     onEdit(code, [&](TfrmSXCHBill &form) {
         EXPECT_EQ(form.strGrid->Cells(TradeCol::SPPRICE, 1), QStringLiteral("3.333"));
         EXPECT_EQ(form.strGrid->Cells(TradeCol::SPMONEY, 1), QStringLiteral("9.999"));
@@ -708,7 +711,8 @@ TEST_F(SXCHBillTest, AReopenedDeliveryKeepsItsStoredDecimalsWhereNothingWasRetyp
         form.btnSave->click();
         EXPECT_EQ(texts(responder), QStringList{q(kSaved)});
     });
-    EXPECT_EQ(storedLines(code), (QStringList{"1:G1:3:3.333:1:3.333:9.999:1.3333:3.9999", "2:G2:2:2.5:1:2.5:5:1.3333:2.6666"}));
+    EXPECT_EQ(storedLines(code),
+              (QStringList{"1:G1:3:3.333:1:3.333:9.999:1.3333:3.9999", "2:G2:2:2.5:1:2.5:5:1.3333:2.6666"}));
 }
 
 TEST_F(SXCHBillTest, AViewedDeliveryCannotBeChangedInTheWindow)
@@ -758,8 +762,10 @@ TEST_F(SXCHBillTest, AViewedDeliveryCannotBeChangedInTheWindow)
 
 TEST_F(SXCHBillTest, ACopyIsANewDeliveryWithoutNumbersOrOrder)
 {
-    execSql(QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLQTY, BILLDHQTY) VALUES ('DD.1', 'XS', 'C001', TRUE, 10, 0)"));
-    execSql(QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SPCODE, SPQTY, SPDHQTY, SH) VALUES ('DD.1', 'G1', 10, 0, 1)"));
+    execSql(QStringLiteral(
+        "INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLQTY, BILLDHQTY) VALUES ('DD.1', 'XS', 'C001', TRUE, 10, 0)"));
+    execSql(
+        QStringLiteral("INSERT INTO DBILL_2 (BILLCODE, SPCODE, SPQTY, SPDHQTY, SH) VALUES ('DD.1', 'G1', 10, 0, 1)"));
     Bill source = delivery(kCk, {{QStringLiteral("G1"), "4", "5"}}, QStringLiteral("DD.1"), "20");
     source.header.setText(QStringLiteral("MYBILLCODE"), QStringLiteral("MY-9"));
     source.header.setText(QStringLiteral("CARNO"), q("沪A-1"));
@@ -842,8 +848,9 @@ TEST_F(SXCHBillTest, ApprovingFromTheWindowTakesTheStockAndNeedsTheStoredLines)
         ScriptedResponder responder;
         responder.answerYes().answerYes();
         form.btnSH->click();
-        EXPECT_EQ(texts(responder), (QStringList{q("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入"),
-                                                 q("审核失败，请关闭窗口重新打开再试。")}));
+        EXPECT_EQ(texts(responder),
+                  (QStringList{q("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入"),
+                               q("审核失败，请关闭窗口重新打开再试。")}));
         EXPECT_EQ(stored(second, "ISSH"), QStringLiteral("false"));
         EXPECT_EQ(stock(QStringLiteral("G1")), dec("6"));
     });
@@ -858,7 +865,11 @@ TEST_F(SXCHBillTest, NoWaitWindowStandsBehindTheApprovalMessages)
         bool approveButton;     // "审核" afterwards
         QStringList messages;
     } flows[] = {
-        {"approved on the question after saving", 0, true, false, {q(kSaved), q("审核成功"), q("单据信息已审核入账成功。")}},
+        {"approved on the question after saving",
+         0,
+         true,
+         false,
+         {q(kSaved), q("审核成功"), q("单据信息已审核入账成功。")}},
         {"approved by the button", 0, false, true, {q(kSaved), q("审核成功"), q("审核成功，本单据已生效！")}},
         {"saved and approved at once", 1, false, false, {q("审核成功"), q("单据信息已保存并审核入账成功。")}},
     };

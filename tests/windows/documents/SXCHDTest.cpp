@@ -1,13 +1,13 @@
-#include "engine/core/Clock.h"
 #include "DocumentForms.h"
+#include "engine/core/Clock.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillStore.h"
+#include "support/DmTest.h"
+#include "support/DocumentTestData.h"
+#include "support/FormTesting.h"
+#include "support/ScriptedResponder.h"
 #include "windows/documents/sales/Unit_SXCHD.h"
 #include "windows/documents/sales/Unit_SXCHDBill.h"
-#include "support/DmTest.h"
-#include "support/FormTesting.h"
-#include "support/DocumentTestData.h"
-#include "support/ScriptedResponder.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
@@ -33,9 +33,7 @@ using FormTesting::q;
 
 namespace {
 
-
 const QString kCk = QStringLiteral("总仓");
-
 
 // Customer orders through their windows.
 class SXCHDTest : public DmTest {
@@ -112,7 +110,8 @@ protected:
     std::unique_ptr<TfrmSXCHD> list;
 };
 
-void putLine(TfrmSXCHDBill &form, int row, const QString &code, const char *qty, const char *price, const char *jk = "1")
+void putLine(TfrmSXCHDBill &form, int row, const QString &code, const char *qty, const char *price,
+             const char *jk = "1")
 {
     BillLines &lines = form.strGrid->lines();
     const auto col = [&](const char *name) { return lines.columnOf(QLatin1String(name)); };
@@ -128,59 +127,66 @@ TEST_F(SXCHDTest, ANewOrderIsSavedWithItsDeliveryDateAndACopyStartsUndelivered)
 {
     QString code;
     TfrmSXCHDBill form;
-    whileShown(form, [&] { form.AddRecord(); }, [&] {
-        EXPECT_EQ(form.windowTitle(), q("新建客户订单"));
-        EXPECT_EQ(form.strGrid->ColCount(), 16);
-        EXPECT_EQ(form.strGrid->Cells(13, 0), q("出货数量"));
-        EXPECT_EQ(form.strGrid->colWidth(15), BillGrid::kHiddenWidth);
-        form.edtCustom->setText(q("C001)华东客户"));
-        form.oDate->setDate(QDate(2024, 4, 1));
-        putLine(form, 1, QStringLiteral("G1"), "3", "10", "0.8");
-        putLine(form, 3, QStringLiteral("G2"), "2", "5");
-        EXPECT_EQ(form.edtSumMoney->text(), QStringLiteral("34.00"));
-        form.edtYhMoney->setText(QStringLiteral("4"));
-        form.edtYhMoneyKeyUp();
-        EXPECT_EQ(form.edtYsMoney->text(), QStringLiteral("30.00"));
+    whileShown(
+        form, [&] { form.AddRecord(); },
+        [&] {
+            EXPECT_EQ(form.windowTitle(), q("新建客户订单"));
+            EXPECT_EQ(form.strGrid->ColCount(), 16);
+            EXPECT_EQ(form.strGrid->Cells(13, 0), q("出货数量"));
+            EXPECT_EQ(form.strGrid->colWidth(15), BillGrid::kHiddenWidth);
+            form.edtCustom->setText(q("C001)华东客户"));
+            form.oDate->setDate(QDate(2024, 4, 1));
+            putLine(form, 1, QStringLiteral("G1"), "3", "10", "0.8");
+            putLine(form, 3, QStringLiteral("G2"), "2", "5");
+            EXPECT_EQ(form.edtSumMoney->text(), QStringLiteral("34.00"));
+            form.edtYhMoney->setText(QStringLiteral("4"));
+            form.edtYhMoneyKeyUp();
+            EXPECT_EQ(form.edtYsMoney->text(), QStringLiteral("30.00"));
 
-        ScriptedResponder responder;
-        responder.answerNo(); // not approved at once
-        form.btnSave->click();
-        code = form.edtCode->text();
-        form.close();
-    });
+            ScriptedResponder responder;
+            responder.answerNo(); // not approved at once
+            form.btnSave->click();
+            code = form.edtCode->text();
+            form.close();
+        });
     ASSERT_TRUE(code.startsWith(QStringLiteral("XD.")));
     const DataSet header = BillStore(dm(), kind()).header(code);
     EXPECT_EQ(header.value(0, QStringLiteral("ODATE")).toDate(), QDate(2024, 4, 1));
     EXPECT_EQ(dec(header.value(0, QStringLiteral("YSMONEY"))), dec("30"));
-    EXPECT_EQ(dm().query(QStringLiteral("SELECT SH FROM DBILL_2 WHERE BILLCODE = ? ORDER BY SH"), {code}).rowCount(), 2);
+    EXPECT_EQ(dm().query(QStringLiteral("SELECT SH FROM DBILL_2 WHERE BILLCODE = ? ORDER BY SH"), {code}).rowCount(),
+              2);
 
     // Delivered meanwhile; a copy shows no number and nothing delivered.
     execSql(QStringLiteral("UPDATE DBILL_2 SET SPDHQTY = 1 WHERE BILLCODE = ?"), {code});
     TfrmSXCHDBill copy;
-    whileShown(copy, [&] { copy.CopyRecord(code); }, [&] {
-        EXPECT_TRUE(copy.edtCode->text().isEmpty());
-        EXPECT_EQ(copy.oDate->date(), QDate(2024, 4, 1));
-        EXPECT_EQ(copy.strGrid->Cells(13, 1), QStringLiteral("0"));
-        EXPECT_EQ(copy.strGrid->Cells(10, 1), QStringLiteral("0.8")); // the discount keeps its decimals
-        copy.close();
-    });
+    whileShown(
+        copy, [&] { copy.CopyRecord(code); },
+        [&] {
+            EXPECT_TRUE(copy.edtCode->text().isEmpty());
+            EXPECT_EQ(copy.oDate->date(), QDate(2024, 4, 1));
+            EXPECT_EQ(copy.strGrid->Cells(13, 1), QStringLiteral("0"));
+            EXPECT_EQ(copy.strGrid->Cells(10, 1), QStringLiteral("0.8")); // the discount keeps its decimals
+            copy.close();
+        });
 }
 
 TEST_F(SXCHDTest, TheFormRefusesAGoodsCodeTypedOnASecondLine)
 {
     TfrmSXCHDBill form;
-    whileShown(form, [&] { form.AddRecord(); }, [&] {
-        form.edtCustom->setText(q("C001)华东客户"));
-        putLine(form, 1, QStringLiteral("G1"), "1", "10");
-        putLine(form, 2, QStringLiteral("G1"), "2", "10");
-        ScriptedResponder responder;
-        responder.answerYes();
-        form.btnSave->click();
-        ASSERT_EQ(responder.shown().size(), 1u);
-        EXPECT_EQ(responder.shown()[0].text, q("表格中已存在相同编码的货品信息，请重新选择。编码：G1"));
-        EXPECT_TRUE(form.edtCode->text().isEmpty());
-        form.close();
-    });
+    whileShown(
+        form, [&] { form.AddRecord(); },
+        [&] {
+            form.edtCustom->setText(q("C001)华东客户"));
+            putLine(form, 1, QStringLiteral("G1"), "1", "10");
+            putLine(form, 2, QStringLiteral("G1"), "2", "10");
+            ScriptedResponder responder;
+            responder.answerYes();
+            form.btnSave->click();
+            ASSERT_EQ(responder.shown().size(), 1u);
+            EXPECT_EQ(responder.shown()[0].text, q("表格中已存在相同编码的货品信息，请重新选择。编码：G1"));
+            EXPECT_TRUE(form.edtCode->text().isEmpty());
+            form.close();
+        });
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DBILL")).toInt(), 0);
 }
 
@@ -251,7 +257,7 @@ TEST_F(SXCHDTest, TheListApprovesWithoutLinesAndAnOrderADeliveryNamesKeepsItsApp
         ASSERT_EQ(responder.shown().size(), 1u);
         EXPECT_EQ(responder.shown()[0].kind, MsgKind::Warning);
         EXPECT_EQ(responder.shown()[0].text, q("该订单已经被销售送货单引用，不能去审。\r\n\r\n"
-                                                "请去审并删除与该订单相关的销售送货单后再进行去审订单操作。"));
+                                               "请去审并删除与该订单相关的销售送货单后再进行去审订单操作。"));
     }
     EXPECT_TRUE(approved(code));
 }

@@ -1,14 +1,14 @@
 #include "engine/core/Clock.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/UnitDm.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillStore.h"
+#include "support/DmTest.h"
+#include "support/DocumentTestData.h"
+#include "support/ScriptedResponder.h"
 #include "windows/documents/sales/Unit_SXCH.h"
 #include "windows/documents/sales/Unit_SXCHBill.h"
-#include "support/DmTest.h"
-#include "support/ScriptedResponder.h"
-#include "support/DocumentTestData.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
 #include <QAction>
@@ -99,7 +99,8 @@ protected:
     }
     void setFlags(const QString &code, bool approved, bool settled)
     {
-        execSql(QStringLiteral("UPDATE BUSBILL SET ISSH = ?, ISOVER = ? WHERE BILLCODE = ?"), {approved, settled, code});
+        execSql(QStringLiteral("UPDATE BUSBILL SET ISSH = ?, ISOVER = ? WHERE BILLCODE = ?"),
+                {approved, settled, code});
     }
     bool exists(const QString &code)
     {
@@ -197,14 +198,15 @@ TEST_F(SXCHList, OpensOnTheCurrentMonthWithTheDictionaryTitlesAndSums)
     dm().fdMemField = dm().query(QStringLiteral("SELECT * FROM SYSFIELDINFO"));
 
     const QString february = saveSimple(q("甲"), QDate(2024, 2, 29));
-    Bill due = delivery(kCk, {{QStringLiteral("G2"), "2", "1.5", 2}, {QStringLiteral("G1"), "3", "2", 1}},
-                              QString(), "120.5");
+    Bill due =
+        delivery(kCk, {{QStringLiteral("G2"), "2", "1.5", 2}, {QStringLiteral("G1"), "3", "2", 1}}, QString(), "120.5");
     const QString first = save(due, QDate(2024, 3, 1));
     execSql(QStringLiteral("UPDATE BUSBILL SET GETEDMONEY = 20.25, WLMONEY = 3 WHERE BILLCODE = ?"), {first});
     const QString last = save(delivery(kCk, {{QStringLiteral("G1"), "1"}}, QString(), "10"), QDate(2024, 3, 31));
     const QString april = saveSimple(q("乙"), QDate(2024, 4, 1));
     // A sales return shares the tables but not the list.
-    execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, DDATE, BILLTYPE, ISSH) VALUES ('XT.1', '2024-03-10', 'XT', FALSE)"));
+    execSql(QStringLiteral(
+        "INSERT INTO BUSBILL (BILLCODE, DDATE, BILLTYPE, ISSH) VALUES ('XT.1', '2024-03-10', 'XT', FALSE)"));
 
     open();
     EXPECT_EQ(list->objectName(), QStringLiteral("frmSXCH"));
@@ -220,7 +222,7 @@ TEST_F(SXCHList, OpensOnTheCurrentMonthWithTheDictionaryTitlesAndSums)
         const char *field, *title;
     } titles[] = {
         {"BILLCODE", "单据编号"}, {"CUSNAME", "购货单位"}, {"BILLMAN", "经手人"}, {"GETEDMONEY", "已收金额"},
-        {"CARNO", "送货车号"},    {"CKNAME", "发货仓库"}, {"NOGET", "未收金额"},
+        {"CARNO", "送货车号"},    {"CKNAME", "发货仓库"},  {"NOGET", "未收金额"},
     };
     for (const auto &t : titles)
         EXPECT_EQ(title(list->DBGridMain, QLatin1String(t.field)), q(t.title)) << t.field;
@@ -310,7 +312,7 @@ TEST_F(SXCHList, RefreshShowsTheSearchItStartsOnTheSearchPage)
     open();
     const struct {
         QRadioButton *TfrmSXCH::*chosen;
-        QStringList searched;                 // before the refresh: 甲 since January in the chosen state
+        QStringList searched;                  // before the refresh: 甲 since January in the chosen state
         QRadioButton *TfrmSXCH::*checkedAfter; // the one option checked after the refresh
         QStringList refreshed;
     } cases[] = {
@@ -388,12 +390,9 @@ TEST_F(SXCHList, FieldSearchMatchesPartOrAllOfTheValue)
         bool exact;
         QStringList expected;
     } cases[] = {
-        {"客户名称", "O'Brien", false, {b, a}},
-        {"客户名称", "O'Brien", true, {b}},
-        {"客户名称", "五金", false, {a}},
-        {"客户名称", "五金", true, {}},
-        {"送货车号", "A-1", false, {c}},
-        {"单据编号", "", true, {c, b, a}}, // no keyword: no field filter
+        {"客户名称", "O'Brien", false, {b, a}}, {"客户名称", "O'Brien", true, {b}},
+        {"客户名称", "五金", false, {a}},       {"客户名称", "五金", true, {}},
+        {"送货车号", "A-1", false, {c}},        {"单据编号", "", true, {c, b, a}}, // no keyword: no field filter
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.caption) + " " + c.keyword);
@@ -722,11 +721,12 @@ TEST_F(SXCHList, ApprovalFromTheListNeedsTheClickedRowAndMovesStock)
              list->btnSh->click();
          },
          MsgKind::Info, "审核成功", true, "6"},
-        {"approve twice", [&] { list->btnSh->click(); }, MsgKind::Warning, "单据已经处于审核状态，不需执行此操作。", true,
-         "6"},
+        {"approve twice", [&] { list->btnSh->click(); }, MsgKind::Warning, "单据已经处于审核状态，不需执行此操作。",
+         true, "6"},
         {"settled by a receipt",
          [&] {
-             execSql(QStringLiteral("INSERT INTO SKFKBILL_2 (BILLCODE, BUSBILLCODE, SH) VALUES ('SK.1', ?, 1)"), {code});
+             execSql(QStringLiteral("INSERT INTO SKFKBILL_2 (BILLCODE, BUSBILLCODE, SH) VALUES ('SK.1', ?, 1)"),
+                     {code});
              list->btnNoSh->click();
          },
          MsgKind::Info,
@@ -753,7 +753,8 @@ TEST_F(SXCHList, ApprovalFromTheListNeedsTheClickedRowAndMovesStock)
         EXPECT_EQ(stock(QStringLiteral("G1")), dec(s.stockAfter));
         // The list shows the stored state and stays on the delivery.
         EXPECT_EQ(list->currentBillCode(), code);
-        EXPECT_EQ(headerText(code, QStringLiteral("ISSH")), s.approvedAfter ? QStringLiteral("True") : QStringLiteral("False"));
+        EXPECT_EQ(headerText(code, QStringLiteral("ISSH")),
+                  s.approvedAfter ? QStringLiteral("True") : QStringLiteral("False"));
     }
     // The list's approval marks a delivery with nothing due as settled, and names the approver.
     EXPECT_EQ(scalar(QStringLiteral("SELECT SHMAN FROM BUSBILL WHERE BILLCODE = ?"), {code}).toString(), q("审核员"));
@@ -772,7 +773,8 @@ TEST_F(SXCHList, ARowLeftBehindByAnotherClientNeverPostsOrDeletes)
     } cases[] = {
         {"approve", [](TfrmSXCH &l) { l.btnSh->click(); }, 0,
          "单据审核失败。单据已经处于审核状态或已被删除，请刷新后再操作。"},
-        {"delete", [](TfrmSXCH &l) { l.btnDel->click(); }, 1, "单据删除失败。错误信息：单据已审核或已被删除，不能删除。"},
+        {"delete", [](TfrmSXCH &l) { l.btnDel->click(); }, 1,
+         "单据删除失败。错误信息：单据已审核或已被删除，不能删除。"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.command);
@@ -819,17 +821,17 @@ TEST_F(SXCHList, TheCatalogueGovernsTheListsButtons)
         QToolButton *TfrmSXCH::*button;
         QAction *TfrmSXCH::*item;
     } controls[] = {
-        {&TfrmSXCH::btnAdd, &TfrmSXCH::N1},   {&TfrmSXCH::btnAdd, &TfrmSXCH::N11}, {&TfrmSXCH::btnMod, &TfrmSXCH::N2},
-        {&TfrmSXCH::btnDel, &TfrmSXCH::N3},   {&TfrmSXCH::btnExcel, &TfrmSXCH::N7},
-        {&TfrmSXCH::btnPrint, &TfrmSXCH::N8}, {&TfrmSXCH::btnSh, &TfrmSXCH::N15},
-        {&TfrmSXCH::btnNoSh, &TfrmSXCH::N16},
+        {&TfrmSXCH::btnAdd, &TfrmSXCH::N1}, {&TfrmSXCH::btnAdd, &TfrmSXCH::N11},  {&TfrmSXCH::btnMod, &TfrmSXCH::N2},
+        {&TfrmSXCH::btnDel, &TfrmSXCH::N3}, {&TfrmSXCH::btnExcel, &TfrmSXCH::N7}, {&TfrmSXCH::btnPrint, &TfrmSXCH::N8},
+        {&TfrmSXCH::btnSh, &TfrmSXCH::N15}, {&TfrmSXCH::btnNoSh, &TfrmSXCH::N16},
     };
     for (const auto &o : operators) {
         SCOPED_TRACE(o.user);
         const QString user = QLatin1String(o.user);
-        execSql(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
-                               "CANPOP) SELECT ?, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, 1 FROM ZLFUNMODULE"),
-                {user});
+        execSql(
+            QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
+                           "CANPOP) SELECT ?, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, 1 FROM ZLFUNMODULE"),
+            {user});
         for (const QString &name : o.denied)
             execSql(QStringLiteral("UPDATE ZLUSERMODULE SET CANPOP = 0 WHERE USERCODE = ? AND UPKEY = 30 AND "
                                    "MODULEENNAME = ?"),

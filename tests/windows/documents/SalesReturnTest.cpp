@@ -1,16 +1,16 @@
-#include "engine/core/Clock.h"
 #include "DocumentForms.h"
+#include "engine/core/Clock.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillError.h"
 #include "engine/documents/BillStore.h"
-#include "windows/documents/Unit_SelectOtherBill.h"
-#include "windows/documents/sales/Unit_SXTH.h"
-#include "windows/documents/sales/Unit_SXTHBill.h"
 #include "support/DmTest.h"
 #include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
 #include "support/TwoClients.h"
+#include "windows/documents/Unit_SelectOtherBill.h"
+#include "windows/documents/sales/Unit_SXTH.h"
+#include "windows/documents/sales/Unit_SXTHBill.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
@@ -72,8 +72,9 @@ protected:
     // "qty@cost" of the goods' stock row, "none" without one.
     QString stock(const char *goods)
     {
-        const DataSet rows = dm().query(QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"),
-                                        {kCk, QLatin1String(goods)});
+        const DataSet rows =
+            dm().query(QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"),
+                       {kCk, QLatin1String(goods)});
         if (rows.isEmpty())
             return QStringLiteral("none");
         return dec(rows.value(0, 0)).toString() + QLatin1Char('@') + dec(rows.value(0, 1)).toString();
@@ -114,8 +115,9 @@ protected:
 
 TEST_F(SalesReturnTest, AReturnIsStoredWithoutDiscountCostOrBillDiscountAndAnEditKeepsItsCounters)
 {
-    Bill bill = delivery(kCk, {{QStringLiteral("A"), "2", "3", 1}, {QStringLiteral("B"), "1", "4", 2},
-                               {QStringLiteral("C"), "1", "5", 5}});
+    Bill bill = delivery(
+        kCk,
+        {{QStringLiteral("A"), "2", "3", 1}, {QStringLiteral("B"), "1", "4", 2}, {QStringLiteral("C"), "1", "5", 5}});
     bill.lines[0].setDecimal(QStringLiteral("JK"), dec("0.8")); // what a caller might leave behind
     bill.header.setDecimal(QStringLiteral("YHMONEY"), dec("3"));
     bill.header.setDecimal(QStringLiteral("WLMONEY"), dec("7"));
@@ -248,7 +250,8 @@ TEST_F(SalesReturnTest, TheFormTakesADeliverysLinesAtTheirDiscountedPrice)
         for (int row = 1; row <= 3; ++row)
             taken << form.strGrid->Cells(1, row) + QLatin1Char(':') + form.strGrid->Cells(8, row) + QLatin1Char(':') +
                          form.strGrid->Cells(9, row) + QLatin1Char(':') + form.strGrid->Cells(10, row);
-        EXPECT_EQ(taken, (QStringList{QStringLiteral("G:2:10.00:20.00"), QStringLiteral("G:1:8.00:8.00"), QStringLiteral(":::")}));
+        EXPECT_EQ(taken, (QStringList{QStringLiteral("G:2:10.00:20.00"), QStringLiteral("G:1:8.00:8.00"),
+                                      QStringLiteral(":::")}));
         EXPECT_EQ(form.edtSumMoney->text(), QStringLiteral("28.00"));
         EXPECT_EQ(form.edtCustom->text(), q("C001)华东客户")); // the header stays
 

@@ -1,6 +1,11 @@
+#include "DocumentForms.h"
 #include "engine/core/Clock.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillStore.h"
+#include "support/DmTest.h"
+#include "support/DocumentTestData.h"
+#include "support/FormTesting.h"
+#include "support/ScriptedResponder.h"
 #include "windows/documents/DocumentPickerWindow.h"
 #include "windows/documents/warehouse/Unit_CKDB.h"
 #include "windows/documents/warehouse/Unit_CKDBBill.h"
@@ -10,11 +15,6 @@
 #include "windows/documents/warehouse/Unit_SPCKBill.h"
 #include "windows/documents/warehouse/Unit_SPRK.h"
 #include "windows/documents/warehouse/Unit_SPRKBill.h"
-#include "support/DmTest.h"
-#include "support/DocumentTestData.h"
-#include "DocumentForms.h"
-#include "support/FormTesting.h"
-#include "support/ScriptedResponder.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
@@ -24,13 +24,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QItemSelectionModel>
-#include <QTableView>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -44,10 +44,10 @@
 
 using namespace DocumentTestData;
 
-using FormTesting::activate;
-using FormTesting::q;
 using DocumentForms::putLine;
 using DocumentForms::whileShown;
+using FormTesting::activate;
+using FormTesting::q;
 
 namespace {
 
@@ -64,8 +64,10 @@ protected:
         for (const QString &ck : {kMain, kBranch})
             execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {ck});
         for (const char *code : {"G1", "G2"})
-            execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"), {q(code), q("商品") + q(code)});
-        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 10, 5)"), {kMain});
+            execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"),
+                    {q(code), q("商品") + q(code)});
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 10, 5)"),
+                {kMain});
     }
     void TearDown() override
     {
@@ -73,7 +75,10 @@ protected:
         DmTest::TearDown();
     }
 
-    QString stock(const QString &warehouse, const char *goods = "G1") { return stockOf(dm(), warehouse, QLatin1String(goods)); }
+    QString stock(const QString &warehouse, const char *goods = "G1")
+    {
+        return stockOf(dm(), warehouse, QLatin1String(goods));
+    }
 
     // The partner texts of an RKBILL document as stored, "NULL" for a NULL.
     QString partnerTexts(const QString &code)
@@ -89,29 +94,33 @@ protected:
 
     // Enters a document of the form's kind without a partner (left unapproved), then edits its
     // note; the partner texts after each save.
-    template <typename Form>
+    template<typename Form>
     std::string partnerTextsSavedAndEdited()
     {
         QString code;
         Form form;
-        whileShown(form, [&] { form.AddRecord(); }, [&] {
-            putLine(form, 1, QStringLiteral("G1"), "1", "5");
-            form.edtInOutType->setText(q("赠品"));
-            ScriptedResponder responder;
-            responder.answerNo(); // not approved at once
-            form.btnSave->click();
-            code = form.edtCode->text();
-        });
+        whileShown(
+            form, [&] { form.AddRecord(); },
+            [&] {
+                putLine(form, 1, QStringLiteral("G1"), "1", "5");
+                form.edtInOutType->setText(q("赠品"));
+                ScriptedResponder responder;
+                responder.answerNo(); // not approved at once
+                form.btnSave->click();
+                code = form.edtCode->text();
+            });
         if (code.isEmpty())
             return "not saved";
         const QString saved = partnerTexts(code);
         Form edit;
-        whileShown(edit, [&] { edit.EditRecord(code); }, [&] {
-            edit.edtNote->setText(q("改过"));
-            ScriptedResponder responder;
-            responder.answerNo();
-            edit.btnSave->click();
-        });
+        whileShown(
+            edit, [&] { edit.EditRecord(code); },
+            [&] {
+                edit.edtNote->setText(q("改过"));
+                ScriptedResponder responder;
+                responder.answerNo();
+                edit.btnSave->click();
+            });
         return (saved + QStringLiteral(" then ") + partnerTexts(code)).toStdString();
     }
 };
@@ -120,42 +129,44 @@ TEST_F(StockWindowsTest, ATransferIsEnteredBetweenTwoWarehousesAndApprovedOnBoth
 {
     QString code;
     TfrmCKDBBill form;
-    whileShown(form, [&] { form.AddRecord(); }, [&] {
-        EXPECT_EQ(form.windowTitle(), q("新建调货单"));
-        EXPECT_EQ(form.lbStock->text(), q("调出仓库"));
-        EXPECT_FALSE(form.edtCustom->isVisibleTo(&form)); // no partner
-        EXPECT_EQ(form.cbbStock->currentText(), QString()); // no default warehouse
-        EXPECT_EQ(form.strGrid->ColCount(), 12);
-        {
-            // Goods need both warehouses, the issuing one first.
+    whileShown(
+        form, [&] { form.AddRecord(); },
+        [&] {
+            EXPECT_EQ(form.windowTitle(), q("新建调货单"));
+            EXPECT_EQ(form.lbStock->text(), q("调出仓库"));
+            EXPECT_FALSE(form.edtCustom->isVisibleTo(&form));   // no partner
+            EXPECT_EQ(form.cbbStock->currentText(), QString()); // no default warehouse
+            EXPECT_EQ(form.strGrid->ColCount(), 12);
+            {
+                // Goods need both warehouses, the issuing one first.
+                ScriptedResponder responder;
+                responder.answerYes().answerYes();
+                form.btnSelectSP->click();
+                form.cbbStock->hidePopup();
+                form.cbbStock->setEditText(kMain);
+                form.btnSelectSP->click();
+                form.cbbInStock->hidePopup();
+                ASSERT_EQ(responder.shown().size(), 2u);
+                EXPECT_EQ(responder.shown()[0].text, q("请选择调出仓库。"));
+                EXPECT_EQ(responder.shown()[1].text, q("请选择调入仓库。"));
+            }
+            form.cbbInStock->setEditText(kMain);
+            putLine(form, 1, QStringLiteral("G1"), "4", "5");
+            {
+                ScriptedResponder responder;
+                responder.answerYes();
+                form.btnSave->click();
+                form.cbbStock->hidePopup();
+                ASSERT_EQ(responder.shown().size(), 1u);
+                EXPECT_EQ(responder.shown()[0].text, q("调出与调入仓库不能相同"));
+                EXPECT_TRUE(form.edtCode->text().isEmpty());
+            }
+            form.cbbInStock->setEditText(kBranch);
             ScriptedResponder responder;
-            responder.answerYes().answerYes();
-            form.btnSelectSP->click();
-            form.cbbStock->hidePopup();
-            form.cbbStock->setEditText(kMain);
-            form.btnSelectSP->click();
-            form.cbbInStock->hidePopup();
-            ASSERT_EQ(responder.shown().size(), 2u);
-            EXPECT_EQ(responder.shown()[0].text, q("请选择调出仓库。"));
-            EXPECT_EQ(responder.shown()[1].text, q("请选择调入仓库。"));
-        }
-        form.cbbInStock->setEditText(kMain);
-        putLine(form, 1, QStringLiteral("G1"), "4", "5");
-        {
-            ScriptedResponder responder;
-            responder.answerYes();
+            responder.answerYes().answerYes().answerYes(); // approve at once, "审核成功", the flow's word
             form.btnSave->click();
-            form.cbbStock->hidePopup();
-            ASSERT_EQ(responder.shown().size(), 1u);
-            EXPECT_EQ(responder.shown()[0].text, q("调出与调入仓库不能相同"));
-            EXPECT_TRUE(form.edtCode->text().isEmpty());
-        }
-        form.cbbInStock->setEditText(kBranch);
-        ScriptedResponder responder;
-        responder.answerYes().answerYes().answerYes(); // approve at once, "审核成功", the flow's word
-        form.btnSave->click();
-        code = form.edtCode->text();
-    });
+            code = form.edtCode->text();
+        });
     ASSERT_TRUE(code.startsWith(QStringLiteral("DB."))) << code.toStdString();
     const DataSet header = BillStore(dm(), BillKind::warehouseTransfer()).header(code);
     EXPECT_EQ(header.value(0, QStringLiteral("OUTCK")).toString(), kMain);
@@ -184,30 +195,32 @@ TEST_F(StockWindowsTest, AnOtherIssueTakesAnOtherReceiptsLinesAndGoesWithoutAPar
 
     QString code;
     TfrmSPCKBill form;
-    whileShown(form, [&] { form.AddRecord(); }, [&] {
-        EXPECT_EQ(form.windowTitle(), q("新建其它出库单"));
-        EXPECT_EQ(form.lbStock->text(), q("出货仓库"));
-        EXPECT_EQ(form.cbbStock->currentText(), kMain); // the default warehouse
-        {
+    whileShown(
+        form, [&] { form.AddRecord(); },
+        [&] {
+            EXPECT_EQ(form.windowTitle(), q("新建其它出库单"));
+            EXPECT_EQ(form.lbStock->text(), q("出货仓库"));
+            EXPECT_EQ(form.cbbStock->currentText(), kMain); // the default warehouse
+            {
+                ScriptedResponder responder;
+                responder.answerBy(DocumentForms::confirmAll());
+                form.N4->trigger();
+            }
+            EXPECT_EQ(form.edtSumMoney->text(), QStringLiteral("21.00"));
+            {
+                // The type comes first, from its list.
+                ScriptedResponder responder;
+                responder.answerYes().answerNo();
+                form.btnSave->click();
+                ASSERT_GE(responder.shown().size(), 1u);
+                EXPECT_EQ(responder.shown()[0].text, q("请选择出库类型。"));
+            }
+            form.edtInOutType->setText(q("领用"));
             ScriptedResponder responder;
-            responder.answerBy(DocumentForms::confirmAll());
-            form.N4->trigger();
-        }
-        EXPECT_EQ(form.edtSumMoney->text(), QStringLiteral("21.00"));
-        {
-            // The type comes first, from its list.
-            ScriptedResponder responder;
-            responder.answerYes().answerNo();
+            responder.answerYes().answerYes().answerYes();
             form.btnSave->click();
-            ASSERT_GE(responder.shown().size(), 1u);
-            EXPECT_EQ(responder.shown()[0].text, q("请选择出库类型。"));
-        }
-        form.edtInOutType->setText(q("领用"));
-        ScriptedResponder responder;
-        responder.answerYes().answerYes().answerYes();
-        form.btnSave->click();
-        code = form.edtCode->text();
-    });
+            code = form.edtCode->text();
+        });
     ASSERT_TRUE(code.startsWith(QStringLiteral("CK."))) << code.toStdString();
     const DataSet header = BillStore(dm(), BillKind::otherIssue()).header(code);
     EXPECT_EQ(header.value(0, QStringLiteral("CUSCODE")).toString(), QString());
@@ -217,43 +230,50 @@ TEST_F(StockWindowsTest, AnOtherIssueTakesAnOtherReceiptsLinesAndGoesWithoutAPar
 
     // Reopened, a document without a partner shows an empty partner box.
     TfrmSPCKBill view;
-    whileShown(view, [&] { view.ViewRecord(code); }, [&] { EXPECT_EQ(view.edtCustom->text(), QString()); });
+    whileShown(
+        view, [&] { view.ViewRecord(code); }, [&] { EXPECT_EQ(view.edtCustom->text(), QString()); });
 }
 
 TEST_F(StockWindowsTest, AnOtherReceiptKeepsItsLineNumbersAndPricesATypedAmount)
 {
     QString code;
     TfrmSPRKBill form;
-    whileShown(form, [&] { form.AddRecord(); }, [&] {
-        putLine(form, 1, QStringLiteral("G1"), "4", "1");
-        putLine(form, 3, QStringLiteral("G2"), "0", "1");
-        BillLines &lines = form.strGrid->lines();
-        // An amount typed on quantity 4 prices the line; on quantity 0 the quantity becomes 1.
-        lines.setText(lines.columnOf(QStringLiteral("SPMONEY")), 1, QStringLiteral("50"));
-        lines.setText(lines.columnOf(QStringLiteral("SPMONEY")), 3, QStringLiteral("50"));
-        EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPPRICE")), dec("12.5"));
-        EXPECT_EQ(lines.line(3).decimal(QStringLiteral("SPQTY")), dec("1"));
-        EXPECT_EQ(lines.line(3).decimal(QStringLiteral("SPPRICE")), dec("50"));
-        form.edtInOutType->setText(q("赠品"));
-        ScriptedResponder responder;
-        responder.answerNo(); // not approved at once
-        form.btnSave->click();
-        code = form.edtCode->text();
-    });
+    whileShown(
+        form, [&] { form.AddRecord(); },
+        [&] {
+            putLine(form, 1, QStringLiteral("G1"), "4", "1");
+            putLine(form, 3, QStringLiteral("G2"), "0", "1");
+            BillLines &lines = form.strGrid->lines();
+            // An amount typed on quantity 4 prices the line; on quantity 0 the quantity becomes 1.
+            lines.setText(lines.columnOf(QStringLiteral("SPMONEY")), 1, QStringLiteral("50"));
+            lines.setText(lines.columnOf(QStringLiteral("SPMONEY")), 3, QStringLiteral("50"));
+            EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPPRICE")), dec("12.5"));
+            EXPECT_EQ(lines.line(3).decimal(QStringLiteral("SPQTY")), dec("1"));
+            EXPECT_EQ(lines.line(3).decimal(QStringLiteral("SPPRICE")), dec("50"));
+            form.edtInOutType->setText(q("赠品"));
+            ScriptedResponder responder;
+            responder.answerNo(); // not approved at once
+            form.btnSave->click();
+            code = form.edtCode->text();
+        });
     ASSERT_TRUE(code.startsWith(QStringLiteral("RK."))) << code.toStdString();
-    EXPECT_EQ(dm().query(QStringLiteral("SELECT SH FROM RKBILL_2 WHERE BILLCODE = ? ORDER BY SH"), {code}).rowCount(), 2);
+    EXPECT_EQ(dm().query(QStringLiteral("SELECT SH FROM RKBILL_2 WHERE BILLCODE = ? ORDER BY SH"), {code}).rowCount(),
+              2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(SH) FROM RKBILL_2 WHERE BILLCODE = ?"), {code}).toInt(), 3);
 
     // An edit keeps the first stamp.
-    const QString stamped = scalar(QStringLiteral("SELECT INPUTDATE FROM RKBILL WHERE BILLCODE = ?"), {code}).toString();
+    const QString stamped =
+        scalar(QStringLiteral("SELECT INPUTDATE FROM RKBILL WHERE BILLCODE = ?"), {code}).toString();
     Clock::setNowForTesting([] { return QDateTime(QDate(2024, 3, 16), QTime(8, 0)); });
     TfrmSPRKBill edit;
-    whileShown(edit, [&] { edit.EditRecord(code); }, [&] {
-        edit.edtNote->setText(q("改过"));
-        ScriptedResponder responder;
-        responder.answerNo();
-        edit.btnSave->click();
-    });
+    whileShown(
+        edit, [&] { edit.EditRecord(code); },
+        [&] {
+            edit.edtNote->setText(q("改过"));
+            ScriptedResponder responder;
+            responder.answerNo();
+            edit.btnSave->click();
+        });
     EXPECT_EQ(scalar(QStringLiteral("SELECT INPUTDATE FROM RKBILL WHERE BILLCODE = ?"), {code}).toString(), stamped);
     EXPECT_EQ(scalar(QStringLiteral("SELECT BILLNOTE FROM RKBILL WHERE BILLCODE = ?"), {code}).toString(), q("改过"));
 }
@@ -280,42 +300,47 @@ TEST_F(StockWindowsTest, AStockTakeCountedFromAScannerFileSetsTheStockToTheCount
 
     QString code;
     TfrmKCPDBill form;
-    whileShown(form, [&] { form.AddRecord(); }, [&] {
-        EXPECT_EQ(form.windowTitle(), q("新建盘点单"));
-        EXPECT_EQ(form.lbStock->text(), q("盘点仓库"));
-        ScriptedResponder responder;
-        responder.answerYes() // "导入盘点机数据将会覆盖当前表格数据"
-            .answerBy([&](QDialog &dialog) {
-                auto &import = dynamic_cast<TfrmExportInPD &>(dialog);
-                import.ComboBox1->setCurrentIndex(0);
-                import.BitBtn1->click(); // the file dialog is answered next
-                EXPECT_EQ(import.edtQty->text(), QStringLiteral("4"));
-                import.BitBtn2->click();
-            })
-            .answerBy([&](QDialog &dialog) {
-                static_cast<QFileDialog &>(dialog).selectFile(path);
-                dialog.done(QDialog::Accepted);
-            })
-            .answerYes(); // take the rest without 9999
-        form.N5->trigger();
-        ASSERT_EQ(responder.shown().size(), 4u);
-        EXPECT_TRUE(responder.shown()[3].text.contains(QStringLiteral("9999"))) << responder.shown()[3].text.toStdString();
-        const BillLines &lines = form.strGrid->lines();
-        const auto describe = [&](int row) {
-            const BillRow &l = lines.line(row);
-            return l.text(QStringLiteral("SPCODE")) + QLatin1Char(':') + l.decimal(QStringLiteral("SPSYSQTY")).toString() +
-                   QLatin1Char(':') + l.decimal(QStringLiteral("SPPDQTY")).toString() + QLatin1Char(':') +
-                   l.decimal(QStringLiteral("SPQTY")).toString();
-        };
-        // One line per goods, the scans summed; G2 has no stock row here.
-        EXPECT_EQ(describe(1), QStringLiteral("G1:10:5.5:-4.5"));
-        EXPECT_EQ(describe(2), QStringLiteral("G2:0:2:2"));
+    whileShown(
+        form, [&] { form.AddRecord(); },
+        [&] {
+            EXPECT_EQ(form.windowTitle(), q("新建盘点单"));
+            EXPECT_EQ(form.lbStock->text(), q("盘点仓库"));
+            ScriptedResponder responder;
+            responder
+                .answerYes() // "导入盘点机数据将会覆盖当前表格数据"
+                .answerBy([&](QDialog &dialog) {
+                    auto &import = dynamic_cast<TfrmExportInPD &>(dialog);
+                    import.ComboBox1->setCurrentIndex(0);
+                    import.BitBtn1->click(); // the file dialog is answered next
+                    EXPECT_EQ(import.edtQty->text(), QStringLiteral("4"));
+                    import.BitBtn2->click();
+                })
+                .answerBy([&](QDialog &dialog) {
+                    static_cast<QFileDialog &>(dialog).selectFile(path);
+                    dialog.done(QDialog::Accepted);
+                })
+                .answerYes(); // take the rest without 9999
+            form.N5->trigger();
+            ASSERT_EQ(responder.shown().size(), 4u);
+            EXPECT_TRUE(responder.shown()[3].text.contains(QStringLiteral("9999")))
+                << responder.shown()[3].text.toStdString();
+            const BillLines &lines = form.strGrid->lines();
+            const auto describe = [&](int row) {
+                const BillRow &l = lines.line(row);
+                return l.text(QStringLiteral("SPCODE")) + QLatin1Char(':') +
+                       l.decimal(QStringLiteral("SPSYSQTY")).toString() + QLatin1Char(':') +
+                       l.decimal(QStringLiteral("SPPDQTY")).toString() + QLatin1Char(':') +
+                       l.decimal(QStringLiteral("SPQTY")).toString();
+            };
+            // One line per goods, the scans summed; G2 has no stock row here.
+            EXPECT_EQ(describe(1), QStringLiteral("G1:10:5.5:-4.5"));
+            EXPECT_EQ(describe(2), QStringLiteral("G2:0:2:2"));
 
-        ScriptedResponder saving;
-        saving.answerYes().answerYes().answerYes();
-        form.btnSave->click();
-        code = form.edtCode->text();
-    });
+            ScriptedResponder saving;
+            saving.answerYes().answerYes().answerYes();
+            form.btnSave->click();
+            code = form.edtCode->text();
+        });
     ASSERT_TRUE(code.startsWith(QStringLiteral("PD."))) << code.toStdString();
     EXPECT_EQ(stock(kMain, "G1"), QStringLiteral("5.5@5"));
     EXPECT_EQ(stock(kMain, "G2"), QStringLiteral("2@0"));
@@ -323,10 +348,12 @@ TEST_F(StockWindowsTest, AStockTakeCountedFromAScannerFileSetsTheStockToTheCount
     // Reopened, the stock-take (whose header holds no totals) shows its counts.
     TfrmKCPDBill view;
     ScriptedResponder none;
-    whileShown(view, [&] { view.ViewRecord(code); }, [&] {
-        EXPECT_EQ(view.edtCode->text(), code);
-        EXPECT_EQ(view.strGrid->lines().line(1).decimal(QStringLiteral("SPPDQTY")), dec("5.5"));
-    });
+    whileShown(
+        view, [&] { view.ViewRecord(code); },
+        [&] {
+            EXPECT_EQ(view.edtCode->text(), code);
+            EXPECT_EQ(view.strGrid->lines().line(1).decimal(QStringLiteral("SPPDQTY")), dec("5.5"));
+        });
 }
 
 TEST_F(StockWindowsTest, AFirstScanListsTheGoodsUncountedAndEachRepeatedScanCountsOneMore)
@@ -355,43 +382,46 @@ TEST_F(StockWindowsTest, AFirstScanListsTheGoodsUncountedAndEachRepeatedScanCoun
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TfrmKCPDBill form;
-        whileShown(form, [&] { form.AddRecord(); }, [&] {
-            if (c.imported) {
-                ScriptedResponder responder;
-                responder.answerYes() // "导入盘点机数据将会覆盖当前表格数据"
-                    .answerBy([&](QDialog &dialog) {
-                        auto &import = dynamic_cast<TfrmExportInPD &>(dialog);
-                        import.ComboBox1->setCurrentIndex(0);
-                        import.BitBtn1->click(); // the file dialog is answered next
-                        import.BitBtn2->click();
-                    })
-                    .answerBy([&](QDialog &dialog) {
-                        static_cast<QFileDialog &>(dialog).selectFile(path);
-                        dialog.done(QDialog::Accepted);
-                    });
-                form.N5->trigger();
-            }
-            for (int scan = 0; scan < c.scans; ++scan) {
-                form.edtSN->setText(QStringLiteral("6901"));
-                QTest::keyClick(form.edtSN, Qt::Key_Return);
-            }
-            BillLines &lines = form.strGrid->lines();
-            ASSERT_EQ(lines.line(1).text(QStringLiteral("SPCODE")), QStringLiteral("G1"));
-            QStringList shown;
-            for (const char *column : {"SPSYSQTY", "SPPDQTY", "SPQTY"})
-                shown << lines.text(lines.columnOf(QLatin1String(column)), 1);
-            EXPECT_EQ(shown.join(QLatin1Char('/')), QLatin1String(c.shown));
-            EXPECT_FALSE(lines.isLine(2)); // the same goods counts on its one line
-            if (lines.text(lines.columnOf(QStringLiteral("SPPDQTY")), 1).isEmpty()) {
-                // Not counted yet: the save asks for the count.
-                ScriptedResponder saving;
-                saving.answerYes();
-                form.btnSave->click();
-                ASSERT_EQ(saving.shown().size(), 1u);
-                EXPECT_EQ(saving.shown()[0].text, q("表格中的商品资料填写不完整。如：本次盘点数量等商品信息"));
-                EXPECT_TRUE(form.edtCode->text().isEmpty());
-            }
-        });
+        whileShown(
+            form, [&] { form.AddRecord(); },
+            [&] {
+                if (c.imported) {
+                    ScriptedResponder responder;
+                    responder
+                        .answerYes() // "导入盘点机数据将会覆盖当前表格数据"
+                        .answerBy([&](QDialog &dialog) {
+                            auto &import = dynamic_cast<TfrmExportInPD &>(dialog);
+                            import.ComboBox1->setCurrentIndex(0);
+                            import.BitBtn1->click(); // the file dialog is answered next
+                            import.BitBtn2->click();
+                        })
+                        .answerBy([&](QDialog &dialog) {
+                            static_cast<QFileDialog &>(dialog).selectFile(path);
+                            dialog.done(QDialog::Accepted);
+                        });
+                    form.N5->trigger();
+                }
+                for (int scan = 0; scan < c.scans; ++scan) {
+                    form.edtSN->setText(QStringLiteral("6901"));
+                    QTest::keyClick(form.edtSN, Qt::Key_Return);
+                }
+                BillLines &lines = form.strGrid->lines();
+                ASSERT_EQ(lines.line(1).text(QStringLiteral("SPCODE")), QStringLiteral("G1"));
+                QStringList shown;
+                for (const char *column : {"SPSYSQTY", "SPPDQTY", "SPQTY"})
+                    shown << lines.text(lines.columnOf(QLatin1String(column)), 1);
+                EXPECT_EQ(shown.join(QLatin1Char('/')), QLatin1String(c.shown));
+                EXPECT_FALSE(lines.isLine(2)); // the same goods counts on its one line
+                if (lines.text(lines.columnOf(QStringLiteral("SPPDQTY")), 1).isEmpty()) {
+                    // Not counted yet: the save asks for the count.
+                    ScriptedResponder saving;
+                    saving.answerYes();
+                    form.btnSave->click();
+                    ASSERT_EQ(saving.shown().size(), 1u);
+                    EXPECT_EQ(saving.shown()[0].text, q("表格中的商品资料填写不完整。如：本次盘点数量等商品信息"));
+                    EXPECT_TRUE(form.edtCode->text().isEmpty());
+                }
+            });
     }
 }
 
@@ -399,21 +429,24 @@ TEST_F(StockWindowsTest, ATypedCountGivesTheDifferenceAndThePickerKeepsTheGoodsO
 {
     execSql(QStringLiteral("UPDATE ZLSPINFO SET SPSN = '6901' WHERE SPCODE = 'G1'"));
     TfrmKCPDBill form;
-    whileShown(form, [&] { form.AddRecord(); }, [&] {
-        form.edtSN->setText(QStringLiteral("6901"));
-        form.edtSNKeyPress();
-        BillLines &lines = form.strGrid->lines();
-        ASSERT_EQ(lines.line(1).text(QStringLiteral("SPCODE")), QStringLiteral("G1"));
-        lines.setText(lines.columnOf(QStringLiteral("SPPDQTY")), 1, QStringLiteral("12.25"));
-        EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPQTY")), dec("2.25"));
+    whileShown(
+        form, [&] { form.AddRecord(); },
+        [&] {
+            form.edtSN->setText(QStringLiteral("6901"));
+            form.edtSNKeyPress();
+            BillLines &lines = form.strGrid->lines();
+            ASSERT_EQ(lines.line(1).text(QStringLiteral("SPCODE")), QStringLiteral("G1"));
+            lines.setText(lines.columnOf(QStringLiteral("SPPDQTY")), 1, QStringLiteral("12.25"));
+            EXPECT_EQ(lines.line(1).decimal(QStringLiteral("SPQTY")), dec("2.25"));
 
-        // The picker cannot put the goods on a second line.
-        const DataSet chosen = dm().query(QStringLiteral("SELECT A.*, 10 AS SPQTY, 5 AS SPPRICE, '' AS CKNAME "
-                                                         "FROM ZLSPINFO A WHERE SPCODE = 'G1'"));
-        const LineFillResult filled = BillLineFill(dm(), lines).fromPicker(QStringLiteral("PD"), chosen, QString(), 2);
-        EXPECT_EQ(filled.outcome, LineFillResult::Duplicate);
-        EXPECT_FALSE(lines.isLine(2));
-    });
+            // The picker cannot put the goods on a second line.
+            const DataSet chosen = dm().query(QStringLiteral("SELECT A.*, 10 AS SPQTY, 5 AS SPPRICE, '' AS CKNAME "
+                                                             "FROM ZLSPINFO A WHERE SPCODE = 'G1'"));
+            const LineFillResult filled =
+                BillLineFill(dm(), lines).fromPicker(QStringLiteral("PD"), chosen, QString(), 2);
+            EXPECT_EQ(filled.outcome, LineFillResult::Duplicate);
+            EXPECT_FALSE(lines.isLine(2));
+        });
 }
 
 TEST_F(StockWindowsTest, TheStockTakeListApprovesOnlyTheClickedDocumentWithItsLines)
@@ -423,7 +456,8 @@ TEST_F(StockWindowsTest, TheStockTakeListApprovesOnlyTheClickedDocumentWithItsLi
             {QDate(2024, 3, 15), kMain});
     execSql(QStringLiteral("INSERT INTO PDBILL (BILLCODE, DDATE, CKNAME, ISSH) VALUES ('PD.2', ?, ?, FALSE)"),
             {QDate(2024, 3, 15), kMain});
-    execSql(QStringLiteral("INSERT INTO PDBILL_2 (BILLCODE, SH, SPCODE, SPSYSQTY, SPPDQTY, SPQTY) VALUES ('PD.2', 1, 'G1', 10, 12, 2)"));
+    execSql(QStringLiteral(
+        "INSERT INTO PDBILL_2 (BILLCODE, SH, SPCODE, SPSYSQTY, SPPDQTY, SPQTY) VALUES ('PD.2', 1, 'G1', 10, 12, 2)"));
     TfrmKCPD list;
     list.show();
     QApplication::setActiveWindow(&list);
@@ -460,7 +494,8 @@ TEST_F(StockWindowsTest, TheListsSearchTheirOwnFields)
     QStringList searchable;
     for (int i = 0; i < transfers.cbbField->count(); ++i)
         searchable << transfers.cbbField->itemText(i);
-    EXPECT_EQ(searchable, (QStringList{q("调入仓库"), q("调出仓库"), q("单据编号"), q("经手人"), q("自定义单号"), q("摘要说明")}));
+    EXPECT_EQ(searchable,
+              (QStringList{q("调入仓库"), q("调出仓库"), q("单据编号"), q("经手人"), q("自定义单号"), q("摘要说明")}));
 
     TfrmSPRK receipts;
     receipts.show();
@@ -475,60 +510,62 @@ TEST_F(StockWindowsTest, TheWarehouseDropDownsShowTheirListOnEveryClick)
 {
     execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {q("三号仓")});
     TfrmCKDBBill form;
-    whileShown(form, [&] { form.AddRecord(); }, [&] {
-        QComboBox *const out = form.cbbStock;
-        QComboBox *const in = form.cbbInStock;
-        QWindow *window = form.windowHandle();
-        const auto point = [&](QComboBox *box, bool onArrow) {
-            return box->mapTo(&form, onArrow ? QPoint(box->width() - 6, box->height() / 2) : box->rect().center());
-        };
-        const struct {
-            QComboBox *box;
-            bool onArrow;
-        } clicks[] = {{out, false}, {out, false}, {out, true}, {out, true}, {in, true},
-                      {out, false}, {in, false},  {in, false}, {out, true}, {in, true}};
-        int n = 0;
-        for (const auto &click : clicks) {
-            SCOPED_TRACE(QStringLiteral("click %1 on %2").arg(++n).arg(click.box->objectName()).toStdString());
-            QTest::mouseClick(window, Qt::LeftButton, {}, point(click.box, click.onArrow));
-            QCoreApplication::processEvents(); // a list that the click closed opens the clicked one after it
-            EXPECT_TRUE(click.box->view()->isVisible());
-            EXPECT_FALSE((click.box == out ? in : out)->view()->isVisible());
-            EXPECT_EQ(click.box->count(), 4); // "==新增仓库==" and the three warehouses
-        }
-        // Refilled when it drops down, not while it shows (asked again, as the goods entry asks).
-        execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {q("四号仓")});
-        in->showPopup();
-        EXPECT_TRUE(in->view()->isVisible());
-        EXPECT_EQ(in->count(), 4);
-        QTest::mouseClick(window, Qt::LeftButton, {}, point(out, true));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(out->count(), 5);
-
-        // Slow clicks: released after the pending work is done, on the box beside a showing list
-        // and on a box with no list showing.
-        const auto restore = qScopeGuard(
-            [interval = QApplication::doubleClickInterval()] { QApplication::setDoubleClickInterval(interval); });
-        QApplication::setDoubleClickInterval(0); // every click counts as slow
-        for (bool beside : {true, false}) {
-            SCOPED_TRACE(beside ? "beside a showing list" : "alone");
-            ASSERT_EQ(out->view()->isVisible(), beside);
-            QTest::mousePress(window, Qt::LeftButton, {}, point(in, true));
-            QCoreApplication::processEvents();
-            QTest::mouseRelease(window, Qt::LeftButton, {}, point(in, true));
-            QCoreApplication::processEvents();
+    whileShown(
+        form, [&] { form.AddRecord(); },
+        [&] {
+            QComboBox *const out = form.cbbStock;
+            QComboBox *const in = form.cbbInStock;
+            QWindow *window = form.windowHandle();
+            const auto point = [&](QComboBox *box, bool onArrow) {
+                return box->mapTo(&form, onArrow ? QPoint(box->width() - 6, box->height() / 2) : box->rect().center());
+            };
+            const struct {
+                QComboBox *box;
+                bool onArrow;
+            } clicks[] = {{out, false}, {out, false}, {out, true}, {out, true}, {in, true},
+                          {out, false}, {in, false},  {in, false}, {out, true}, {in, true}};
+            int n = 0;
+            for (const auto &click : clicks) {
+                SCOPED_TRACE(QStringLiteral("click %1 on %2").arg(++n).arg(click.box->objectName()).toStdString());
+                QTest::mouseClick(window, Qt::LeftButton, {}, point(click.box, click.onArrow));
+                QCoreApplication::processEvents(); // a list that the click closed opens the clicked one after it
+                EXPECT_TRUE(click.box->view()->isVisible());
+                EXPECT_FALSE((click.box == out ? in : out)->view()->isVisible());
+                EXPECT_EQ(click.box->count(), 4); // "==新增仓库==" and the three warehouses
+            }
+            // Refilled when it drops down, not while it shows (asked again, as the goods entry asks).
+            execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {q("四号仓")});
+            in->showPopup();
             EXPECT_TRUE(in->view()->isVisible());
-            EXPECT_FALSE(out->view()->isVisible());
-            in->hidePopup();
-        }
-        QTest::mouseClick(window, Qt::LeftButton, {}, point(in, false));
+            EXPECT_EQ(in->count(), 4);
+            QTest::mouseClick(window, Qt::LeftButton, {}, point(out, true));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(out->count(), 5);
 
-        QAbstractItemView *list = in->view();
-        const QRect item = list->visualRect(list->model()->index(in->findText(kBranch), 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-        EXPECT_FALSE(in->view()->isVisible());
-        EXPECT_EQ(in->currentText(), kBranch);
-    });
+            // Slow clicks: released after the pending work is done, on the box beside a showing list
+            // and on a box with no list showing.
+            const auto restore = qScopeGuard(
+                [interval = QApplication::doubleClickInterval()] { QApplication::setDoubleClickInterval(interval); });
+            QApplication::setDoubleClickInterval(0); // every click counts as slow
+            for (bool beside : {true, false}) {
+                SCOPED_TRACE(beside ? "beside a showing list" : "alone");
+                ASSERT_EQ(out->view()->isVisible(), beside);
+                QTest::mousePress(window, Qt::LeftButton, {}, point(in, true));
+                QCoreApplication::processEvents();
+                QTest::mouseRelease(window, Qt::LeftButton, {}, point(in, true));
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(in->view()->isVisible());
+                EXPECT_FALSE(out->view()->isVisible());
+                in->hidePopup();
+            }
+            QTest::mouseClick(window, Qt::LeftButton, {}, point(in, false));
+
+            QAbstractItemView *list = in->view();
+            const QRect item = list->visualRect(list->model()->index(in->findText(kBranch), 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+            EXPECT_FALSE(in->view()->isVisible());
+            EXPECT_EQ(in->currentText(), kBranch);
+        });
 }
 
 } // namespace

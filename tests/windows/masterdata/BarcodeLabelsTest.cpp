@@ -1,14 +1,14 @@
-#include "engine/core/Decimal.h"
 #include "engine/masterdata/BarcodeLabels.h"
-#include "windows/masterdata/Unit_PrintBarCode.h"
-#include "windows/masterdata/Unit_SelectSp.h"
+#include "engine/core/Decimal.h"
 #include "engine/printing/ReportLayout.h"
 #include "engine/printing/ReportRenderer.h"
 #include "engine/printing/ReportTemplate.h"
-#include "windows/printing/Unit_BillReport.h"
 #include "support/DmTest.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
+#include "windows/masterdata/Unit_PrintBarCode.h"
+#include "windows/masterdata/Unit_SelectSp.h"
+#include "windows/printing/Unit_BillReport.h"
 #include "windows/widgets/DataGrid.h"
 
 #include <QItemSelectionModel>
@@ -46,18 +46,20 @@ QStringList column(const DataSet &rows, const char *name)
 // Goods rows as the picker hands them over.
 DataSet chosenGoods(const QList<std::pair<const char *, const char *>> &codeAndBarcode)
 {
-    DataSet rows({QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"), QStringLiteral("SPPINPAI"),
-                  QStringLiteral("SPCOLOR"), QStringLiteral("SPDW"), QStringLiteral("SPSN"), QStringLiteral("SPOUTPRICE"),
-                  QStringLiteral("SPNOTE"), QStringLiteral("SPQTY")});
+    DataSet rows({QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
+                  QStringLiteral("SPPINPAI"), QStringLiteral("SPCOLOR"), QStringLiteral("SPDW"), QStringLiteral("SPSN"),
+                  QStringLiteral("SPOUTPRICE"), QStringLiteral("SPNOTE"), QStringLiteral("SPQTY")});
     for (const auto &[code, sn] : codeAndBarcode)
-        rows.appendRow({q(code), q("名称") + q(code), q("规格"), q("品牌"), q("红"), q("个"), q(sn), 12.5, q("备注"), 7.0});
+        rows.appendRow(
+            {q(code), q("名称") + q(code), q("规格"), q("品牌"), q("红"), q("个"), q(sn), 12.5, q("备注"), 7.0});
     return rows;
 }
 
 TEST(BarcodeLabels, OnlyGoodsWithABarcodeEnterTheListWithOneLabelEach)
 {
     DataSet list = BarcodeLabels::emptyList();
-    EXPECT_EQ(BarcodeLabels::addGoods(list, chosenGoods({{"S1", "690001"}, {"S2", ""}, {"S3", "  "}, {"S1", "690001"}})), 2);
+    EXPECT_EQ(
+        BarcodeLabels::addGoods(list, chosenGoods({{"S1", "690001"}, {"S2", ""}, {"S3", "  "}, {"S1", "690001"}})), 2);
     EXPECT_EQ(column(list, "SpCode"), (QStringList{q("S1"), q("S1")})); // the same item may come twice
     EXPECT_EQ(list.value(0, q("SpName")).toString(), q("名称S1"));
     EXPECT_EQ(list.value(0, q("Spkg")).toString(), q("规格"));
@@ -88,8 +90,8 @@ TEST(BarcodeLabels, EachRowGivesAsManyLabelsAsItsCountWithItsEditedTexts)
         }
         const DataSet labels = BarcodeLabels::printRows(list);
         EXPECT_EQ(column(labels, "SpCode"), c.codes);
-        EXPECT_EQ(labels.columns(), (QStringList{q("SpCode"), q("SpName"), q("SpKg"), q("SpPinPai"), q("SpColor"), q("SpDW"),
-                                                 q("SpSN"), q("SpOutPrice"), q("SpNote"), q("SpPrintQty")}));
+        EXPECT_EQ(labels.columns(), (QStringList{q("SpCode"), q("SpName"), q("SpKg"), q("SpPinPai"), q("SpColor"),
+                                                 q("SpDW"), q("SpSN"), q("SpOutPrice"), q("SpNote"), q("SpPrintQty")}));
         for (int row = 0; row < labels.rowCount(); ++row) {
             const QString code = labels.value(row, q("SpCode")).toString();
             EXPECT_EQ(labels.value(row, q("SpName")).toString(), q("改过的") + code);
@@ -179,7 +181,8 @@ TEST_F(PrintBarCodeWindow, SevenLabelsOfChosenGoodsPrintThreeAcrossWithTheirBarc
     edit(w, 0, "SpName", q("特价苹果"));
     ASSERT_EQ(list.value(0, q("SpPrintQty")).toInt(), 3);
 
-    responder.answerBy([](QDialog &dialog) { QTest::mouseClick(dynamic_cast<TfrmBillReport &>(dialog).btnYes, Qt::LeftButton); });
+    responder.answerBy(
+        [](QDialog &dialog) { QTest::mouseClick(dynamic_cast<TfrmBillReport &>(dialog).btnYes, Qt::LeftButton); });
     QTest::mouseClick(w.btnPrint, Qt::LeftButton);
     EXPECT_TRUE(responder.unexpected().empty());
     ASSERT_EQ(runs.size(), 1u);

@@ -1,10 +1,10 @@
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/FieldCaptionStore.h"
 #include "engine/masterdata/CustomPriceStore.h"
-#include "windows/masterdata/Unit_CustomPrice.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/masterdata/Unit_CustomPrice.h"
+#include "windows/widgets/DataGrid.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -42,7 +42,8 @@ protected:
     }
     void addCustomer(const char *code, const char *name)
     {
-        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME) VALUES (?, ?)"), {QLatin1String(code), q(name)});
+        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME) VALUES (?, ?)"),
+                {QLatin1String(code), q(name)});
     }
     void addPrice(const char *customer, const char *goods, const char *price)
     {
@@ -53,9 +54,9 @@ protected:
     // "SPCODE=price" of the customer's stored rows, by goods code.
     QStringList stored(const char *customer)
     {
-        const DataSet rows = dm().query(
-            QStringLiteral("SELECT SPCODE, SALEPRICE FROM CUSTOMPRICE WHERE CUSCODE = ? ORDER BY SPCODE"),
-            {QLatin1String(customer)});
+        const DataSet rows =
+            dm().query(QStringLiteral("SELECT SPCODE, SALEPRICE FROM CUSTOMPRICE WHERE CUSCODE = ? ORDER BY SPCODE"),
+                       {QLatin1String(customer)});
         QStringList list;
         for (int i = 0; i < rows.rowCount(); ++i)
             list << rows.value(i, 0).toString() + QLatin1Char('=') + DbDecimal::fromDb(rows.value(i, 1)).toString();
@@ -78,7 +79,8 @@ protected:
     static void clickCustomer(TfrmCustomPrice &w, int row)
     {
         QTableView *view = w.DBGrid1->view();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 1)).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(row, 1)).center());
     }
 
     // Opens the editor of the customer's price of a goods row and types the text, leaving the
@@ -86,7 +88,8 @@ protected:
     static void typePrice(TfrmCustomPrice &w, int row, const QString &text)
     {
         QTableView *view = w.DBGrid2->view();
-        const QModelIndex cell = view->model()->index(row, w.DBGrid2->model()->columnOfField(QStringLiteral("CusPrice")));
+        const QModelIndex cell =
+            view->model()->index(row, w.DBGrid2->model()->columnOfField(QStringLiteral("CusPrice")));
         view->setCurrentIndex(cell);
         view->edit(cell);
         auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(cell));
@@ -101,14 +104,16 @@ protected:
 TEST_F(CustomPriceWindowTest, OpensWithEveryPartnerAndEveryGoodsItemAtItsDefaultPrice)
 {
     FieldCaptionStore::SaveCaption(dm(), QStringLiteral("ZLSPINFO"), QStringLiteral("SPNAME"), QString(), q("品名"));
-    FieldCaptionStore::SaveCaption(dm(), QStringLiteral("ZLCUSTOM"), QStringLiteral("CUSNAME"), QString(), q("单位名称"));
+    FieldCaptionStore::SaveCaption(dm(), QStringLiteral("ZLCUSTOM"), QStringLiteral("CUSNAME"), QString(),
+                                   q("单位名称"));
     TfrmCustomPrice w;
     w.show();
     EXPECT_EQ(w.windowTitle(), q("销售价格设置"));
     ASSERT_EQ(w.DBGrid1->model()->rowCount(), 3);
     EXPECT_EQ(w.DBGrid1->columnTitle(0), q("客户编码"));
     EXPECT_EQ(w.DBGrid1->columnTitle(1), q("单位名称"));
-    const QStringList titles{q("商品编码"), q("品名"), q("规格型号"), q("计量单位"), q("品牌"), q("颜色"), q("预设售价"), q("该客户销售价")};
+    const QStringList titles{q("商品编码"), q("品名"), q("规格型号"), q("计量单位"),
+                             q("品牌"),     q("颜色"), q("预设售价"), q("该客户销售价")};
     for (int c = 0; c < titles.size(); ++c)
         EXPECT_EQ(w.DBGrid2->columnTitle(c), titles[c]);
 
@@ -130,9 +135,9 @@ TEST_F(CustomPriceWindowTest, ChoosingACustomerShowsItsOwnPricesAndTheDefaultsFo
         int row;
         QStringList prices;
     } cases[] = {
-        {0, {"G001=5", "G002=4", "G003=2.75"}},         // K001; the price of a deleted item is not shown
-        {1, {"G001=12.3456", "G002=6", "G003=3.5"}},    // K002: none of K001's prices stay
-        {2, {"G001=12.3456", "G002=4", "G003=3.5"}},    // K003 has none
+        {0, {"G001=5", "G002=4", "G003=2.75"}},      // K001; the price of a deleted item is not shown
+        {1, {"G001=12.3456", "G002=6", "G003=3.5"}}, // K002: none of K001's prices stay
+        {2, {"G001=12.3456", "G002=4", "G003=3.5"}}, // K003 has none
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.row);

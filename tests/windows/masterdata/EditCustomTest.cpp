@@ -2,11 +2,11 @@
 #include "engine/core/DbDecimal.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
-#include "windows/widgets/Unit_ClassSelect.h"
 #include "engine/masterdata/PartnerStore.h"
-#include "windows/masterdata/Unit_EditCustom.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/masterdata/Unit_EditCustom.h"
+#include "windows/widgets/Unit_ClassSelect.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -179,7 +179,8 @@ TEST_F(EditCustomTest, TheClassComesFromThePickerAndCancellingEmptiesIt)
         })
         .answerBy([&](QDialog &dialog) {
             auto &picker = dynamic_cast<TfrmClassSelect &>(dialog);
-            const auto found = picker.tvClass->findItems(QStringLiteral("批发客户"), Qt::MatchExactly | Qt::MatchRecursive);
+            const auto found =
+                picker.tvClass->findItems(QStringLiteral("批发客户"), Qt::MatchExactly | Qt::MatchRecursive);
             ASSERT_EQ(found.size(), 1);
             picker.tvClass->setCurrentItem(found.first());
             click(picker.btnSelect);
@@ -246,7 +247,8 @@ TEST_F(EditCustomTest, EditingLoadsThePartnerAndKeepsItsBalances)
     p.imCode = QStringLiteral("BJ");
     PartnerStore(dm()).insert(p);
     execSql(QStringLiteral("UPDATE ZLCUSTOM SET YSMONEY = 8.5"));
-    execSql(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME) VALUES ('ZLSPINFO', 'SPOUTPRICE', '批发价')"));
+    execSql(QStringLiteral(
+        "INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME) VALUES ('ZLSPINFO', 'SPOUTPRICE', '批发价')"));
     Clock::setNowForTesting([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); });
 
     TfrmEditCustom d;

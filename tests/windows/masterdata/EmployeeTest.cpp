@@ -3,30 +3,33 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/masterdata/EmployeeStore.h"
-#include "windows/masterdata/Unit_EditEmployee.h"
-#include "windows/masterdata/Unit_ZlEmployee.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/masterdata/Unit_EditEmployee.h"
+#include "windows/masterdata/Unit_ZlEmployee.h"
 
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 class EmployeeTest : public DmTest {
 protected:
@@ -36,13 +39,15 @@ protected:
         Clock::setNowForTesting([] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); });
         globals().sUserName = QStringLiteral("admin");
         globals().sUserCode = QStringLiteral("admin");
-        execSql(QStringLiteral("INSERT INTO ZLEMPLOYEECLASS (ID, PARENTID, CLASSNAME) VALUES (1, 0, ?)"), {q("销售部")});
+        execSql(QStringLiteral("INSERT INTO ZLEMPLOYEECLASS (ID, PARENTID, CLASSNAME) VALUES (1, 0, ?)"),
+                {q("销售部")});
         execSql(QStringLiteral("INSERT INTO ZLEMPLOYEECLASS (ID, PARENTID, CLASSNAME) VALUES (2, 1, ?)"), {q("一组")});
     }
 
     void addEmployee(const QString &code, const QString &name, int classId = 1)
     {
-        execSql(QStringLiteral("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSEX, CLASSID, EMPSTATE) VALUES (?, ?, ?, ?, TRUE)"),
+        execSql(QStringLiteral(
+                    "INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSEX, CLASSID, EMPSTATE) VALUES (?, ?, ?, ?, TRUE)"),
                 {code, name, q("男性"), classId});
     }
 
@@ -115,8 +120,10 @@ TEST_F(EmployeeTest, PinyinRegenerationWritesEachLoadedNamesCode)
     addEmployee(QStringLiteral("E1"), q("张三"));
     addEmployee(QStringLiteral("E2"), q("李四"));
     EXPECT_EQ(EmployeeStore(dm()).setIMCodes({QStringLiteral("E1 "), QStringLiteral("E2")}, {q("张三"), q("李四")}), 2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT IMCODE FROM ZLEMPLOYEE WHERE EMPCODE = 'E1'")).toString(), QStringLiteral("ZS"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT IMCODE FROM ZLEMPLOYEE WHERE EMPCODE = 'E2'")).toString(), QStringLiteral("LS"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT IMCODE FROM ZLEMPLOYEE WHERE EMPCODE = 'E1'")).toString(),
+              QStringLiteral("ZS"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT IMCODE FROM ZLEMPLOYEE WHERE EMPCODE = 'E2'")).toString(),
+              QStringLiteral("LS"));
 }
 
 // ---- the edit dialog ----
@@ -350,7 +357,8 @@ TEST_F(EmployeeListTest, RegeneratingPinyinCodesCoversTheLoadedRows)
     list.N9->trigger();
     EXPECT_EQ(responder.shown()[0].text, q("生成拼音简码成功。刷新数据后可看到效果"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZLEMPLOYEE WHERE IMCODE IS NOT NULL")).toInt(), 3);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT IMCODE FROM ZLEMPLOYEE WHERE EMPCODE = 'E3'")).toString(), QStringLiteral("WW"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT IMCODE FROM ZLEMPLOYEE WHERE EMPCODE = 'E3'")).toString(),
+              QStringLiteral("WW"));
 }
 
 TEST_F(EmployeeListTest, TheDialogTakesTheListsCaptionsAndEditsTheCurrentRow)
@@ -370,7 +378,8 @@ TEST_F(EmployeeListTest, TheDialogTakesTheListsCaptionsAndEditsTheCurrentRow)
         })
         .answerYes();
     list.EditRecord();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT EMPPHONE FROM ZLEMPLOYEE WHERE EMPCODE = 'E3'")).toString(), QStringLiteral("555"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT EMPPHONE FROM ZLEMPLOYEE WHERE EMPCODE = 'E3'")).toString(),
+              QStringLiteral("555"));
     EXPECT_EQ(list.DBGrid->model()->dataSet().value(2, QStringLiteral("EMPPHONE")).toString(), QStringLiteral("555"));
 }
 
@@ -397,7 +406,8 @@ TEST_F(EmployeeListTest, EveryRightOfTheListGuardsOneOfItsControls)
     ScriptedResponder responder;
     TfrmZlEmployee list;
     const QVariant menuKey = scalar(QStringLiteral("SELECT MAINKEY FROM ZLFUNMODULE WHERE MODULEENNAME = 'mmEmp'"));
-    const DataSet entries = dm().query(QStringLiteral("SELECT MODULEENNAME FROM ZLFUNMODULE WHERE UPKEY = ?"), {menuKey});
+    const DataSet entries =
+        dm().query(QStringLiteral("SELECT MODULEENNAME FROM ZLFUNMODULE WHERE UPKEY = ?"), {menuKey});
     ASSERT_GT(entries.rowCount(), 0);
     for (int i = 0; i < entries.rowCount(); ++i) {
         const QString name = entries.value(i, 0).toString();
@@ -406,9 +416,10 @@ TEST_F(EmployeeListTest, EveryRightOfTheListGuardsOneOfItsControls)
 
     // An operator denied deleting finds the button disabled.
     execSql(QStringLiteral("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USESTATE) VALUES ('E1', 'zs', 1)"));
-    execSql(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
-                           "SELECT 'E1', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
-                           "CASE WHEN MODULEENNAME = 'btnDel' AND UPKEY = ? THEN 0 ELSE 1 END FROM ZLFUNMODULE"),
+    execSql(QStringLiteral(
+                "INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
+                "SELECT 'E1', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
+                "CASE WHEN MODULEENNAME = 'btnDel' AND UPKEY = ? THEN 0 ELSE 1 END FROM ZLFUNMODULE"),
             {menuKey});
     globals().sUserCode = QStringLiteral("E1");
     QMenuBar bar;

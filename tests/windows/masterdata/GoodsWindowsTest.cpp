@@ -1,15 +1,15 @@
 #include "engine/core/Clock.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
-#include "windows/widgets/Unit_ClassSelect.h"
 #include "engine/masterdata/KeyHolders.h"
-#include "windows/masterdata/Unit_EditSp.h"
-#include "windows/masterdata/Unit_ZlSp.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/masterdata/Unit_EditSp.h"
+#include "windows/masterdata/Unit_ZlSp.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
+#include "windows/widgets/Unit_ClassSelect.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -277,8 +277,8 @@ TEST_F(GoodsWindowsTest, StoppingAsksOnEverySaveAndAClassPickerWithoutChoiceEmpt
     d.AddRecord();
 
     EXPECT_EQ(texts(responder),
-              (QStringList{QString(), q("是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？"), QString(),
-                           q("该商品所属类别不能为空。"), QString(),
+              (QStringList{QString(), q("是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？"),
+                           QString(), q("该商品所属类别不能为空。"), QString(),
                            q("是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？"),
                            q("保存成功，可继续录入下笔记录。")}));
     EXPECT_FALSE(column(QStringLiteral("N1"), "SPSTATE").toBool());
@@ -297,11 +297,15 @@ TEST_F(GoodsWindowsTest, AnEditSavesTheGridRowAndARecodeRewritesEveryTable)
         if (table == QLatin1String("ZLSPINFO"))
             continue;
         if (table == QLatin1String("STOCKINFO"))
-            execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME) VALUES (?, 'G1', ?)"), {key, q("铅笔")});
+            execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME) VALUES (?, 'G1', ?)"),
+                    {key, q("铅笔")});
         else if (table == QLatin1String("CUSTOMPRICE"))
             execSql(QStringLiteral("INSERT INTO CUSTOMPRICE (CUSCODE, SPCODE) VALUES (?, 'G1')"), {key});
         else if (table == QLatin1String("MOVEMENT_KEYS"))
-            execSql(QStringLiteral("INSERT INTO MOVEMENT_KEYS (ID, CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPCOLOR, SPPINPAI, SPSN) VALUES (NEXT VALUE FOR GEN_MOVEMENT_KEYS, ?, 'G1', '', '', '', '', '', '')"), {key});
+            execSql(
+                QStringLiteral(
+                    "INSERT INTO MOVEMENT_KEYS (ID, CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPCOLOR, SPPINPAI, SPSN) VALUES (NEXT VALUE FOR GEN_MOVEMENT_KEYS, ?, 'G1', '', '', '', '', '', '')"),
+                {key});
         else if (table.endsWith(QLatin1String("_2")))
             execSql(QStringLiteral("INSERT INTO %1 (BILLCODE, SH, SPCODE, SPNAME) VALUES (?, 1, 'G1', ?)").arg(table),
                     {key, q("铅笔")});
@@ -327,7 +331,7 @@ TEST_F(GoodsWindowsTest, AnEditSavesTheGridRowAndARecodeRewritesEveryTable)
                 EXPECT_EQ(d.cbbCls->text(), classRef(stationery));
                 EXPECT_EQ(d.cbbState->currentText(), q("启用"));
                 EXPECT_EQ(d.lblName->text(), q("商品名称")); // the list's column title
-                d.edtName->setText(q("钢笔")); // an existing name is allowed on an edit
+                d.edtName->setText(q("钢笔"));               // an existing name is allowed on an edit
                 click(d.btnSave);
             })
             .answerYes();
@@ -337,7 +341,7 @@ TEST_F(GoodsWindowsTest, AnEditSavesTheGridRowAndARecodeRewritesEveryTable)
     EXPECT_EQ(column(QStringLiteral("G1"), "SPNAME").toString(), q("钢笔"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT SPNAME FROM STOCKINFO")).toString(), q("钢笔"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT SPNAME FROM BUSBILL_2")).toString(), q("铅笔")); // documents keep theirs
-    EXPECT_EQ(w.DBGrid->model()->displayText(0, QStringLiteral("SPNAME")), q("钢笔"));      // shown without a reload
+    EXPECT_EQ(w.DBGrid->model()->displayText(0, QStringLiteral("SPNAME")), q("钢笔"));       // shown without a reload
 
     {
         ScriptedResponder responder;

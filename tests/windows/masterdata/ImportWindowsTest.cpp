@@ -1,14 +1,14 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Settings.h"
 #include "engine/core/XlsWriter.h"
+#include "support/DmTest.h"
+#include "support/ScriptedResponder.h"
 #include "windows/masterdata/Unit_ExcelToCustom2.h"
 #include "windows/masterdata/Unit_ExcelToEmp2.h"
 #include "windows/masterdata/Unit_ExcelToSp2.h"
 #include "windows/masterdata/Unit_ZlCustom.h"
 #include "windows/masterdata/Unit_ZlEmployee.h"
 #include "windows/masterdata/Unit_ZlSp.h"
-#include "support/DmTest.h"
-#include "support/ScriptedResponder.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 #include "windows/widgets/Unit_ClassSelect.h"
@@ -127,21 +127,39 @@ TEST_F(ImportWindowsTest, EachListImportsAWorkbookAndShowsTheNewRows)
         const char *classBox;
         const char *className;
     } cases[] = {
-        {"goods", [] { return std::make_unique<TfrmZlSp>(); },
+        {"goods",
+         [] { return std::make_unique<TfrmZlSp>(); },
          [](QWidget &w) { return static_cast<TfrmZlSp &>(w).btnPrint; },
-         [](QWidget &w) -> const DataGrid & { return *static_cast<TfrmZlSp &>(w).DBGrid; }, "SPCODE",
-         {{q("商品编码"), q("商品名称"), q("预设出库价")}, {q("G1"), q("苹果"), q("5")}, {q("G2"), q("香蕉"), q("3.5")}},
-         {{"cbbSpCode", "商品编码"}, {"cbbSpName", "商品名称"}, {"cbbSpOutPrice", "预设出库价"}}, "cbbSpClass", "水果"},
-        {"partners", [] { return std::make_unique<TfrmZlCustom>(); },
+         [](QWidget &w) -> const DataGrid & { return *static_cast<TfrmZlSp &>(w).DBGrid; },
+         "SPCODE",
+         {{q("商品编码"), q("商品名称"), q("预设出库价")},
+          {q("G1"), q("苹果"), q("5")},
+          {q("G2"), q("香蕉"), q("3.5")}},
+         {{"cbbSpCode", "商品编码"}, {"cbbSpName", "商品名称"}, {"cbbSpOutPrice", "预设出库价"}},
+         "cbbSpClass",
+         "水果"},
+        {"partners",
+         [] { return std::make_unique<TfrmZlCustom>(); },
          [](QWidget &w) { return static_cast<TfrmZlCustom &>(w).btnPrint; },
-         [](QWidget &w) -> const DataGrid & { return *static_cast<TfrmZlCustom &>(w).DBGrid; }, "CUSCODE",
-         {{q("编码"), q("名称"), q("联系人")}, {q("K1"), q("东方商行"), q("李四")}, {q("K2"), q("西方商行"), QString()}},
-         {{"cbbCode", "编码"}, {"cbbName", "名称"}, {"cbbMan", "联系人"}}, "cbbSpClass", "批发客户"},
-        {"employees", [] { return std::make_unique<TfrmZlEmployee>(); },
+         [](QWidget &w) -> const DataGrid & { return *static_cast<TfrmZlCustom &>(w).DBGrid; },
+         "CUSCODE",
+         {{q("编码"), q("名称"), q("联系人")},
+          {q("K1"), q("东方商行"), q("李四")},
+          {q("K2"), q("西方商行"), QString()}},
+         {{"cbbCode", "编码"}, {"cbbName", "名称"}, {"cbbMan", "联系人"}},
+         "cbbSpClass",
+         "批发客户"},
+        {"employees",
+         [] { return std::make_unique<TfrmZlEmployee>(); },
          [](QWidget &w) { return static_cast<TfrmZlEmployee &>(w).btnPrint; },
-         [](QWidget &w) -> const DataGrid & { return *static_cast<TfrmZlEmployee &>(w).DBGrid; }, "EMPCODE",
-         {{q("工号"), q("姓名"), q("入职日期")}, {q("E1"), q("王五"), q("2024-03-05")}, {q("E2"), q("赵六"), QString()}},
-         {{"cbbCode", "工号"}, {"cbbName", "姓名"}, {"cbbDate", "入职日期"}}, "cbbClass", "销售部"},
+         [](QWidget &w) -> const DataGrid & { return *static_cast<TfrmZlEmployee &>(w).DBGrid; },
+         "EMPCODE",
+         {{q("工号"), q("姓名"), q("入职日期")},
+          {q("E1"), q("王五"), q("2024-03-05")},
+          {q("E2"), q("赵六"), QString()}},
+         {{"cbbCode", "工号"}, {"cbbName", "姓名"}, {"cbbDate", "入职日期"}},
+         "cbbClass",
+         "销售部"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,8 +230,10 @@ TEST_F(ImportWindowsTest, ABadLoadKeepsTheSheetAndARefusedImportKeepsTheWindowOp
     QTest::mouseClick(w.btnFast, Qt::LeftButton);
     QTest::mouseClick(w.btnCompatible, Qt::LeftButton);
     ASSERT_EQ(responder.shown().size(), 5u);
-    EXPECT_TRUE(responder.shown()[2].text.startsWith(q("载入EXCEL文件错误，可以尝试使用兼容模式载入："))) << responder.shown()[2].text.toStdString();
-    EXPECT_TRUE(responder.shown()[4].text.startsWith(q("兼容模式载入EXCEL文件错误："))) << responder.shown()[4].text.toStdString();
+    EXPECT_TRUE(responder.shown()[2].text.startsWith(q("载入EXCEL文件错误，可以尝试使用兼容模式载入：")))
+        << responder.shown()[2].text.toStdString();
+    EXPECT_TRUE(responder.shown()[4].text.startsWith(q("兼容模式载入EXCEL文件错误：")))
+        << responder.shown()[4].text.toStdString();
     EXPECT_EQ(w.sheet().rowCount(), 2);
     // A cancelled file dialog changes nothing either.
     responder.answerNo();
@@ -315,8 +335,8 @@ TEST_F(ImportWindowsTest, ARefusedSheetIsSaidInTheWindowsBoxAndNothingOfItIsLoad
     worksheet_write_string(far, 0, 1, "名称", nullptr);
     worksheet_write_string(far, 1048575, 0, "G9", nullptr);
     ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
-    const QString refusal =
-        q("工作表“坏表”的单元格太多（超过4194304个，或空白单元格多于有内容单元格的32倍），不能载入。请删除多余的空行和空列后再试。");
+    const QString refusal = q(
+        "工作表“坏表”的单元格太多（超过4194304个，或空白单元格多于有内容单元格的32倍），不能载入。请删除多余的空行和空列后再试。");
 
     TfrmExcelToSp2 w;
     w.show();
@@ -326,7 +346,8 @@ TEST_F(ImportWindowsTest, ARefusedSheetIsSaidInTheWindowsBoxAndNothingOfItIsLoad
     ASSERT_EQ(w.sheet().rowCount(), 1);
     QAbstractItemView *sheets = w.cbbSheet->view();
     w.cbbSheet->showPopup();
-    QTest::mouseClick(sheets->viewport(), Qt::LeftButton, {}, sheets->visualRect(sheets->model()->index(1, 0)).center());
+    QTest::mouseClick(sheets->viewport(), Qt::LeftButton, {},
+                      sheets->visualRect(sheets->model()->index(1, 0)).center());
     ASSERT_EQ(responder.shown().size(), 2u);
     EXPECT_EQ(responder.shown()[1].text, refusal);
     EXPECT_EQ(responder.shown()[1].title, q("错误提示"));

@@ -1,10 +1,10 @@
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/SqlError.h"
 #include "engine/masterdata/LookupListStore.h"
-#include "windows/masterdata/Unit_EditType.h"
-#include "windows/masterdata/Unit_Group.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/masterdata/Unit_EditType.h"
+#include "windows/masterdata/Unit_Group.h"
+#include "windows/widgets/DataGrid.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,14 +13,14 @@
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 class LookupListTest : public DmTest {
 protected:
-    int addEntry(int type, const QString &name)
-    {
-        return LookupListStore(dm()).add(type, name);
-    }
+    int addEntry(int type, const QString &name) { return LookupListStore(dm()).add(type, name); }
     QStringList names(int type)
     {
         const DataSet rows = LookupListStore(dm()).entries(type);
@@ -41,8 +41,9 @@ protected:
 
 TEST(LookupListCaption, TwelveListsHaveTheirCaptionsAndOtherNumbersNone)
 {
-    const char *expected[] = {"商品颜色管理", "商品品牌管理", "规格型号管理", "出库类型管理", "入库类型管理", "计量单位管理",
-                              "结算方式管理", "送货方式管理", "送货车号管理", "入库类型管理", "出库类型管理", "费用类型管理"};
+    const char *expected[] = {"商品颜色管理", "商品品牌管理", "规格型号管理", "出库类型管理",
+                              "入库类型管理", "计量单位管理", "结算方式管理", "送货方式管理",
+                              "送货车号管理", "入库类型管理", "出库类型管理", "费用类型管理"};
     for (int type = 1; type <= 12; ++type)
         EXPECT_EQ(LookupListStore::caption(type), q(expected[type - 1])) << type;
     EXPECT_EQ(LookupListStore::caption(0), QString());

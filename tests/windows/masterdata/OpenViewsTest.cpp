@@ -1,13 +1,13 @@
 #include "engine/core/ClassTableStore.h"
 #include "engine/core/Settings.h"
 #include "engine/masterdata/PartnerStore.h"
+#include "support/DmTest.h"
+#include "support/ScriptedResponder.h"
 #include "windows/masterdata/Unit_EditEmployee.h"
 #include "windows/masterdata/Unit_EditSp.h"
 #include "windows/masterdata/Unit_SelectEmp.h"
 #include "windows/masterdata/Unit_ZlCustom.h"
 #include "windows/masterdata/Unit_ZlSp.h"
-#include "support/DmTest.h"
-#include "support/ScriptedResponder.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 #include "windows/widgets/Unit_ClassSelect.h"
@@ -185,23 +185,30 @@ TEST_F(OpenViewsTest, PartnersChangedElsewhereChangeTheirRowsInPlace)
         QStringList codes;
         const char *currentAfter;
     } cases[] = {
-        {"renamed", 1,
+        {"renamed",
+         1,
          [&] {
              Partner p = find("K2");
              p.name = q("改名");
              PartnerStore(dm()).update(p);
          },
-         {"K1", "K2", "K3"}, "K2"},
-        {"recoded", 1, [&] { PartnerStore(dm()).recode(QStringLiteral("K2"), QStringLiteral("K9")); },
-         {"K1", "K9", "K3"}, "K9"},
+         {"K1", "K2", "K3"},
+         "K2"},
+        {"recoded",
+         1,
+         [&] { PartnerStore(dm()).recode(QStringLiteral("K2"), QStringLiteral("K9")); },
+         {"K1", "K9", "K3"},
+         "K9"},
         {"deleted", 1, [&] { PartnerStore(dm()).remove(QStringLiteral("K9")); }, {"K1", "K3"}, "K3"},
-        {"added", 0,
+        {"added",
+         0,
          [&] {
              Partner p = find("K1");
              p.code = QStringLiteral("K0");
              PartnerStore(dm()).insert(p);
          },
-         {"K1", "K3", "K0"}, "K0"},
+         {"K1", "K3", "K0"},
+         "K0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.change);

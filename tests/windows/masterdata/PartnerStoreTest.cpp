@@ -1,9 +1,9 @@
+#include "engine/masterdata/PartnerStore.h"
 #include "engine/core/Clock.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/masterdata/KeyHolders.h"
-#include "engine/masterdata/PartnerStore.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
 
@@ -22,7 +22,8 @@ protected:
 
     void addPartner(const QString &code, const QString &name = QStringLiteral("客户"), int classId = 1)
     {
-        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CLASSID) VALUES (?, ?, ?)"), {code, name, classId});
+        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CLASSID) VALUES (?, ?, ?)"),
+                {code, name, classId});
     }
 
     // A row naming the partner in one table that holds partner codes.
@@ -32,9 +33,11 @@ protected:
         if (table == QLatin1String("ZLCUSTOM"))
             addPartner(code);
         else if (table == QLatin1String("CUSTOMPRICE"))
-            execSql(QStringLiteral("INSERT INTO CUSTOMPRICE (CUSCODE, SPCODE, SALEPRICE) VALUES (?, ?, 5)"), {code, key});
+            execSql(QStringLiteral("INSERT INTO CUSTOMPRICE (CUSCODE, SPCODE, SALEPRICE) VALUES (?, ?, 5)"),
+                    {code, key});
         else if (table == QLatin1String("INITMONEY"))
-            execSql(QStringLiteral("INSERT INTO INITMONEY (BILLCODE, BILLTYPE, CUSCODE) VALUES (?, 1, ?)"), {key, code});
+            execSql(QStringLiteral("INSERT INTO INITMONEY (BILLCODE, BILLTYPE, CUSCODE) VALUES (?, 1, ?)"),
+                    {key, code});
         else
             execSql(QStringLiteral("INSERT INTO %1 (BILLCODE, CUSCODE) VALUES (?, ?)").arg(table), {key, code});
     }
@@ -79,7 +82,8 @@ TEST_F(PartnerStoreTest, AutomaticCodesFollowTheHighestCodeOfTheirForm)
         {{}, "K00001"},
         {{QStringLiteral("K00001"), QStringLiteral("K00007")}, "K00008"},
         // Hand-typed codes of another form do not count.
-        {{QStringLiteral("K00002"), QStringLiteral("K9"), QStringLiteral("KABCDE"), QStringLiteral("S00099")}, "K00003"},
+        {{QStringLiteral("K00002"), QStringLiteral("K9"), QStringLiteral("KABCDE"), QStringLiteral("S00099")},
+         "K00003"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.next);
@@ -100,8 +104,10 @@ TEST_F(PartnerStoreTest, InsertStampsAndAnEditKeepsBalancesAndCreationTime)
     EXPECT_EQ(found->priceSource, QStringLiteral("2)预设出库价2"));
     EXPECT_EQ(found->classId, 4);
     EXPECT_TRUE(found->inUse);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT INPUTDATE FROM ZLCUSTOM")).toString(), QStringLiteral("2026-12-12 09:30:05"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT LASTDATE FROM ZLCUSTOM")).toString(), QStringLiteral("2026-12-12 09:30:05"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT INPUTDATE FROM ZLCUSTOM")).toString(),
+              QStringLiteral("2026-12-12 09:30:05"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LASTDATE FROM ZLCUSTOM")).toString(),
+              QStringLiteral("2026-12-12 09:30:05"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT OPERMAN FROM ZLCUSTOM")).toString(), QStringLiteral("张三"));
     EXPECT_EQ(DbDecimal::fromDb(scalar(QStringLiteral("SELECT YSMONEY FROM ZLCUSTOM"))), Decimal());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZLCUSTOM WHERE YFMONEY = 0")).toInt(), 1);
@@ -122,8 +128,10 @@ TEST_F(PartnerStoreTest, InsertStampsAndAnEditKeepsBalancesAndCreationTime)
     EXPECT_EQ(found->name, QStringLiteral("上海"));
     EXPECT_EQ(found->priceSource, QString());
     EXPECT_FALSE(found->inUse);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT INPUTDATE FROM ZLCUSTOM")).toString(), QStringLiteral("2026-12-12 09:30:05"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT LASTDATE FROM ZLCUSTOM")).toString(), QStringLiteral("2026-12-13 08:00:00"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT INPUTDATE FROM ZLCUSTOM")).toString(),
+              QStringLiteral("2026-12-12 09:30:05"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LASTDATE FROM ZLCUSTOM")).toString(),
+              QStringLiteral("2026-12-13 08:00:00"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT OPERMAN FROM ZLCUSTOM")).toString(), QStringLiteral("王五"));
     EXPECT_EQ(DbDecimal::fromDb(scalar(QStringLiteral("SELECT YSMONEY FROM ZLCUSTOM"))), *Decimal::parse(u"12.5"));
     EXPECT_EQ(DbDecimal::fromDb(scalar(QStringLiteral("SELECT YFMONEY FROM ZLCUSTOM"))), *Decimal::parse(u"3"));
@@ -140,13 +148,15 @@ TEST_F(PartnerStoreTest, RecodeRewritesEveryTableThatHoldsTheCode)
     addPartner(QStringLiteral("K00002"));
     execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, CUSCODE) VALUES ('B2', 'K00002')"));
 
-    EXPECT_EQ(store().recode(QStringLiteral(" K00001 "), QStringLiteral(" C-001 ")), PartnerStore::RecodeResult::Recoded);
+    EXPECT_EQ(store().recode(QStringLiteral(" K00001 "), QStringLiteral(" C-001 ")),
+              PartnerStore::RecodeResult::Recoded);
     for (const KeyPlace &place : KeyHolders::partnerCode()) {
         SCOPED_TRACE(place.table);
         EXPECT_EQ(countIn(place, QStringLiteral("K00001")), 0);
         EXPECT_EQ(countIn(place, QStringLiteral("C-001")), 1);
     }
-    EXPECT_EQ(scalar(QStringLiteral("SELECT CUSCODE FROM BUSBILL WHERE BILLCODE = 'B2'")).toString(), QStringLiteral("K00002"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CUSCODE FROM BUSBILL WHERE BILLCODE = 'B2'")).toString(),
+              QStringLiteral("K00002"));
 }
 
 TEST_F(PartnerStoreTest, RecodeIsRefusedOrUndoneAsAWhole)
@@ -162,8 +172,10 @@ TEST_F(PartnerStoreTest, RecodeIsRefusedOrUndoneAsAWhole)
     };
 
     // A code in use, or the same code, is refused before anything is written.
-    EXPECT_EQ(store().recode(QStringLiteral("K00001"), QStringLiteral("K00002")), PartnerStore::RecodeResult::CodeTaken);
-    EXPECT_EQ(store().recode(QStringLiteral("K00001"), QStringLiteral("K00001")), PartnerStore::RecodeResult::CodeTaken);
+    EXPECT_EQ(store().recode(QStringLiteral("K00001"), QStringLiteral("K00002")),
+              PartnerStore::RecodeResult::CodeTaken);
+    EXPECT_EQ(store().recode(QStringLiteral("K00001"), QStringLiteral("K00001")),
+              PartnerStore::RecodeResult::CodeTaken);
     unchanged();
 
     // The last table refuses the change: every table before it is rolled back.
@@ -233,10 +245,12 @@ TEST_F(PartnerStoreTest, PinyinCodesAreRegeneratedForTheGivenPartnersOnly)
     EXPECT_EQ(store().regenerateImCodes({{QStringLiteral("K00001 "), QStringLiteral("北京华联")},
                                          {QStringLiteral("K00002"), QStringLiteral("上海 a1")}}),
               2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT IMCODE FROM ZLCUSTOM WHERE CUSCODE = 'K00001'")).toString(), QStringLiteral("BJHL"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT IMCODE FROM ZLCUSTOM WHERE CUSCODE = 'K00001'")).toString(),
+              QStringLiteral("BJHL"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT IMCODE FROM ZLCUSTOM WHERE CUSCODE = 'K00002'")).toString(),
               PartnerStore::imCodeOf(QStringLiteral("上海 a1")));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT IMCODE FROM ZLCUSTOM WHERE CUSCODE = 'K00003'")).toString(), QStringLiteral("OLD"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT IMCODE FROM ZLCUSTOM WHERE CUSCODE = 'K00003'")).toString(),
+              QStringLiteral("OLD"));
     EXPECT_EQ(store().regenerateImCodes({}), 0);
 }
 
@@ -248,8 +262,10 @@ TEST_F(PartnerStoreTest, PriceSourceItemsTakeTheGoodsPriceCaptions)
     EXPECT_EQ(store().priceSourceItems(), defaults);
 
     // Only the goods table's caption of the column counts.
-    execSql(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME) VALUES ('ZLSPINFO', 'SPOUTPRICE', '批发价')"));
-    execSql(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME) VALUES ('ZLCUSTOM', 'SPFIELD1', '别的')"));
+    execSql(QStringLiteral(
+        "INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME) VALUES ('ZLSPINFO', 'SPOUTPRICE', '批发价')"));
+    execSql(QStringLiteral(
+        "INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME) VALUES ('ZLCUSTOM', 'SPFIELD1', '别的')"));
     QStringList expected = defaults;
     expected[1] = QStringLiteral("1)批发价");
     EXPECT_EQ(store().priceSourceItems(), expected);

@@ -2,11 +2,11 @@
 #include "windows/masterdata/Unit_SelectEmp.h"
 #include "windows/masterdata/Unit_SelectSp.h"
 
-#include "windows/widgets/ClassTree.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/IniFile.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/widgets/ClassTree.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
 #include <QApplication>
@@ -109,8 +109,9 @@ protected:
 
     void goods(const char *code, const char *name, int classId, bool active, const char *imCode, const char *sn)
     {
-        execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, CLASSID, SPSTATE, IMCODE, SPSN, SPINPRICE, SPOUTPRICE) "
-                               "VALUES (?, ?, ?, ?, ?, ?, 1, 2)"),
+        execSql(QStringLiteral(
+                    "INSERT INTO ZLSPINFO (SPCODE, SPNAME, CLASSID, SPSTATE, IMCODE, SPSN, SPINPRICE, SPOUTPRICE) "
+                    "VALUES (?, ?, ?, ?, ?, ?, 1, 2)"),
                 {q(code), q(name), classId, active, q(imCode), q(sn)});
     }
 
@@ -203,8 +204,8 @@ TEST_F(PickerWindowsTest, EveryWayOfChoosingHandsBackTheSelectedRows)
     } cases[] = {
         // Rows 0 and 2 selected, the cursor on row 1.
         {"select", {q("S001"), q("S004")}},
-        {"double-click", {q("S002")}}, // the click selects the clicked row alone
-        {"enter", {q("S001"), q("S002"), q("S004")}},        // Enter adds the current row
+        {"double-click", {q("S002")}},                // the click selects the clicked row alone
+        {"enter", {q("S001"), q("S002"), q("S004")}}, // Enter adds the current row
         {"all", {q("S001"), q("S002"), q("S004"), q("S005")}},
     };
     for (const Case &c : cases) {
@@ -281,7 +282,7 @@ TEST_F(PickerWindowsTest, TheSearchBoxAndTheClassTreeNarrowTheGoodsList)
         EXPECT_EQ(picker.edtKey->text(), hint);
         picker.edtKey->setFocus();
         EXPECT_EQ(picker.edtKey->text(), QString()); // entering the box empties it
-        QTest::keyClicks(picker.edtKey, q("pg"));   // a part of the pinyin code in lower case
+        QTest::keyClicks(picker.edtKey, q("pg"));    // a part of the pinyin code in lower case
         pressEnter(picker.edtKey);
         EXPECT_EQ(shownCodes(picker, "SPCODE"), QStringList{q("S001")});
 
@@ -426,20 +427,32 @@ struct PartyCase {
     std::function<std::unique_ptr<PickerWindow>()> create;
     const char *codeColumn;
     QStringList active;
-    const char *quoted;       // a keyword with a quote that finds the first record
-    const char *nothingText;  // the warning when there is nothing to choose
-    const char *editDialog;   // the class "新增" opens
-    const char *insertSql;    // what the edit dialog saves in the test
+    const char *quoted;      // a keyword with a quote that finds the first record
+    const char *nothingText; // the warning when there is nothing to choose
+    const char *editDialog;  // the class "新增" opens
+    const char *insertSql;   // what the edit dialog saves in the test
     const char *newCode;
 };
 
 const PartyCase kParties[] = {
-    {"partners", [] { return std::make_unique<TfrmSelectCustom>(); }, "CUSCODE", {"K00001", "K00002"}, "O'Neil",
-     "没有客户信息。", "TfrmEditCustom", "INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K00009', 'n', TRUE)",
+    {"partners",
+     [] { return std::make_unique<TfrmSelectCustom>(); },
+     "CUSCODE",
+     {"K00001", "K00002"},
+     "O'Neil",
+     "没有客户信息。",
+     "TfrmEditCustom",
+     "INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K00009', 'n', TRUE)",
      "K00009"},
-    {"employees", [] { return std::make_unique<TfrmSelectEmp>(); }, "EMPCODE", {"E00001", "E00002"}, "O'Hara",
-     "没有职员信息。", "TfrmEditEmployee",
-     "INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E00009', 'n', TRUE)", "E00009"},
+    {"employees",
+     [] { return std::make_unique<TfrmSelectEmp>(); },
+     "EMPCODE",
+     {"E00001", "E00002"},
+     "O'Hara",
+     "没有职员信息。",
+     "TfrmEditEmployee",
+     "INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E00009', 'n', TRUE)",
+     "E00009"},
 };
 
 TEST_F(PickerWindowsTest, PartyPickersListActiveRecordsAndHandBackTheCurrentRow)

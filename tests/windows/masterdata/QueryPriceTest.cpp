@@ -1,9 +1,9 @@
 #include "engine/core/Clock.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/masterdata/RecentPriceQuery.h"
-#include "windows/masterdata/Unit_QueryPrice.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/masterdata/Unit_QueryPrice.h"
+#include "windows/widgets/DataGrid.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -65,9 +65,10 @@ TEST_F(QueryPriceTest, FindsThePricesOfOneKindGoodsItemAndPartnerWithinTheDates)
         QDate from, to;
         QStringList expected;
     } cases[] = {
-        {{S::TradeBills, "XS", "G'1", "K1"}, {2024, 3, 1}, {2024, 3, 31},
-         {"XS-2=12.3456", "XS-2=11", "XS-3=10"}},
-        {{S::TradeBills, "XS", "G'1", "K1"}, {2024, 2, 1}, {2024, 4, 30},
+        {{S::TradeBills, "XS", "G'1", "K1"}, {2024, 3, 1}, {2024, 3, 31}, {"XS-2=12.3456", "XS-2=11", "XS-3=10"}},
+        {{S::TradeBills, "XS", "G'1", "K1"},
+         {2024, 2, 1},
+         {2024, 4, 30},
          {"XS-1=9.5", "XS-2=12.3456", "XS-2=11", "XS-3=10", "XS-5=6"}},
         {{S::TradeBills, "XT", "G'1", "K1"}, {2024, 3, 1}, {2024, 3, 31}, {"XT-1=7"}},
         {{S::OrderBills, "XS", "G'1", "K1"}, {2024, 3, 1}, {2024, 3, 31}, {"DD-1=5.25"}},

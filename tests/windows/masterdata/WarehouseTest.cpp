@@ -1,15 +1,15 @@
 #include "engine/core/Clock.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/masterdata/DefaultWarehouse.h"
 #include "engine/masterdata/KeyHolders.h"
-#include "windows/masterdata/Unit_EditCkInfo.h"
-#include "windows/masterdata/Unit_ZlCkInfo.h"
 #include "engine/masterdata/WarehouseStore.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/masterdata/Unit_EditCkInfo.h"
+#include "windows/masterdata/Unit_ZlCkInfo.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
 #include <QCheckBox>
@@ -24,7 +24,10 @@
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // The places outside the master table that hold a warehouse name.
 QList<KeyPlace> copyPlaces()
@@ -55,7 +58,8 @@ protected:
 
     void addWarehouse(const QString &name, bool inUse = true)
     {
-        execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKMAN, CKSTATE) VALUES (?, ?, ?)"), {name, q("老王"), inUse});
+        execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKMAN, CKSTATE) VALUES (?, ?, ?)"),
+                {name, q("老王"), inUse});
     }
 
     // One row of the place holding the name; tag keeps the rows of one place apart.
@@ -66,9 +70,13 @@ protected:
         if (table == QLatin1String("STOCKINFO"))
             execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES (?, ?, 0)"), {name, tag});
         else if (table == QLatin1String("MOVEMENT_KEYS"))
-            execSql(QStringLiteral("INSERT INTO MOVEMENT_KEYS (ID, CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPCOLOR, SPPINPAI, SPSN) VALUES (NEXT VALUE FOR GEN_MOVEMENT_KEYS, ?, ?, '', '', '', '', '', '')"), {name, tag});
+            execSql(
+                QStringLiteral(
+                    "INSERT INTO MOVEMENT_KEYS (ID, CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPCOLOR, SPPINPAI, SPSN) VALUES (NEXT VALUE FOR GEN_MOVEMENT_KEYS, ?, ?, '', '', '', '', '', '')"),
+                {name, tag});
         else if (table.endsWith(QLatin1String("_2")))
-            execSql(QStringLiteral("INSERT INTO %1 (BILLCODE, SH, %2) VALUES (?, 1, ?)").arg(table, column), {tag, name});
+            execSql(QStringLiteral("INSERT INTO %1 (BILLCODE, SH, %2) VALUES (?, 1, ?)").arg(table, column),
+                    {tag, name});
         else
             execSql(QStringLiteral("INSERT INTO %1 (BILLCODE, %2) VALUES (?, ?)").arg(table, column), {tag, name});
     }
@@ -79,14 +87,16 @@ protected:
     }
     int countIn(const KeyPlace &p, const QString &name)
     {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(QLatin1String(p.table), QLatin1String(p.column)),
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                          .arg(QLatin1String(p.table), QLatin1String(p.column)),
                       {name})
             .toInt();
     }
 
     QString iniDefault() const
     {
-        return IniFile(iniPath()).readString(QStringLiteral("SysSet"), QStringLiteral("DefaultCK"), QStringLiteral("<none>"));
+        return IniFile(iniPath()).readString(QStringLiteral("SysSet"), QStringLiteral("DefaultCK"),
+                                             QStringLiteral("<none>"));
     }
 
     static void click(QAbstractButton *button) { button->click(); }
@@ -273,8 +283,7 @@ TEST_F(EditCkInfoTest, RenamingTheDefaultRewritesTheHoldersAndKeepsItTheDefault)
     globals().DefaultCK = q("东仓");
     TfrmEditCkInfo dialog;
     ScriptedResponder responder;
-    responder
-        .answerBy([](QDialog &d) { click(static_cast<TfrmEditCkInfo &>(d).btnEditCode); })
+    responder.answerBy([](QDialog &d) { click(static_cast<TfrmEditCkInfo &>(d).btnEditCode); })
         .answerBy([](QDialog &d) {
             auto &box = static_cast<QInputDialog &>(d);
             EXPECT_EQ(box.windowTitle(), q("名称修改"));
@@ -438,9 +447,10 @@ TEST_F(ZlCkInfoTest, EditOpensTheCurrentRowAndTheListShowsTheChange)
 TEST_F(ZlCkInfoTest, ControlsFollowTheOperatorsRights)
 {
     // The operator may do everything in the list except delete.
-    execSql(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
-                           "SELECT 'E00001', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
-                           "IIF(UPKEY = 12 AND MODULEENNAME = 'btnDel', 0, 1) FROM ZLFUNMODULE"));
+    execSql(QStringLiteral(
+        "INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
+        "SELECT 'E00001', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
+        "IIF(UPKEY = 12 AND MODULEENNAME = 'btnDel', 0, 1) FROM ZLFUNMODULE"));
     globals().sUserCode = QStringLiteral("E00001");
     QMenuBar menuBar;
     MenuPop(menuBar);

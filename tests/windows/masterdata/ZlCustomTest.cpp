@@ -1,10 +1,10 @@
-#include "windows/widgets/ClassTree.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/Settings.h"
-#include "windows/masterdata/Unit_EditCustom.h"
-#include "windows/masterdata/Unit_ZlCustom.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/masterdata/Unit_EditCustom.h"
+#include "windows/masterdata/Unit_ZlCustom.h"
+#include "windows/widgets/ClassTree.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
 #include <QAction>
@@ -44,14 +44,15 @@ protected:
             bool active;
             const char *ys;
         } partners[] = {
-            {"K00005", "天津", north, true, "5"}, {"K00003", "广州", retail, false, "3"},
+            {"K00005", "天津", north, true, "5"},       {"K00003", "广州", retail, false, "3"},
             {"K00001", "北京", wholesale, true, "1.5"}, {"K00004", "石家庄", wholesale, true, "4"},
             {"K00002", "保定", north, true, "2"},
         };
         for (const auto &p : partners)
             execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CLASSID, CUSSTATE, YSMONEY, YFMONEY) "
                                    "VALUES (?, ?, ?, ?, CAST(? AS NUMERIC(18,4)), 0)"),
-                    {QString::fromLatin1(p.code), QString::fromUtf8(p.name), p.classId, p.active, QString::fromLatin1(p.ys)});
+                    {QString::fromLatin1(p.code), QString::fromUtf8(p.name), p.classId, p.active,
+                     QString::fromLatin1(p.ys)});
         list = std::make_unique<TfrmZlCustom>();
     }
     void TearDown() override
@@ -95,7 +96,8 @@ protected:
     }
     QString imCode(const char *code)
     {
-        return scalar(QStringLiteral("SELECT IMCODE FROM ZLCUSTOM WHERE CUSCODE = ?"), {QString::fromLatin1(code)}).toString();
+        return scalar(QStringLiteral("SELECT IMCODE FROM ZLCUSTOM WHERE CUSCODE = ?"), {QString::fromLatin1(code)})
+            .toString();
     }
 
     int wholesale = 0, north = 0, retail = 0;
@@ -187,7 +189,8 @@ TEST_F(ZlCustomTest, OnlyUnusedPartnersAreDeletedTogetherWithTheirPrices)
 TEST_F(ZlCustomTest, TheEditDialogWorksOnTheListAndTakesItsCaptions)
 {
     showWindow();
-    list->DBGrid->setColumnTitle(list->DBGrid->model()->columnOfField(QStringLiteral("CUSPHONE")), QStringLiteral("手机"));
+    list->DBGrid->setColumnTitle(list->DBGrid->model()->columnOfField(QStringLiteral("CUSPHONE")),
+                                 QStringLiteral("手机"));
 
     ScriptedResponder responder;
     responder

@@ -3,11 +3,11 @@
 #include "engine/core/Settings.h"
 #include "engine/masterdata/KeyHolders.h"
 #include "engine/money/AccountStore.h"
-#include "windows/money/Unit_EditBank.h"
-#include "windows/money/Unit_ZlBank.h"
 #include "support/DmTest.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
+#include "windows/money/Unit_EditBank.h"
+#include "windows/money/Unit_ZlBank.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
@@ -51,19 +51,22 @@ protected:
 
     void addAccount(const QString &code, const char *opening = "0", const char *moved = "0", bool inUse = true)
     {
-        execSql(QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, INITMONEY, BANKMONEY, BANKSTATE) VALUES (?, ?, ?, ?, ?)"),
+        execSql(QStringLiteral(
+                    "INSERT INTO ZLBANK (BANKCODE, BANKNAME, INITMONEY, BANKMONEY, BANKSTATE) VALUES (?, ?, ?, ?, ?)"),
                 {code, q("帐户") + code, QLatin1String(opening), QLatin1String(moved), inUse});
     }
     // A draft of each kind of money document naming the account, each in its own table.
     void nameInEveryDocument(const QString &code)
     {
         for (const char *table : {"YSYFMONEY", "SZBILL", "SKFKBILL"})
-            execSql(QStringLiteral("INSERT INTO %1 (BILLCODE, BANKCODE, BANKNAME) VALUES (?, ?, ?)").arg(QLatin1String(table)),
+            execSql(QStringLiteral("INSERT INTO %1 (BILLCODE, BANKCODE, BANKNAME) VALUES (?, ?, ?)")
+                        .arg(QLatin1String(table)),
                     {QLatin1String(table) + QStringLiteral(".1"), code, q("旧名")});
     }
     int countIn(const KeyPlace &p, const QString &code)
     {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(QLatin1String(p.table), QLatin1String(p.column)),
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                          .arg(QLatin1String(p.table), QLatin1String(p.column)),
                       {code})
             .toInt();
     }

@@ -1,12 +1,12 @@
 #include "engine/core/Clock.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Settings.h"
-#include "windows/money/AccountComboBox.h"
 #include "engine/money/MoneyBillStore.h"
 #include "engine/money/MoneyPosting.h"
-#include "windows/money/Unit_BankDetail.h"
 #include "support/DmTest.h"
 #include "support/FormTesting.h"
+#include "windows/money/AccountComboBox.h"
+#include "windows/money/Unit_BankDetail.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
@@ -72,9 +72,9 @@ protected:
         QStringList rows;
         for (int r = 0; r < model->rowCount(); ++r) {
             const int row = model->dataRow(r);
-            rows << model->fieldValue(row, QStringLiteral("BANKCODE")).toString() + QLatin1Char(' ')
-                        + model->fieldValue(row, QStringLiteral("SZTYPE")).toString() + QLatin1Char(' ')
-                        + DbDecimal::fromDb(model->fieldValue(row, QStringLiteral("BILLMONEY"))).toString();
+            rows << model->fieldValue(row, QStringLiteral("BANKCODE")).toString() + QLatin1Char(' ') +
+                        model->fieldValue(row, QStringLiteral("SZTYPE")).toString() + QLatin1Char(' ') +
+                        DbDecimal::fromDb(model->fieldValue(row, QStringLiteral("BILLMONEY"))).toString();
         }
         return rows;
     }
@@ -91,9 +91,10 @@ protected:
     }
     Decimal shownBalance(const char *account)
     {
-        return DbDecimal::fromDb(scalar(QStringLiteral("SELECT COALESCE(INITMONEY, 0) + COALESCE(BANKMONEY, 0) FROM ZLBANK "
-                                                       "WHERE BANKCODE = ?"),
-                                        {QLatin1String(account)}));
+        return DbDecimal::fromDb(
+            scalar(QStringLiteral("SELECT COALESCE(INITMONEY, 0) + COALESCE(BANKMONEY, 0) FROM ZLBANK "
+                                  "WHERE BANKCODE = ?"),
+                   {QLatin1String(account)}));
     }
 };
 
@@ -123,9 +124,9 @@ TEST_F(BankLedgerTest, OverTheWholeHistoryTheRowsOfAnAccountAddUpToItsShownBalan
     ledger.show();
     // It opens on the current month for all accounts: the April income is not in it. The rows
     // come by account, its opening first, then by date and number.
-    EXPECT_EQ(shown(ledger), (QStringList{q("B1 期初金额 1000"), q("B1 采购支出 -15"), q("B1 预收款项 100"),
-                                          q("B1 销售收入 40"), q("B1 日常支出 -7.5"), q("B2 期初金额 50"),
-                                          q("B2 预付款项 -30")}));
+    EXPECT_EQ(shown(ledger),
+              (QStringList{q("B1 期初金额 1000"), q("B1 采购支出 -15"), q("B1 预收款项 100"), q("B1 销售收入 40"),
+                           q("B1 日常支出 -7.5"), q("B2 期初金额 50"), q("B2 预付款项 -30")}));
 
     ledger.dDate1->setDate(QDate(2000, 1, 1));
     ledger.dDate2->setDate(QDate(2030, 12, 31));

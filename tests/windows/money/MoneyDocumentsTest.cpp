@@ -22,7 +22,8 @@ using namespace DocumentTestData;
 
 namespace {
 
-MoneyBill bill(const char *amount, const char *partner = "K1", const char *account = "B1", const QString &type = QString())
+MoneyBill bill(const char *amount, const char *partner = "K1", const char *account = "B1",
+               const QString &type = QString())
 {
     MoneyBill b;
     b.date = QDate(2024, 5, 6);
@@ -49,7 +50,8 @@ protected:
         for (const char *partner : {"K1", "K2"})
             execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, YSMONEY, YFMONEY) VALUES (?, ?, 0, NULL)"),
                     {QLatin1String(partner), q("客户")});
-        execSql(QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, INITMONEY, BANKMONEY) VALUES ('B1', ?, 1000, NULL)"),
+        execSql(QStringLiteral(
+                    "INSERT INTO ZLBANK (BANKCODE, BANKNAME, INITMONEY, BANKMONEY) VALUES ('B1', ?, 1000, NULL)"),
                 {q("现金")});
     }
     void TearDown() override
@@ -68,11 +70,15 @@ protected:
     QString balances()
     {
         const auto money = [](const QVariant &v) { return DbDecimal::fromDb(v).toString(); };
-        const DataSet partner = dm().query(QStringLiteral("SELECT YSMONEY, YFMONEY FROM ZLCUSTOM WHERE CUSCODE = 'K1'"));
-        return money(partner.value(0, 0)) + QLatin1Char('/') + money(partner.value(0, 1)) + QLatin1Char('/')
-               + money(scalar(QStringLiteral("SELECT BANKMONEY FROM ZLBANK WHERE BANKCODE = 'B1'")));
+        const DataSet partner =
+            dm().query(QStringLiteral("SELECT YSMONEY, YFMONEY FROM ZLCUSTOM WHERE CUSCODE = 'K1'"));
+        return money(partner.value(0, 0)) + QLatin1Char('/') + money(partner.value(0, 1)) + QLatin1Char('/') +
+               money(scalar(QStringLiteral("SELECT BANKMONEY FROM ZLBANK WHERE BANKCODE = 'B1'")));
     }
-    QString save(const MoneyKind &kind, const MoneyBill &b) { return MoneyBillStore(dm(), kind).saveNew(b, q("录入员")); }
+    QString save(const MoneyKind &kind, const MoneyBill &b)
+    {
+        return MoneyBillStore(dm(), kind).saveNew(b, q("录入员"));
+    }
 };
 
 TEST_F(MoneyDocumentsTest, ApprovalMovesThePartnerAndTheAccountAndUnapprovalTakesItBack)
@@ -100,8 +106,9 @@ TEST_F(MoneyDocumentsTest, ApprovalMovesThePartnerAndTheAccountAndUnapprovalTake
         EXPECT_EQ(balances(), QStringLiteral("0/0/0")); // a draft moves nothing
         MoneyPosting(dm(), *c.kind).approve(code, q(" 审核员 "));
         EXPECT_EQ(balances(), QLatin1String(c.approved));
-        EXPECT_EQ(scalar(QStringLiteral("SELECT SHMAN FROM %1 WHERE BILLCODE = ?").arg(c.kind->table), {code}).toString(),
-                  q("审核员"));
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT SHMAN FROM %1 WHERE BILLCODE = ?").arg(c.kind->table), {code}).toString(),
+            q("审核员"));
         MoneyPosting(dm(), *c.kind).unapprove(code, q("去审员"));
         EXPECT_EQ(balances(), QStringLiteral("0/0/0"));
     }
@@ -183,8 +190,9 @@ TEST_F(MoneyDocumentsTest, TheCataloguesApprovalRightsOfEachKindAreGivenAndTaken
     };
     // An operator with every right of the template's catalogue.
     execSql(QStringLiteral("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USESTATE) VALUES ('E1', ?, 1)"), {q("出纳")});
-    execSql(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
-                           "CANPOP) SELECT 'E1', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, 1 FROM ZLFUNMODULE"));
+    execSql(
+        QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
+                       "CANPOP) SELECT 'E1', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, 1 FROM ZLFUNMODULE"));
     // Gives or takes the right of one button of the kind's list, as the rights window saves it.
     const auto setRight = [&](const MoneyKind &kind, const char *button, bool allowed) {
         EXPECT_EQ(dm().exec(QStringLiteral("UPDATE ZLUSERMODULE SET CANPOP = ? WHERE USERCODE = 'E1' AND "
@@ -211,7 +219,8 @@ TEST_F(MoneyDocumentsTest, TheCataloguesApprovalRightsOfEachKindAreGivenAndTaken
         EXPECT_TRUE(approved(kind, code));
 
         setRight(kind, "btnNoSh", false);
-        EXPECT_EQ(refusalOf([&] { MoneyPosting(dm(), kind).unapprove(code, q("出纳")); }), q("您没有去审该单据的权限。"));
+        EXPECT_EQ(refusalOf([&] { MoneyPosting(dm(), kind).unapprove(code, q("出纳")); }),
+                  q("您没有去审该单据的权限。"));
         EXPECT_TRUE(approved(kind, code));
         setRight(kind, "btnNoSh", true);
         MoneyPosting(dm(), kind).unapprove(code, q("出纳"));

@@ -1,6 +1,9 @@
 #include "engine/core/Clock.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Settings.h"
+#include "support/DmTest.h"
+#include "support/FormTesting.h"
+#include "support/ScriptedResponder.h"
 #include "windows/masterdata/Unit_SelectCustom.h"
 #include "windows/masterdata/Unit_SelectEmp.h"
 #include "windows/money/AccountComboBox.h"
@@ -11,9 +14,6 @@
 #include "windows/money/Unit_YsMoney.h"
 #include "windows/money/Unit_YsYfMoneyBill.h"
 #include "windows/money/Unit_initGetMoney.h"
-#include "support/DmTest.h"
-#include "support/FormTesting.h"
-#include "support/ScriptedResponder.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
@@ -68,10 +68,13 @@ protected:
         g.iPageSize = 50;
         QMenuBar menuBar;
         MenuPop(menuBar);
-        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K1', ?, TRUE)"), {q("东方商行")});
-        execSql(QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKSTATE, INITMONEY) VALUES ('B1', ?, TRUE, 1000)"),
+        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K1', ?, TRUE)"),
+                {q("东方商行")});
+        execSql(QStringLiteral(
+                    "INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKSTATE, INITMONEY) VALUES ('B1', ?, TRUE, 1000)"),
                 {q("现金")});
-        execSql(QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKSTATE) VALUES ('B2', ?, FALSE)"), {q("旧帐户")});
+        execSql(QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKSTATE) VALUES ('B2', ?, FALSE)"),
+                {q("旧帐户")});
     }
     void TearDown() override
     {
@@ -109,8 +112,9 @@ TEST_F(MoneyWindowsTest, AnAdvanceReceiptIsSavedAsADraftAndApprovedAsSaved)
         dialog.edtMoney->setText(QStringLiteral("100"));
         dialog.btnSave->click();
         dialog.btnSH->click(); // not saved yet
-        EXPECT_EQ(texts(checks), q("结算帐户不能为空。 | 经办人不能为空。 | 本次金额不能为空。 | 请正确输入本次金额。 | "
-                                   "请选择往来单位。 | 单据未保存，不能执行审核过程。"));
+        EXPECT_EQ(texts(checks),
+                  q("结算帐户不能为空。 | 经办人不能为空。 | 本次金额不能为空。 | 请正确输入本次金额。 | "
+                    "请选择往来单位。 | 单据未保存，不能执行审核过程。"));
 
         {
             ScriptedResponder picker;
@@ -147,9 +151,10 @@ TEST_F(MoneyWindowsTest, AnAdvanceReceiptIsSavedAsADraftAndApprovedAsSaved)
     list.btnShClick();
     list.btnNoShClick();
     list.btnNoShClick();
-    EXPECT_EQ(texts(listAnswers), q("本单据已审核，修改失败，请作去审处理后再修改。 | 本单据已审核不能删除，请去审处理后再删除。 | "
-                                    "此单据已经处于审核状态，不需执行此操作。 | 单据去审核成功。 | "
-                                    "此单据已经处于去审核状态，不需执行此操作。"));
+    EXPECT_EQ(texts(listAnswers),
+              q("本单据已审核，修改失败，请作去审处理后再修改。 | 本单据已审核不能删除，请去审处理后再删除。 | "
+                "此单据已经处于审核状态，不需执行此操作。 | 单据去审核成功。 | "
+                "此单据已经处于去审核状态，不需执行此操作。"));
     EXPECT_EQ(money(QStringLiteral("SELECT BANKMONEY FROM ZLBANK WHERE BANKCODE = 'B1'")), QStringLiteral("0"));
 }
 
@@ -164,8 +169,9 @@ TEST_F(MoneyWindowsTest, EachListsApprovalButtonsFollowTheOperatorsRights)
         {"mmSZMoney", [] { return std::make_unique<TfrmSZMoney>(); }},
     };
     execSql(QStringLiteral("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USESTATE) VALUES ('E1', ?, 1)"), {q("出纳")});
-    execSql(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
-                           "CANPOP) SELECT 'E1', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, 1 FROM ZLFUNMODULE"));
+    execSql(
+        QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
+                       "CANPOP) SELECT 'E1', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, 1 FROM ZLFUNMODULE"));
     for (const auto &l : lists)
         for (const char *denied : {"btnSh", "btnNoSh", ""}) {
             SCOPED_TRACE(std::string(l.moduleKey) + " without " + denied);
@@ -185,15 +191,19 @@ TEST_F(MoneyWindowsTest, EachListsApprovalButtonsFollowTheOperatorsRights)
 
 TEST_F(MoneyWindowsTest, IncomeAndExpenseAreListedByTypeAndNewKeepsTheType)
 {
-    for (const auto &[code, type] : {std::pair{"SZ.3", "日常支出"}, std::pair{"SZ.1", "日常收入"}, std::pair{"SZ.2", "日常支出"}})
-        execSql(QStringLiteral("INSERT INTO SZBILL (BILLCODE, SZTYPE, BANKCODE, BILLMONEY, ISSH) VALUES (?, ?, 'B1', 5, FALSE)"),
+    for (const auto &[code, type] :
+         {std::pair{"SZ.3", "日常支出"}, std::pair{"SZ.1", "日常收入"}, std::pair{"SZ.2", "日常支出"}})
+        execSql(QStringLiteral(
+                    "INSERT INTO SZBILL (BILLCODE, SZTYPE, BANKCODE, BILLMONEY, ISSH) VALUES (?, ?, 'B1', 5, FALSE)"),
                 {QLatin1String(code), q(type)});
     TfrmSZMoney list;
     list.show();
     const auto codes = [&] {
         QStringList shown;
         for (int r = 0; r < list.DBGrid->model()->rowCount(); ++r)
-            shown << list.DBGrid->model()->fieldValue(list.DBGrid->model()->dataRow(r), QStringLiteral("BILLCODE")).toString();
+            shown << list.DBGrid->model()
+                         ->fieldValue(list.DBGrid->model()->dataRow(r), QStringLiteral("BILLCODE"))
+                         .toString();
         return shown.join(QLatin1Char(','));
     };
     EXPECT_EQ(codes(), QStringLiteral("SZ.1,SZ.2,SZ.3"));
@@ -256,7 +266,8 @@ TEST_F(MoneyWindowsTest, AnOpeningReceivableIsOnePerCustomerAndFixedOnceAReceipt
         bill.edtMoney->setText(QStringLiteral("5"));
         bill.btnSave->click();
         // The one-per-customer rule reads as the other input rules: its own words in a warning.
-        EXPECT_EQ(texts(answers), q("往来单位不能为空。 | 保存成功，可继续录入下笔记录。 | 本往来单位已经录入期初，不需要再录。"));
+        EXPECT_EQ(texts(answers),
+                  q("往来单位不能为空。 | 保存成功，可继续录入下笔记录。 | 本往来单位已经录入期初，不需要再录。"));
         ASSERT_EQ(answers.shown().size(), 3u);
         EXPECT_EQ(answers.shown()[2].kind, MsgKind::Warning);
         EXPECT_EQ(answers.shown()[2].title, q("系统警告"));

@@ -4,11 +4,11 @@
 #include "engine/documents/BillError.h"
 #include "engine/money/SettlementPosting.h"
 #include "engine/money/SettlementStore.h"
-#include "windows/money/Unit_BankDetail.h"
 #include "support/DmTest.h"
 #include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/TwoClients.h"
+#include "windows/money/Unit_BankDetail.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
@@ -43,11 +43,12 @@ protected:
         for (const char *partner : {"K1", "K2"})
             execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, YSMONEY, YFMONEY) VALUES (?, ?, 500, 500)"),
                     {QLatin1String(partner), q("客户")});
-        execSql(QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, INITMONEY, BANKMONEY) VALUES ('B1', ?, 1000, 0)"),
-                {q("现金")});
+        execSql(
+            QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, INITMONEY, BANKMONEY) VALUES ('B1', ?, 1000, 0)"),
+            {q("现金")});
         // Approved trade documents of K1 (amount due = amount, no discount) and its opening balances.
-        for (const auto &[code, type, due] : {std::tuple{"XS.1", "XS", "100"}, {"XT.1", "XT", "30"}, {"JH.1", "JH", "200"},
-                                              {"TH.1", "TH", "20"}})
+        for (const auto &[code, type, due] :
+             {std::tuple{"XS.1", "XS", "100"}, {"XT.1", "XT", "30"}, {"JH.1", "JH", "200"}, {"TH.1", "TH", "20"}})
             trade(code, type, due);
         opening("YS.1", 1, "50");
         opening("YF.1", 2, "70");
@@ -68,11 +69,13 @@ protected:
     }
     void opening(const char *code, int type, const char *amount, const char *partner = "K1")
     {
-        execSql(QStringLiteral("INSERT INTO INITMONEY (BILLCODE, BILLTYPE, DDATE, CUSCODE, CUSNAME, BILLMONEY, GETEDMONEY) "
-                               "VALUES (?, ?, ?, ?, ?, ?, 0)"),
-                {QLatin1String(code), type, QDate(2024, 5, 1), QLatin1String(partner), q("客户"), QLatin1String(amount)});
+        execSql(
+            QStringLiteral("INSERT INTO INITMONEY (BILLCODE, BILLTYPE, DDATE, CUSCODE, CUSNAME, BILLMONEY, GETEDMONEY) "
+                           "VALUES (?, ?, ?, ?, ?, ?, 0)"),
+            {QLatin1String(code), type, QDate(2024, 5, 1), QLatin1String(partner), q("客户"), QLatin1String(amount)});
     }
-    static Bill settlementBill(const Settlement &s, const QList<Line> &lines, bool fromAdvance, const char *partner = "K1")
+    static Bill settlementBill(const Settlement &s, const QList<Line> &lines, bool fromAdvance,
+                               const char *partner = "K1")
     {
         Bill bill;
         BillRow &h = bill.header;
@@ -105,15 +108,19 @@ protected:
     QString state()
     {
         QStringList parts;
-        const DataSet trades = dm().query(QStringLiteral("SELECT BILLCODE, GETEDMONEY, ISOVER FROM BUSBILL ORDER BY BILLCODE"));
+        const DataSet trades =
+            dm().query(QStringLiteral("SELECT BILLCODE, GETEDMONEY, ISOVER FROM BUSBILL ORDER BY BILLCODE"));
         for (int r = 0; r < trades.rowCount(); ++r)
-            parts << trades.value(r, 0).toString() + QLatin1Char('=') + dec(trades.value(r, 1)).toString() + QLatin1Char('/')
-                         + (trades.value(r, 2).toBool() ? QLatin1Char('T') : QLatin1Char('F'));
-        const DataSet openings = dm().query(QStringLiteral("SELECT BILLCODE, GETEDMONEY FROM INITMONEY ORDER BY BILLCODE"));
+            parts << trades.value(r, 0).toString() + QLatin1Char('=') + dec(trades.value(r, 1)).toString() +
+                         QLatin1Char('/') + (trades.value(r, 2).toBool() ? QLatin1Char('T') : QLatin1Char('F'));
+        const DataSet openings =
+            dm().query(QStringLiteral("SELECT BILLCODE, GETEDMONEY FROM INITMONEY ORDER BY BILLCODE"));
         for (int r = 0; r < openings.rowCount(); ++r)
             parts << openings.value(r, 0).toString() + QLatin1Char('=') + dec(openings.value(r, 1)).toString();
-        const DataSet partner = dm().query(QStringLiteral("SELECT YSMONEY, YFMONEY FROM ZLCUSTOM WHERE CUSCODE = 'K1'"));
-        parts << QStringLiteral("YS=") + dec(partner.value(0, 0)).toString() << QStringLiteral("YF=") + dec(partner.value(0, 1)).toString();
+        const DataSet partner =
+            dm().query(QStringLiteral("SELECT YSMONEY, YFMONEY FROM ZLCUSTOM WHERE CUSCODE = 'K1'"));
+        parts << QStringLiteral("YS=") + dec(partner.value(0, 0)).toString()
+              << QStringLiteral("YF=") + dec(partner.value(0, 1)).toString();
         parts << QStringLiteral("BANK=") + dec(scalar(QStringLiteral("SELECT BANKMONEY FROM ZLBANK"))).toString();
         return parts.join(QLatin1Char(' '));
     }
@@ -129,17 +136,35 @@ TEST_F(SettlementTest, ApprovalSettlesTheNamedDocumentsAndMovesTheMoneyAndUnappr
         bool fromAdvance;
         const char *approved;
     } cases[] = {
-        {"a receipt through the account", &Settlement::receipt(), {{"XS.1", "100"}, {"XT.1", "-30"}, {"YS.1", "50"}}, false,
+        {"a receipt through the account",
+         &Settlement::receipt(),
+         {{"XS.1", "100"}, {"XT.1", "-30"}, {"YS.1", "50"}},
+         false,
          "JH.1=0/F TH.1=0/F XS.1=100/T XT.1=30/T YF.1=0 YS.1=50 YS=500 YF=500 BANK=120"},
-        {"a receipt from the advance balance", &Settlement::receipt(), {{"XS.1", "100"}, {"XT.1", "-30"}, {"YS.1", "50"}},
-         true, "JH.1=0/F TH.1=0/F XS.1=100/T XT.1=30/T YF.1=0 YS.1=50 YS=380 YF=500 BANK=0"},
-        {"a partial receipt leaves the delivery open", &Settlement::receipt(), {{"XS.1", "40"}}, false,
+        {"a receipt from the advance balance",
+         &Settlement::receipt(),
+         {{"XS.1", "100"}, {"XT.1", "-30"}, {"YS.1", "50"}},
+         true,
+         "JH.1=0/F TH.1=0/F XS.1=100/T XT.1=30/T YF.1=0 YS.1=50 YS=380 YF=500 BANK=0"},
+        {"a partial receipt leaves the delivery open",
+         &Settlement::receipt(),
+         {{"XS.1", "40"}},
+         false,
          "JH.1=0/F TH.1=0/F XS.1=40/F XT.1=0/F YF.1=0 YS.1=0 YS=500 YF=500 BANK=40"},
-        {"an over-settled delivery stays open", &Settlement::receipt(), {{"XS.1", "120"}}, false,
+        {"an over-settled delivery stays open",
+         &Settlement::receipt(),
+         {{"XS.1", "120"}},
+         false,
          "JH.1=0/F TH.1=0/F XS.1=120/F XT.1=0/F YF.1=0 YS.1=0 YS=500 YF=500 BANK=120"},
-        {"a payment through the account", &Settlement::payment(), {{"JH.1", "200"}, {"TH.1", "-20"}, {"YF.1", "70"}}, false,
+        {"a payment through the account",
+         &Settlement::payment(),
+         {{"JH.1", "200"}, {"TH.1", "-20"}, {"YF.1", "70"}},
+         false,
          "JH.1=200/T TH.1=20/T XS.1=0/F XT.1=0/F YF.1=70 YS.1=0 YS=500 YF=500 BANK=-250"},
-        {"a payment from the advance balance", &Settlement::payment(), {{"JH.1", "200"}, {"TH.1", "-20"}}, true,
+        {"a payment from the advance balance",
+         &Settlement::payment(),
+         {{"JH.1", "200"}, {"TH.1", "-20"}},
+         true,
          "JH.1=200/T TH.1=20/T XS.1=0/F XT.1=0/F YF.1=0 YS.1=0 YS=500 YF=320 BANK=0"},
     };
     for (const Case &c : cases) {
@@ -201,7 +226,9 @@ TEST_F(SettlementTest, ADocumentThatCannotBeSettledIsRefusedAndNothingMoves)
         {"a document of another partner", {{"XS.9", "10"}}, "单据“XS.9”不是本往来单位的单据，不能在本单结算。"},
         {"a document that does not exist", {{"XS.404", "10"}}, "单据“XS.404”已不存在，不能结算。"},
         {"a kind a receipt does not settle", {{"JH.1", "10"}}, "单据“JH.1”不是本单可以结算的单据。"},
-        {"one document on two lines", {{"XS.1", "10"}, {"XS.1", "20"}}, "表格中已存在相同业务单据信息，请重新选择。单号：XS.1"},
+        {"one document on two lines",
+         {{"XS.1", "10"}, {"XS.1", "20"}},
+         "表格中已存在相同业务单据信息，请重新选择。单号：XS.1"},
     };
     for (const auto &c : saveCases) {
         SCOPED_TRACE(c.name);
@@ -229,23 +256,25 @@ TEST_F(SettlementTest, ThePickerOffersThePartnersOpenDocumentsOfTheDays)
     trade("XS.4", "XS", "10", "K1", true, QDate(2024, 1, 1)); // before the days
     trade("XS.5", "XS", "10");
     execSql(QStringLiteral("UPDATE BUSBILL SET GETEDMONEY = 10, ISOVER = TRUE WHERE BILLCODE = 'XS.5'")); // settled
-    execSql(QStringLiteral("UPDATE BUSBILL SET GETEDMONEY = 130 WHERE BILLCODE = 'XS.1'"));                // over-settled
+    execSql(QStringLiteral("UPDATE BUSBILL SET GETEDMONEY = 130 WHERE BILLCODE = 'XS.1'")); // over-settled
     execSql(QStringLiteral("UPDATE INITMONEY SET GETEDMONEY = NULL WHERE BILLCODE = 'YS.1'"));
-    const DataSet rows = SettlementStore(dm(), Settlement::receipt()).openDocuments(QStringLiteral("K1"), QDate(2024, 5, 1),
-                                                                                  QDate(2024, 5, 31));
+    const DataSet rows = SettlementStore(dm(), Settlement::receipt())
+                             .openDocuments(QStringLiteral("K1"), QDate(2024, 5, 1), QDate(2024, 5, 31));
     QStringList shown;
     for (int r = 0; r < rows.rowCount(); ++r)
-        shown << rows.value(r, QStringLiteral("BILLCODE")).toString() + QLatin1Char('=')
-                     + dec(rows.value(r, QStringLiteral("NOMONEY"))).toString();
+        shown << rows.value(r, QStringLiteral("BILLCODE")).toString() + QLatin1Char('=') +
+                     dec(rows.value(r, QStringLiteral("NOMONEY"))).toString();
     // By date and number; a return with its own positive amount.
     EXPECT_EQ(shown, (QStringList{QStringLiteral("YS.1=50"), QStringLiteral("XS.1=-30"), QStringLiteral("XT.1=30")}));
 }
 
 TEST_F(SettlementTest, TheLedgerStillAddsUpWithReceiptsAndPayments)
 {
-    SettlementPosting(dm(), Settlement::receipt()).approve(save(Settlement::receipt(), {{"XS.1", "100"}, {"XT.1", "-30"}}), q("甲"));
+    SettlementPosting(dm(), Settlement::receipt())
+        .approve(save(Settlement::receipt(), {{"XS.1", "100"}, {"XT.1", "-30"}}), q("甲"));
     SettlementPosting(dm(), Settlement::payment()).approve(save(Settlement::payment(), {{"JH.1", "200"}}), q("甲"));
-    SettlementPosting(dm(), Settlement::receipt()).approve(save(Settlement::receipt(), {{"YS.1", "50"}}, true), q("甲"));
+    SettlementPosting(dm(), Settlement::receipt())
+        .approve(save(Settlement::receipt(), {{"YS.1", "50"}}, true), q("甲"));
     const QString undone = save(Settlement::payment(), {{"YF.1", "70"}});
     SettlementPosting(dm(), Settlement::payment()).approve(undone, q("甲"));
     SettlementPosting(dm(), Settlement::payment()).unapprove(undone, q("甲"));

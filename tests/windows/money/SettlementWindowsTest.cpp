@@ -1,17 +1,17 @@
 #include "engine/core/Clock.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Settings.h"
-#include "windows/masterdata/Unit_SelectCustom.h"
-#include "windows/money/AccountComboBox.h"
 #include "engine/money/SettlementStore.h"
-#include "windows/money/Unit_JHFKBill.h"
-#include "windows/money/Unit_SXSK.h"
-#include "windows/money/Unit_SXSKBill.h"
-#include "windows/money/Unit_SelectBill.h"
 #include "support/DmTest.h"
 #include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
+#include "windows/masterdata/Unit_SelectCustom.h"
+#include "windows/money/AccountComboBox.h"
+#include "windows/money/Unit_JHFKBill.h"
+#include "windows/money/Unit_SXSK.h"
+#include "windows/money/Unit_SXSKBill.h"
+#include "windows/money/Unit_SelectBill.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
@@ -57,7 +57,8 @@ ScriptedResponder::Driver tick(const QStringList &numbers)
         QTableView *view = picker.DBGrid->view();
         for (int r = 0; r < model->rowCount(); ++r)
             if (numbers.contains(model->fieldValue(model->dataRow(r), QStringLiteral("BILLCODE")).toString()))
-                view->selectionModel()->select(model->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                view->selectionModel()->select(model->index(r, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
         picker.btnSelect->click();
     };
 }
@@ -77,13 +78,19 @@ protected:
         g.iPageSize = 50;
         QMenuBar bar;
         MenuPop(bar);
-        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE, YSMONEY) VALUES ('K1', ?, TRUE, 60)"), {q("东方商行")});
-        execSql(QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKSTATE, BANKMONEY) VALUES ('B1', ?, TRUE, 0)"), {q("现金")});
-        for (const auto &[code, type, due] : {std::tuple{"XS.1", "XS", "100"}, {"XT.1", "XT", "30"}, {"XS.2", "XS", "10.005"}})
-            execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, CUSCODE, CUSNAME, BILLMONEY, YHMONEY, YSMONEY, "
-                                   "GETEDMONEY, ISSH, ISOVER) VALUES (?, ?, ?, 'K1', ?, ?, 0, ?, 0, TRUE, FALSE)"),
-                    {QLatin1String(code), QLatin1String(type), QDate(2024, 5, 2), q("东方商行"), QLatin1String(due),
-                     QLatin1String(due)});
+        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE, YSMONEY) VALUES ('K1', ?, TRUE, 60)"),
+                {q("东方商行")});
+        execSql(
+            QStringLiteral("INSERT INTO ZLBANK (BANKCODE, BANKNAME, BANKSTATE, BANKMONEY) VALUES ('B1', ?, TRUE, 0)"),
+            {q("现金")});
+        for (const auto &[code, type, due] :
+             {std::tuple{"XS.1", "XS", "100"}, {"XT.1", "XT", "30"}, {"XS.2", "XS", "10.005"}})
+            execSql(
+                QStringLiteral(
+                    "INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, CUSCODE, CUSNAME, BILLMONEY, YHMONEY, YSMONEY, "
+                    "GETEDMONEY, ISSH, ISOVER) VALUES (?, ?, ?, 'K1', ?, ?, 0, ?, 0, TRUE, FALSE)"),
+                {QLatin1String(code), QLatin1String(type), QDate(2024, 5, 2), q("东方商行"), QLatin1String(due),
+                 QLatin1String(due)});
     }
     void TearDown() override
     {
@@ -176,8 +183,9 @@ TEST_F(SettlementWindowsTest, AReceiptFilledFromThePickerIsCheckedSavedAndApprov
     list.ConfirRecord();
     list.CancelRecord();
     list.CancelRecord();
-    EXPECT_EQ(texts(answers), q("已审核的单据不能修改，请点击去审后再修改。 | 单据已经处于审核状态，不需执行此操作。 | 去审核成功 | "
-                                "单据已经处于去审核状态，不需执行此操作。"));
+    EXPECT_EQ(texts(answers),
+              q("已审核的单据不能修改，请点击去审后再修改。 | 单据已经处于审核状态，不需执行此操作。 | 去审核成功 | "
+                "单据已经处于去审核状态，不需执行此操作。"));
     EXPECT_EQ(dec(scalar(QStringLiteral("SELECT BANKMONEY FROM ZLBANK"))), dec("0"));
     EXPECT_EQ(dec(scalar(QStringLiteral("SELECT SUM(GETEDMONEY) FROM BUSBILL"))), dec("0"));
 }
@@ -228,7 +236,8 @@ TEST_F(SettlementWindowsTest, EditingShowsEveryStoredLineAlsoOneWhoseDocumentIsG
         bill.header.setText(QStringLiteral("CUSCODE"), QStringLiteral("K1"));
         bill.header.setText(QStringLiteral("BANKCODE"), QStringLiteral("B1"));
         bill.header.set(QStringLiteral("YSYF"), false);
-        for (const auto &[sh, number, text, amount] : {std::tuple{2, "XS.1", "销售送货单", "40"}, {5, "XT.1", "销售退货单", "-30"}}) {
+        for (const auto &[sh, number, text, amount] :
+             {std::tuple{2, "XS.1", "销售送货单", "40"}, {5, "XT.1", "销售退货单", "-30"}}) {
             BillRow line;
             line.set(QStringLiteral("SH"), sh);
             line.setText(QStringLiteral("BUSBILLCODE"), QLatin1String(number));
@@ -259,9 +268,10 @@ TEST_F(SettlementWindowsTest, EditingShowsEveryStoredLineAlsoOneWhoseDocumentIsG
 
 TEST_F(SettlementWindowsTest, DoubleClickOnTheDocumentCellsOpensThePickerOnceTheClickIsDelivered)
 {
-    execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, CUSCODE, CUSNAME, BILLMONEY, YHMONEY, YSMONEY, "
-                           "GETEDMONEY, ISSH, ISOVER) VALUES ('JH.1', 'JH', ?, 'K1', ?, 50, 0, 50, 0, TRUE, FALSE)"),
-            {QDate(2024, 5, 2), q("东方商行")});
+    execSql(
+        QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, CUSCODE, CUSNAME, BILLMONEY, YHMONEY, YSMONEY, "
+                       "GETEDMONEY, ISSH, ISOVER) VALUES ('JH.1', 'JH', ?, 'K1', ?, 50, 0, 50, 0, TRUE, FALSE)"),
+        {QDate(2024, 5, 2), q("东方商行")});
     const struct {
         const char *name;
         std::function<std::unique_ptr<TfrmSettlementBill>()> make;

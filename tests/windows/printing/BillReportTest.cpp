@@ -1,10 +1,10 @@
 #include "engine/core/IniFile.h"
 #include "engine/printing/ReportCatalog.h"
-#include "windows/printing/Unit_BillReport.h"
-#include "windows/printing/Unit_ImPortReport.h"
 #include "support/DmTest.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
+#include "windows/printing/Unit_BillReport.h"
+#include "windows/printing/Unit_ImPortReport.h"
 #include "windows/widgets/DataGrid.h"
 
 #include <QAbstractItemView>
@@ -59,8 +59,9 @@ QStringList texts(const ScriptedResponder &responder)
 {
     QStringList result;
     for (const ShownDialog &shown : responder.shown())
-        if (shown.className != QLatin1String("TfrmBillReport") && shown.className != QLatin1String("TfrmImPortReport")
-            && shown.className != QLatin1String("QFileDialog") && shown.className != QLatin1String("QInputDialog"))
+        if (shown.className != QLatin1String("TfrmBillReport") &&
+            shown.className != QLatin1String("TfrmImPortReport") && shown.className != QLatin1String("QFileDialog") &&
+            shown.className != QLatin1String("QInputDialog"))
             result << shown.title + QLatin1Char('|') + shown.text;
     return result;
 }
@@ -255,8 +256,8 @@ TEST_F(BillReport, APrintMarksTheOpenedDocumentOnlyWhenItReachedThePrinterAndIts
          false, "BUSBILL", "D2", false},
         {"customer order printed", btSXCHD, [](TfrmBillReport &r) { r.ShowReport(btSXCHD, QStringLiteral("O1")); },
          true, "DBILL", "O1", true},
-        {"delivery printed from its form", btSXCH, [&](TfrmBillReport &r) { r.ShowReport(btSXCH, rowsOf("D2")); },
-         true, "BUSBILL", "D2", true},
+        {"delivery printed from its form", btSXCH, [&](TfrmBillReport &r) { r.ShowReport(btSXCH, rowsOf("D2")); }, true,
+         "BUSBILL", "D2", true},
         {"report rows printed", btDaySale, [&](TfrmBillReport &r) { r.ShowReport(btDaySale, rowsOf("D2")); }, true,
          "BUSBILL", "D2", false},
     };
@@ -368,8 +369,15 @@ TEST_F(BillReport, ThePrinterBoxListsTheInstalledPrintersOrSaysWhyItCannot)
         QStringList items;
         QStringList shown;
     } cases[] = {
-        {"listed", [] { return QStringList{q("打印机A"), q("打印机B")}; }, {q("打印机A"), q("打印机B")}, {}},
-        {"no printing service", []() -> QStringList { throw std::runtime_error("打印服务不可用"); }, {},
+        {"listed",
+         [] {
+             return QStringList{q("打印机A"), q("打印机B")};
+         },
+         {q("打印机A"), q("打印机B")},
+         {}},
+        {"no printing service",
+         []() -> QStringList { throw std::runtime_error("打印服务不可用"); },
+         {},
          {q("错误提示|获取打印机失败：打印服务不可用")}},
     };
     for (const auto &c : cases) {
@@ -428,9 +436,9 @@ TEST_F(BillReport, WithoutTemplatesEveryTemplateActionSaysSo)
     trade("D1", "XS");
     TfrmBillReport &report = window();
     ScriptedResponder responder;
-    const QList<QPushButton *> actions{report.btnYes,   report.btnPrint, report.btnDes,  report.btnEditName,
-                                       report.btnOutFR, report.btnEditSN, report.btnDel, report.btnShow,
-                                       report.btnHi};
+    const QList<QPushButton *> actions{report.btnYes,      report.btnPrint, report.btnDes,
+                                       report.btnEditName, report.btnOutFR, report.btnEditSN,
+                                       report.btnDel,      report.btnShow,  report.btnHi};
     responder.answerBy([&](QDialog &) {
         for (QPushButton *button : actions)
             click(button);

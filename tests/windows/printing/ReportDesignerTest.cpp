@@ -1,7 +1,7 @@
 #include "windows/printing/ReportDesigner.h"
 #include "engine/printing/ReportLayout.h"
-#include "windows/printing/ReportRunner.h"
 #include "engine/printing/ReportTemplate.h"
+#include "windows/printing/ReportRunner.h"
 
 #include "support/ScriptedResponder.h"
 
@@ -59,7 +59,8 @@ ReportTemplate billTemplate()
     t.bands << band(TemplateBand::Kind::Master, 20, {text("bill", "单号：[主表.BILLCODE]", {0, 5, 60, 8})}, "主表");
     t.bands << band(TemplateBand::Kind::ColumnHeader, 8, {text("cols", "名称", {0, 0, 50, 8})});
     t.bands << band(TemplateBand::Kind::Detail, 8,
-                    {text("name", "[从表.SPNAME]", {0, 0, 50, 8}), text("qty", "[从表.SPQTY]", {60, 0, 30, 8})}, "从表");
+                    {text("name", "[从表.SPNAME]", {0, 0, 50, 8}), text("qty", "[从表.SPQTY]", {60, 0, 30, 8})},
+                    "从表");
     t.bands << band(TemplateBand::Kind::PageFooter, 10, {text("foot", "第[Page#]页", {0, 0, 40, 10})});
     return t;
 }
@@ -353,8 +354,8 @@ TEST(ReportDesigner, AMovedAndRetextedObjectPrintsAtItsNewPlaceAfterSaving)
     const PreparedReport printed = layoutReport(TemplateXml::read(w.savedBytes()), billData(), ReportEnvironment());
     ASSERT_EQ(printed.pages.size(), 1);
     const auto &items = printed.pages[0].items;
-    const auto found = std::find_if(items.begin(), items.end(),
-                                    [](const PageItem &item) { return item.text == q("单据号：XS-001"); });
+    const auto found =
+        std::find_if(items.begin(), items.end(), [](const PageItem &item) { return item.text == q("单据号：XS-001"); });
     ASSERT_NE(found, items.end());
     // Left margin 10 + 10; top margin 10 + page header 15 + 5.
     EXPECT_EQ(found->rect, QRectF(20, 30, 60, 8));

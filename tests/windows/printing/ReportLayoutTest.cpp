@@ -1,8 +1,8 @@
 #include "engine/printing/ReportLayout.h"
 #include "engine/printing/ReportRenderer.h"
-#include "windows/printing/ReportRunner.h"
 #include "engine/printing/ReportTemplate.h"
 #include "engine/printing/ReportValue.h"
+#include "windows/printing/ReportRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,13 +45,18 @@ ReportTemplate listTemplate(int rowsPerPage, const QString &padTo = {})
     ReportTemplate t;
     t.page.paper = {100, 160};
     t.page.margins = {10, 10, 10, 10};
-    t.bands << band(TemplateBand::Kind::PageHeader, 10, {textObject(QStringLiteral("head"), q("第[Page#]/[TotalPages#]页"), {0, 0, 80, 10})});
-    t.bands << band(TemplateBand::Kind::ColumnHeader, 10, {textObject(QStringLiteral("cols"), q("名称"), {0, 0, 80, 10})});
-    TemplateBand detail = band(TemplateBand::Kind::Detail, 10, {textObject(QStringLiteral("line"), q("[Line#]:[从表.NAME]"), {0, 0, 80, 10})}, q("从表"));
+    t.bands << band(TemplateBand::Kind::PageHeader, 10,
+                    {textObject(QStringLiteral("head"), q("第[Page#]/[TotalPages#]页"), {0, 0, 80, 10})});
+    t.bands << band(TemplateBand::Kind::ColumnHeader, 10,
+                    {textObject(QStringLiteral("cols"), q("名称"), {0, 0, 80, 10})});
+    TemplateBand detail =
+        band(TemplateBand::Kind::Detail, 10,
+             {textObject(QStringLiteral("line"), q("[Line#]:[从表.NAME]"), {0, 0, 80, 10})}, q("从表"));
     detail.rowsPerPage = rowsPerPage;
     detail.padTo = padTo;
     t.bands << detail;
-    t.bands << band(TemplateBand::Kind::PageFooter, 10, {textObject(QStringLiteral("foot"), q("页脚"), {0, 0, 80, 10})});
+    t.bands << band(TemplateBand::Kind::PageFooter, 10,
+                    {textObject(QStringLiteral("foot"), q("页脚"), {0, 0, 80, 10})});
     return t;
 }
 
@@ -80,7 +85,9 @@ ReportEnvironment plainEnvironment()
     environment.texts.insert(QStringLiteral("COMPANYNAME"), q("东方\"五金\"商行"));
     environment.texts.insert(QStringLiteral("COMPANYADDRESS"), q("南京路1号"));
     environment.texts.insert(QStringLiteral("COMPANYPHONE"), QStringLiteral("021-1"));
-    environment.smallToBig = [](const ReportValue &v) { return QStringLiteral("BIG(") + v.toText() + QLatin1Char(')'); };
+    environment.smallToBig = [](const ReportValue &v) {
+        return QStringLiteral("BIG(") + v.toText() + QLatin1Char(')');
+    };
     environment.depotName = [](int id) { return QStringLiteral("部门%1").arg(id); };
     return environment;
 }
@@ -94,8 +101,13 @@ TEST(ReportLayout, DetailRowsArePaddedSplitIntoPagesUnderRepeatedHeaders)
         int pages;
         QStringList firstPage;
     } cases[] = {
-        {"3 lines padded to 10 fit one page", 3, 10, "SumRow", 1,
-         {q("第1/1页"), q("名称"), q("1:N1"), q("2:N2"), q("3:N3"), q(""), q(""), q(""), q(""), q(""), q(""), q(""), q("页脚")}},
+        {"3 lines padded to 10 fit one page",
+         3,
+         10,
+         "SumRow",
+         1,
+         {q("第1/1页"), q("名称"), q("1:N1"), q("2:N2"), q("3:N3"), q(""), q(""), q(""), q(""), q(""), q(""), q(""),
+          q("页脚")}},
         {"23 lines at 10 a page", 23, 10, "", 3, {}},
         {"no lines", 0, 0, "", 1, {q("第1/1页"), q("名称"), q("页脚")}},
         {"as many as fit: 11 rows of 10 mm", 13, 0, "", 2, {}},
@@ -111,7 +123,7 @@ TEST(ReportLayout, DetailRowsArePaddedSplitIntoPagesUnderRepeatedHeaders)
         for (int p = 0; p < c.pages; ++p) {
             const QStringList page = texts(report.pages[p]);
             EXPECT_EQ(page.first(), q("第%1/%2页").arg(p + 1).arg(c.pages)); // header on every page
-            EXPECT_EQ(page[1], q("名称"));                                    // column header too
+            EXPECT_EQ(page[1], q("名称"));                                   // column header too
             EXPECT_EQ(page.last(), q("页脚"));
         }
     }
@@ -126,7 +138,8 @@ TEST(ReportLayout, LabelsGoSideBySideAndGrowingTextPushesItsBand)
     ReportTemplate labels;
     labels.page.paper = {90, 200};
     labels.page.margins = {0, 0, 0, 0};
-    TemplateBand label = band(TemplateBand::Kind::Detail, 20, {textObject(QStringLiteral("code"), q("[NAME]"), {0, 0, 30, 20})}, q("从表"));
+    TemplateBand label = band(TemplateBand::Kind::Detail, 20,
+                              {textObject(QStringLiteral("code"), q("[NAME]"), {0, 0, 30, 20})}, q("从表"));
     label.columns = 3;
     labels.bands << label;
     const PreparedReport sheet = layoutReport(labels, rows(7), plainEnvironment());
@@ -151,16 +164,17 @@ TEST(ReportLayout, LabelsGoSideBySideAndGrowingTextPushesItsBand)
     const QList<PageItem> &items = grown.pages[0].items;
     const QRectF first = items[0].rect;
     EXPECT_GT(first.height(), 10);
-    EXPECT_DOUBLE_EQ(items[1].rect.top(), first.bottom());               // what lay below moves down
-    EXPECT_DOUBLE_EQ(items[2].rect.top(), items[1].rect.bottom());       // the next row starts below
-    EXPECT_DOUBLE_EQ(items[3].rect.top(), items[2].rect.top() + 5);      // an ungrown row keeps its shape
+    EXPECT_DOUBLE_EQ(items[1].rect.top(), first.bottom());          // what lay below moves down
+    EXPECT_DOUBLE_EQ(items[2].rect.top(), items[1].rect.bottom());  // the next row starts below
+    EXPECT_DOUBLE_EQ(items[3].rect.top(), items[2].rect.top() + 5); // an ungrown row keeps its shape
 }
 
 TEST(ReportLayout, VariablesAndFunctionsReachTheText)
 {
     ReportTemplate t;
     t.bands << band(TemplateBand::Kind::Title, 10,
-                    {textObject(QStringLiteral("a"), q("[CompanyName]|[RecordCount]|[SumRow]|[SmallToBig(1234.5)]|[GetDepotName(3)]"),
+                    {textObject(QStringLiteral("a"),
+                                q("[CompanyName]|[RecordCount]|[SumRow]|[SmallToBig(1234.5)]|[GetDepotName(3)]"),
                                 {0, 0, 100, 10})});
     const PreparedReport report = layoutReport(t, rows(3), plainEnvironment());
     EXPECT_EQ(report.pages[0].items[0].text, q("东方\"五金\"商行|3|10|BIG(1234.5)|部门3"));
@@ -203,7 +217,8 @@ TEST(TemplateXml, ATemplateSurvivesItsFileAndABadFileIsRefusedWithItsReason)
         {"truncated", good.left(good.size() / 2), "不完整"},
         {"too large", QByteArray(TemplateXml::kMaxBytes + 1, ' '), "8 MB"},
         {"unknown band", QByteArray("<velmo-report version=\"1\"><band kind=\"chart\"/></velmo-report>"), "未知的区域"},
-        {"unknown object", QByteArray("<velmo-report version=\"1\"><band kind=\"title\"><script/></band></velmo-report>"), "未知的对象"},
+        {"unknown object",
+         QByteArray("<velmo-report version=\"1\"><band kind=\"title\"><script/></band></velmo-report>"), "未知的对象"},
         {"newer version", QByteArray("<velmo-report version=\"9\"/>"), "版本"},
     };
     for (const Case &c : cases) {
@@ -271,8 +286,8 @@ TEST(TemplateXml, HostileTemplatesAreRefusedWithTheirReason)
         {"a second root of a newer version", "<velmo-report version=\"1\"/><velmo-report version=\"9\"/>",
          "根元素之后"},
         {"text after the root", "<velmo-report version=\"1\"/> 9", "根元素之后"},
-        {"15,000 nested parentheses",
-         templateWith(u'[' + QString(15000, u'(') + u'1' + QString(15000, u')') + u']'), "对象 合计"},
+        {"15,000 nested parentheses", templateWith(u'[' + QString(15000, u'(') + u'1' + QString(15000, u')') + u']'),
+         "对象 合计"},
         {"60,000 unary minus signs", templateWith(u'[' + QString(60000, u'-') + QStringLiteral("1]")),
          "嵌套超过 100 层"},
         {"SUM 14 deep", templateWith(u'[' + QStringLiteral("SUM(").repeated(14) + u'1' + QString(14, u')') + u']'),
@@ -318,10 +333,11 @@ TEST(ReportRenderer, TheDefaultDeliveryTemplatePrintsItsDocumentToPdf)
                            QStringLiteral("YHMONEY"), QStringLiteral("BILLNOTE"), QStringLiteral("OPERMAN"),
                            QStringLiteral("SHMAN")});
     data.master.appendRow({QStringLiteral("XS.20240315-00001"), q("华东商贸"), q("上海路1号"), QStringLiteral("021-2"),
-                           q("总仓"), q("张三"), QDate(2024, 3, 15), 1234.5, 3.0, 0.0, QString(), q("王经理"), QString()});
-    data.detail = DataSet({QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"), QStringLiteral("SPDW"),
-                           QStringLiteral("SPQTY"), QStringLiteral("JKPRICE"), QStringLiteral("SPMONEY"),
-                           QStringLiteral("SPNOTE")});
+                           q("总仓"), q("张三"), QDate(2024, 3, 15), 1234.5, 3.0, 0.0, QString(), q("王经理"),
+                           QString()});
+    data.detail = DataSet({QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
+                           QStringLiteral("SPDW"), QStringLiteral("SPQTY"), QStringLiteral("JKPRICE"),
+                           QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE")});
     data.detail.appendRow({QStringLiteral("S002"), q("钢笔"), QString(), q("支"), 3.0, 411.5, 1234.5, QString()});
     ReportEnvironment environment = plainEnvironment();
     environment.smallToBig = [](const ReportValue &) { return q("壹仟贰佰叁拾肆元伍角"); };
@@ -336,8 +352,9 @@ TEST(ReportRenderer, TheDefaultDeliveryTemplatePrintsItsDocumentToPdf)
     ASSERT_TRUE(text.waitForFinished(30000));
     // The PDF names some ideographs by their compatibility forms (radicals); NFKC reads them back.
     const QString printed = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    for (const QString &expected : {q("东方\"五金\"商行").normalized(QString::NormalizationForm_KC), QStringLiteral("XS.20240315-00001"), q("壹仟贰佰叁拾肆元伍角"),
-                                    q("华东商贸"), QStringLiteral("1234.50"), QStringLiteral("2024-03-15")})
+    for (const QString &expected :
+         {q("东方\"五金\"商行").normalized(QString::NormalizationForm_KC), QStringLiteral("XS.20240315-00001"),
+          q("壹仟贰佰叁拾肆元伍角"), q("华东商贸"), QStringLiteral("1234.50"), QStringLiteral("2024-03-15")})
         EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << printed.toStdString();
 }
 

@@ -1,10 +1,10 @@
+#include "engine/core/DataSetModel.h"
 #include "engine/core/DbDecimal.h"
-#include "windows/printing/Unit_BillReport.h"
-#include "windows/reports/BalanceReportForms.h"
 #include "support/ReportWindowFixture.h"
 #include "support/ScriptedResponder.h"
+#include "windows/printing/Unit_BillReport.h"
+#include "windows/reports/BalanceReportForms.h"
 #include "windows/widgets/DataGrid.h"
-#include "engine/core/DataSetModel.h"
 #include "windows/widgets/FilterPair.h"
 
 #include <QCheckBox>
@@ -38,8 +38,8 @@ const Side kSides[] = {
 class BalanceReportsTest : public ReportWindowFixture {
 protected:
     // An approved (or not) trade document header: amount, discount, due and settled.
-    void addHeader(const QString &code, const char *type, const char *partner, const QString &partnerName, const QDate &day,
-                   int bill, int settled, bool approved = true, int discount = 0)
+    void addHeader(const QString &code, const char *type, const char *partner, const QString &partnerName,
+                   const QDate &day, int bill, int settled, bool approved = true, int discount = 0)
     {
         execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, DDATE, BILLTYPE, CUSCODE, CUSNAME, BILLMONEY, YHMONEY, "
                                "YSMONEY, GETEDMONEY, ISSH) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -49,9 +49,10 @@ protected:
     void addOpening(const QString &code, int type, const char *partner, const QString &partnerName, const QDate &day,
                     int bill, int settled)
     {
-        execSql(QStringLiteral("INSERT INTO INITMONEY (BILLCODE, BILLTYPE, DDATE, CUSCODE, CUSNAME, BILLMONEY, GETEDMONEY) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {code, type, day, QLatin1String(partner), partnerName, bill, settled});
+        execSql(
+            QStringLiteral("INSERT INTO INITMONEY (BILLCODE, BILLTYPE, DDATE, CUSCODE, CUSNAME, BILLMONEY, GETEDMONEY) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {code, type, day, QLatin1String(partner), partnerName, bill, settled});
     }
     // "code name amount discount due settled open" of the rows of P1..P3.
     static QStringList shown(const TfrmBalanceReport &window)
@@ -102,14 +103,17 @@ TEST_F(BalanceReportsTest, DocumentsOpeningBalancesAndReturnsMakeEachPartnersBal
         generate(*window);
         EXPECT_EQ(shown(*window).last(), u("P1 甲商行 1300 0 1300 500 800"));
         // Settled in full it no longer counts at all.
-        execSql(QStringLiteral("UPDATE INITMONEY SET GETEDMONEY = 500 WHERE BILLCODE = ?"), {n + QStringLiteral("QC1")});
+        execSql(QStringLiteral("UPDATE INITMONEY SET GETEDMONEY = 500 WHERE BILLCODE = ?"),
+                {n + QStringLiteral("QC1")});
         generate(*window);
         EXPECT_EQ(shown(*window).last(), u("P1 甲商行 800 0 800 300 500"));
 
         // A renamed partner has a row per name; the filter keeps the chosen one.
-        execSql(QStringLiteral("UPDATE BUSBILL SET CUSNAME = ? WHERE BILLCODE = ?"), {u("甲商店"), n + QStringLiteral("P12")});
+        execSql(QStringLiteral("UPDATE BUSBILL SET CUSNAME = ? WHERE BILLCODE = ?"),
+                {u("甲商店"), n + QStringLiteral("P12")});
         generate(*window);
-        EXPECT_EQ(shown(*window).mid(2), (QStringList{u("P1 甲商店 -200 0 -200 0 -200"), u("P1 甲商行 1000 0 1000 300 700")}));
+        EXPECT_EQ(shown(*window).mid(2),
+                  (QStringList{u("P1 甲商店 -200 0 -200 0 -200"), u("P1 甲商行 1000 0 1000 300 700")}));
         tick(*window, "btnUnit", u("甲商行"));
         generate(*window);
         EXPECT_EQ(shown(*window), (QStringList{u("P1 甲商行 1000 0 1000 300 700")}));
@@ -120,9 +124,11 @@ TEST_F(BalanceReportsTest, DocumentsOpeningBalancesAndReturnsMakeEachPartnersBal
 TEST_F(BalanceReportsTest, TheWindowsNameTheirSideAndPrintEveryRowWithTheDays)
 {
     execSql(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES "
-                           "('BUSBILL', 'CUSCODE', ?, 'CKJH')"), {u("厂商编号 ")});
+                           "('BUSBILL', 'CUSCODE', ?, 'CKJH')"),
+            {u("厂商编号 ")});
     execSql(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES "
-                           "('BUSBILL', 'CUSNAME', ?, 'CKJH')"), {u("厂商")});
+                           "('BUSBILL', 'CUSNAME', ?, 'CKJH')"),
+            {u("厂商")});
     dm().fdMemField = dm().query(QStringLiteral("SELECT * FROM SYSFIELDINFO"));
     TfrmYfGetCount payables;
     payables.show();
@@ -138,7 +144,8 @@ TEST_F(BalanceReportsTest, TheWindowsNameTheirSideAndPrintEveryRowWithTheDays)
     receivables.show();
     EXPECT_EQ(receivables.DBGrid->columnTitle(0), u("客户编码"));
     EXPECT_FALSE(receivables.btnView->isVisibleTo(&receivables));
-    execSql(QStringLiteral("INSERT INTO REPORTS (REPORTNAME, ORDERNO, ISVISIBLE, TYPE, REPORTOBJ) VALUES ('T', 1, TRUE, ?, 'x')"),
+    execSql(QStringLiteral(
+                "INSERT INTO REPORTS (REPORTNAME, ORDERNO, ISVISIBLE, TYPE, REPORTOBJ) VALUES ('T', 1, TRUE, ?, 'x')"),
             {int(btNotGetMoney)});
     std::vector<ReportData> runs;
     const ReportRun previous = TfrmBillReport::setReportRun(

@@ -1,14 +1,14 @@
+#include "engine/core/DataSetModel.h"
 #include "engine/core/DbDecimal.h"
-#include "windows/printing/Unit_BillReport.h"
-#include "windows/reports/InOutDetailForm.h"
-#include "windows/reports/LineDetailReportForm.h"
 #include "engine/reports/StockMovements.h"
-#include "windows/reports/Unit_InOutSum.h"
 #include "support/FormTesting.h"
 #include "support/ReportWindowFixture.h"
 #include "support/ScriptedResponder.h"
+#include "windows/printing/Unit_BillReport.h"
+#include "windows/reports/InOutDetailForm.h"
+#include "windows/reports/LineDetailReportForm.h"
+#include "windows/reports/Unit_InOutSum.h"
 #include "windows/widgets/DataGrid.h"
-#include "engine/core/DataSetModel.h"
 #include "windows/widgets/FilterPair.h"
 
 #include <QCheckBox>
@@ -103,7 +103,8 @@ TEST_F(InOutReportsTest, PartnerAndDepartmentLedgersFilterByTheirOwnPair)
 TEST_F(InOutReportsTest, LedgersShowWholeNumbersAndDates)
 {
     const QString code = QStringLiteral("XS.20240502-00001");
-    addDocument(BillKind::salesDelivery(), code, QDate(2024, 5, 2), true, tradeHeader("K2", "张三", "总仓"), {line("G1")});
+    addDocument(BillKind::salesDelivery(), code, QDate(2024, 5, 2), true, tradeHeader("K2", "张三", "总仓"),
+                {line("G1")});
     const struct {
         const char *ledger;
         std::function<std::unique_ptr<TfrmBaseQueryManager>()> open;
@@ -135,7 +136,8 @@ TEST_F(InOutReportsTest, LedgersShowWholeNumbersAndDates)
 TEST_F(InOutReportsTest, PrintingHandsOverEveryRowAndTheDays)
 {
     globals().iPageSize = 4;
-    execSql(QStringLiteral("INSERT INTO REPORTS (REPORTNAME, ORDERNO, ISVISIBLE, TYPE, REPORTOBJ) VALUES ('T', 1, TRUE, ?, 'x')"),
+    execSql(QStringLiteral(
+                "INSERT INTO REPORTS (REPORTNAME, ORDERNO, ISVISIBLE, TYPE, REPORTOBJ) VALUES ('T', 1, TRUE, ?, 'x')"),
             {int(btInOutDetail)});
     std::vector<ReportData> runs;
     const ReportRun previous = TfrmBillReport::setReportRun(
@@ -191,7 +193,8 @@ TEST_F(InOutReportsTest, SummaryShowsEveryMovementsColumnsAndPagesTheRowsItCompu
     EXPECT_EQ(whole->rowCount(), 7);
     // The net columns are drawn red, title and cells.
     const int net = window.DBGrid->model()->columnOfField(QStringLiteral("THISQTY"));
-    EXPECT_EQ(window.DBGrid->model()->headerData(net, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(window.DBGrid->model()->headerData(net, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::red));
     EXPECT_EQ(window.DBGrid->model()->index(0, net).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 
     // A warehouse filter narrows to its rows.

@@ -1,15 +1,15 @@
-#include "engine/core/DbTransaction.h"
 #include "engine/core/LineCounts.h"
+#include "engine/core/DataClearing.h"
+#include "engine/core/DbTransaction.h"
 #include "engine/core/PagedQuery.h"
 #include "engine/documents/BillKind.h"
 #include "engine/documents/BillStore.h"
 #include "engine/masterdata/GoodsStore.h"
 #include "engine/masterdata/MasterRecord.h"
-#include "windows/reports/LineDetailReport.h"
 #include "support/DocumentTestData.h"
 #include "support/ReportWindowFixture.h"
 #include "support/TwoClients.h"
-#include "engine/core/DataClearing.h"
+#include "windows/reports/LineDetailReport.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -31,7 +31,8 @@ protected:
     QMap<QString, QString> kept()
     {
         QMap<QString, QString> out;
-        const DataSet rows = dm().query(QStringLiteral("SELECT LINESTABLE, BILLCODE, LINES, GOODSLINES FROM LINE_COUNTS"));
+        const DataSet rows =
+            dm().query(QStringLiteral("SELECT LINESTABLE, BILLCODE, LINES, GOODSLINES FROM LINE_COUNTS"));
         for (int r = 0; r < rows.rowCount(); ++r)
             if (rows.value(r, 2).toInt() != 0 || rows.value(r, 3).toInt() != 0)
                 out.insert(rows.value(r, 0).toString() + QLatin1Char('|') + rows.value(r, 1).toString(),
@@ -42,9 +43,10 @@ protected:
     {
         QMap<QString, QString> out;
         for (const QString &table : LineCounts::linesTables()) {
-            const DataSet rows = dm().query(QStringLiteral("SELECT b.BILLCODE, COUNT(*), COUNT(g.SPCODE) FROM %1 b "
-                                                           "LEFT JOIN ZLSPINFO g ON g.SPCODE = b.SPCODE GROUP BY b.BILLCODE")
-                                                .arg(table));
+            const DataSet rows =
+                dm().query(QStringLiteral("SELECT b.BILLCODE, COUNT(*), COUNT(g.SPCODE) FROM %1 b "
+                                          "LEFT JOIN ZLSPINFO g ON g.SPCODE = b.SPCODE GROUP BY b.BILLCODE")
+                               .arg(table));
             for (int r = 0; r < rows.rowCount(); ++r)
                 out.insert(table + QLatin1Char('|') + rows.value(r, 0).toString(),
                            rows.value(r, 1).toString() + QLatin1Char('/') + rows.value(r, 2).toString());
@@ -88,7 +90,9 @@ TEST_F(LineCountsTest, EveryWriteKeepsEachDocumentsCountItsLinesCounted)
         std::function<void()> write;
     } writes[] = {
         {"a delivery saved, one of its goods unknown",
-         [&] { saved = deliveries.saveNew(delivery(u("总仓"), {{"G1", "1"}, {"G2", "2"}, {"NEW", "3"}}), u("甲")); }},
+         [&] {
+             saved = deliveries.saveNew(delivery(u("总仓"), {{"G1", "1"}, {"G2", "2"}, {"NEW", "3"}}), u("甲"));
+         }},
         {"the delivery saved again with fewer lines",
          [&] {
              Bill fewer = delivery(u("总仓"), {{"G3", "4"}});
@@ -101,24 +105,31 @@ TEST_F(LineCountsTest, EveryWriteKeepsEachDocumentsCountItsLinesCounted)
              more.billCode = saved;
              deliveries.saveEdit(more, u("丙"));
          }},
-        {"the unknown goods item made", [&] { execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('NEW', 'n')")); }},
+        {"the unknown goods item made",
+         [&] { execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('NEW', 'n')")); }},
         {"a line moved to another document and another goods code",
          [&] {
-             execSql(QStringLiteral("UPDATE BUSBILL_2 SET BILLCODE = 'XS2', SH = 99, SPCODE = 'GONE' WHERE BILLCODE = ? AND SH = 1"),
-                     {saved});
+             execSql(
+                 QStringLiteral(
+                     "UPDATE BUSBILL_2 SET BILLCODE = 'XS2', SH = 99, SPCODE = 'GONE' WHERE BILLCODE = ? AND SH = 1"),
+                 {saved});
          }},
         {"a goods item deleted by hand while lines name it",
          [&] { execSql(QStringLiteral("DELETE FROM ZLSPINFO WHERE SPCODE = 'G2'")); }},
         {"a goods code changed everywhere",
          [&] {
              DbTransaction::run(dm().database(), [&] {
-                 MasterRecord::goods().renameEverywhere(dm(), QStringLiteral("G1"), QStringLiteral("G1N"), QStringLiteral("gone"));
+                 MasterRecord::goods().renameEverywhere(dm(), QStringLiteral("G1"), QStringLiteral("G1N"),
+                                                        QStringLiteral("gone"));
              });
          }},
         {"the goods item given back its code in the goods table alone",
          [&] { execSql(QStringLiteral("UPDATE ZLSPINFO SET SPCODE = 'G1' WHERE SPCODE = 'G1N'")); }},
         {"the delivery deleted", [&] { deliveries.remove(saved); }},
-        {"the stock-takes cleared", [&] { DataClearing(dm()).clear({QStringLiteral("PDBILL"), QStringLiteral("PDBILL_2")}); }},
+        {"the stock-takes cleared",
+         [&] {
+             DataClearing(dm()).clear({QStringLiteral("PDBILL"), QStringLiteral("PDBILL_2")});
+         }},
     };
     for (const auto &w : writes) {
         w.write();
@@ -182,7 +193,8 @@ TEST_F(LineCountsTest, APageReachedDirectlyIsTheSameWhetherADocumentsLinesAreKep
     };
     QStringList expected;
     for (int r = 2; r < 4; ++r)
-        expected << all.value(r, QStringLiteral("BILLCODE")).toString() + QLatin1Char('/') + all.value(r, QStringLiteral("SH")).toString();
+        expected << all.value(r, QStringLiteral("BILLCODE")).toString() + QLatin1Char('/') +
+                        all.value(r, QStringLiteral("SH")).toString();
     EXPECT_EQ(secondPage(), expected);
     execSql(QStringLiteral("DELETE FROM LINE_COUNTS"));
     EXPECT_EQ(secondPage(), expected);

@@ -1,11 +1,11 @@
-#include "windows/documents/UnitBaseBillForm.h"
+#include "engine/core/DataSetModel.h"
 #include "engine/masterdata/Workbook.h"
-#include "windows/reports/LineDetailReportForm.h"
 #include "support/FormTesting.h"
 #include "support/ReportWindowFixture.h"
 #include "support/ScriptedResponder.h"
+#include "windows/documents/UnitBaseBillForm.h"
+#include "windows/reports/LineDetailReportForm.h"
 #include "windows/widgets/DataGrid.h"
-#include "engine/core/DataSetModel.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -122,7 +122,8 @@ TEST_F(LineDetailReportTest, TheFixtureLeftTheStockOfItsApprovedDocuments)
 {
     auto stock = [&](const char *warehouse, const char *goods) {
         return scalar(QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"),
-                      {u(warehouse), QLatin1String(goods)}).toInt();
+                      {u(warehouse), QLatin1String(goods)})
+            .toInt();
     };
     // G3 in 总仓: -3 delivered (XS1), +1 produced (SC1), +2 assembled (ZZ1); in 分仓: -1 taken apart.
     EXPECT_EQ(stock("总仓", "G3"), 0);
@@ -139,38 +140,55 @@ TEST_F(LineDetailReportTest, FamilyFiltersTestTheirOwnColumns)
         std::function<void(TfrmLineDetailReport &)> set;
         QStringList lines;
     } cases[] = {
-        {"the product filter keeps the whole assembly", LineDetailReport::assembly(),
-         [](TfrmLineDetailReport &w) { tick(w, "btnSpCode", QStringLiteral("G3")); }, {"ZZ1/1", "ZZ1/2"}},
-        {"the class tests the material", LineDetailReport::assembly(),
-         [](TfrmLineDetailReport &w) { tick(w, "btnClass", u("9003)果汁")); }, {"ZZ1/1"}},
-        {"the warehouse is the product's", LineDetailReport::assembly(),
-         [](TfrmLineDetailReport &w) { tick(w, "btnCK", u("分仓")); }, {}},
-        {"the disassembly's product warehouse", LineDetailReport::disassembly(),
-         [](TfrmLineDetailReport &w) { tick(w, "btnCK", u("分仓")); }, {"CX1/1", "CX1/2"}},
-        {"a transfer by its receiving warehouse", LineDetailReport::transfer(),
+        {"the product filter keeps the whole assembly",
+         LineDetailReport::assembly(),
+         [](TfrmLineDetailReport &w) { tick(w, "btnSpCode", QStringLiteral("G3")); },
+         {"ZZ1/1", "ZZ1/2"}},
+        {"the class tests the material",
+         LineDetailReport::assembly(),
+         [](TfrmLineDetailReport &w) { tick(w, "btnClass", u("9003)果汁")); },
+         {"ZZ1/1"}},
+        {"the warehouse is the product's",
+         LineDetailReport::assembly(),
+         [](TfrmLineDetailReport &w) { tick(w, "btnCK", u("分仓")); },
+         {}},
+        {"the disassembly's product warehouse",
+         LineDetailReport::disassembly(),
+         [](TfrmLineDetailReport &w) { tick(w, "btnCK", u("分仓")); },
+         {"CX1/1", "CX1/2"}},
+        {"a transfer by its receiving warehouse",
+         LineDetailReport::transfer(),
          [](TfrmLineDetailReport &w) {
              w.RadioButton3->setChecked(true);
              tick(w, "btnInCK", u("分仓"));
          },
          {"DB1/1"}},
-        {"a transfer by its issuing warehouse", LineDetailReport::transfer(),
+        {"a transfer by its issuing warehouse",
+         LineDetailReport::transfer(),
          [](TfrmLineDetailReport &w) {
              w.RadioButton3->setChecked(true);
              tick(w, "btnOutCK", u("分仓"));
          },
          {"DB2/1"}},
-        {"the department is exact", LineDetailReport::materialIssue(),
+        {"the department is exact",
+         LineDetailReport::materialIssue(),
          [](TfrmLineDetailReport &w) {
              w.RadioButton3->setChecked(true);
              tick(w, "btnDept", u("9102)仓储部"));
          },
          {"LR2/1"}},
-        {"the person who took the goods", LineDetailReport::materialIssue(),
-         [](TfrmLineDetailReport &w) { tick(w, "btnLRMan", u("王五")); }, {"LR1/1", "LR1/2"}},
-        {"the type of an other receipt", LineDetailReport::otherReceipt(),
-         [](TfrmLineDetailReport &w) { tick(w, "btnRkType", u("报损出库")); }, {}},
-        {"an order's partner", LineDetailReport::customerOrder(),
-         [](TfrmLineDetailReport &w) { tick(w, "btnUnit", u("东方商行")); }, {"XSD1/1", "XSD1/2"}},
+        {"the person who took the goods",
+         LineDetailReport::materialIssue(),
+         [](TfrmLineDetailReport &w) { tick(w, "btnLRMan", u("王五")); },
+         {"LR1/1", "LR1/2"}},
+        {"the type of an other receipt",
+         LineDetailReport::otherReceipt(),
+         [](TfrmLineDetailReport &w) { tick(w, "btnRkType", u("报损出库")); },
+         {}},
+        {"an order's partner",
+         LineDetailReport::customerOrder(),
+         [](TfrmLineDetailReport &w) { tick(w, "btnUnit", u("东方商行")); },
+         {"XSD1/1", "XSD1/2"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,7 +207,9 @@ TEST_F(LineDetailReportTest, LinesShowTheirOwnWarehouseDeliveredQuantityAndDepar
         QStringList values;
         const DataSet &rows = w.DBGrid->model()->dataSet();
         for (int i = 0; i < rows.rowCount(); ++i)
-            values << w.DBGrid->model()->data(w.DBGrid->model()->index(i, w.DBGrid->model()->columnOfField(QLatin1String(field)))).toString();
+            values << w.DBGrid->model()
+                          ->data(w.DBGrid->model()->index(i, w.DBGrid->model()->columnOfField(QLatin1String(field))))
+                          .toString();
         return values;
     };
     {
@@ -225,7 +245,7 @@ TEST_F(LineDetailReportTest, EveryStatementOpensWithAllPairsTickedUnderEachState
         for (const FilterPairSpec &spec : report->pairs)
             tick(window, spec.checkName,
                  spec.value == FilterPairSpec::Value::GoodsClass ? u("9001)食品")
-                 : spec.value == FilterPairSpec::Value::ClassId ? u("9101)销售部")
+                 : spec.value == FilterPairSpec::Value::ClassId  ? u("9101)销售部")
                                                                  : u("x"));
         for (QRadioButton *state : {window.RadioButton1, window.RadioButton2, window.RadioButton3}) {
             ScriptedResponder errors;
@@ -245,23 +265,31 @@ TEST_F(LineDetailReportTest, FilterPairsBindTheirValues)
         QStringList lines;
     } cases[] = {
         {"an unticked pair with text is ignored",
-         [](TfrmLineDetailReport &w) { w.pair(QStringLiteral("btnSpCode"))->combo()->setEditText(QStringLiteral("G9")); },
+         [](TfrmLineDetailReport &w) {
+             w.pair(QStringLiteral("btnSpCode"))->combo()->setEditText(QStringLiteral("G9"));
+         },
          {"XS1/1", "XS1/2", "XS1/3"}},
-        {"a ticked blank pair is ignored", [](TfrmLineDetailReport &w) { tick(w, "btnUnit", QStringLiteral("   ")); },
+        {"a ticked blank pair is ignored",
+         [](TfrmLineDetailReport &w) { tick(w, "btnUnit", QStringLiteral("   ")); },
          {"XS1/1", "XS1/2", "XS1/3"}},
-        {"O'Neil matches his own rows", [](TfrmLineDetailReport &w) { tick(w, "btnUnit", QStringLiteral("O'Neil")); },
+        {"O'Neil matches his own rows",
+         [](TfrmLineDetailReport &w) { tick(w, "btnUnit", QStringLiteral("O'Neil")); },
          {"XS1/1", "XS1/2", "XS1/3"}},
         {"a partner with a trailing blank matches nothing",
          [](TfrmLineDetailReport &w) { tick(w, "btnUnit", QStringLiteral("O'Neil ")); },
          {}},
-        {"the handler's name is trimmed", [](TfrmLineDetailReport &w) { tick(w, "btnMan", u("张三 ")); },
+        {"the handler's name is trimmed",
+         [](TfrmLineDetailReport &w) { tick(w, "btnMan", u("张三 ")); },
          {"XS1/1", "XS1/2", "XS1/3"}},
-        {"a goods filter keeps single lines", [](TfrmLineDetailReport &w) { tick(w, "btnSpCode", QStringLiteral("G2")); },
+        {"a goods filter keeps single lines",
+         [](TfrmLineDetailReport &w) { tick(w, "btnSpCode", QStringLiteral("G2")); },
          {"XS1/2"}},
         {"a barcode filter", [](TfrmLineDetailReport &w) { tick(w, "btnSn", QStringLiteral("690003")); }, {"XS1/3"}},
-        {"a class two levels up finds its goods", [](TfrmLineDetailReport &w) { tick(w, "btnClass", u("9001)食品")); },
+        {"a class two levels up finds its goods",
+         [](TfrmLineDetailReport &w) { tick(w, "btnClass", u("9001)食品")); },
          {"XS1/1", "XS1/3"}},
-        {"a class below finds only its own", [](TfrmLineDetailReport &w) { tick(w, "btnClass", u("9003)果汁")); },
+        {"a class below finds only its own",
+         [](TfrmLineDetailReport &w) { tick(w, "btnClass", u("9003)果汁")); },
          {"XS1/1"}},
         {"the warehouse is the header's",
          [](TfrmLineDetailReport &w) {
@@ -386,8 +414,8 @@ TEST_F(LineDetailReportTest, PagesFollowEachOtherAcrossDocumentsForwardAndBack)
         QList<QVariantMap> lines;
         for (int n = 0; n <= i % 5; ++n)
             lines << line(n % 3 == 0 ? "G1" : n % 3 == 1 ? "G2" : "G3");
-        addDocument(BillKind::purchaseReceipt(), code, QDate(2024, 5, 20 + i % 4), true, tradeHeader("K2", "张三", "总仓"),
-                    lines);
+        addDocument(BillKind::purchaseReceipt(), code, QDate(2024, 5, 20 + i % 4), true,
+                    tradeHeader("K2", "张三", "总仓"), lines);
     }
     globals().iPageSize = 7;
     // With G3 every document has exactly one line: each page ends where a document ends.
@@ -467,13 +495,17 @@ TEST_F(LineDetailReportTest, AnEmptyResultWarnsAndViewOpensTheDocumentReadOnly)
 TEST_F(LineDetailReportTest, CaptionsComeFromTheDictionaryTheKindsWinning)
 {
     execSql(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES "
-                           "('ZLSPINFO', 'SPNAME', ?, NULL)"), {u("品名")});
+                           "('ZLSPINFO', 'SPNAME', ?, NULL)"),
+            {u("品名")});
     execSql(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES "
-                           "('ZLSPINFO', 'SPCODE', ?, NULL)"), {u("货号")});
+                           "('ZLSPINFO', 'SPCODE', ?, NULL)"),
+            {u("货号")});
     execSql(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES "
-                           "('BUSBILL', 'SPCODE', ?, 'SXCH')"), {u("商品货号")});
+                           "('BUSBILL', 'SPCODE', ?, 'SXCH')"),
+            {u("商品货号")});
     execSql(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES "
-                           "('BUSBILL', 'CUSNAME', ?, 'SXCH')"), {u("购货单位 ")});
+                           "('BUSBILL', 'CUSNAME', ?, 'SXCH')"),
+            {u("购货单位 ")});
     dm().fdMemField = dm().query(QStringLiteral("SELECT * FROM SYSFIELDINFO"));
     TfrmSXCHDetail window;
     window.show();

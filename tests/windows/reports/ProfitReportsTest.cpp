@@ -1,9 +1,9 @@
+#include "engine/core/DataSetModel.h"
 #include "engine/core/DbDecimal.h"
-#include "windows/reports/ProfitReportForms.h"
 #include "support/ReportWindowFixture.h"
 #include "support/ScriptedResponder.h"
+#include "windows/reports/ProfitReportForms.h"
 #include "windows/widgets/DataGrid.h"
-#include "engine/core/DataSetModel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -48,7 +48,8 @@ protected:
             QStringList row;
             for (const QString &field : fields) {
                 const QVariant v = data.value(i, field);
-                row << (v.metaType().id() == QMetaType::QString ? v.toString().trimmed() : DbDecimal::fromDb(v).toString());
+                row << (v.metaType().id() == QMetaType::QString ? v.toString().trimmed()
+                                                                : DbDecimal::fromDb(v).toString());
             }
             rows << row.join(QLatin1Char(' '));
         }
@@ -67,8 +68,8 @@ TEST_F(ProfitReportsTest, PerDocumentProfitIsTheAmountDueLessTheLinesCost)
     const QStringList fields{QStringLiteral("BILLCODE"), QStringLiteral("YSMONEY"), QStringLiteral("SPINMONEY"),
                              QStringLiteral("MYMONEY")};
     // XS2 is unapproved, XT1 a return, XS3 in June: none counts. XS1's lines carry no cost.
-    EXPECT_EQ(shown(window, fields),
-              (QStringList{QStringLiteral("XS1 0 0 0"), QStringLiteral("XS9 950 800 150"), QStringLiteral("XS8 80 10 70")}));
+    EXPECT_EQ(shown(window, fields), (QStringList{QStringLiteral("XS1 0 0 0"), QStringLiteral("XS9 950 800 150"),
+                                                  QStringLiteral("XS8 80 10 70")}));
 
     tick(window, "btnMan", u("李四"));
     QTest::mouseClick(window.btnCount, Qt::LeftButton);
@@ -85,14 +86,15 @@ TEST_F(ProfitReportsTest, PerLineProfitIsTheAmountLessTheLinesCost)
     const QStringList fields{QStringLiteral("BILLCODE"), QStringLiteral("SPCODE"), QStringLiteral("SPMONEY"),
                              QStringLiteral("SPINMONEY"), QStringLiteral("MYMONEY")};
     // The line without a cost is all profit; the line of goods no longer kept is left out.
-    EXPECT_EQ(shown(window, fields).mid(3), (QStringList{QStringLiteral("XS9 G1 700 600 100"),
-                                                         QStringLiteral("XS9 G2 300 200 100"),
-                                                         QStringLiteral("XS8 G3 50 0 50")}));
+    EXPECT_EQ(shown(window, fields).mid(3),
+              (QStringList{QStringLiteral("XS9 G1 700 600 100"), QStringLiteral("XS9 G2 300 200 100"),
+                           QStringLiteral("XS8 G3 50 0 50")}));
 
     tick(window, "btnClass", QStringLiteral("%1)x").arg(kFood));
     tick(window, "btnUnit", u("东方商行"));
     QTest::mouseClick(window.btnCount, Qt::LeftButton);
-    EXPECT_EQ(shown(window, fields), (QStringList{QStringLiteral("XS9 G1 700 600 100"), QStringLiteral("XS8 G3 50 0 50")}));
+    EXPECT_EQ(shown(window, fields),
+              (QStringList{QStringLiteral("XS9 G1 700 600 100"), QStringLiteral("XS8 G3 50 0 50")}));
     // A handler typed with a trailing blank is compared as typed.
     tick(window, "btnMan", u("李四 "));
     QTest::mouseClick(window.btnCount, Qt::LeftButton);

@@ -1,8 +1,8 @@
 #include "engine/core/PagedQuery.h"
-#include "windows/reports/LineDetailReport.h"
 #include "engine/reports/ProfitReports.h"
 #include "engine/reports/StockMovements.h"
 #include "support/ReportWindowFixture.h"
+#include "windows/reports/LineDetailReport.h"
 
 #include <functional>
 
@@ -36,12 +36,17 @@ protected:
         other.remove(QStringLiteral("MONEYTYPE"));
         other.remove(QStringLiteral("SHTYPE"));
         const QVariantMap store{{QStringLiteral("BILLMAN"), u("张三")}, {QStringLiteral("CKNAME"), u("总仓")}};
-        const QVariantMap transfer{{QStringLiteral("BILLMAN"), u("张三")}, {QStringLiteral("OUTCK"), u("总仓")},
+        const QVariantMap transfer{{QStringLiteral("BILLMAN"), u("张三")},
+                                   {QStringLiteral("OUTCK"), u("总仓")},
                                    {QStringLiteral("INCK"), u("分仓")}};
-        const QVariantMap material{{QStringLiteral("BILLMAN"), u("张三")}, {QStringLiteral("DEPTID"), kDeptSales},
-                                   {QStringLiteral("LRMAN"), u("王五")}, {QStringLiteral("CKNAME"), u("总仓")}};
-        const QVariantMap product{{QStringLiteral("BILLMAN"), u("张三")}, {QStringLiteral("SPCODE"), QStringLiteral("G3")},
-                                  {QStringLiteral("SPNAME"), u("饼干")}, {QStringLiteral("SPQTY"), 1},
+        const QVariantMap material{{QStringLiteral("BILLMAN"), u("张三")},
+                                   {QStringLiteral("DEPTID"), kDeptSales},
+                                   {QStringLiteral("LRMAN"), u("王五")},
+                                   {QStringLiteral("CKNAME"), u("总仓")}};
+        const QVariantMap product{{QStringLiteral("BILLMAN"), u("张三")},
+                                  {QStringLiteral("SPCODE"), QStringLiteral("G3")},
+                                  {QStringLiteral("SPNAME"), u("饼干")},
+                                  {QStringLiteral("SPQTY"), 1},
                                   {QStringLiteral("CKNAME"), u("总仓")}};
         const QVariantMap ownWarehouse{{QStringLiteral("CKNAME"), u("分仓")}};
         const struct {
@@ -109,20 +114,25 @@ TEST_F(ReportPagingTest, APageReachedDirectlyShowsWhatMovingToItShows)
     const SqlWhere g1(QStringLiteral("b.SPCODE = ?"), {QStringLiteral("G1")});
     const PagingCase cases[] = {
         {"delivery lines", [&] { return LineDetailReport::salesDelivery().pages(kMay, std::nullopt, none, none); }},
-        {"delivery lines of one goods", [&] { return LineDetailReport::salesDelivery().pages(kMay, std::nullopt, none, g1); }},
+        {"delivery lines of one goods",
+         [&] { return LineDetailReport::salesDelivery().pages(kMay, std::nullopt, none, g1); }},
         {"delivery lines of one goods through the goods index",
          [&] { return LineDetailReport::salesDelivery().pages(kMay, std::nullopt, none, g1, true); }},
         {"other receipt lines", [&] { return LineDetailReport::otherReceipt().pages(kMay, std::nullopt, none, none); }},
         {"profit per document", [&] { return ProfitReports::perDocument(kMay, none); }},
         {"profit per line", [&] { return ProfitReports::perLine(kMay, none, none); }},
         {"stock ledger of one day",
-         [&] { return StockMovements::ledgerPages(MovementLedger::Stock, kMeeting, std::nullopt, {}); }, {3}},
+         [&] { return StockMovements::ledgerPages(MovementLedger::Stock, kMeeting, std::nullopt, {}); },
+         {3}},
         {"stock ledger of one goods",
-         [&] { return StockMovements::ledgerPages(MovementLedger::Stock, kMay, std::nullopt, oneGoods); }, {4}},
+         [&] { return StockMovements::ledgerPages(MovementLedger::Stock, kMay, std::nullopt, oneGoods); },
+         {4}},
         {"partner ledger",
-         [&] { return StockMovements::ledgerPages(MovementLedger::Partner, kMay, std::nullopt, {}); }, {4}},
+         [&] { return StockMovements::ledgerPages(MovementLedger::Partner, kMay, std::nullopt, {}); },
+         {4}},
         {"department ledger",
-         [&] { return StockMovements::ledgerPages(MovementLedger::Department, kMay, std::nullopt, {}); }, {3}},
+         [&] { return StockMovements::ledgerPages(MovementLedger::Department, kMay, std::nullopt, {}); },
+         {3}},
     };
     // The profit reports count approved deliveries: approve the day's ones without posting.
     execSql(QStringLiteral("UPDATE BUSBILL SET ISSH = TRUE WHERE BILLCODE STARTING WITH 'PXS'"));
@@ -150,7 +160,8 @@ TEST_F(ReportPagingTest, APageReachedDirectlyShowsWhatMovingToItShows)
                 if (expected.size() == size) {
                     EXPECT_EQ(page(direct, index + 1, size), all.mid(qsizetype(index + 1) * size, size))
                         << c.name << " size " << size << " after page " << index;
-                    EXPECT_EQ(page(direct, index, size), expected) << c.name << " size " << size << " back to page " << index;
+                    EXPECT_EQ(page(direct, index, size), expected)
+                        << c.name << " size " << size << " back to page " << index;
                 }
             }
         }

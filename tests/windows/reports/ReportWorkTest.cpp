@@ -1,7 +1,7 @@
+#include "engine/core/DataSetModel.h"
 #include "support/ReportWindowFixture.h"
 #include "support/ScriptedResponder.h"
 #include "windows/widgets/DataGrid.h"
-#include "engine/core/DataSetModel.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -166,7 +166,9 @@ class ReportWorkTest : public ReportWindowFixture {};
 TEST_F(ReportWorkTest, TheWindowPaintsWhileItComputesAndASecondClickStartsNothing)
 {
     TestReport window;
-    window.refresh = [](TestReport &w) { return w.computeGated(QStringLiteral("SELECT SPCODE FROM ZLSPINFO ORDER BY SPCODE")); };
+    window.refresh = [](TestReport &w) {
+        return w.computeGated(QStringLiteral("SELECT SPCODE FROM ZLSPINFO ORDER BY SPCODE"));
+    };
     window.show();
     ScriptedResponder responder; // no message is expected
 
@@ -184,7 +186,7 @@ TEST_F(ReportWorkTest, TheWindowPaintsWhileItComputesAndASecondClickStartsNothin
         during.countEnabled = window.btnCount->isEnabled();
         during.gridEnabled = window.DBGrid->isEnabled();
         QTest::mouseClick(window.btnCount, Qt::LeftButton); // the second click
-        window.RefreshRecord();                              // a refresh asked for otherwise
+        window.RefreshRecord();                             // a refresh asked for otherwise
         during.refreshOpened = window.opened;
         window.gate.open();
     });
@@ -238,7 +240,10 @@ struct FailureCase {
     std::function<bool(TestReport &)> refresh;
 };
 
-void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ReportWorkFailure : public ReportWorkTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -263,18 +268,21 @@ TEST_P(ReportWorkFailure, ShowsTheReportsTextWithTheMessageAndLeavesTheGridEmpty
 
 INSTANTIATE_TEST_SUITE_P(
     EveryForm, ReportWorkFailure,
-    ::testing::Values(
-        FailureCase{"computed", [](TestReport &w) {
-                        w.gate.open();
-                        return w.computeGated(QStringLiteral("SELECT SPCODE FROM NO_SUCH_TABLE"));
-                    }},
-        FailureCase{"statement",
-                    [](TestReport &w) { return w.openStatement(QStringLiteral("SELECT SPCODE FROM NO_SUCH_TABLE"),
-                                                               QStringLiteral("SPCODE")); }},
-        FailureCase{"keyed", [](TestReport &w) {
-                        return w.openKeyed(std::make_shared<GoodsPages>(std::make_shared<std::atomic<int>>(0),
-                                                                        QStringLiteral("NO_SUCH_TABLE")));
-                    }}),
+    ::testing::Values(FailureCase{"computed",
+                                  [](TestReport &w) {
+                                      w.gate.open();
+                                      return w.computeGated(QStringLiteral("SELECT SPCODE FROM NO_SUCH_TABLE"));
+                                  }},
+                      FailureCase{"statement",
+                                  [](TestReport &w) {
+                                      return w.openStatement(QStringLiteral("SELECT SPCODE FROM NO_SUCH_TABLE"),
+                                                             QStringLiteral("SPCODE"));
+                                  }},
+                      FailureCase{"keyed",
+                                  [](TestReport &w) {
+                                      return w.openKeyed(std::make_shared<GoodsPages>(
+                                          std::make_shared<std::atomic<int>>(0), QStringLiteral("NO_SUCH_TABLE")));
+                                  }}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ReportWorkTest, AWindowClosedWhileItComputesClosesWhenTheWorkEndsAndShowsNothing)

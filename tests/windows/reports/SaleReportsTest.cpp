@@ -1,10 +1,10 @@
+#include "engine/core/DataSetModel.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/reports/PeriodPresets.h"
-#include "windows/reports/SaleReportForms.h"
 #include "support/ReportWindowFixture.h"
 #include "support/ScriptedResponder.h"
+#include "windows/reports/SaleReportForms.h"
 #include "windows/widgets/DataGrid.h"
-#include "engine/core/DataSetModel.h"
 #include "windows/widgets/FilterPair.h"
 
 #include <QCheckBox>
@@ -55,7 +55,8 @@ TEST(PeriodPresetsTest, EachChoiceSetsItsDays)
     for (const Case &c : cases) {
         const std::optional<DatePeriod> days = PeriodPresets::month(u(c.item), c.today, c.shownEnd);
         ASSERT_TRUE(days.has_value()) << c.item;
-        EXPECT_EQ(*days, (DatePeriod{c.begin, c.end})) << c.item << " on " << c.today.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(*days, (DatePeriod{c.begin, c.end}))
+            << c.item << " on " << c.today.toString(Qt::ISODate).toStdString();
     }
     EXPECT_FALSE(PeriodPresets::month(u("三月"), any, any).has_value());
 
@@ -70,8 +71,8 @@ TEST(PeriodPresetsTest, EachChoiceSetsItsDays)
 class SaleReportsTest : public ReportWindowFixture {
 protected:
     // "period code quantity amount" of every row shown, in order.
-    static QStringList shown(const TfrmBaseQueryManager &window, const char *first = "SPCODE", const char *qty = "SPQTY",
-                             const char *money = "SPMONEY")
+    static QStringList shown(const TfrmBaseQueryManager &window, const char *first = "SPCODE",
+                             const char *qty = "SPQTY", const char *money = "SPMONEY")
     {
         QStringList rows;
         const DataSet &data = window.DBGrid->model()->dataSet();
@@ -90,8 +91,8 @@ protected:
     static void generate(TfrmSaleReport &window) { QTest::mouseClick(window.btnCount, Qt::LeftButton); }
 
     // A delivery with priced lines: (goods, quantity, amount).
-    void addDelivery(const char *code, const QDate &day, bool approved, const QList<std::tuple<const char *, int, int>> &lines,
-                     const QVariantMap &more = {})
+    void addDelivery(const char *code, const QDate &day, bool approved,
+                     const QList<std::tuple<const char *, int, int>> &lines, const QVariantMap &more = {})
     {
         QVariantMap header = tradeHeader("K1", "李四", "总仓");
         for (auto it = more.begin(); it != more.end(); ++it)
@@ -133,8 +134,8 @@ TEST_F(SaleReportsTest, PerGoodsSumsTheDeliveriesLinesPerPeriodAndGoods)
     EXPECT_EQ(month.dDate1->date(), QDate(2025, 1, 1));
     month.cbbMonth->setCurrentText(u("今年"));
     generate(month);
-    EXPECT_EQ(shown(month), (QStringList{u("2024-05 G1 7 60"), u("2024-05 G2 3 0"), u("2024-05 G3 3 0"),
-                                         u("2024-06 G1 1 0")}));
+    EXPECT_EQ(shown(month),
+              (QStringList{u("2024-05 G1 7 60"), u("2024-05 G2 3 0"), u("2024-05 G3 3 0"), u("2024-06 G1 1 0")}));
 
     TfrmYearSale year;
     year.show();
@@ -193,8 +194,8 @@ TEST_F(SaleReportsTest, PerDocumentSumsTheDeliveriesThemselves)
 {
     // A delivery without lines (approval refuses one: it came in approved) counts here, and once;
     // two lines count once too.
-    addDelivery("XS9", QDate(2024, 5, 20), false, {}, {{QStringLiteral("BILLMONEY"), 100}, {QStringLiteral("YHMONEY"), 5},
-                                                       {QStringLiteral("YSMONEY"), 95}});
+    addDelivery("XS9", QDate(2024, 5, 20), false, {},
+                {{QStringLiteral("BILLMONEY"), 100}, {QStringLiteral("YHMONEY"), 5}, {QStringLiteral("YSMONEY"), 95}});
     execSql(QStringLiteral("UPDATE BUSBILL SET ISSH = TRUE WHERE BILLCODE = 'XS9'"));
     addDelivery("XS8", QDate(2024, 5, 20), true, {{"G1", 1, 10}, {"G2", 1, 10}},
                 {{QStringLiteral("BILLMONEY"), 20}, {QStringLiteral("YSMONEY"), 20}});
@@ -231,8 +232,11 @@ TEST_F(SaleReportsTest, PerCustomerAndHandlerSumTheDeliveriesOfTheStateChosen)
 {
     using M = QVariantMap;
     const auto money = [](int bill, int qty) {
-        return M{{QStringLiteral("BILLMONEY"), bill}, {QStringLiteral("BILLQTY"), qty}, {QStringLiteral("YHMONEY"), 10},
-                 {QStringLiteral("YSMONEY"), bill - 10}, {QStringLiteral("GETEDMONEY"), 5}};
+        return M{{QStringLiteral("BILLMONEY"), bill},
+                 {QStringLiteral("BILLQTY"), qty},
+                 {QStringLiteral("YHMONEY"), 10},
+                 {QStringLiteral("YSMONEY"), bill - 10},
+                 {QStringLiteral("GETEDMONEY"), 5}};
     };
     // Two approved deliveries of 东方商行 by 李四; the approved return XT1 and June's XS3 weigh
     // nothing even with money on them.
@@ -273,8 +277,8 @@ TEST_F(SaleReportsTest, PerCustomerAndHandlerSumTheDeliveriesOfTheStateChosen)
     customer.pair(QStringLiteral("btnUnit"))->check()->setChecked(false);
     execSql(QStringLiteral("UPDATE BUSBILL SET CUSNAME = ? WHERE BILLCODE = 'XS8'"), {u("东方商店")});
     customer.RadioButton1->click();
-    EXPECT_EQ(rows(customer, "CUSNAME"), (QStringList{u("K2 O'Neil 0 0 0 0 0"), u("K1 东方商店 100 3 10 90 5"),
-                                                      u("K1 东方商行 200 4 10 190 5")}));
+    EXPECT_EQ(rows(customer, "CUSNAME"),
+              (QStringList{u("K2 O'Neil 0 0 0 0 0"), u("K1 东方商店 100 3 10 90 5"), u("K1 东方商行 200 4 10 190 5")}));
 
     TfrmEmpSum handler;
     handler.show();
@@ -306,7 +310,9 @@ TEST_F(SaleReportsTest, EveryWindowGeneratesWithEveryPairTicked)
             const bool isClass = pair->spec().value == FilterPairSpec::Value::GoodsClass;
             const bool isApproval = pair->spec().value == FilterPairSpec::Value::Approval;
             tick(*window, pair->spec().checkName,
-                 isClass ? QStringLiteral("%1)x").arg(kFood) : isApproval ? u("已审核") : QStringLiteral("x'y"));
+                 isClass      ? QStringLiteral("%1)x").arg(kFood)
+                 : isApproval ? u("已审核")
+                              : QStringLiteral("x'y"));
         }
         if (QComboBox *choice = window->cbbMonth ? window->cbbMonth : window->cbbYear)
             for (int i = 0; i < choice->count(); ++i) {

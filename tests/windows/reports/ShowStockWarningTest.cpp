@@ -1,9 +1,9 @@
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/DataSetModel.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/reports/StockWarning.h"
-#include "windows/reports/Unit_ShowStockWarning.h"
 #include "support/DmTest.h"
+#include "windows/reports/Unit_ShowStockWarning.h"
+#include "windows/widgets/DataGrid.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,15 +35,16 @@ TEST_F(ShowStockWarning, TheQueryListsActiveGoodsOutsideTheirLimits)
         const char *high;
         const char *qty;
     } goods[] = {
-        {"S1", true, "10", "0", "3"},   // below its lower limit
-        {"S2", true, "0", "20", "25"},  // above its upper limit
-        {"S3", false, "10", "0", "3"},  // stopped
-        {"S4", true, "0", "0", "-50"},  // no limits
-        {"S5", true, "2", "8", "5"},    // inside
+        {"S1", true, "10", "0", "3"},  // below its lower limit
+        {"S2", true, "0", "20", "25"}, // above its upper limit
+        {"S3", false, "10", "0", "3"}, // stopped
+        {"S4", true, "0", "0", "-50"}, // no limits
+        {"S5", true, "2", "8", "5"},   // inside
     };
     for (const Goods &g : goods) {
         execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES (?, ?, ?, ?, ?)"),
-                {QString::fromLatin1(g.code), QString::fromLatin1(g.code), g.active, DbDecimal::toDb(*Decimal::parse(QString::fromLatin1(g.low))),
+                {QString::fromLatin1(g.code), QString::fromLatin1(g.code), g.active,
+                 DbDecimal::toDb(*Decimal::parse(QString::fromLatin1(g.low))),
                  DbDecimal::toDb(*Decimal::parse(QString::fromLatin1(g.high)))});
         execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('总仓', ?, ?)"),
                 {QString::fromLatin1(g.code), DbDecimal::toDb(*Decimal::parse(QString::fromLatin1(g.qty)))});

@@ -1,10 +1,10 @@
+#include "engine/core/DataSetModel.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/documents/MovementTotals.h"
-#include "windows/reports/StatisticsReportForms.h"
 #include "support/ReportWindowFixture.h"
 #include "support/ScriptedResponder.h"
+#include "windows/reports/StatisticsReportForms.h"
 #include "windows/widgets/DataGrid.h"
-#include "engine/core/DataSetModel.h"
 #include "windows/widgets/FilterPair.h"
 
 #include <QCheckBox>
@@ -25,8 +25,9 @@ protected:
     // Every row shown: its group and goods code, then its sums; the goods texts are left out.
     static QStringList shown(const TfrmStatisticsReport &window)
     {
-        static const QStringList goodsTexts{QStringLiteral("SPNAME"), QStringLiteral("SPKG"), QStringLiteral("SPDW"),
-                                            QStringLiteral("SPCOLOR"), QStringLiteral("SPPINPAI"), QStringLiteral("SPSN")};
+        static const QStringList goodsTexts{QStringLiteral("SPNAME"),   QStringLiteral("SPKG"),
+                                            QStringLiteral("SPDW"),     QStringLiteral("SPCOLOR"),
+                                            QStringLiteral("SPPINPAI"), QStringLiteral("SPSN")};
         QStringList rows;
         const DataSet &data = window.DBGrid->model()->dataSet();
         for (int i = 0; i < data.rowCount(); ++i) {
@@ -88,9 +89,9 @@ TEST_F(StatisticsReportsTest, EachKindIsSummedInItsOwnColumnsPerGrouping)
     execSql(QStringLiteral("UPDATE BUSBILL SET CUSNAME = ? WHERE BILLCODE = 'XT2'"), {u("东方商店")});
     window.cbbType->setCurrentIndex(0);
     window.RadioButton3->click();
-    EXPECT_EQ(shown(window), (QStringList{u("K2 O'Neil G1 1 10 0 0"), u("K2 O'Neil G2 2 0 0 0"),
-                                          u("K2 O'Neil G3 3 0 0 0"), u("K1 东方商店 G1 0 0 1 0"),
-                                          u("K1 东方商行 G1 0 0 1 0"), u("K1 东方商行 G2 1 0 0 0")}));
+    EXPECT_EQ(shown(window),
+              (QStringList{u("K2 O'Neil G1 1 10 0 0"), u("K2 O'Neil G2 2 0 0 0"), u("K2 O'Neil G3 3 0 0 0"),
+                           u("K1 东方商店 G1 0 0 1 0"), u("K1 东方商行 G1 0 0 1 0"), u("K1 东方商行 G2 1 0 0 0")}));
     tick(window, "btnUnit", u("东方商店"));
     generate(window);
     EXPECT_EQ(shown(window), (QStringList{u("K1 东方商店 G1 0 0 1 0")}));
@@ -125,7 +126,9 @@ TEST_F(StatisticsReportsTest, ADocumentWithoutItsDepartmentCountsByHandlerOnly)
 {
     // LR9 names a department that is gone.
     addDocument(BillKind::materialIssue(), QStringLiteral("LR9"), QDate(2024, 5, 20), false,
-                {{QStringLiteral("BILLMAN"), u("李四")}, {QStringLiteral("DEPTID"), 9999}, {QStringLiteral("CKNAME"), u("总仓")}},
+                {{QStringLiteral("BILLMAN"), u("李四")},
+                 {QStringLiteral("DEPTID"), 9999},
+                 {QStringLiteral("CKNAME"), u("总仓")}},
                 {line("G2")});
     execSql(QStringLiteral("UPDATE LRBILL SET ISSH = TRUE WHERE BILLCODE = 'LR9'"));
     ScriptedResponder responder;
@@ -152,9 +155,9 @@ TEST_F(StatisticsReportsTest, ADocumentWithoutItsDepartmentCountsByHandlerOnly)
 TEST_F(StatisticsReportsTest, OrdersOfOnePartnerAndGoodsSumIntoOneRow)
 {
     // XSD1 (东方商行: G1 5 with 2 delivered, G2 3 with none) and XSD9 of the same partner.
-    addDocument(BillKind::customerOrder(), QStringLiteral("XSD9"), QDate(2024, 5, 20), false,
-                tradeHeader("K1", "李四", "总仓"),
-                {line("G1", {{QStringLiteral("SPQTY"), 4}, {QStringLiteral("SPMONEY"), 40}, {QStringLiteral("SPDHQTY"), 1}})});
+    addDocument(
+        BillKind::customerOrder(), QStringLiteral("XSD9"), QDate(2024, 5, 20), false, tradeHeader("K1", "李四", "总仓"),
+        {line("G1", {{QStringLiteral("SPQTY"), 4}, {QStringLiteral("SPMONEY"), 40}, {QStringLiteral("SPDHQTY"), 1}})});
     execSql(QStringLiteral("UPDATE DBILL SET ISSH = TRUE WHERE BILLCODE = 'XSD9'"));
     ScriptedResponder responder;
     TfrmSXCHDCount window;
@@ -177,7 +180,7 @@ TEST_F(StatisticsReportsTest, EveryWindowGeneratesWithEveryPairTicked)
 {
     ScriptedResponder responder;
     const std::function<TfrmStatisticsReport *()> makers[] = {
-        [] { return new TfrmCKCount; }, [] { return new TfrmXSCount; },    [] { return new TfrmLRCount; },
+        [] { return new TfrmCKCount; },    [] { return new TfrmXSCount; }, [] { return new TfrmLRCount; },
         [] { return new TfrmOtherCount; }, [] { return new TfrmSCCount; }, [] { return new TfrmCKJHDCount; },
         [] { return new TfrmSXCHDCount; },
     };

@@ -1,13 +1,13 @@
 #include "engine/core/ClassTableStore.h"
+#include "engine/core/DataSetModel.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/reports/StockView.h"
-#include "windows/reports/Unit_ViewStock.h"
 #include "support/FormTesting.h"
 #include "support/ReportWindowFixture.h"
 #include "support/ScriptedResponder.h"
+#include "windows/reports/Unit_ViewStock.h"
 #include "windows/widgets/ClassTree.h"
 #include "windows/widgets/DataGrid.h"
-#include "engine/core/DataSetModel.h"
 #include "windows/widgets/SearchFieldBox.h"
 #include "windows/widgets/Unit_Process.h"
 
@@ -48,9 +48,9 @@ protected:
     QStringList listed(const StockView::Filter &filter, int showZero, int spState)
     {
         const SqlWhere where = StockView::where(filter, showZero, spState);
-        const DataSet rows = dm().query(StockView::selectFrom() + where.clause() + QStringLiteral(" ORDER BY ") +
-                                            StockView::orderBy(),
-                                        where.params());
+        const DataSet rows =
+            dm().query(StockView::selectFrom() + where.clause() + QStringLiteral(" ORDER BY ") + StockView::orderBy(),
+                       where.params());
         return rowsOf(rows);
     }
     static QStringList rowsOf(const DataSet &rows)
@@ -171,8 +171,8 @@ TEST_F(ViewStockTest, ColoursFollowTheStateAndTheTypedQuantityAndThePanelCountsT
     EXPECT_FALSE(colourOf(u("G1 总仓")).isValid());
     QTest::keyClicks(window.edtQty, QStringLiteral("5x"));
     EXPECT_EQ(window.edtQty->text(), QStringLiteral("5"));
-    EXPECT_FALSE(colourOf(u("G1 总仓")).isValid());       // 5 is not below 5
-    EXPECT_EQ(colourOf(u("G1 分仓")), QColor(Qt::red));    // 0
+    EXPECT_FALSE(colourOf(u("G1 总仓")).isValid());           // 5 is not below 5
+    EXPECT_EQ(colourOf(u("G1 分仓")), QColor(Qt::red));       // 0
     EXPECT_EQ(colourOf(u("G4 总仓")), QColor(128, 128, 128)); // stopped stays grey
 
     window.N12->trigger();
@@ -218,16 +218,17 @@ TEST_F(ViewStockTest, TypedCostIsAskedCheckedAndWritten)
         EXPECT_EQ(responder.shown()[1].text, u("确定要设置当前的库存成本吗？"));
         EXPECT_EQ(responder.shown()[2].text, u("商品编码： G1 的平均成本价修改成功，点刷新按钮获取最新数据。"));
     }
-    EXPECT_EQ(DbDecimal::fromDb(scalar(QStringLiteral("SELECT SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = 'G1'"),
-                                       {u("总仓")})),
+    EXPECT_EQ(DbDecimal::fromDb(scalar(
+                  QStringLiteral("SELECT SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = 'G1'"), {u("总仓")})),
               *Decimal::parse(u"12.35"));
 }
 
 TEST_F(ViewStockTest, RecountAsksFirstAboveFiveHundredRows)
 {
-    execSql(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 496) DO BEGIN "
-                           "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES ('Z' || :i, 'z', TRUE); "
-                           "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('X', 'Z' || :i, 1); i = i + 1; END END"));
+    execSql(
+        QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 496) DO BEGIN "
+                       "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES ('Z' || :i, 'z', TRUE); "
+                       "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('X', 'Z' || :i, 1); i = i + 1; END END"));
     globals().iPageSize = 1000;
     TfrmViewStock window;
     window.show();

@@ -1,14 +1,14 @@
+#include "FlowSteps.h"
 #include "engine/core/Clock.h"
 #include "engine/core/DbDecimal.h"
+#include "support/DmTest.h"
+#include "windows/documents/DocumentPickerWindow.h"
 #include "windows/documents/production/Unit_SPZZ.h"
 #include "windows/documents/production/Unit_SPZZBILL.h"
 #include "windows/documents/production/Unit_SpCX.h"
 #include "windows/documents/production/Unit_SpCXBill.h"
-#include "windows/documents/DocumentPickerWindow.h"
 #include "windows/shell/ShellWindows.h"
 #include "windows/shell/UnitMain.h"
-#include "support/DmTest.h"
-#include "FlowSteps.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -29,7 +29,7 @@ QString q(const char *utf8)
 }
 
 // The list the menu item opens as the current tab.
-template <typename List>
+template<typename List>
 List &openList(TfrmMain &main, const char *menuItem)
 {
     QAction *item = main.menuItem(QLatin1String(menuItem));
@@ -63,11 +63,14 @@ protected:
         g.MoneySet = QStringLiteral("0.00");
         for (const QString &warehouse : {kProducts, kParts})
             execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {warehouse});
-        for (const auto &[code, name, price] : {std::tuple{"P", "台灯", "50"}, {"G1", "灯罩", "8"}, {"G2", "灯泡", "3"}})
+        for (const auto &[code, name, price] :
+             {std::tuple{"P", "台灯", "50"}, {"G1", "灯罩", "8"}, {"G2", "灯泡", "3"}})
             execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPINPRICE) VALUES (?, ?, TRUE, ?)"),
                     {QLatin1String(code), q(name), QLatin1String(price)});
-        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 10, 8)"), {kParts});
-        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G2', 20, 3)"), {kParts});
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G1', 10, 8)"),
+                {kParts});
+        execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, 'G2', 20, 3)"),
+                {kParts});
         // One lamp takes one shade at 8 and two bulbs at 3.
         execSql(QStringLiteral("INSERT INTO BOM (BILLCODE, DDATE, SPCODE, SPNAME, SPQTY, SPPRICE, SPMONEY, BILLQTY, "
                                "BILLSTATE, ISSH) VALUES ('PL.1', ?, 'P', ?, 1, 14, 14, 3, TRUE, TRUE)"),
@@ -87,11 +90,13 @@ protected:
 
     QString stock(const QString &warehouse, const char *goods)
     {
-        const DataSet rows = dm().query(QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"),
-                                        {warehouse, QLatin1String(goods)});
+        const DataSet rows =
+            dm().query(QStringLiteral("SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = ?"),
+                       {warehouse, QLatin1String(goods)});
         if (rows.isEmpty())
             return QStringLiteral("none");
-        return DbDecimal::fromDb(rows.value(0, 0)).toString() + QLatin1Char('@') + DbDecimal::fromDb(rows.value(0, 1)).toString();
+        return DbDecimal::fromDb(rows.value(0, 0)).toString() + QLatin1Char('@') +
+               DbDecimal::fromDb(rows.value(0, 1)).toString();
     }
 };
 

@@ -3,11 +3,11 @@
 #include "engine/core/Common.h"
 #include "engine/core/DbConnection.h"
 #include "engine/core/Settings.h"
-#include "windows/shell/UnitMain.h"
-#include "windows/shell/Unit_Close.h"
 #include "support/DmTest.h"
 #include "support/FakeServerAgent.h"
 #include "support/ScriptedResponder.h"
+#include "windows/shell/UnitMain.h"
+#include "windows/shell/Unit_Close.h"
 
 #include <QAction>
 #include <QDir>
@@ -56,10 +56,16 @@ protected:
             names << rows.value(r, 0).toString();
         return names;
     }
-    void addWarehouse(const QString &name) { dm().exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME) VALUES (?)"), {name}); }
+    void addWarehouse(const QString &name)
+    {
+        dm().exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME) VALUES (?)"), {name});
+    }
     int restoresLogged()
     {
-        return dm().scalar(QStringLiteral("SELECT COUNT(*) FROM TABLE_EX2 WHERE FIELD04 = ?"), {QStringLiteral("执行账套恢复操作")}).toInt();
+        return dm()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM TABLE_EX2 WHERE FIELD04 = ?"),
+                    {QStringLiteral("执行账套恢复操作")})
+            .toInt();
     }
     QStringList backups() const { return QDir(backupDir).entryList(QDir::Files); }
 
@@ -150,7 +156,8 @@ TEST_F(BackupCommandsTest, MenuBackupRefusals)
         responder.answerBy(chooseFile(backupDir + QStringLiteral("/month1"))).answerYes();
         trigger("mmBackup");
         ASSERT_EQ(responder.shown().size(), 2u);
-        EXPECT_EQ(responder.shown()[1].text, QStringLiteral("数据备份失败，可能指定目录下已存在相同文件名的数据文件。"));
+        EXPECT_EQ(responder.shown()[1].text,
+                  QStringLiteral("数据备份失败，可能指定目录下已存在相同文件名的数据文件。"));
     }
     EXPECT_EQ(backups(), QStringList{QStringLiteral("month1.FDB")});
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
@@ -265,7 +272,10 @@ TEST_F(BackupCommandsTest, TheExitDialogLeavesWithOrWithoutABackup)
     } cases[] = {
         {"btnClose", QString(), QString(), {}},
         {"btnBackup", gone, QStringLiteral("指定的备份目录不存在，请在系统管理-系统设置窗口重新设置备份目录。"), {}},
-        {"btnBackup", QString(), QStringLiteral("数据已成功备份至：") + backupDir + QLatin1Char('/') + stamped, {stamped}},
+        {"btnBackup",
+         QString(),
+         QStringLiteral("数据已成功备份至：") + backupDir + QLatin1Char('/') + stamped,
+         {stamped}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.button + c.autoDir.toStdString());
@@ -309,11 +319,12 @@ TEST_F(BackupCommandsTest, TheCloudExitDownloadsTheManagersStreamUnchanged)
     {
         ScriptedResponder responder;
         responder
-            .answerBy(clickExit("btnBackup", [&](TfrmClose &exit) {
-                EXPECT_EQ(exit.ProgressBar1->maximum(), stream.size());
-                EXPECT_EQ(exit.ProgressBar1->value(), stream.size());
-                EXPECT_TRUE(exit.ProgressBar1->isHidden());
-            }))
+            .answerBy(clickExit("btnBackup",
+                                [&](TfrmClose &exit) {
+                                    EXPECT_EQ(exit.ProgressBar1->maximum(), stream.size());
+                                    EXPECT_EQ(exit.ProgressBar1->value(), stream.size());
+                                    EXPECT_TRUE(exit.ProgressBar1->isHidden());
+                                }))
             .answerYes();
         main->close();
         ASSERT_EQ(responder.shown().size(), 2u);
@@ -337,7 +348,8 @@ TEST_F(BackupCommandsTest, AFailedCloudDownloadLeavesNoFileAndAnOtherOperatorNev
         main->close();
         ASSERT_EQ(responder.shown().size(), 2u);
         EXPECT_EQ(responder.shown()[1].title, QStringLiteral("错误提示"));
-        EXPECT_TRUE(responder.shown()[1].text.contains(QStringLiteral("关闭了连接"))) << responder.shown()[1].text.toStdString();
+        EXPECT_TRUE(responder.shown()[1].text.contains(QStringLiteral("关闭了连接")))
+            << responder.shown()[1].text.toStdString();
     }
     EXPECT_TRUE(QDir(backupDir).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_FALSE(main->isVisible());

@@ -1,7 +1,7 @@
+#include "support/DmTest.h"
 #include "windows/masterdata/Unit_CustomPrice.h"
 #include "windows/shell/ShellWindows.h"
 #include "windows/shell/UnitMain.h"
-#include "support/DmTest.h"
 
 #include <QAction>
 #include <QTabWidget>

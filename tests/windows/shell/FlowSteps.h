@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/documents/LineColumn.h"
+#include "support/ScriptedResponder.h"
 #include "windows/documents/TradeBillForm.h"
 #include "windows/masterdata/Unit_SelectSp.h"
-#include "support/ScriptedResponder.h"
 #include "windows/widgets/DataGrid.h"
 
 #include <QApplication>
@@ -91,4 +91,3 @@ inline QString pickGoods(TfrmTradeBillForm &form, const QString &code)
     QTest::mouseClick(form.btnSelectSP, Qt::LeftButton);
     return shownStock;
 }
-

@@ -1,11 +1,11 @@
-#include "windows/widgets/DataGrid.h"
-#include "windows/widgets/Unit_ClassSelect.h"
+#include "support/DmTest.h"
+#include "support/ScriptedResponder.h"
 #include "windows/masterdata/Unit_EditSp.h"
 #include "windows/masterdata/Unit_ZlSp.h"
 #include "windows/shell/ShellWindows.h"
 #include "windows/shell/UnitMain.h"
-#include "support/DmTest.h"
-#include "support/ScriptedResponder.h"
+#include "windows/widgets/DataGrid.h"
+#include "windows/widgets/Unit_ClassSelect.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,11 +1,11 @@
+#include "windows/shell/HelpCommands.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
 #include "engine/shell/DesktopOpener.h"
-#include "windows/shell/HelpCommands.h"
-#include "windows/shell/ShellWindows.h"
-#include "windows/shell/UnitMain.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/shell/ShellWindows.h"
+#include "windows/shell/UnitMain.h"
 #include "windows/widgets/Unit_StartTip.h"
 
 #include <QAction>
@@ -159,8 +159,8 @@ TEST_F(HelpCommandsTest, WhatIsNotSetOrCannotOpenIsSaidInABox)
         const char *qq;      // nullptr: no key
         Desktop desktop;
         MsgKind box;
-        QStringList boxSays;  // parts of the message
-        int addressesOpened;  // 0 when the command refused before the desktop
+        QStringList boxSays; // parts of the message
+        int addressesOpened; // 0 when the command refused before the desktop
     };
     const QString missing = QDir::toNativeSeparators(QFileInfo(manualFile()).absoluteFilePath());
     const QStringList siteKey = {QStringLiteral("SysSet.ini"), QStringLiteral("[Support]"), QStringLiteral("WebSite")};
@@ -171,16 +171,34 @@ TEST_F(HelpCommandsTest, WhatIsNotSetOrCannotOpenIsSaidInABox)
         {"manual: opener throws", "mmHelp", true, nullptr, nullptr, Desktop::Throws, MsgKind::Warning, {missing}, 1},
         {"site not set", "mmUrl", true, nullptr, "80012345", Desktop::Opens, MsgKind::Info, siteKey, 0},
         {"site empty", "mmUrl", true, "", nullptr, Desktop::Opens, MsgKind::Info, siteKey, 0},
-        {"site not a web address", "mmUrl", true, "file:///usr/bin/xterm", nullptr, Desktop::Opens, MsgKind::Info, siteKey, 0},
-        {"site without a scheme", "mmUrl", true, "www.velmo-erp.test", nullptr, Desktop::Opens, MsgKind::Info, siteKey, 0},
-        {"site: no browser", "mmUrl", true, "https://www.velmo-erp.test", nullptr, Desktop::HasNoProgram,
-         MsgKind::Warning, {QStringLiteral("https://www.velmo-erp.test")}, 1},
-        {"account not set", "QQQQ1", true, "https://www.velmo-erp.test", nullptr, Desktop::Opens, MsgKind::Info, qqKey, 0},
+        {"site not a web address", "mmUrl", true, "file:///usr/bin/xterm", nullptr, Desktop::Opens, MsgKind::Info,
+         siteKey, 0},
+        {"site without a scheme", "mmUrl", true, "www.velmo-erp.test", nullptr, Desktop::Opens, MsgKind::Info, siteKey,
+         0},
+        {"site: no browser",
+         "mmUrl",
+         true,
+         "https://www.velmo-erp.test",
+         nullptr,
+         Desktop::HasNoProgram,
+         MsgKind::Warning,
+         {QStringLiteral("https://www.velmo-erp.test")},
+         1},
+        {"account not set", "QQQQ1", true, "https://www.velmo-erp.test", nullptr, Desktop::Opens, MsgKind::Info, qqKey,
+         0},
         {"account not digits", "QQQQ1", true, nullptr, "8001abc", Desktop::Opens, MsgKind::Info, qqKey, 0},
-        {"account smuggling a query", "QQQQ1", true, nullptr, "80012345&Menu=no", Desktop::Opens, MsgKind::Info, qqKey, 0},
+        {"account smuggling a query", "QQQQ1", true, nullptr, "80012345&Menu=no", Desktop::Opens, MsgKind::Info, qqKey,
+         0},
         {"account too long", "QQQQ1", true, nullptr, "1234567890123456", Desktop::Opens, MsgKind::Info, qqKey, 0},
-        {"no messenger", "QQQQ1", true, nullptr, "80012345", Desktop::HasNoProgram, MsgKind::Warning,
-         {QStringLiteral("QQ")}, 1},
+        {"no messenger",
+         "QQQQ1",
+         true,
+         nullptr,
+         "80012345",
+         Desktop::HasNoProgram,
+         MsgKind::Warning,
+         {QStringLiteral("QQ")},
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

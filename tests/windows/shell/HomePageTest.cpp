@@ -1,8 +1,8 @@
 #include "engine/core/Settings.h"
-#include "windows/widgets/Unit_MsgDialog.h"
 #include "engine/shell/MainMenuItems.h"
-#include "windows/shell/Unit_UI.h"
 #include "support/ScriptedResponder.h"
+#include "windows/shell/Unit_UI.h"
+#include "windows/widgets/Unit_MsgDialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -94,7 +94,8 @@ protected:
         return form;
     }
 
-    template <typename T> static T *child(QWidget &form, const char *name)
+    template<typename T>
+    static T *child(QWidget &form, const char *name)
     {
         T *widget = form.findChild<T *>(QString::fromUtf8(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -222,7 +223,7 @@ struct PopupButtonCase {
 };
 
 const PopupButtonCase kPopupButtons[] = {
-    {"btnType", 1, "mmType"},     {"btnReport", 2, "mmReport"}, {"SpeedButton5", 3, "mmJHReport"},
+    {"btnType", 1, "mmType"},           {"btnReport", 2, "mmReport"}, {"SpeedButton5", 3, "mmJHReport"},
     {"SpeedButton15", 4, "mmCKReport"}, {"SpeedButton19", 5, "mmSC"},
 };
 
@@ -336,16 +337,36 @@ struct TreeCase {
 };
 
 const TreeCase kTreeCases[] = {
-    {"tvSXCH", 2, 0, "mmSXCHDetail"},  {"tvSXCH", 2, 1, "mmSXTHDetail"},   {"tvSXCH", 2, 2, "mmXSCount"},
-    {"tvSXCH", 2, 3, "mmYs"},          {"tvSXCH", 2, 4, "mmSpLR"},         {"tvSXCH", 2, 5, "mmBillLR"},
-    {"tvSXCH", 2, 9, "mmkhsum"},       {"tvSXCH", 2, 10, "mmEmpSum"},      {"tvSXCH", 2, 11, "mmSXCHDDetail"},
-    {"tvSXCH", 2, 12, "mmSXCHDCount"}, {"tvCKJH", 3, 0, "mmCKJHDetail"},   {"tvCKJH", 3, 1, "mmCKTHDetail"},
-    {"tvCKJH", 3, 2, "mmCKCount"},     {"tvCKJH", 3, 3, "mmYf"},           {"tvCKJH", 3, 4, "mmCKJHDDetail"},
-    {"tvCKJH", 3, 5, "mmCKJHDCount"},  {"tvCK", 4, 0, "mmSPRKDetail"},     {"tvCK", 4, 1, "mmSPCKDetail"},
-    {"tvCK", 4, 2, "mmLRCHDetail"},    {"tvCK", 4, 3, "mmLRTHDetail"},     {"tvCK", 4, 4, "mmSCRKDetail"},
-    {"tvCK", 4, 5, "mmKCPDDetail"},    {"tvCK", 4, 6, "mmCKDBDetail"},     {"tvCK", 4, 7, "mmOtherCount"},
-    {"tvCK", 4, 8, "mmLRCount"},       {"tvCK", 4, 9, "mmSCCount"},        {"tvCK", 4, 10, "mmJXCDetail"},
-    {"tvCK", 4, 11, "mmJXCSUM"},       {"tvCK", 4, 12, "mmInOutDetailByDept"}, {"tvCK", 4, 13, "mmInOutDetailByUnit"},
+    {"tvSXCH", 2, 0, "mmSXCHDetail"},
+    {"tvSXCH", 2, 1, "mmSXTHDetail"},
+    {"tvSXCH", 2, 2, "mmXSCount"},
+    {"tvSXCH", 2, 3, "mmYs"},
+    {"tvSXCH", 2, 4, "mmSpLR"},
+    {"tvSXCH", 2, 5, "mmBillLR"},
+    {"tvSXCH", 2, 9, "mmkhsum"},
+    {"tvSXCH", 2, 10, "mmEmpSum"},
+    {"tvSXCH", 2, 11, "mmSXCHDDetail"},
+    {"tvSXCH", 2, 12, "mmSXCHDCount"},
+    {"tvCKJH", 3, 0, "mmCKJHDetail"},
+    {"tvCKJH", 3, 1, "mmCKTHDetail"},
+    {"tvCKJH", 3, 2, "mmCKCount"},
+    {"tvCKJH", 3, 3, "mmYf"},
+    {"tvCKJH", 3, 4, "mmCKJHDDetail"},
+    {"tvCKJH", 3, 5, "mmCKJHDCount"},
+    {"tvCK", 4, 0, "mmSPRKDetail"},
+    {"tvCK", 4, 1, "mmSPCKDetail"},
+    {"tvCK", 4, 2, "mmLRCHDetail"},
+    {"tvCK", 4, 3, "mmLRTHDetail"},
+    {"tvCK", 4, 4, "mmSCRKDetail"},
+    {"tvCK", 4, 5, "mmKCPDDetail"},
+    {"tvCK", 4, 6, "mmCKDBDetail"},
+    {"tvCK", 4, 7, "mmOtherCount"},
+    {"tvCK", 4, 8, "mmLRCount"},
+    {"tvCK", 4, 9, "mmSCCount"},
+    {"tvCK", 4, 10, "mmJXCDetail"},
+    {"tvCK", 4, 11, "mmJXCSUM"},
+    {"tvCK", 4, 12, "mmInOutDetailByDept"},
+    {"tvCK", 4, 13, "mmInOutDetailByUnit"},
     {"tvCK", 4, 14, "mmViewStock"},
 };
 

@@ -1,10 +1,10 @@
-#include "windows/widgets/ModalSeam.h"
 #include "engine/core/Settings.h"
 #include "engine/shell/MainMenuItems.h"
-#include "windows/shell/UnitMain.h"
-#include "windows/shell/Unit_Close.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/shell/UnitMain.h"
+#include "windows/shell/Unit_Close.h"
+#include "windows/widgets/ModalSeam.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
 #include <QAction>
@@ -50,9 +50,12 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
-        TfrmMain::registerListWindow(QStringLiteral("TfrmZlSp"), [] { return new FakeList(QStringLiteral(" 商品资料管理 ")); });
-        TfrmMain::registerListWindow(QStringLiteral("TfrmZlCustom"), [] { return new FakeList(QStringLiteral("客户供应商资料管理")); });
-        TfrmMain::registerListWindow(QStringLiteral("TfrmZlEmployee"), []() -> QWidget * { throw std::runtime_error("创建失败"); });
+        TfrmMain::registerListWindow(QStringLiteral("TfrmZlSp"),
+                                     [] { return new FakeList(QStringLiteral(" 商品资料管理 ")); });
+        TfrmMain::registerListWindow(QStringLiteral("TfrmZlCustom"),
+                                     [] { return new FakeList(QStringLiteral("客户供应商资料管理")); });
+        TfrmMain::registerListWindow(QStringLiteral("TfrmZlEmployee"),
+                                     []() -> QWidget * { throw std::runtime_error("创建失败"); });
         globals().sUserCode = QStringLiteral("admin");
         globals().sUserName = QStringLiteral("admin");
     }
@@ -91,11 +94,11 @@ TEST_F(MainWindowTest, TabsOpenOnceCloseToTheLeftAndTheBarFollowsTheRule)
     const QString goods = QStringLiteral("商品资料管理");
     const QString partners = QStringLiteral("客户供应商资料管理");
     const Step steps[] = {
-        {"mmSpInfo", {homeCaption, goods}, 1, true},              // caption trimmed
-        {"mmSpInfo", {homeCaption, goods}, 1, true},              // the same instance again
+        {"mmSpInfo", {homeCaption, goods}, 1, true}, // caption trimmed
+        {"mmSpInfo", {homeCaption, goods}, 1, true}, // the same instance again
         {"mmCustom", {homeCaption, goods, partners}, 2, true},
-        {"close:1", {homeCaption, partners}, 0, true},            // the tab before it becomes active
-        {"close:0", {homeCaption, partners}, 0, true},            // the home page refuses
+        {"close:1", {homeCaption, partners}, 0, true}, // the tab before it becomes active
+        {"close:0", {homeCaption, partners}, 0, true}, // the home page refuses
         {"close:1", {homeCaption}, 0, false},
     };
     QWidget *firstGoods = nullptr;
@@ -145,7 +148,8 @@ TEST_F(MainWindowTest, CaptionAndStatusBar)
     globals().sDBName = QStringLiteral("账套一");
     globals().DBType = 929;
     TfrmMain main;
-    EXPECT_EQ(main.windowTitle(), QStringLiteral("VelmoERP %1.%2 - 【宏达商贸】").arg(VELMO_VERSION_MAJOR).arg(VELMO_VERSION_MINOR));
+    EXPECT_EQ(main.windowTitle(),
+              QStringLiteral("VelmoERP %1.%2 - 【宏达商贸】").arg(VELMO_VERSION_MAJOR).arg(VELMO_VERSION_MINOR));
     EXPECT_EQ(main.statusPanel(0)->text(), QStringLiteral("当前帐套：账套一"));
     EXPECT_EQ(main.statusPanel(1)->text(), QStringLiteral("操作员：[admin]admin"));
     EXPECT_EQ(main.statusPanel(2)->text(), QStringLiteral("    点击这里联系咨询"));
@@ -156,15 +160,16 @@ TEST_F(MainWindowTest, MenuItemsWithoutTheirWindowYetAreDisabled)
 {
     TfrmMain main;
     EXPECT_TRUE(main.menuItem(QStringLiteral("mmSpInfo"))->isEnabled());
-    EXPECT_FALSE(main.menuItem(QStringLiteral("mmSXCH"))->isEnabled());   // its list is not built yet
-    EXPECT_FALSE(main.menuItem(QStringLiteral("mmColor"))->isEnabled());  // no lookup-list editor yet
+    EXPECT_FALSE(main.menuItem(QStringLiteral("mmSXCH"))->isEnabled());  // its list is not built yet
+    EXPECT_FALSE(main.menuItem(QStringLiteral("mmColor"))->isEnabled()); // no lookup-list editor yet
     EXPECT_TRUE(main.menuItem(QStringLiteral("mmClose"))->isEnabled());
     EXPECT_TRUE(main.menuItem(QStringLiteral("mmOut"))->isEnabled());
     // Every item of the menu table exists under its name.
     for (const MainMenuItem &item : mainMenuItems())
         if (item.kind != MenuCommandKind::Separator) {
             ASSERT_NE(main.menuItem(QString::fromUtf8(item.name)), nullptr) << item.name;
-            EXPECT_EQ(main.menuItem(QString::fromUtf8(item.name))->text(), QString::fromUtf8(item.caption)) << item.name;
+            EXPECT_EQ(main.menuItem(QString::fromUtf8(item.name))->text(), QString::fromUtf8(item.caption))
+                << item.name;
         }
 }
 
@@ -207,7 +212,8 @@ protected:
     }
     void grant(const QString &name, int canPop)
     {
-        execSql(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, MODULEENNAME, CANPOP) VALUES ('E00001', ?, ?, ?)"),
+        execSql(QStringLiteral(
+                    "INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, MODULEENNAME, CANPOP) VALUES ('E00001', ?, ?, ?)"),
                 {keyOf(name), name, canPop});
     }
 };
@@ -231,7 +237,8 @@ TEST_F(MainWindowRights, OnlyTheCodeAdminIsUnrestricted)
     for (const char *code : {"admin", "ADMIN", " Admin"}) {
         globals().sUserCode = QString::fromLatin1(code);
         TfrmMain main;
-        EXPECT_EQ(main.menuItem(QStringLiteral("mmSpInfo"))->isEnabled(), QString::fromLatin1(code) == QLatin1String("admin"))
+        EXPECT_EQ(main.menuItem(QStringLiteral("mmSpInfo"))->isEnabled(),
+                  QString::fromLatin1(code) == QLatin1String("admin"))
             << code;
     }
 }
@@ -251,11 +258,15 @@ TEST_F(MainWindowRights, WindowControlsFollowTheRightsAndStayDisabled)
     const char *controls[] = {"btnAdd", "btnEdit", "btnDel"};
     execSql(QStringLiteral("DELETE FROM ZLFUNMODULE WHERE UPKEY = ?"), {list}); // only this test's control rows
     for (int i = 0; i < 3; ++i)
-        execSql(QStringLiteral("INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (?, ?, ?, 'c', 0)"),
-                {1000 + i, list, QString::fromLatin1(controls[i])});
+        execSql(
+            QStringLiteral(
+                "INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (?, ?, ?, 'c', 0)"),
+            {1000 + i, list, QString::fromLatin1(controls[i])});
     grant(QStringLiteral("mmSpInfo"), 1);
-    execSql(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, MODULEENNAME, CANPOP) VALUES ('E00001', 1000, 'btnAdd', 1)"));
-    execSql(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, MODULEENNAME, CANPOP) VALUES ('E00001', 1002, 'btnDel', 0)"));
+    execSql(QStringLiteral(
+        "INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, MODULEENNAME, CANPOP) VALUES ('E00001', 1000, 'btnAdd', 1)"));
+    execSql(QStringLiteral(
+        "INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, MODULEENNAME, CANPOP) VALUES ('E00001', 1002, 'btnDel', 0)"));
     TfrmMain main;
     FakeList window(QStringLiteral("商品资料管理"));
     ModuleIfTrue(QStringLiteral("MMSPINFO"), window);
@@ -281,7 +292,8 @@ TEST_F(MainWindowRights, TheCatalogueOfANewAccountSetAgreesWithTheMenu)
         if (item.kind != MenuCommandKind::Separator && item.level <= 2 && !free.contains(QString::fromUtf8(item.name)))
             menu.insert(QString::fromUtf8(item.name));
     QSet<QString> catalogue;
-    const DataSet rows = dm().query(QStringLiteral("SELECT MODULEENNAME, UPKEY, MAINKEY FROM ZLFUNMODULE WHERE IFFORM = 1"));
+    const DataSet rows =
+        dm().query(QStringLiteral("SELECT MODULEENNAME, UPKEY, MAINKEY FROM ZLFUNMODULE WHERE IFFORM = 1"));
     for (int i = 0; i < rows.rowCount(); ++i) {
         catalogue.insert(rows.value(i, 0).toString());
         EXPECT_LT(rows.value(i, 1).toInt(), rows.value(i, 2).toInt()); // parents come first

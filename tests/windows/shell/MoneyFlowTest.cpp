@@ -1,6 +1,9 @@
+#include "FlowSteps.h"
 #include "engine/core/Clock.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillStore.h"
+#include "support/DmTest.h"
+#include "support/DocumentTestData.h"
 #include "windows/documents/sales/Unit_SXCH.h"
 #include "windows/masterdata/Unit_SelectCustom.h"
 #include "windows/masterdata/Unit_SelectEmp.h"
@@ -14,16 +17,13 @@
 #include "windows/money/Unit_ZlBank.h"
 #include "windows/shell/ShellWindows.h"
 #include "windows/shell/UnitMain.h"
-#include "support/DmTest.h"
-#include "support/DocumentTestData.h"
-#include "FlowSteps.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 // A new user opens an account, takes an advance from a customer into it and sees the balance.
 
@@ -34,7 +34,7 @@ QString q(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-template <typename List>
+template<typename List>
 List &openList(TfrmMain &main, const char *menuItem)
 {
     QAction *item = main.menuItem(QLatin1String(menuItem));
@@ -56,8 +56,10 @@ protected:
         g.sUserCode = QStringLiteral("admin");
         g.sUserName = q("王经理");
         g.MoneySet = QStringLiteral("0.00");
-        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K00001', ?, TRUE)"), {q("东方商行")});
-        execSql(QStringLiteral("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E01', ?, TRUE)"), {q("张三")});
+        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K00001', ?, TRUE)"),
+                {q("东方商行")});
+        execSql(QStringLiteral("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E01', ?, TRUE)"),
+                {q("张三")});
         registerShellWindows();
     }
     void TearDown() override
@@ -146,7 +148,8 @@ namespace {
 // Approved documents of K00001: a delivery of 100 and a return of 30.
 void deliverAndTakeBack(Tdm &dm)
 {
-    for (const auto &[kind, qty] : {std::pair{&BillKind::salesDelivery(), "10"}, std::pair{&BillKind::salesReturn(), "3"}}) {
+    for (const auto &[kind, qty] :
+         {std::pair{&BillKind::salesDelivery(), "10"}, std::pair{&BillKind::salesReturn(), "3"}}) {
         Bill bill = DocumentTestData::delivery(q("总仓"), {{QStringLiteral("S001"), qty, "10"}});
         bill.header.setText(QStringLiteral("CUSCODE"), QStringLiteral("K00001"));
         bill.header.setDate(QStringLiteral("DDATE"), QDate(2024, 5, 10));
@@ -187,8 +190,10 @@ TEST_F(MoneyFlowTest, AReceiptSettlesADeliveryThatThenKeepsItsApprovalUntilTheRe
                 picker.answerBy([](QDialog &p) {
                     auto &bills = dynamic_cast<TfrmSelectBill &>(p);
                     ASSERT_EQ(bills.DBGrid->model()->rowCount(), 2);
-                    clickRow(*bills.DBGrid, QStringLiteral("BILLCODE"), bills.DBGrid->model()->dataSet().value(0, QStringLiteral("BILLCODE")).toString());
-                    clickRow(*bills.DBGrid, QStringLiteral("BILLCODE"), bills.DBGrid->model()->dataSet().value(1, QStringLiteral("BILLCODE")).toString());
+                    clickRow(*bills.DBGrid, QStringLiteral("BILLCODE"),
+                             bills.DBGrid->model()->dataSet().value(0, QStringLiteral("BILLCODE")).toString());
+                    clickRow(*bills.DBGrid, QStringLiteral("BILLCODE"),
+                             bills.DBGrid->model()->dataSet().value(1, QStringLiteral("BILLCODE")).toString());
                     QTest::mouseClick(bills.btnSelect, Qt::LeftButton);
                 });
                 form.strGrid->SelectCell(1, 1);
@@ -209,7 +214,8 @@ TEST_F(MoneyFlowTest, AReceiptSettlesADeliveryThatThenKeepsItsApprovalUntilTheRe
 
     // The delivery keeps its approval while the receipt names it.
     auto &deliveries = openList<TfrmSXCH>(main, "mmSXCH");
-    deliveries.SearchRecord(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"), QString(), QString(), false, bsAll);
+    deliveries.SearchRecord(QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"), QString(), QString(), false,
+                            bsAll);
     activate(main);
     clickRow(*deliveries.DBGridMain, QStringLiteral("BILLTYPE"), QStringLiteral("XS"));
     {

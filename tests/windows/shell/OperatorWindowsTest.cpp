@@ -4,11 +4,11 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/shell/OperatorStore.h"
-#include "windows/shell/Unit_EditUser.h"
-#include "windows/shell/Unit_UserManager.h"
-#include "windows/masterdata/Unit_SelectEmp.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/masterdata/Unit_SelectEmp.h"
+#include "windows/shell/Unit_EditUser.h"
+#include "windows/shell/Unit_UserManager.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +23,10 @@
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 class OperatorWindowsTest : public DmTest {
 protected:
@@ -62,7 +65,8 @@ protected:
     int catalogueRows() { return scalar(QStringLiteral("SELECT COUNT(*) FROM ZLFUNMODULE")).toInt(); }
     int canPop(const QString &code, int mainKey)
     {
-        return scalar(QStringLiteral("SELECT CANPOP FROM ZLUSERMODULE WHERE USERCODE = ? AND MAINKEY = ?"), {code, mainKey})
+        return scalar(QStringLiteral("SELECT CANPOP FROM ZLUSERMODULE WHERE USERCODE = ? AND MAINKEY = ?"),
+                      {code, mainKey})
             .toInt();
     }
 
@@ -95,7 +99,8 @@ protected:
             QTableView *view = picker.gdGrid->view();
             for (int r = 0; r < view->model()->rowCount(); ++r) {
                 const int row = picker.gdGrid->model()->dataRow(r);
-                if (picker.shownRows().value(row, QStringLiteral("EMPCODE")).toString().trimmed() == QLatin1String(code)) {
+                if (picker.shownRows().value(row, QStringLiteral("EMPCODE")).toString().trimmed() ==
+                    QLatin1String(code)) {
                     view->setCurrentIndex(view->model()->index(r, 0));
                     click(picker.btnSelect);
                     return;
@@ -115,15 +120,18 @@ protected:
 
 TEST_F(OperatorWindowsTest, AnAddedOperatorHasHashedSecretsAndADeniedRowPerCatalogueEntry)
 {
-    const QString stored = scalar(QStringLiteral("SELECT USERPASSWORD FROM ZLUSERINFO WHERE USERCODE = 'E1'")).toString();
+    const QString stored =
+        scalar(QStringLiteral("SELECT USERPASSWORD FROM ZLUSERINFO WHERE USERCODE = 'E1'")).toString();
     EXPECT_TRUE(PasswordHash::isHash(stored));
-    EXPECT_TRUE(PasswordHash::isHash(scalar(QStringLiteral("SELECT USERDAAN FROM ZLUSERINFO WHERE USERCODE = 'E1'")).toString()));
+    EXPECT_TRUE(PasswordHash::isHash(
+        scalar(QStringLiteral("SELECT USERDAAN FROM ZLUSERINFO WHERE USERCODE = 'E1'")).toString()));
     EXPECT_TRUE(OperatorLogin::checkLogin(dm(), q("张三"), QStringLiteral("pw1")).has_value());
     EXPECT_TRUE(OperatorLogin::hintMatches(dm(), q("张三"), q("我的生日是多少"), QStringLiteral("0101")));
 
     EXPECT_GT(catalogueRows(), 0);
     EXPECT_EQ(rightsRows(QStringLiteral("E1")), catalogueRows());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZLUSERMODULE WHERE USERCODE = 'E1' AND CANPOP <> 0")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZLUSERMODULE WHERE USERCODE = 'E1' AND CANPOP <> 0")).toInt(),
+              0);
 }
 
 TEST_F(OperatorWindowsTest, AddingRefusesTakenCodesTakenNamesAndTheAdministratorsNames)
@@ -286,7 +294,8 @@ TEST_F(OperatorWindowsTest, RefusalsByRowAndByWhoIsLoggedIn)
         {"E1", "E1", &TfrmUserManager::btnSelectAll, "您不是系统管理员，不能更改自己的权限，请联系管理员来操作。"},
         {"E1", "E1", &TfrmUserManager::btnClean, "您不是系统管理员，不能更改自己的权限，请联系管理员来操作。"},
         {"E1", "admin", &TfrmUserManager::btnMod, "您不是系统管理员，不能修改其它操作员信息。"},
-        {"E1", "admin", &TfrmUserManager::btnSelectAll, "您不是系统管理员，不能更改其它操作员信息，请联系管理员来操作。"},
+        {"E1", "admin", &TfrmUserManager::btnSelectAll,
+         "您不是系统管理员，不能更改其它操作员信息，请联系管理员来操作。"},
         {"E1", "admin", &TfrmUserManager::btnClean, "您不是管理员，不能更改其它操作员信息，请联系管理员来操作。"},
     };
     for (const Case &c : cases) {
@@ -414,7 +423,8 @@ TEST_F(OperatorWindowsTest, AddChecksComeInOrder)
 
 TEST_F(OperatorWindowsTest, EditingNeverShowsThePasswordAndKeepsTheCodesEmployee)
 {
-    const QString stored = scalar(QStringLiteral("SELECT USERPASSWORD FROM ZLUSERINFO WHERE USERCODE = 'E1'")).toString();
+    const QString stored =
+        scalar(QStringLiteral("SELECT USERPASSWORD FROM ZLUSERINFO WHERE USERCODE = 'E1'")).toString();
     ScriptedResponder responder;
     responder
         .answerBy([](QDialog &d) {
@@ -439,7 +449,8 @@ TEST_F(OperatorWindowsTest, EditingNeverShowsThePasswordAndKeepsTheCodesEmployee
     EXPECT_EQ(message(responder, 2), q("只能选择工号与该操作员编码相同的职员。"));
     EXPECT_EQ(message(responder, 3), q("修改用户成功，请您记住该用户的新信息。"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT USERPASSWORD FROM ZLUSERINFO WHERE USERCODE = 'E1'")).toString(), stored);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT USERNOTE FROM ZLUSERINFO WHERE USERCODE = 'E1'")).toString(), QStringLiteral("changed"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT USERNOTE FROM ZLUSERINFO WHERE USERCODE = 'E1'")).toString(),
+              QStringLiteral("changed"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT USESTATE FROM ZLUSERINFO WHERE USERCODE = 'E1'")).toInt(), 0);
 }
 

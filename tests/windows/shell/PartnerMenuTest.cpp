@@ -1,8 +1,8 @@
-#include "windows/widgets/DataGrid.h"
+#include "support/DmTest.h"
 #include "windows/masterdata/Unit_ZlCustom.h"
 #include "windows/shell/ShellWindows.h"
 #include "windows/shell/UnitMain.h"
-#include "support/DmTest.h"
+#include "windows/widgets/DataGrid.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -16,9 +16,10 @@ class PartnerMenuTest : public DmTest {};
 TEST_F(PartnerMenuTest, TheMenuItemOpensOnePartnerListUnderTheOperatorsRights)
 {
     // An operator denied deleting partners, allowed everything else.
-    execSql(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
-                           "SELECT '0001', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
-                           "CASE WHEN UPKEY = 10 AND MODULEENNAME = 'btnDel' THEN 0 ELSE 1 END FROM ZLFUNMODULE"));
+    execSql(QStringLiteral(
+        "INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, CANPOP) "
+        "SELECT '0001', MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM, "
+        "CASE WHEN UPKEY = 10 AND MODULEENNAME = 'btnDel' THEN 0 ELSE 1 END FROM ZLFUNMODULE"));
     execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME) VALUES ('K00001', '北京')"));
     globals().sUserCode = QStringLiteral("0001");
     globals().sUserName = QStringLiteral("张三");

@@ -1,21 +1,21 @@
+#include "FlowSteps.h"
 #include "engine/core/Clock.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/documents/LineColumn.h"
+#include "support/DmTest.h"
+#include "support/ScriptedResponder.h"
+#include "windows/documents/Unit_SelectDBill.h"
 #include "windows/documents/sales/Unit_SXCH.h"
 #include "windows/documents/sales/Unit_SXCHBill.h"
 #include "windows/documents/sales/Unit_SXCHD.h"
 #include "windows/documents/sales/Unit_SXCHDBill.h"
 #include "windows/documents/sales/Unit_SXTH.h"
 #include "windows/documents/sales/Unit_SXTHBill.h"
-#include "windows/documents/Unit_SelectDBill.h"
 #include "windows/masterdata/Unit_SelectCustom.h"
 #include "windows/masterdata/Unit_SelectSp.h"
 #include "windows/shell/ShellWindows.h"
 #include "windows/shell/UnitMain.h"
-#include "support/DmTest.h"
-#include "support/ScriptedResponder.h"
-#include "FlowSteps.h"
+#include "windows/widgets/DataGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -295,8 +295,8 @@ TEST_F(SalesDeliveryFlowTest, AReturnEnteredFromTheMenuPutsTheGoodsBackOnApprova
     EXPECT_EQ(responder.shown().front().title, q("新建销售退货单"));
     ASSERT_TRUE(code.startsWith(QStringLiteral("XT.")));
     EXPECT_EQ(stock("S001"), QStringLiteral("7.00"));
-    EXPECT_EQ(DbDecimal::fromDb(scalar(QStringLiteral("SELECT SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = 'S001'"),
-                                       {kWarehouse})),
+    EXPECT_EQ(DbDecimal::fromDb(scalar(
+                  QStringLiteral("SELECT SPPRICE FROM STOCKINFO WHERE CKNAME = ? AND SPCODE = 'S001'"), {kWarehouse})),
               Decimal::fromInt(8)); // the cost stays
     const DataSetModel *rows = returns->DBGridMain->model();
     ASSERT_EQ(rows->rowCount(), 1);

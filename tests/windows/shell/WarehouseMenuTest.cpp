@@ -1,11 +1,11 @@
-#include "windows/widgets/DataGrid.h"
-#include "windows/masterdata/Unit_Group.h"
-#include "windows/masterdata/Unit_ZlCkInfo.h"
 #include "engine/shell/MainMenuItems.h"
-#include "windows/shell/ShellWindows.h"
-#include "windows/shell/UnitMain.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/masterdata/Unit_Group.h"
+#include "windows/masterdata/Unit_ZlCkInfo.h"
+#include "windows/shell/ShellWindows.h"
+#include "windows/shell/UnitMain.h"
+#include "windows/widgets/DataGrid.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -1,19 +1,19 @@
 #include "engine/core/AccountSetRegistry.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Common.h"
-#include "windows/widgets/CommonDialogs.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/PasswordHash.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/SqlStatement.h"
 #include "engine/core/UnitDm.h"
+#include "support/ScriptedResponder.h"
+#include "support/TemplateDb.h"
+#include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/Unit_AddDB.h"
 #include "windows/widgets/Unit_NetConfig.h"
 #include "windows/widgets/Unit_SelectDB.h"
 #include "windows/widgets/Unit_YunConfig.h"
-#include "support/ScriptedResponder.h"
-#include "support/TemplateDb.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +43,8 @@ protected:
         m_saved = globals();
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("data")));
-        for (const auto &[source, name] : {std::pair{templateDbPath(), "Template.FDB"}, std::pair{registryDbPath(), "MUTILDB.FDB"}}) {
+        for (const auto &[source, name] :
+             {std::pair{templateDbPath(), "Template.FDB"}, std::pair{registryDbPath(), "MUTILDB.FDB"}}) {
             const QString target = dataDir() + QLatin1String(name);
             ASSERT_TRUE(QFile::copy(source, target)) << source.toStdString();
             QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -74,26 +75,31 @@ protected:
         QStringList result;
         const DataSet data = registry.list();
         for (int r = 0; r < data.rowCount(); ++r)
-            result << QStringLiteral("%1|%2|%3").arg(data.value(r, QStringLiteral("DBNAME")).toString(),
-                                                     data.value(r, QStringLiteral("DBDATE")).toDate().toString(Qt::ISODate),
-                                                     data.value(r, QStringLiteral("DBNOTE")).toString());
+            result << QStringLiteral("%1|%2|%3")
+                          .arg(data.value(r, QStringLiteral("DBNAME")).toString(),
+                               data.value(r, QStringLiteral("DBDATE")).toDate().toString(Qt::ISODate),
+                               data.value(r, QStringLiteral("DBNOTE")).toString());
         return result;
     }
 
     QString storedPassword(const QString &name)
     {
-        return Sql::scalar(registry.database(), QStringLiteral("SELECT DBPWD FROM MUTILDBTABLE WHERE DBNAME = ?"), {name}).toString();
+        return Sql::scalar(registry.database(), QStringLiteral("SELECT DBPWD FROM MUTILDBTABLE WHERE DBNAME = ?"),
+                           {name})
+            .toString();
     }
 
     int idOf(const QString &name)
     {
-        const QVariant id = Sql::scalar(registry.database(), QStringLiteral("SELECT ID FROM MUTILDBTABLE WHERE DBNAME = ?"), {name});
+        const QVariant id =
+            Sql::scalar(registry.database(), QStringLiteral("SELECT ID FROM MUTILDBTABLE WHERE DBNAME = ?"), {name});
         return id.isNull() ? -1 : id.toInt();
     }
 
     void insertRow(const QString &name, const QString &password)
     {
-        Sql::change(registry.database(), QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBPWD, DBDATE) VALUES (?, ?, ?)"),
+        Sql::change(registry.database(),
+                    QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBPWD, DBDATE) VALUES (?, ?, ?)"),
                     {name, password, kToday});
     }
 
@@ -111,7 +117,8 @@ TEST_F(AccountSets, CreateCopiesTheTemplateAndAddsARowWithTheDefaultPasswordHash
     connectRegistry();
     ASSERT_TRUE(registry.create(QStringLiteral("Shop1"), QStringLiteral("门店一")));
     EXPECT_TRUE(QFileInfo(dataDir() + QStringLiteral("Shop1.FDB")).isFile());
-    EXPECT_EQ(QFileInfo(dataDir() + QStringLiteral("Shop1.FDB")).size(), QFileInfo(dataDir() + QStringLiteral("Template.FDB")).size());
+    EXPECT_EQ(QFileInfo(dataDir() + QStringLiteral("Shop1.FDB")).size(),
+              QFileInfo(dataDir() + QStringLiteral("Template.FDB")).size());
     EXPECT_EQ(rows(), QStringList{QStringLiteral("Shop1|2024-03-15|门店一")});
     const QString stored = storedPassword(QStringLiteral("Shop1"));
     EXPECT_TRUE(PasswordHash::isHash(stored));
@@ -292,7 +299,8 @@ TEST_F(SelectDBWindow, ANewSetIsListedAtOnceAndCanBeEntered)
     });
     responder.answerYes();
     QTest::mouseClick(window->btnAdd, Qt::LeftButton);
-    EXPECT_EQ(texts(responder), (std::vector<QString>{QStringLiteral("TfrmAddDB:新建账套"), QStringLiteral("友情提示:建立账套成功。")}));
+    EXPECT_EQ(texts(responder),
+              (std::vector<QString>{QStringLiteral("TfrmAddDB:新建账套"), QStringLiteral("友情提示:建立账套成功。")}));
     EXPECT_TRUE(QFileInfo(dataDir() + QStringLiteral("Shop1.FDB")).isFile());
     EXPECT_EQ(rows(), QStringList{QStringLiteral("Shop1|2024-03-15|总店")});
     EXPECT_EQ(shownNames(), QStringList{QStringLiteral("Shop1")});
@@ -319,8 +327,9 @@ TEST_F(SelectDBWindow, TheNewSetDialogRefusesBadNames)
         const char *name;
         const QString &message;
     } cases[] = {
-        {"   ", blank},           {"../Shop9", blank}, {"sub/Shop9", blank},     {"..\\Shop9", blank},
-        {"template.FDB", builtIn}, {"Template", exists}, {"tEMPLATE", exists}, {" shop1 ", exists},
+        {"   ", blank},       {"../Shop9", blank},       {"sub/Shop9", blank},
+        {"..\\Shop9", blank}, {"template.FDB", builtIn}, {"Template", exists},
+        {"tEMPLATE", exists}, {" shop1 ", exists},
     };
     for (const auto &c : cases) {
         ScriptedResponder responder;
@@ -332,7 +341,8 @@ TEST_F(SelectDBWindow, TheNewSetDialogRefusesBadNames)
         EXPECT_EQ(texts(responder), std::vector<QString>{c.message}) << c.name;
         EXPECT_TRUE(dialog.isVisible()) << c.name;
     }
-    EXPECT_EQ(dataFiles(), (QStringList{QStringLiteral("MUTILDB.FDB"), QStringLiteral("Shop1.FDB"), QStringLiteral("Template.FDB")}));
+    EXPECT_EQ(dataFiles(), (QStringList{QStringLiteral("MUTILDB.FDB"), QStringLiteral("Shop1.FDB"),
+                                        QStringLiteral("Template.FDB")}));
     EXPECT_EQ(rows().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(appPath() + QStringLiteral("Shop9.FDB")));
 }
@@ -347,9 +357,10 @@ TEST_F(SelectDBWindow, DeletingNeedsTheSetsPassword)
 
     responder.answerYes().answerBy(typePassword(QStringLiteral("946"))).answerYes();
     QTest::mouseClick(window->btnDelete, Qt::LeftButton);
-    EXPECT_EQ(texts(responder), (std::vector<QString>{QStringLiteral("系统询问:是否真的要删除当前选中的账套文件：[ Shop1 ]"),
-                                                      QStringLiteral("QInputDialog:账套密码"),
-                                                      QStringLiteral("系统警告:您提供的账套密码不正确，不能删除。")}));
+    EXPECT_EQ(texts(responder),
+              (std::vector<QString>{QStringLiteral("系统询问:是否真的要删除当前选中的账套文件：[ Shop1 ]"),
+                                    QStringLiteral("QInputDialog:账套密码"),
+                                    QStringLiteral("系统警告:您提供的账套密码不正确，不能删除。")}));
     EXPECT_EQ(responder.shown()[1].text, QStringLiteral("输入账套密码:(默认为 947)"));
     EXPECT_TRUE(QFileInfo(dataDir() + QStringLiteral("Shop1.FDB")).isFile());
     EXPECT_EQ(rows().size(), 1);
@@ -373,8 +384,9 @@ TEST_F(SelectDBWindow, DeletingStopsOnNoOrAMissingFile)
     ASSERT_TRUE(QFile::remove(dataDir() + QStringLiteral("Shop1.FDB")));
     responder.answerYes();
     QTest::mouseClick(window->btnDelete, Qt::LeftButton);
-    EXPECT_EQ(texts(responder), (std::vector<QString>{QStringLiteral("系统询问:是否真的要删除当前选中的账套文件：[ Shop1 ]"),
-                                                      QStringLiteral("错误提示:当前选中的账套文件不存在，删除失败。")}));
+    EXPECT_EQ(texts(responder),
+              (std::vector<QString>{QStringLiteral("系统询问:是否真的要删除当前选中的账套文件：[ Shop1 ]"),
+                                    QStringLiteral("错误提示:当前选中的账套文件不存在，删除失败。")}));
     EXPECT_EQ(rows().size(), 1);
 }
 
@@ -503,7 +515,8 @@ TEST_F(ServerSettingsWindows, TheServerWindowSavesWhatTheConnectionReads)
     ScriptedResponder responder;
     responder.answerYes();
     QTest::mouseClick(frm.btnSave, Qt::LeftButton);
-    EXPECT_EQ(texts(responder), std::vector<QString>{QStringLiteral("友情提示:服务器配置信息保存成功，请重新启动本软件。")});
+    EXPECT_EQ(texts(responder),
+              std::vector<QString>{QStringLiteral("友情提示:服务器配置信息保存成功，请重新启动本软件。")});
     EXPECT_FALSE(frm.isVisible());
 
     const IniFile ini(iniPath());
@@ -578,9 +591,11 @@ TEST_F(ServerSettingsWindows, TheCloudKeyIsStoredAsOneLine)
     responder.answerYes();
     frm.memKey->setPlainText(QStringLiteral(" YWJj\r\nZGVm\nZ2hp \n"));
     QTest::mouseClick(frm.btnSave, Qt::LeftButton);
-    EXPECT_EQ(texts(responder), std::vector<QString>{QStringLiteral("友情提示:服务器配置信息保存成功，请重新启动本软件。")});
+    EXPECT_EQ(texts(responder),
+              std::vector<QString>{QStringLiteral("友情提示:服务器配置信息保存成功，请重新启动本软件。")});
     const IniFile ini(iniPath());
-    EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("UKEY"), QString()), QStringLiteral("YWJjZGVmZ2hp"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("UKEY"), QString()),
+              QStringLiteral("YWJjZGVmZ2hp"));
     EXPECT_EQ(ini.readString(QStringLiteral("SysSet"), QStringLiteral("DBType"), QString()), QStringLiteral("912"));
 
     TfrmYunConfig again;

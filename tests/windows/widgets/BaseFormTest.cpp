@@ -1,9 +1,9 @@
 #include "engine/core/Common.h"
-#include "windows/widgets/CommonDialogs.h"
-#include "windows/widgets/UnitBaseBaseInfoInputForm.h"
 #include "engine/core/UnitDm.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/UnitBaseBaseInfoInputForm.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -154,13 +154,12 @@ TEST_P(BaseFormSave, ReportsAndClosesAsTheModeSays)
 
 INSTANTIATE_TEST_SUITE_P(
     Flows, BaseFormSave,
-    ::testing::Values(
-        SaveCase{"add_ok", otAdd, nullptr, true, "保存成功，可继续录入下笔记录。", false},
-        SaveCase{"add_error", otAdd, "磁盘已满", true, "保存失败，错误信息：磁盘已满", false},
-        SaveCase{"add_false", otAdd, nullptr, false, nullptr, false},
-        SaveCase{"edit_ok", otEdit, nullptr, true, "保存成功，即将关闭该窗口。", true},
-        SaveCase{"edit_error", otEdit, "锁冲突", true, "修改失败，错误信息：锁冲突", false},
-        SaveCase{"view", otView, nullptr, true, "保存失败，不是新增或修改状态。", false}),
+    ::testing::Values(SaveCase{"add_ok", otAdd, nullptr, true, "保存成功，可继续录入下笔记录。", false},
+                      SaveCase{"add_error", otAdd, "磁盘已满", true, "保存失败，错误信息：磁盘已满", false},
+                      SaveCase{"add_false", otAdd, nullptr, false, nullptr, false},
+                      SaveCase{"edit_ok", otEdit, nullptr, true, "保存成功，即将关闭该窗口。", true},
+                      SaveCase{"edit_error", otEdit, "锁冲突", true, "修改失败，错误信息：锁冲突", false},
+                      SaveCase{"view", otView, nullptr, true, "保存失败，不是新增或修改状态。", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BaseFormSaveCheck, FailedCheckStopsSilently)

@@ -1,10 +1,10 @@
-#include "windows/widgets/DataGrid.h"
-#include "engine/core/IniFile.h"
-#include "windows/widgets/UnitBaseBaseInfoLeftManager.h"
 #include "ListWindowTesting.h"
+#include "engine/core/IniFile.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/DmGrid.h"
+#include "windows/widgets/UnitBaseBaseInfoLeftManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,13 +83,15 @@ protected:
         const struct {
             const char *code, *name, *kg;
             bool active;
-        } goods[] = {{"S00005", "扳手", "B", true},   {"S00002", "螺丝", "A", true},     {"S00007", "O'Brien 扳手", "B", true},
-                     {"S00001", "螺母", "C", false},  {"S00003", "垫片", "A", true},     {"S00006", "铆钉", "A", false},
+        } goods[] = {{"S00005", "扳手", "B", true},         {"S00002", "螺丝", "A", true},
+                     {"S00007", "O'Brien 扳手", "B", true}, {"S00001", "螺母", "C", false},
+                     {"S00003", "垫片", "A", true},         {"S00006", "铆钉", "A", false},
                      {"S00004", "钻头", "B", true}};
         for (const auto &g : goods)
-            execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPSTATE, LASTDATE) VALUES (?, ?, ?, ?, ?)"),
-                    {QString::fromLatin1(g.code), q(g.name), QString::fromLatin1(g.kg), g.active,
-                     QStringLiteral("2011-01-01")});
+            execSql(
+                QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPSTATE, LASTDATE) VALUES (?, ?, ?, ?, ?)"),
+                {QString::fromLatin1(g.code), q(g.name), QString::fromLatin1(g.kg), g.active,
+                 QStringLiteral("2011-01-01")});
         list = std::make_unique<TestList>();
         loadRights(QStringLiteral("admin"));
     }
@@ -144,7 +146,8 @@ TEST_F(BaseManager, PagesListEveryRowOnceInTheirOrder)
 TEST_F(BaseManager, AFailedLoadShowsTheErrorAndLeavesTheListEmpty)
 {
     showWindow();
-    list->listQuery().setStatement(QStringLiteral("SELECT SPCODE, NOSUCHCOLUMN FROM ZLSPINFO"), QStringLiteral("SPCODE"));
+    list->listQuery().setStatement(QStringLiteral("SELECT SPCODE, NOSUCHCOLUMN FROM ZLSPINFO"),
+                                   QStringLiteral("SPCODE"));
     ScriptedResponder responder;
     responder.answerYes();
     QTest::mouseClick(list->btnRefresh, Qt::LeftButton);
@@ -218,7 +221,10 @@ TEST_F(BaseManager, SearchBindsTheKeywordOnAFieldOfTheWindow)
         {"商品编码", "S0000", false, {"S00002", "S00003", "S00006", "S00004", "S00005", "S00007", "S00001"}},
         {"商品编码", "   ", true, {"S00002", "S00003", "S00006", "S00004", "S00005", "S00007", "S00001"}},
         // Longer than the column: simply no match.
-        {"商品编码", "SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS", true, {}},
+        {"商品编码",
+         "SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS",
+         true,
+         {}},
         {"修改日期", "2011-1-1", false, {"S00002", "S00003", "S00006", "S00004", "S00005", "S00007", "S00001"}},
     };
     for (const auto &c : cases) {

@@ -1,7 +1,7 @@
-#include "windows/widgets/ClassTree.h"
-#include "windows/widgets/Unit_ClassSelect.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/widgets/ClassTree.h"
+#include "windows/widgets/Unit_ClassSelect.h"
 
 #include <QInputDialog>
 #include <QPushButton>

@@ -208,8 +208,8 @@ TEST_F(ClassTree, AddingIsRefusedOrDroppedWithoutAName)
     struct Case {
         const char *what;
         Routine routine;
-        int selection; // 0 none, 1 root, 2 a class
-        const char *prompt; // expected prompt, or nullptr when the name is asked
+        int selection;                 // 0 none, 1 root, 2 a class
+        const char *prompt;            // expected prompt, or nullptr when the name is asked
         std::optional<QString> answer; // typed name, or none for cancel
     };
     const Case cases[] = {
@@ -294,8 +294,8 @@ TEST_F(ClassTree, RenameStoresTheNewNameAndIgnoresTheSameName)
         EXPECT_EQ(scalar(QStringLiteral("SELECT CLASSNAME FROM ZLSPCLASS WHERE ID = ?"), {tv}).toString(), q("彩电 "));
     }
     // Nothing changes and nothing is said for the same name, a blank one, or a cancel.
-    for (const std::optional<QString> &answer : {std::optional<QString>(q("  食品  ")), std::optional<QString>(q(" ")),
-                                                 std::optional<QString>()}) {
+    for (const std::optional<QString> &answer :
+         {std::optional<QString>(q("  食品  ")), std::optional<QString>(q(" ")), std::optional<QString>()}) {
         select(q("食品"));
         ScriptedResponder responder;
         if (answer)
@@ -360,10 +360,10 @@ TEST_F(ClassTree, DeleteRefusesClassesWithSubClassesOrRecords)
         select(q("空类"));
         DeleteClass(QLatin1String(t.classTable), QLatin1String(t.dataTable), tree); // asks and says nothing
         EXPECT_EQ(count(upper.constData()), 3);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CLASSNAME = ?").arg(QLatin1String(upper)),
-                         {q("空类")})
-                      .toInt(),
-                  0);
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CLASSNAME = ?").arg(QLatin1String(upper)), {q("空类")})
+                .toInt(),
+            0);
     }
 }
 

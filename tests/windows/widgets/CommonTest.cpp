@@ -1,5 +1,5 @@
-#include "engine/core/Clock.h"
 #include "engine/core/Common.h"
+#include "engine/core/Clock.h"
 #include "windows/widgets/CommonDialogs.h"
 
 #include <QCheckBox>
@@ -29,7 +29,10 @@
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 Decimal dec(const char *text)
 {
@@ -46,7 +49,10 @@ struct MoneyCase {
     const char *capitals;
 };
 
-void PrintTo(const MoneyCase &c, std::ostream *os) { *os << c.amount; }
+void PrintTo(const MoneyCase &c, std::ostream *os)
+{
+    *os << c.amount;
+}
 
 class MoneyToChineseTest : public ::testing::TestWithParam<MoneyCase> {};
 
@@ -55,22 +61,19 @@ TEST_P(MoneyToChineseTest, SpellsEveryDigitWithItsUnit)
     EXPECT_EQ(MoneyToChinese(dec(GetParam().amount)), q(GetParam().capitals));
 }
 
-INSTANTIATE_TEST_SUITE_P(Amounts, MoneyToChineseTest, ::testing::Values(
-    MoneyCase{"1234.56", "壹仟贰佰叁拾肆元伍角陆分"},
-    MoneyCase{"100", "壹佰零拾零元零角零分"},
-    MoneyCase{"0", "零元零角零分"},
-    MoneyCase{"-5", "负伍元零角零分"},
-    MoneyCase{"1234567890", "壹拾贰亿叁仟肆佰伍拾陆万柒仟捌佰玖拾零元零角零分"},
-    MoneyCase{"100000000000", "壹仟零佰零拾零亿零仟零佰零拾零万零仟零佰零拾零元零角零分"},
-    // Rounded to fen half away from zero, exactly.
-    MoneyCase{"1.005", "壹元零角壹分"},
-    MoneyCase{"-1.005", "负壹元零角壹分"},
-    MoneyCase{"0.994", "零元玖角玖分"},
-    MoneyCase{"9.995", "壹拾零元零角零分"},
-    // What rounds to zero is not negative.
-    MoneyCase{"-0.004", "零元零角零分"},
-    // Past the hundred-billions the ten-thousand cycle goes on.
-    MoneyCase{"1000000000000", "壹万零仟零佰零拾零亿零仟零佰零拾零万零仟零佰零拾零元零角零分"}));
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, MoneyToChineseTest,
+    ::testing::Values(MoneyCase{"1234.56", "壹仟贰佰叁拾肆元伍角陆分"}, MoneyCase{"100", "壹佰零拾零元零角零分"},
+                      MoneyCase{"0", "零元零角零分"}, MoneyCase{"-5", "负伍元零角零分"},
+                      MoneyCase{"1234567890", "壹拾贰亿叁仟肆佰伍拾陆万柒仟捌佰玖拾零元零角零分"},
+                      MoneyCase{"100000000000", "壹仟零佰零拾零亿零仟零佰零拾零万零仟零佰零拾零元零角零分"},
+                      // Rounded to fen half away from zero, exactly.
+                      MoneyCase{"1.005", "壹元零角壹分"}, MoneyCase{"-1.005", "负壹元零角壹分"},
+                      MoneyCase{"0.994", "零元玖角玖分"}, MoneyCase{"9.995", "壹拾零元零角零分"},
+                      // What rounds to zero is not negative.
+                      MoneyCase{"-0.004", "零元零角零分"},
+                      // Past the hundred-billions the ten-thousand cycle goes on.
+                      MoneyCase{"1000000000000", "壹万零仟零佰零拾零亿零仟零佰零拾零万零仟零佰零拾零元零角零分"}));
 
 // ---- IsValidDate ----
 
@@ -79,7 +82,10 @@ struct DateTextCase {
     bool valid;
 };
 
-void PrintTo(const DateTextCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
+void PrintTo(const DateTextCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class IsValidDateTest : public ::testing::TestWithParam<DateTextCase> {};
 
@@ -88,20 +94,14 @@ TEST_P(IsValidDateTest, AcceptsOnlyRealDatesInTheProgramFormat)
     EXPECT_EQ(IsValidDate(q(GetParam().text)), GetParam().valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, IsValidDateTest, ::testing::Values(
-    DateTextCase{"2024-02-29", true},
-    DateTextCase{"  2024-02-29\t", true},
-    DateTextCase{" 2024-02-30 ", false},
-    DateTextCase{"2023-02-29", false},
-    DateTextCase{"2024-13-01", false},
-    DateTextCase{"2024-00-10", false},
-    DateTextCase{"2024-2-5", true},
-    DateTextCase{"2024/02/05", false},
-    DateTextCase{"05-02-2024", false},
-    DateTextCase{"2024-02-05 10:00:00", false},
-    DateTextCase{"", false},
-    DateTextCase{"   ", false},
-    DateTextCase{"二〇二四-02-05", false}));
+INSTANTIATE_TEST_SUITE_P(Texts, IsValidDateTest,
+                         ::testing::Values(DateTextCase{"2024-02-29", true}, DateTextCase{"  2024-02-29\t", true},
+                                           DateTextCase{" 2024-02-30 ", false}, DateTextCase{"2023-02-29", false},
+                                           DateTextCase{"2024-13-01", false}, DateTextCase{"2024-00-10", false},
+                                           DateTextCase{"2024-2-5", true}, DateTextCase{"2024/02/05", false},
+                                           DateTextCase{"05-02-2024", false},
+                                           DateTextCase{"2024-02-05 10:00:00", false}, DateTextCase{"", false},
+                                           DateTextCase{"   ", false}, DateTextCase{"二〇二四-02-05", false}));
 
 // ---- LastDayOfMonth ----
 
@@ -110,7 +110,10 @@ struct MonthEndCase {
     QDate lastDay;
 };
 
-void PrintTo(const MonthEndCase &c, std::ostream *os) { *os << c.date.toString(Qt::ISODate).toStdString(); }
+void PrintTo(const MonthEndCase &c, std::ostream *os)
+{
+    *os << c.date.toString(Qt::ISODate).toStdString();
+}
 
 class LastDayOfMonthTest : public ::testing::TestWithParam<MonthEndCase> {};
 
@@ -119,14 +122,14 @@ TEST_P(LastDayOfMonthTest, GivesTheMonthsLastDay)
     EXPECT_EQ(LastDayOfMonth(GetParam().date), GetParam().lastDay);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, LastDayOfMonthTest, ::testing::Values(
-    MonthEndCase{QDate(2024, 2, 10), QDate(2024, 2, 29)},
-    MonthEndCase{QDate(2023, 2, 1), QDate(2023, 2, 28)},
-    MonthEndCase{QDate(2100, 2, 14), QDate(2100, 2, 28)},
-    MonthEndCase{QDate(2000, 2, 29), QDate(2000, 2, 29)},
-    MonthEndCase{QDate(2023, 12, 5), QDate(2023, 12, 31)},
-    MonthEndCase{QDate(2024, 1, 31), QDate(2024, 1, 31)},
-    MonthEndCase{QDate(2024, 4, 1), QDate(2024, 4, 30)}));
+INSTANTIATE_TEST_SUITE_P(Dates, LastDayOfMonthTest,
+                         ::testing::Values(MonthEndCase{QDate(2024, 2, 10), QDate(2024, 2, 29)},
+                                           MonthEndCase{QDate(2023, 2, 1), QDate(2023, 2, 28)},
+                                           MonthEndCase{QDate(2100, 2, 14), QDate(2100, 2, 28)},
+                                           MonthEndCase{QDate(2000, 2, 29), QDate(2000, 2, 29)},
+                                           MonthEndCase{QDate(2023, 12, 5), QDate(2023, 12, 31)},
+                                           MonthEndCase{QDate(2024, 1, 31), QDate(2024, 1, 31)},
+                                           MonthEndCase{QDate(2024, 4, 1), QDate(2024, 4, 30)}));
 
 // ---- SqlBeforeWhere ----
 
@@ -135,7 +138,10 @@ struct SqlCase {
     const char *before;
 };
 
-void PrintTo(const SqlCase &c, std::ostream *os) { *os << c.sql; }
+void PrintTo(const SqlCase &c, std::ostream *os)
+{
+    *os << c.sql;
+}
 
 class SqlBeforeWhereTest : public ::testing::TestWithParam<SqlCase> {};
 
@@ -144,15 +150,15 @@ TEST_P(SqlBeforeWhereTest, CutsBeforeTheFirstWhere)
     EXPECT_EQ(SqlBeforeWhere(q(GetParam().sql)), q(GetParam().before));
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, SqlBeforeWhereTest, ::testing::Values(
-    SqlCase{"select * from busbill where billtype='XS'", "SELECT * FROM BUSBILL "},
-    SqlCase{"select * from busbill", "select * from busbill"},
-    SqlCase{"Select Name From ZlSpInfo", "Select Name From ZlSpInfo"},
-    SqlCase{"SELECT a FROM t\nWhere a=1", "SELECT A FROM T\n"},
-    SqlCase{"select 'abc' as x from t where 1=1", "SELECT 'ABC' AS X FROM T "},
-    SqlCase{"select * from t where a in (select b from u where c=1)", "SELECT * FROM T "},
-    SqlCase{"select * from 客户 where 1=1", "SELECT * FROM 客户 "},
-    SqlCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Statements, SqlBeforeWhereTest,
+    ::testing::Values(SqlCase{"select * from busbill where billtype='XS'", "SELECT * FROM BUSBILL "},
+                      SqlCase{"select * from busbill", "select * from busbill"},
+                      SqlCase{"Select Name From ZlSpInfo", "Select Name From ZlSpInfo"},
+                      SqlCase{"SELECT a FROM t\nWhere a=1", "SELECT A FROM T\n"},
+                      SqlCase{"select 'abc' as x from t where 1=1", "SELECT 'ABC' AS X FROM T "},
+                      SqlCase{"select * from t where a in (select b from u where c=1)", "SELECT * FROM T "},
+                      SqlCase{"select * from 客户 where 1=1", "SELECT * FROM 客户 "}, SqlCase{"", ""}));
 
 // ---- GetLeftStr / GetRightStr ----
 
@@ -163,7 +169,10 @@ struct SplitCase {
     const char *right;
 };
 
-void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.text << " / " << c.separator; }
+void PrintTo(const SplitCase &c, std::ostream *os)
+{
+    *os << c.text << " / " << c.separator;
+}
 
 class ReferenceTextTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -174,15 +183,13 @@ TEST_P(ReferenceTextTest, SplitsAtTheFirstSeparator)
     EXPECT_EQ(GetRightStr(q(c.text), q(c.separator)), q(c.right));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ReferenceTextTest, ::testing::Values(
-    SplitCase{"12)Office", ")", "12", "Office"},
-    SplitCase{"Office", ")", "", ""},
-    SplitCase{"3)办公用品)文具", ")", "3", "办公用品)文具"},
-    SplitCase{")无编码", ")", "", "无编码"},
-    SplitCase{"12)", ")", "12", ""},
-    SplitCase{"", ")", "", ""},
-    SplitCase{"a::b", "::", "a", "b"},
-    SplitCase{"12)Office", "", "", ""}));
+INSTANTIATE_TEST_SUITE_P(Texts, ReferenceTextTest,
+                         ::testing::Values(SplitCase{"12)Office", ")", "12", "Office"},
+                                           SplitCase{"Office", ")", "", ""},
+                                           SplitCase{"3)办公用品)文具", ")", "3", "办公用品)文具"},
+                                           SplitCase{")无编码", ")", "", "无编码"}, SplitCase{"12)", ")", "12", ""},
+                                           SplitCase{"", ")", "", ""}, SplitCase{"a::b", "::", "a", "b"},
+                                           SplitCase{"12)Office", "", "", ""}));
 
 // ---- Base64 ----
 
@@ -191,7 +198,10 @@ struct Base64Case {
     const char *encoded;
 };
 
-void PrintTo(const Base64Case &c, std::ostream *os) { *os << c.plain; }
+void PrintTo(const Base64Case &c, std::ostream *os)
+{
+    *os << c.plain;
+}
 
 class Base64Test : public ::testing::TestWithParam<Base64Case> {};
 
@@ -201,15 +211,11 @@ TEST_P(Base64Test, EncodesUtf8AndDecodesBack)
     EXPECT_EQ(Base64Decode(q(GetParam().encoded)), q(GetParam().plain));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Base64Test, ::testing::Values(
-    Base64Case{"", ""},
-    Base64Case{"f", "Zg=="},
-    Base64Case{"fo", "Zm8="},
-    Base64Case{"foo", "Zm9v"},
-    Base64Case{"foobar", "Zm9vYmFy"},
-    Base64Case{"947", "OTQ3"},
-    Base64Case{"密码", "5a+G56CB"},
-    Base64Case{"服务器 192.168.1.8 密钥", "5pyN5Yqh5ZmoIDE5Mi4xNjguMS44IOWvhumSpQ=="}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Base64Test,
+    ::testing::Values(Base64Case{"", ""}, Base64Case{"f", "Zg=="}, Base64Case{"fo", "Zm8="}, Base64Case{"foo", "Zm9v"},
+                      Base64Case{"foobar", "Zm9vYmFy"}, Base64Case{"947", "OTQ3"}, Base64Case{"密码", "5a+G56CB"},
+                      Base64Case{"服务器 192.168.1.8 密钥", "5pyN5Yqh5ZmoIDE5Mi4xNjguMS44IOWvhumSpQ=="}));
 
 TEST(Base64, LongTextStaysOnOneLineAndWrappedTextStillDecodes)
 {
@@ -229,7 +235,10 @@ TEST(Base64, LongTextStaysOnOneLineAndWrappedTextStillDecodes)
 
 class FixedClock {
 public:
-    explicit FixedClock(QDateTime now) { Clock::setNowForTesting([now] { return now; }); }
+    explicit FixedClock(QDateTime now)
+    {
+        Clock::setNowForTesting([now] { return now; });
+    }
     ~FixedClock() { Clock::setNowForTesting({}); }
 };
 
@@ -288,9 +297,8 @@ TEST(SetViewOnly, LeavesOnlyCloseAndPrintUsable)
 
     SetViewOnly(form);
 
-    for (QWidget *w : {static_cast<QWidget *>(edtCode), static_cast<QWidget *>(label),
-                       static_cast<QWidget *>(group), static_cast<QWidget *>(memo),
-                       static_cast<QWidget *>(btnSave)})
+    for (QWidget *w : {static_cast<QWidget *>(edtCode), static_cast<QWidget *>(label), static_cast<QWidget *>(group),
+                       static_cast<QWidget *>(memo), static_cast<QWidget *>(btnSave)})
         EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
     EXPECT_TRUE(btnClose->isEnabled());
     EXPECT_TRUE(btnPrint->isEnabled());
@@ -342,7 +350,8 @@ TEST(Version, OwnExecutableCarriesTheProgramVersionOtherFilesNone)
     const QString own = QCoreApplication::applicationFilePath();
     const QString majorMinor = QStringLiteral("%1.%2").arg(VELMO_VERSION_MAJOR).arg(VELMO_VERSION_MINOR);
     EXPECT_EQ(GetMajorMinorVersion(own), majorMinor);
-    EXPECT_TRUE(GetFileVersionStr(own).startsWith(majorMinor + QLatin1Char('.'))) << GetFileVersionStr(own).toStdString();
+    EXPECT_TRUE(GetFileVersionStr(own).startsWith(majorMinor + QLatin1Char('.')))
+        << GetFileVersionStr(own).toStdString();
 
     QTemporaryFile other;
     ASSERT_TRUE(other.open());

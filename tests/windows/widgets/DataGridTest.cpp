@@ -38,11 +38,9 @@ TEST(CalculatedFields, NogetIsReceivableLessReceived)
         QVariant ys, geted;
         std::optional<Decimal> noget;
     } cases[] = {
-        {500.0, QVariant(), dec("500")},
-        {500.0, 120.25, dec("379.75")},
+        {500.0, QVariant(), dec("500")},   {500.0, 120.25, dec("379.75")},
         {12.3456, 0.0001, dec("12.3455")}, // exact, not through double arithmetic
-        {100.0, 250.0, dec("-150")},
-        {QVariant(), 50.0, std::nullopt},
+        {100.0, 250.0, dec("-150")},       {QVariant(), 50.0, std::nullopt},
     };
     for (const Case &c : cases) {
         const DataSet rows = rowsOf({QStringLiteral("YSMONEY"), QStringLiteral("GETEDMONEY")}, {{c.ys, c.geted}});
@@ -62,8 +60,8 @@ TEST(CalculatedFields, DeliveryStateOfOrders)
         QVariant qty, delivered;
         const char *state; // nullptr: nothing set
     } cases[] = {
-        {10.0, 0.0, "未到货"},     {10.0, 4.0, "部份到货"}, {10.0, 10.0, "已完成"}, {10.0, 12.0, "已完成"},
-        {10.0, -2.0, "部份到货"},  {10.0, 9.9999, "部份到货"}, {QVariant(), 3.0, nullptr}, {10.0, QVariant(), nullptr},
+        {10.0, 0.0, "未到货"},    {10.0, 4.0, "部份到货"},    {10.0, 10.0, "已完成"},     {10.0, 12.0, "已完成"},
+        {10.0, -2.0, "部份到货"}, {10.0, 9.9999, "部份到货"}, {QVariant(), 3.0, nullptr}, {10.0, QVariant(), nullptr},
     };
     for (const Case &c : cases) {
         const DataSet rows = rowsOf({QStringLiteral("BillQty"), QStringLiteral("BillDHQty")}, {{c.qty, c.delivered}});
@@ -83,7 +81,8 @@ TEST(CalculatedFields, ShowInTheGridWithTheMoneyFormat)
     DataGrid grid;
     grid.model()->addCalcField(QStringLiteral("NOGET"), &Tdm::CalcFields);
     grid.model()->setDisplayFormat(QStringLiteral("noget"), QStringLiteral("0.00"));
-    grid.setColumns({{QStringLiteral("BILLCODE"), QStringLiteral("单号")}, {QStringLiteral("NOGET"), QStringLiteral("未收")}});
+    grid.setColumns(
+        {{QStringLiteral("BILLCODE"), QStringLiteral("单号")}, {QStringLiteral("NOGET"), QStringLiteral("未收")}});
     grid.setDataSet(rowsOf({QStringLiteral("BILLCODE"), QStringLiteral("YSMONEY"), QStringLiteral("GETEDMONEY")},
                            {{QStringLiteral("A"), 500.0, QVariant()}, {QStringLiteral("B"), QVariant(), QVariant()}}));
     EXPECT_EQ(columnTexts(grid, 1), (QStringList{QStringLiteral("500.00"), QString()}));
@@ -94,8 +93,9 @@ TEST(DataSetModel, FormatsNumbersAndKeepsPlainText)
     DataGrid grid;
     grid.model()->setDisplayFormat(QStringLiteral("spqty"), QStringLiteral("0."));
     grid.model()->setDisplayFormat(QStringLiteral("SPPRICE"), QStringLiteral("0.00"));
-    grid.setDataSet(rowsOf({QStringLiteral("SPQTY"), QStringLiteral("SPPRICE"), QStringLiteral("SPCODE"), QStringLiteral("DDATE")},
-                           {{2.5, 12.345600000000001, QStringLiteral("00012"), QDate(2024, 3, 5)}}));
+    grid.setDataSet(
+        rowsOf({QStringLiteral("SPQTY"), QStringLiteral("SPPRICE"), QStringLiteral("SPCODE"), QStringLiteral("DDATE")},
+               {{2.5, 12.345600000000001, QStringLiteral("00012"), QDate(2024, 3, 5)}}));
     const QAbstractItemModel *model = grid.view()->model();
     auto cell = [&](int column, int role = Qt::DisplayRole) { return model->index(0, column).data(role); };
     EXPECT_EQ(cell(0).toString(), QStringLiteral("3"));
@@ -169,8 +169,9 @@ TEST(DataSetModel, FooterSumsExactlyWithTheColumnFormat)
     grid.model()->setDisplayFormat(QStringLiteral("SPMONEY"), QStringLiteral("0.00"));
     grid.setColumns({{QStringLiteral("SPMONEY"), QStringLiteral("金额"), 0, FooterValueType::Sum},
                      {QStringLiteral("SPNOTE"), QStringLiteral("备注")}});
-    grid.setDataSet(rowsOf({QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE")},
-                           {{0.1, QStringLiteral("x")}, {0.2, QVariant()}, {QVariant(), QVariant()}, {1234.005, QVariant()}}));
+    grid.setDataSet(
+        rowsOf({QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE")},
+               {{0.1, QStringLiteral("x")}, {0.2, QVariant()}, {QVariant(), QVariant()}, {1234.005, QVariant()}}));
     EXPECT_EQ(grid.model()->footerValue(0), dec("1234.305"));
     EXPECT_EQ(grid.footerText(0), QStringLiteral("1234.31"));
     EXPECT_EQ(grid.footerText(1), QString());
@@ -185,8 +186,9 @@ TEST(DataSetModel, RowColourHookPaintsTheWholeRow)
         const QVariant approved = rows.value(row, QStringLiteral("ISSH"));
         return !approved.isNull() && !approved.toBool() ? QColor(Qt::red) : QColor();
     });
-    grid.setDataSet(rowsOf({QStringLiteral("BILLCODE"), QStringLiteral("ISSH")},
-                           {{QStringLiteral("A"), false}, {QStringLiteral("B"), true}, {QStringLiteral("C"), QVariant()}}));
+    grid.setDataSet(
+        rowsOf({QStringLiteral("BILLCODE"), QStringLiteral("ISSH")},
+               {{QStringLiteral("A"), false}, {QStringLiteral("B"), true}, {QStringLiteral("C"), QVariant()}}));
     const QAbstractItemModel *model = grid.view()->model();
     for (int column = 0; column < 2; ++column) {
         EXPECT_EQ(model->index(0, column).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));

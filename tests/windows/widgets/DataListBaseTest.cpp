@@ -1,12 +1,12 @@
+#include "ListWindowTesting.h"
 #include "engine/core/BillListSearch.h"
 #include "engine/core/Clock.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/SqlError.h"
-#include "windows/widgets/UnitBaseDataLeftManagerForm.h"
-#include "windows/widgets/UnitBaseDataNotLeftManagerForm.h"
-#include "ListWindowTesting.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/widgets/DataGrid.h"
+#include "windows/widgets/UnitBaseDataLeftManagerForm.h"
+#include "windows/widgets/UnitBaseDataNotLeftManagerForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,7 +73,8 @@ public:
     {
         if (failure)
             throw SqlError(QStringLiteral("connection lost"));
-        const std::optional<ListFilter> filter = SearchFilter(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs);
+        const std::optional<ListFilter> filter =
+            SearchFilter(ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs);
         if (!filter)
             return;
         LoadList(*filter);
@@ -118,8 +119,9 @@ protected:
             {"X-0001", "2024-02-12", "大华商贸", "X", false}, // another kind
         };
         for (const auto &b : bills)
-            execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, DDATE, CUSNAME, BILLTYPE, ISSH) VALUES (?, ?, ?, ?, ?)"),
-                    {QString::fromLatin1(b.code), day(b.date), q(b.customer), QString::fromLatin1(b.kind), b.approved});
+            execSql(
+                QStringLiteral("INSERT INTO BUSBILL (BILLCODE, DDATE, CUSNAME, BILLTYPE, ISSH) VALUES (?, ?, ?, ?, ?)"),
+                {QString::fromLatin1(b.code), day(b.date), q(b.customer), QString::fromLatin1(b.kind), b.approved});
         loadRights(QStringLiteral("admin"));
         list = std::make_unique<TestBillList>();
     }
@@ -180,7 +182,8 @@ TEST(DataListPeriods, ListItemsGiveTheirPeriods)
 
 TEST(DataListSearch, OnlyTheListsOwnColumnsAreSearched)
 {
-    const QList<TFieldObj> fields{{QStringLiteral("BILLCODE"), q("单据编号")}, {QStringLiteral("CUSNAME"), q("客户名称")}};
+    const QList<TFieldObj> fields{{QStringLiteral("BILLCODE"), q("单据编号")},
+                                  {QStringLiteral("CUSNAME"), q("客户名称")}};
     const struct {
         const char *field, *value;
         bool like;
@@ -189,9 +192,19 @@ TEST(DataListSearch, OnlyTheListsOwnColumnsAreSearched)
         bool accepted;
         QStringList terms;
     } cases[] = {
-        {"CUSNAME", "O'Brien", true, bsAll, "2024-02-01", true,
+        {"CUSNAME",
+         "O'Brien",
+         true,
+         bsAll,
+         "2024-02-01",
+         true,
          {"DDATE BETWEEN ? AND ?", "CUSNAME LIKE CAST(? AS VARCHAR(1002))"}},
-        {" cusname ", "O'Brien", false, bsComfir, "2024-02-01", true,
+        {" cusname ",
+         "O'Brien",
+         false,
+         bsComfir,
+         "2024-02-01",
+         true,
          {"DDATE BETWEEN ? AND ?", "CUSNAME = CAST(? AS VARCHAR(1002))", "ISSH = TRUE"}},
         {"", "O'Brien", true, bsCancel, "2024-02-01", true, {"DDATE BETWEEN ? AND ?", "ISSH = FALSE"}},
         {"CUSNAME", "   ", true, bsOver, "2024-02-01", true, {"DDATE BETWEEN ? AND ?"}},
@@ -201,8 +214,12 @@ TEST(DataListSearch, OnlyTheListsOwnColumnsAreSearched)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.field);
-        const TSearchObj search{QString::fromLatin1(c.begin), QStringLiteral("2024-02-29"), QString::fromLatin1(c.field),
-                                q(c.value), c.like, c.state};
+        const TSearchObj search{QString::fromLatin1(c.begin),
+                                QStringLiteral("2024-02-29"),
+                                QString::fromLatin1(c.field),
+                                q(c.value),
+                                c.like,
+                                c.state};
         const std::optional<ListFilter> filter = BillSearchFilter(search, fields);
         ASSERT_EQ(filter.has_value(), c.accepted);
         if (!filter)
@@ -251,16 +268,25 @@ TEST_F(DataListBase, YearAndMonthListsMoveThePeriod)
         {"year", "上一年", "2023-01-01", "2023-12-31", {"T-0009", "T-0008", "T-0007"}},
         // The month applies to the year last chosen.
         {"month", "2月份", "2023-02-01", "2023-02-28", {"T-0008", "T-0007"}},
-        {"year", "下一年", "2024-01-01", "2024-12-31",
+        {"year",
+         "下一年",
+         "2024-01-01",
+         "2024-12-31",
          {"T-0012", "T-0011", "T-0010", "T-0006", "T-0005", "T-0004", "T-0003", "T-0002", "T-0001"}},
         {"month", "下半年", "2024-06-01", "2024-12-31", {"T-0012", "T-0011", "T-0010"}},
-        {"month", "上半年", "2024-01-01", "2024-06-30",
+        {"month",
+         "上半年",
+         "2024-01-01",
+         "2024-06-30",
          {"T-0012", "T-0011", "T-0006", "T-0005", "T-0004", "T-0003", "T-0002", "T-0001"}},
         {"year", "去年", "2023-01-01", "2023-12-31", {"T-0009", "T-0008", "T-0007"}},
         // Clicking the same item again moves on from the year shown.
         {"year", "上一年", "2022-01-01", "2022-12-31", {}},
         {"year", "上一年", "2021-01-01", "2021-12-31", {}},
-        {"year", "今年", "2024-01-01", "2024-12-31",
+        {"year",
+         "今年",
+         "2024-01-01",
+         "2024-12-31",
          {"T-0012", "T-0011", "T-0010", "T-0006", "T-0005", "T-0004", "T-0003", "T-0002", "T-0001"}},
         {"month", "3月份", "2024-03-01", "2024-03-31", {"T-0005"}},
     };
@@ -391,8 +417,8 @@ TEST_F(DataListBase, PagesListEveryDocumentOnceInTheirOrder)
         EXPECT_EQ(list->lbPage->text(), q("第%1页").arg(page));
         seen << list->codes();
     }
-    EXPECT_EQ(seen, (QStringList{"T-0012", "T-0011", "T-0010", "T-0006", "T-0005", "T-0004", "T-0003", "T-0002",
-                                 "T-0001"}));
+    EXPECT_EQ(seen,
+              (QStringList{"T-0012", "T-0011", "T-0010", "T-0006", "T-0005", "T-0004", "T-0003", "T-0002", "T-0001"}));
     // Past the last row: one empty page, then "下一页>>" does nothing.
     QTest::mouseClick(list->btnNextPage, Qt::LeftButton);
     QTest::mouseClick(list->btnNextPage, Qt::LeftButton);
@@ -437,10 +463,10 @@ TEST_F(DataListBase, ToolbarAndContextMenuOfferTheDocumentOperations)
 {
     showWindow(*list);
     // The toolbar, in order, every button shown and usable.
-    const QStringList toolbar{"btnAdd", "btnMod", "btnDel", "btnView", "btnRefresh", "btnExcel",
-                              "btnPrint", "btnSh", "btnNoSh", "btnSet", "btnClose"};
+    const QStringList toolbar{"btnAdd",   "btnMod", "btnDel",  "btnView", "btnRefresh", "btnExcel",
+                              "btnPrint", "btnSh",  "btnNoSh", "btnSet",  "btnClose"};
     const QStringList captions{q("    新建    "), q("修改"), q("删除"), q("查看"), q("刷新"), q("导出"),
-                               q("打印"), q("审核"), q("去审"), q("更多"), q("退出")};
+                               q("打印"),         q("审核"), q("去审"), q("更多"), q("退出")};
     QStringList names;
     QStringList texts;
     for (int i = 0; i < list->ttBar->layout()->count(); ++i)
@@ -526,9 +552,11 @@ TEST_F(DataListBase, MenuItemsShortCutsAndDoubleClickActOnlyThroughEnabledButton
         const char *call;
     } ways[] = {
         {"N15", [](TestBillList &w) { w.N15->trigger(); }, "approve"},
-        {"Ctrl+S", [](TestBillList &w) { QTest::keyClick(w.DBGridMain->view(), Qt::Key_S, Qt::ControlModifier); }, "approve"},
+        {"Ctrl+S", [](TestBillList &w) { QTest::keyClick(w.DBGridMain->view(), Qt::Key_S, Qt::ControlModifier); },
+         "approve"},
         {"N16", [](TestBillList &w) { w.N16->trigger(); }, "unapprove"},
-        {"Ctrl+O", [](TestBillList &w) { QTest::keyClick(w.DBGridMain->view(), Qt::Key_O, Qt::ControlModifier); }, "unapprove"},
+        {"Ctrl+O", [](TestBillList &w) { QTest::keyClick(w.DBGridMain->view(), Qt::Key_O, Qt::ControlModifier); },
+         "unapprove"},
         {"N4", [](TestBillList &w) { w.N4->trigger(); }, "view"},
         {"double click", doubleClick, "view"},
     };
@@ -560,7 +588,11 @@ TEST_F(DataListBase, AFailedSearchIsShownOnceAndRestoresTheCursor)
         const char *what;
         std::function<void()> breakIt;
     } cases[] = {
-        {"statement", [&] { list->listQuery().setStatement(QStringLiteral("SELECT NOSUCHCOLUMN FROM BUSBILL"), QStringLiteral("BILLCODE")); }},
+        {"statement",
+         [&] {
+             list->listQuery().setStatement(QStringLiteral("SELECT NOSUCHCOLUMN FROM BUSBILL"),
+                                            QStringLiteral("BILLCODE"));
+         }},
         {"search", [&] { list->failure = true; }},
     };
     for (const auto &c : cases) {
@@ -586,7 +618,8 @@ TEST_F(DataListBase, CheckSKFKBillFindsTheSettledDocuments)
     const struct {
         const char *code;
         bool settled;
-    } cases[] = {{"T-0001", true}, {"  T-0001 ", true}, {"O'B-1", true}, {"T-0002", false}, {"' OR '1'='1", false}, {"", false}};
+    } cases[] = {{"T-0001", true},  {"  T-0001 ", true},    {"O'B-1", true},
+                 {"T-0002", false}, {"' OR '1'='1", false}, {"", false}};
     for (const auto &c : cases)
         EXPECT_EQ(window.CheckSKFKBill(q(c.code)), c.settled) << c.code;
 }

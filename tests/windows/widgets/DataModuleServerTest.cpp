@@ -1,9 +1,9 @@
 #include "engine/core/Common.h"
-#include "windows/widgets/CommonDialogs.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "support/DmTest.h"
 #include "support/PrivateFbServer.h"
+#include "windows/widgets/CommonDialogs.h"
 
 #include <QFile>
 
@@ -67,8 +67,9 @@ TEST_F(DataModuleServer, LocalNetworkModeConnectsWithTheSavedPasswordAndFailsWit
     errors.clear();
     writeServerSettings(s_server->password());
     ASSERT_TRUE(m_module->DataModuleCreate()) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(m_module->scalar(QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
-                                             "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+    EXPECT_EQ(m_module
+                  ->scalar(QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
+                                          "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
                   .toString()
                   .trimmed(),
               QStringLiteral("TCPv4"));

@@ -4,8 +4,8 @@
 #include "engine/core/PagedQuery.h"
 #include "engine/core/SqlError.h"
 #include "support/DmTest.h"
-#include "windows/widgets/CommonDialogs.h"
 #include "support/ScriptedResponder.h"
+#include "windows/widgets/CommonDialogs.h"
 
 namespace {
 
@@ -45,10 +45,13 @@ TEST_F(DataOperations, AutomaticCodesRunningOutTellTheUser)
     // The windows show the reason and go on without a code.
     ScriptedResponder responder;
     responder.answerYes();
-    EXPECT_EQ(AutoCodeOrNotice([&] { return dm().GetAutoCode(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral("S")); }),
+    EXPECT_EQ(AutoCodeOrNotice([&] {
+                  return dm().GetAutoCode(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral("S"));
+              }),
               QString());
     ASSERT_EQ(responder.shown().size(), 1u);
-    EXPECT_EQ(responder.shown()[0].text, QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"));
+    EXPECT_EQ(responder.shown()[0].text,
+              QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"));
     EXPECT_EQ(responder.shown()[0].title, QStringLiteral("友情提示"));
 }
 
@@ -59,9 +62,9 @@ TEST_F(DataOperations, HaveValueMatchesTheTrimmedValueOnly)
     EXPECT_FALSE(dm().HaveValue(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral("S00002")));
     // A value never becomes part of the statement.
     EXPECT_FALSE(dm().HaveValue(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral("x' OR '1'='1")));
-    EXPECT_THROW(dm().HaveValue(QStringLiteral("ZLSPINFO;DROP"), QStringLiteral("SPCODE"), QStringLiteral("x")), SqlError);
+    EXPECT_THROW(dm().HaveValue(QStringLiteral("ZLSPINFO;DROP"), QStringLiteral("SPCODE"), QStringLiteral("x")),
+                 SqlError);
 }
-
 
 TEST_F(DataOperations, ClassDescendantsDepthFirstAndCycleSafe)
 {
@@ -140,7 +143,10 @@ TEST_F(PagedLists, AnyWalkThroughThePagesShowsWhatCountingFromTheTopShows)
         const char *orderBy;
         SqlWhere where;
     } lists[] = {
-        {"BILLCODE DESC", {}}, {"billcode", {}}, {"BILLCODE DESC", approved}, {"ISSH, BILLCODE", {}},
+        {"BILLCODE DESC", {}},
+        {"billcode", {}},
+        {"BILLCODE DESC", approved},
+        {"ISSH, BILLCODE", {}},
     };
     const int walk[] = {0, 1, 2, 3, 2, 1, 1, 2, 3, 4, 3, 0, 2, 1};
     for (const auto &list : lists) {

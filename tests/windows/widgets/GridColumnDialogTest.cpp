@@ -1,10 +1,10 @@
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/UnitDm.h"
-#include "windows/widgets/Unit_SetColVisible.h"
-#include "windows/widgets/Unit_strGridColSet.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/DmGrid.h"
+#include "windows/widgets/Unit_SetColVisible.h"
+#include "windows/widgets/Unit_strGridColSet.h"
 
 #include <QInputDialog>
 #include <QPushButton>
@@ -31,7 +31,8 @@ protected:
     {
         DmTest::SetUp();
         execSql(QStringLiteral("DELETE FROM SYSFIELDINFO"));
-        execSql(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES ('BUSBILL', 'CUSNAME', '供应商', 'CKJH')"));
+        execSql(QStringLiteral(
+            "INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES ('BUSBILL', 'CUSNAME', '供应商', 'CKJH')"));
         dm().fdMemField = dm().query(QStringLiteral("SELECT * FROM SYSFIELDINFO"));
         grid = makeGrid();
     }
@@ -55,9 +56,11 @@ protected:
     QStringList stored()
     {
         QStringList rows;
-        const DataSet all = dm().query(QStringLiteral("SELECT FTABLENAME, FFIELDNAME, SHOWNAME, FLAG FROM SYSFIELDINFO ORDER BY FLAG, FFIELDNAME"));
+        const DataSet all = dm().query(QStringLiteral(
+            "SELECT FTABLENAME, FFIELDNAME, SHOWNAME, FLAG FROM SYSFIELDINFO ORDER BY FLAG, FFIELDNAME"));
         for (int r = 0; r < all.rowCount(); ++r)
-            rows << QStringList{all.value(r, 0).toString(), all.value(r, 1).toString(), all.value(r, 2).toString(), all.value(r, 3).toString()}
+            rows << QStringList{all.value(r, 0).toString(), all.value(r, 1).toString(), all.value(r, 2).toString(),
+                                all.value(r, 3).toString()}
                         .join(QLatin1Char('/'));
         return rows;
     }
@@ -100,10 +103,11 @@ TEST_F(SetColDialog, RenamingStoresTheCaptionForTheListsFamily)
                                              QStringLiteral("系统询问:确定要设置当前的列参数吗？"),
                                              QStringLiteral("友情提示:设置成功,下次进入该窗口后生效。")}));
     EXPECT_EQ(form.FFlag, QStringLiteral("SXCH"));
-    EXPECT_FALSE(grid->isColumnVisible(2)); // at once
+    EXPECT_FALSE(grid->isColumnVisible(2));                      // at once
     EXPECT_EQ(grid->columnTitle(1), QStringLiteral("客户名称")); // from the next opening on
-    const QStringList expected{QStringLiteral("BUSBILL/CUSNAME/供应商/CKJH"), QStringLiteral("BUSBILL/BILLCODE/单据编号/SXCH"),
-                               QStringLiteral("BUSBILL/BILLMONEY/金额/SXCH"), QStringLiteral("BUSBILL/CUSNAME/购货单位/SXCH")};
+    const QStringList expected{
+        QStringLiteral("BUSBILL/CUSNAME/供应商/CKJH"), QStringLiteral("BUSBILL/BILLCODE/单据编号/SXCH"),
+        QStringLiteral("BUSBILL/BILLMONEY/金额/SXCH"), QStringLiteral("BUSBILL/CUSNAME/购货单位/SXCH")};
     EXPECT_EQ(stored(), expected);
 
     // Saving the same rename again rewrites the same rows.
@@ -115,7 +119,8 @@ TEST_F(SetColDialog, RenamingStoresTheCaptionForTheListsFamily)
     EXPECT_EQ(dm().fdMemField.rowCount(), 4);
 
     auto reopened = makeGrid();
-    DmGrid::GetFieldInfo(reopened.get(), Tdm::FieldInfoFilter(QStringLiteral("BUSBILL")).withFlag(QStringLiteral("SXCH")));
+    DmGrid::GetFieldInfo(reopened.get(),
+                         Tdm::FieldInfoFilter(QStringLiteral("BUSBILL")).withFlag(QStringLiteral("SXCH")));
     EXPECT_EQ(reopened->columnTitle(1), QStringLiteral("购货单位"));
 }
 
@@ -184,8 +189,9 @@ TEST_F(SetColDialog, NoToTheQuestionOrNoSelectionChangesNothing)
         .answerNo();
     TfrmSetCol form;
     form.ShowMe(grid.get(), QString(), QStringLiteral("frmSXCH"), true);
-    EXPECT_EQ(texts(responder), (QStringList{QStringLiteral("表格列设置:"), QStringLiteral("友情提示:请选择表格中需要修改的名称。"),
-                                             QStringLiteral("系统询问:确定要设置当前的列参数吗？")}));
+    EXPECT_EQ(texts(responder),
+              (QStringList{QStringLiteral("表格列设置:"), QStringLiteral("友情提示:请选择表格中需要修改的名称。"),
+                           QStringLiteral("系统询问:确定要设置当前的列参数吗？")}));
     EXPECT_EQ(responder.shown()[0].result, QDialog::Rejected);
     for (int column = 0; column < grid->columnCount(); ++column)
         EXPECT_TRUE(grid->isColumnVisible(column));
@@ -195,7 +201,8 @@ TEST_F(SetColDialog, NoToTheQuestionOrNoSelectionChangesNothing)
 TEST(StrGridColSet, HidesAndShowsTitledColumns)
 {
     QTableWidget lines(3, 5);
-    lines.setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("商品编码"), QStringLiteral(" "), QStringLiteral("数量"), QStringLiteral("单价")});
+    lines.setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("商品编码"), QStringLiteral(" "),
+                                     QStringLiteral("数量"), QStringLiteral("单价")});
     for (int column = 0; column < 5; ++column)
         lines.setColumnWidth(column, 90 + column);
     lines.hideColumn(4);
@@ -208,7 +215,8 @@ TEST(StrGridColSet, HidesAndShowsTitledColumns)
             QStringList listed;
             for (int i = 0; i < 3; ++i)
                 listed << form.lView->topLevelItem(i)->text(1);
-            EXPECT_EQ(listed, (QStringList{QStringLiteral("商品编码"), QStringLiteral("数量"), QStringLiteral("单价")}));
+            EXPECT_EQ(listed,
+                      (QStringList{QStringLiteral("商品编码"), QStringLiteral("数量"), QStringLiteral("单价")}));
             EXPECT_EQ(form.lView->topLevelItem(2)->checkState(0), Qt::Unchecked);
             form.lView->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
             form.lView->topLevelItem(2)->setCheckState(0, Qt::Checked);
@@ -218,8 +226,9 @@ TEST(StrGridColSet, HidesAndShowsTitledColumns)
         .answerYes();
     TfrmstrGridColSet form;
     form.ShowME(&lines);
-    EXPECT_EQ(texts(responder), (QStringList{QStringLiteral("表格列设置:"), QStringLiteral("系统询问:确定要设置当前表格列参数吗？"),
-                                             QStringLiteral("友情提示:设置成功。")}));
+    EXPECT_EQ(texts(responder),
+              (QStringList{QStringLiteral("表格列设置:"), QStringLiteral("系统询问:确定要设置当前表格列参数吗？"),
+                           QStringLiteral("友情提示:设置成功。")}));
     EXPECT_FALSE(lines.isColumnHidden(0));
     EXPECT_EQ(lines.columnWidth(1), 91);
     EXPECT_EQ(lines.columnWidth(2), 92);

@@ -1,7 +1,7 @@
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
 #include "engine/core/UnitDm.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/DmGrid.h"
 
 #include <QDir>
@@ -31,7 +31,8 @@ protected:
                        {QStringLiteral("SPNAME"), QStringLiteral("商品名称"), 150},
                        {QStringLiteral("SPQTY"), QStringLiteral("数量"), 60},
                        {QStringLiteral("SPMONEY"), QStringLiteral("金额"), 70}});
-        DataSet rows(QStringList{QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPQTY"), QStringLiteral("SPMONEY")});
+        DataSet rows(QStringList{QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPQTY"),
+                                 QStringLiteral("SPMONEY")});
         rows.appendRow({QStringLiteral("S00001"), QStringLiteral("螺丝"), 2.0, 10.5});
         rows.appendRow({QStringLiteral("S00002"), QStringLiteral("螺母"), 3.0, 0.25});
         g->setDataSet(rows);
@@ -60,7 +61,7 @@ protected:
 
 TEST_F(GridLayout, RoundTripKeepsOrderVisibilityAndWidths)
 {
-    grid->moveColumn(3, 0);      // 金额 first
+    grid->moveColumn(3, 0); // 金额 first
     grid->setColumnVisible(1, false);
     grid->setColumnWidth(2, 900); // taken for damage when read back
     grid->setColumnWidth(0, 120);
@@ -124,8 +125,10 @@ TEST_F(GridLayout, FooterSumsFollowTheUsersCaptions)
 {
     Tdm module;
     module.setIdleTimerRunning(false);
-    module.fdMemField.setColumns({QStringLiteral("FTABLENAME"), QStringLiteral("FFIELDNAME"), QStringLiteral("SHOWNAME"), QStringLiteral("FLAG")});
-    module.fdMemField.appendRow({QStringLiteral("ZLSPINFO"), QStringLiteral("SPMONEY"), QStringLiteral("货款"), QString()});
+    module.fdMemField.setColumns({QStringLiteral("FTABLENAME"), QStringLiteral("FFIELDNAME"),
+                                  QStringLiteral("SHOWNAME"), QStringLiteral("FLAG")});
+    module.fdMemField.appendRow(
+        {QStringLiteral("ZLSPINFO"), QStringLiteral("SPMONEY"), QStringLiteral("货款"), QString()});
     DmGrid::GetFieldInfo(grid.get(), Tdm::FieldInfoFilter(QStringLiteral("ZLSPINFO")));
 
     // The design caption no longer names a column; a caption nobody has changes nothing.

@@ -1,9 +1,9 @@
+#include "engine/core/DataClearing.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
-#include "engine/core/DataClearing.h"
-#include "windows/widgets/Unit_InitSys.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/widgets/Unit_InitSys.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -13,7 +13,10 @@
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 // One row in every table of the list, with advance balances and an account movement sum that
 // the documents would have built up.
@@ -69,7 +72,8 @@ protected:
         globals().sUserName = QStringLiteral("admin");
         dm().loadRights();
         for (const auto &r : kOneRowEach)
-            execSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(r.table), QLatin1String(r.columns), q(r.values)));
+            execSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(QLatin1String(r.table), QLatin1String(r.columns), q(r.values)));
         m_logRows = logRows();
     }
 
@@ -77,7 +81,9 @@ protected:
     int logRows() { return scalar(QStringLiteral("SELECT COUNT(*) FROM TABLE_EX2")).toInt(); }
     QString balances()
     {
-        return scalar(QStringLiteral("SELECT CAST(YSMONEY AS INTEGER) || '/' || CAST(YFMONEY AS INTEGER) FROM ZLCUSTOM")).toString() +
+        return scalar(
+                   QStringLiteral("SELECT CAST(YSMONEY AS INTEGER) || '/' || CAST(YFMONEY AS INTEGER) FROM ZLCUSTOM"))
+                   .toString() +
                QLatin1Char(' ') + scalar(QStringLiteral("SELECT CAST(BANKMONEY AS INTEGER) FROM ZLBANK")).toString();
     }
     // Rows left in each listed table, in list order.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/UnitDm.h"
+#include "windows/widgets/DataGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,9 +32,12 @@ struct ModuleRight {
 inline void grantModules(Tdm &dm, std::initializer_list<ModuleRight> rights)
 {
     for (const ModuleRight &r : rights) {
-        dm.exec(QStringLiteral("INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (?, ?, ?, 'c', ?)"),
-                {r.key, r.upKey, QString::fromLatin1(r.name), r.ifForm});
-        dm.exec(QStringLiteral("INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, MODULEENNAME, CANPOP) VALUES ('E00001', ?, ?, ?)"),
+        dm.exec(
+            QStringLiteral(
+                "INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (?, ?, ?, 'c', ?)"),
+            {r.key, r.upKey, QString::fromLatin1(r.name), r.ifForm});
+        dm.exec(QStringLiteral(
+                    "INSERT INTO ZLUSERMODULE (USERCODE, MAINKEY, MODULEENNAME, CANPOP) VALUES ('E00001', ?, ?, ?)"),
                 {r.key, QString::fromLatin1(r.name), r.canPop});
     }
 }

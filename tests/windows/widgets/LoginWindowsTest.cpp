@@ -1,14 +1,14 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/OperatorLogin.h"
 #include "engine/core/PasswordHash.h"
+#include "support/DmTest.h"
+#include "support/ScriptedResponder.h"
 #include "windows/widgets/Unit_GetPassWord.h"
 #include "windows/widgets/Unit_LockSys.h"
 #include "windows/widgets/Unit_Login.h"
 #include "windows/widgets/Unit_ModPWD.h"
 #include "windows/widgets/Unit_ModWenTi.h"
 #include "windows/widgets/Unit_SetNewPWD.h"
-#include "support/DmTest.h"
-#include "support/ScriptedResponder.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -18,7 +18,10 @@
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 void showActive(QWidget &w)
 {
@@ -32,9 +35,10 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
-        execSql(QStringLiteral("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USESTATE, USERWENTI, USERDAAN) "
-                               "VALUES ('E001', 'zhang', 'old', 1, ?, '0101')"),
-                {q("我的生日是多少")});
+        execSql(
+            QStringLiteral("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USESTATE, USERWENTI, USERDAAN) "
+                           "VALUES ('E001', 'zhang', 'old', 1, ?, '0101')"),
+            {q("我的生日是多少")});
         execSql(QStringLiteral("INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USESTATE) "
                                "VALUES ('E002', 'li', 'x', 0)"));
     }
@@ -86,7 +90,8 @@ TEST_F(LoginWindowsTest, LoginWithTheEmptyFirstPasswordFillsTheGlobalsAndRemembe
     EXPECT_EQ(globals().sUserCode, QStringLiteral("admin"));
     EXPECT_TRUE(PasswordHash::isHash(globals().sUserPwd)) << "no plain password kept in memory";
     EXPECT_TRUE(PasswordHash::verify(QString(), scalar(QStringLiteral("SELECT USERPASSWORD FROM ZLUSERINFO "
-                                                                      "WHERE USERCODE = 'admin'")).toString()));
+                                                                      "WHERE USERCODE = 'admin'"))
+                                                    .toString()));
     EXPECT_EQ(lastLoginUserInFile(), QStringLiteral("admin"));
 }
 

@@ -19,9 +19,12 @@
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
-template <typename T>
+template<typename T>
 T *child(QDialog &dialog, const char *name)
 {
     T *widget = dialog.findChild<T *>(QLatin1String(name));
@@ -40,11 +43,20 @@ const char *kindName(MsgKind kind)
 bool showKind(MsgKind kind, const QString &message, const QString &title)
 {
     switch (kind) {
-    case MsgKind::Info: ShowInfo(message, title); return false;
-    case MsgKind::Warning: ShowWarning(message, title); return false;
-    case MsgKind::Error: ShowError(message, title); return false;
-    case MsgKind::Question: return ShowQuestion(message, title);
-    case MsgKind::Prompt: ShowPrompt(message, title); return false;
+    case MsgKind::Info:
+        ShowInfo(message, title);
+        return false;
+    case MsgKind::Warning:
+        ShowWarning(message, title);
+        return false;
+    case MsgKind::Error:
+        ShowError(message, title);
+        return false;
+    case MsgKind::Question:
+        return ShowQuestion(message, title);
+    case MsgKind::Prompt:
+        ShowPrompt(message, title);
+        return false;
     }
     return false;
 }
@@ -60,7 +72,10 @@ struct KindCase {
     QColor titleText;
 };
 
-void PrintTo(const KindCase &c, std::ostream *os) { *os << kindName(c.kind); }
+void PrintTo(const KindCase &c, std::ostream *os)
+{
+    *os << kindName(c.kind);
+}
 
 class MsgKindTest : public ::testing::TestWithParam<KindCase> {};
 
@@ -116,12 +131,12 @@ TEST_P(MsgKindTest, ShowsTitleMessageAndTheKindsButtons)
 const QColor kGreyBar(0xE1, 0xE1, 0xE1), kDarkText(0x28, 0x28, 0x28);
 const QColor kRedBar(0xFF, 0x1C, 0x1C), kLightText(0xFD, 0xFD, 0xFD);
 
-INSTANTIATE_TEST_SUITE_P(Kinds, MsgKindTest, ::testing::Values(
-    KindCase{MsgKind::Info, "友情提示", false, "关闭", kGreyBar, kDarkText},
-    KindCase{MsgKind::Warning, "系统警告", false, "关闭", kGreyBar, kDarkText},
-    KindCase{MsgKind::Error, "错误提示", false, "关闭", kRedBar, kLightText},
-    KindCase{MsgKind::Question, "系统询问", true, "是", kGreyBar, kDarkText},
-    KindCase{MsgKind::Prompt, "友情提示", true, "是", kGreyBar, kDarkText}));
+INSTANTIATE_TEST_SUITE_P(Kinds, MsgKindTest,
+                         ::testing::Values(KindCase{MsgKind::Info, "友情提示", false, "关闭", kGreyBar, kDarkText},
+                                           KindCase{MsgKind::Warning, "系统警告", false, "关闭", kGreyBar, kDarkText},
+                                           KindCase{MsgKind::Error, "错误提示", false, "关闭", kRedBar, kLightText},
+                                           KindCase{MsgKind::Question, "系统询问", true, "是", kGreyBar, kDarkText},
+                                           KindCase{MsgKind::Prompt, "友情提示", true, "是", kGreyBar, kDarkText}));
 
 // ---- size ----
 
@@ -147,7 +162,8 @@ TEST(MsgDialogSize, OneLineGivesTheMinimumLongerMessagesGrowTheWindow)
         ShowInfo(c.message, q("友情提示"));
 
         EXPECT_EQ(size.width(), c.wider ? label.width() + 120 : TfrmMsgDialog::kMinWidth) << c.message.toStdString();
-        EXPECT_EQ(size.height(), c.taller ? label.height() + 100 : TfrmMsgDialog::kMinHeight) << c.message.toStdString();
+        EXPECT_EQ(size.height(), c.taller ? label.height() + 100 : TfrmMsgDialog::kMinHeight)
+            << c.message.toStdString();
         if (c.wider) {
             EXPECT_GT(size.width(), TfrmMsgDialog::kMinWidth);
         }
@@ -182,12 +198,24 @@ TEST_P(MsgAnswerTest, KeyOrButtonClosesWithItsAnswer)
     ScriptedResponder responder;
     responder.answerBy([&](QDialog &d) {
         switch (c.act) {
-        case Act::Enter: QTest::keyClick(&d, Qt::Key_Return); break;
-        case Act::KeypadEnter: QTest::keyClick(&d, Qt::Key_Enter, Qt::KeypadModifier); break;
-        case Act::Escape: QTest::keyClick(&d, Qt::Key_Escape); break;
-        case Act::ClickYes: QTest::mouseClick(child<QPushButton>(d, "btnYes"), Qt::LeftButton); break;
-        case Act::ClickNo: QTest::mouseClick(child<QPushButton>(d, "btnNo"), Qt::LeftButton); break;
-        case Act::ClickX: QTest::mouseClick(child<QPushButton>(d, "btnX"), Qt::LeftButton); break;
+        case Act::Enter:
+            QTest::keyClick(&d, Qt::Key_Return);
+            break;
+        case Act::KeypadEnter:
+            QTest::keyClick(&d, Qt::Key_Enter, Qt::KeypadModifier);
+            break;
+        case Act::Escape:
+            QTest::keyClick(&d, Qt::Key_Escape);
+            break;
+        case Act::ClickYes:
+            QTest::mouseClick(child<QPushButton>(d, "btnYes"), Qt::LeftButton);
+            break;
+        case Act::ClickNo:
+            QTest::mouseClick(child<QPushButton>(d, "btnNo"), Qt::LeftButton);
+            break;
+        case Act::ClickX:
+            QTest::mouseClick(child<QPushButton>(d, "btnX"), Qt::LeftButton);
+            break;
         }
         stillVisible = d.isVisible();
     });
@@ -199,17 +227,17 @@ TEST_P(MsgAnswerTest, KeyOrButtonClosesWithItsAnswer)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, MsgAnswerTest, ::testing::Values(
-    AnswerCase{MsgKind::Question, Act::Enter, true},
-    AnswerCase{MsgKind::Question, Act::KeypadEnter, true},
-    AnswerCase{MsgKind::Question, Act::ClickYes, true},
-    AnswerCase{MsgKind::Question, Act::Escape, false},
-    AnswerCase{MsgKind::Question, Act::ClickNo, false},
-    AnswerCase{MsgKind::Question, Act::ClickX, false},
-    AnswerCase{MsgKind::Info, Act::Enter, false},
-    AnswerCase{MsgKind::Info, Act::Escape, false},
-    AnswerCase{MsgKind::Info, Act::ClickYes, false},
-    AnswerCase{MsgKind::Error, Act::ClickX, false}));
+INSTANTIATE_TEST_SUITE_P(Answers, MsgAnswerTest,
+                         ::testing::Values(AnswerCase{MsgKind::Question, Act::Enter, true},
+                                           AnswerCase{MsgKind::Question, Act::KeypadEnter, true},
+                                           AnswerCase{MsgKind::Question, Act::ClickYes, true},
+                                           AnswerCase{MsgKind::Question, Act::Escape, false},
+                                           AnswerCase{MsgKind::Question, Act::ClickNo, false},
+                                           AnswerCase{MsgKind::Question, Act::ClickX, false},
+                                           AnswerCase{MsgKind::Info, Act::Enter, false},
+                                           AnswerCase{MsgKind::Info, Act::Escape, false},
+                                           AnswerCase{MsgKind::Info, Act::ClickYes, false},
+                                           AnswerCase{MsgKind::Error, Act::ClickX, false}));
 
 TEST(MsgDialog, DraggingTheTitleBarMovesTheWindow)
 {

@@ -14,14 +14,20 @@
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 struct WaitCase {
     const char *text;
     const char *shown;
 };
 
-void PrintTo(const WaitCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
+void PrintTo(const WaitCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class WaitWindowTest : public ::testing::TestWithParam<WaitCase> {};
 
@@ -40,10 +46,10 @@ TEST_P(WaitWindowTest, ShowsTheTextOrKeepsTheDefaultAndClosesAtTheEnd)
     EXPECT_FALSE(wait.isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, WaitWindowTest, ::testing::Values(
-    WaitCase{"", "正在处理，请稍后......"},
-    WaitCase{"   ", "正在处理，请稍后......"},
-    WaitCase{"正在计算库存，请稍后...", "正在计算库存，请稍后..."}));
+INSTANTIATE_TEST_SUITE_P(Texts, WaitWindowTest,
+                         ::testing::Values(WaitCase{"", "正在处理，请稍后......"},
+                                           WaitCase{"   ", "正在处理，请稍后......"},
+                                           WaitCase{"正在计算库存，请稍后...", "正在计算库存，请稍后..."}));
 
 TEST(WaitWindow, CallerMaySetTheLabelAndShowItself)
 {

@@ -1,16 +1,16 @@
 #include "engine/core/AccountSetRegistry.h"
 #include "engine/core/Common.h"
-#include "windows/widgets/CommonDialogs.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/ServerAgentClient.h"
 #include "engine/core/Settings.h"
 #include "engine/core/UnitDm.h"
-#include "windows/widgets/Unit_NetConfig.h"
-#include "windows/widgets/Unit_SelectDB.h"
 #include "support/FakeServerAgent.h"
 #include "support/PrivateFbServer.h"
 #include "support/ScriptedResponder.h"
 #include "support/TemplateDb.h"
+#include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/Unit_NetConfig.h"
+#include "windows/widgets/Unit_SelectDB.h"
 
 #include <QBuffer>
 #include <QLineEdit>
@@ -168,14 +168,23 @@ TEST(ServerAgentClient, AFailedDownloadIsAnErrorAndStillEndsTheExchange)
         const char *message; // found in the error
         QList<QByteArray> lines;
     } cases[] = {
-        {"nothing to send", [](FakeServerAgent &a) { a.serveBackup("Shop", QByteArray()); }, "没有可下载", {"DBKShop", "END"}},
+        {"nothing to send",
+         [](FakeServerAgent &a) { a.serveBackup("Shop", QByteArray()); },
+         "没有可下载",
+         {"DBKShop", "END"}},
         {"a length that is no number",
-         [](FakeServerAgent &a) { a.setHandler([](const QByteArray &line) { return line == "DBKShop" ? QByteArray("12a\r\n") : QByteArray(); }); },
-         "长度无效", {"DBKShop", "END"}},
+         [](FakeServerAgent &a) {
+             a.setHandler(
+                 [](const QByteArray &line) { return line == "DBKShop" ? QByteArray("12a\r\n") : QByteArray(); });
+         },
+         "长度无效",
+         {"DBKShop", "END"}},
         {"a silent manager", [](FakeServerAgent &a) { a.setSilent(true); }, "超时", {"DBKShop", "END"}},
         // The manager is gone: there is nobody left to say "END" to.
-        {"hung up in the second block", [&](FakeServerAgent &a) { a.serveBackup("Shop", streamOf(size), 40000); },
-         "关闭了连接", {"DBKShop", "0", "32768"}},
+        {"hung up in the second block",
+         [&](FakeServerAgent &a) { a.serveBackup("Shop", streamOf(size), 40000); },
+         "关闭了连接",
+         {"DBKShop", "0", "32768"}},
     };
     for (const auto &c : cases) {
         FakeServerAgent agent;
@@ -206,7 +215,8 @@ protected:
     {
         s_server = std::make_unique<PrivateFbServer>();
         if (!s_server->start(&s_error) ||
-            s_server->copyDatabase(registryDbPath(), QLatin1String(AccountSetRegistry::kServerRegistryFile), &s_error).isEmpty())
+            s_server->copyDatabase(registryDbPath(), QLatin1String(AccountSetRegistry::kServerRegistryFile), &s_error)
+                .isEmpty())
             s_server.reset();
     }
     static void TearDownTestSuite() { s_server.reset(); }
@@ -242,15 +252,18 @@ protected:
     void fillRegistry()
     {
         const QString connection = QStringLiteral("server-registry-setup");
-        QSqlDatabase db = DbConnection::open(connection, s_server->params(serverDir() + QLatin1String(AccountSetRegistry::kServerRegistryFile)));
+        QSqlDatabase db = DbConnection::open(
+            connection, s_server->params(serverDir() + QLatin1String(AccountSetRegistry::kServerRegistryFile)));
         {
             QSqlQuery q(db);
-            for (const char *sql : {"DELETE FROM MUTILDBTABLE", "DELETE FROM ZLCUSTOM",
-                                    "INSERT INTO ZLCUSTOM (IID, UKEY) VALUES (1, 'S0VZLUE=')",
-                                    "INSERT INTO ZLCUSTOM (IID, UKEY) VALUES (2, 'S0VZLUI=')",
-                                    "INSERT INTO MUTILDBTABLE (ID, DBNAME, DBPWD, DBDATE, UID) VALUES (1, 'Lan1', '947', '2024-01-02', NULL)",
-                                    "INSERT INTO MUTILDBTABLE (ID, DBNAME, DBPWD, DBDATE, UID) VALUES (2, 'CloudA', '947', '2024-01-03', 1)",
-                                    "INSERT INTO MUTILDBTABLE (ID, DBNAME, DBPWD, DBDATE, UID) VALUES (3, 'CloudB', '947', '2024-01-04', 2)"})
+            for (
+                const char *sql :
+                {"DELETE FROM MUTILDBTABLE", "DELETE FROM ZLCUSTOM",
+                 "INSERT INTO ZLCUSTOM (IID, UKEY) VALUES (1, 'S0VZLUE=')",
+                 "INSERT INTO ZLCUSTOM (IID, UKEY) VALUES (2, 'S0VZLUI=')",
+                 "INSERT INTO MUTILDBTABLE (ID, DBNAME, DBPWD, DBDATE, UID) VALUES (1, 'Lan1', '947', '2024-01-02', NULL)",
+                 "INSERT INTO MUTILDBTABLE (ID, DBNAME, DBPWD, DBDATE, UID) VALUES (2, 'CloudA', '947', '2024-01-03', 1)",
+                 "INSERT INTO MUTILDBTABLE (ID, DBNAME, DBPWD, DBDATE, UID) VALUES (3, 'CloudB', '947', '2024-01-04', 2)"})
                 ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
         }
         db = QSqlDatabase();
@@ -307,11 +320,13 @@ TEST_F(ServerModes, LocalNetworkAsksTheManagerThenReadsTheServersRegistry)
     for (QPushButton *hidden : {frm.btnAdd, frm.btnDelete, frm.btnPassword})
         EXPECT_TRUE(hidden->isHidden()) << hidden->text().toStdString();
     EXPECT_FALSE(frm.btnLogin->isHidden());
-    EXPECT_EQ(shownNames(frm), (QStringList{QStringLiteral("Lan1"), QStringLiteral("CloudA"), QStringLiteral("CloudB")}));
+    EXPECT_EQ(shownNames(frm),
+              (QStringList{QStringLiteral("Lan1"), QStringLiteral("CloudA"), QStringLiteral("CloudB")}));
 
     // The registry really came over the network.
     QSqlQuery q(QSqlDatabase::database(QLatin1String(Tdm::kRegistryConnectionName), false));
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION")));
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION")));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString().trimmed(), QStringLiteral("TCPv4"));
     q.finish();
@@ -326,7 +341,9 @@ TEST_F(ServerModes, LocalNetworkAsksTheManagerThenReadsTheServersRegistry)
 TEST_F(ServerModes, TheCloudListHoldsOnlyTheSetsOfItsKey)
 {
     const QString key = cloudKey();
-    QSqlDatabase setup = DbConnection::open(QStringLiteral("cloud-key-setup"), s_server->params(serverDir() + QLatin1String(AccountSetRegistry::kServerRegistryFile)));
+    QSqlDatabase setup =
+        DbConnection::open(QStringLiteral("cloud-key-setup"),
+                           s_server->params(serverDir() + QLatin1String(AccountSetRegistry::kServerRegistryFile)));
     {
         QSqlQuery q(setup);
         q.prepare(QStringLiteral("UPDATE ZLCUSTOM SET UKEY = ? WHERE IID = 1"));
@@ -376,13 +393,14 @@ TEST_F(ServerModes, FailuresOfTheServerModesOpenTheirSettingsWindow)
     const struct {
         const char *what;
         int dbType;
-        QString password;  // local network
-        QString key;       // cloud
+        QString password; // local network
+        QString key;      // cloud
         const char *prefix;
         const char *window;
     } cases[] = {
         {"wrong database password", 929, QStringLiteral("wrong"), QString(), "连接到远程服务器失败。", "TfrmNetConfig"},
-        {"cloud key of four items", 912, QString(), Base64Encode(QStringLiteral("a b c 127.0.0.1")), "连接到远程服务器失败。", "TfrmYunConfig"},
+        {"cloud key of four items", 912, QString(), Base64Encode(QStringLiteral("a b c 127.0.0.1")),
+         "连接到远程服务器失败。", "TfrmYunConfig"},
     };
     for (const auto &c : cases) {
         writeSettings(c.dbType, {{QStringLiteral("ServerIP"), PrivateFbServer::host()},

@@ -3,8 +3,8 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -30,8 +30,8 @@ TEST_F(SettingsFileTest, ConnectionModeAtStart)
         const char *file;
         int expected;
     } cases[] = {
-        {"", 326},                                  // no file at all
-        {"[FloatSet]\nDBType=929\n", 326},          // no SysSet section
+        {"", 326},                         // no file at all
+        {"[FloatSet]\nDBType=929\n", 326}, // no SysSet section
         {"[sysset]\nDBType=929\n", 929},
         {"[SysSet]\nFontSize=8\n", 326},
         {"[SysSet]\nDBType=912\n", 912},
@@ -53,7 +53,8 @@ TEST_F(SettingsFileTest, ServerKeysAndTheirDefaults)
         const char *password;
     } cases[] = {
         {"[Servercfg]\n", "127.0.0.1", 9291, "SYSDBA", "947"},
-        {"[servercfg]\nServerIP= 10.1.1.5 \nServerPort=3050\nLoginName=APP\nPWD=c2VjcmV0\n", "10.1.1.5", 3050, "APP", "secret"},
+        {"[servercfg]\nServerIP= 10.1.1.5 \nServerPort=3050\nLoginName=APP\nPWD=c2VjcmV0\n", "10.1.1.5", 3050, "APP",
+         "secret"},
         {"[Servercfg]\nPWD=\n", "127.0.0.1", 9291, "SYSDBA", ""},
         {"[Servercfg]\nServerPort=x\n", "127.0.0.1", 9291, "SYSDBA", "947"},
         // The settings window's user key is not the one the connection reads.

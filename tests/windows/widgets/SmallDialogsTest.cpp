@@ -1,10 +1,10 @@
 #include "engine/core/Common.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
+#include "support/DmTest.h"
 #include "windows/widgets/Unit_About.h"
 #include "windows/widgets/Unit_Service.h"
 #include "windows/widgets/Unit_StartTip.h"
-#include "support/DmTest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,7 +16,10 @@
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 class SmallDialogsTest : public DmTest {};
 
@@ -66,7 +69,8 @@ TEST_F(SmallDialogsTest, StartTipStoresHelpTipZeroOnlyWhenAskedNotToShowAgain)
         if (checked)
             tip.CheckBox1->click();
         tip.close(); // the window's close box
-        EXPECT_EQ(IniFile(iniPath()).readInteger(QStringLiteral("sysset"), QStringLiteral("HelpTip"), -1), checked ? 0 : 1);
+        EXPECT_EQ(IniFile(iniPath()).readInteger(QStringLiteral("sysset"), QStringLiteral("HelpTip"), -1),
+                  checked ? 0 : 1);
     }
 }
 

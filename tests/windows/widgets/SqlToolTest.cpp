@@ -1,9 +1,9 @@
 #include "engine/core/Settings.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/SqlToolStore.h"
-#include "windows/widgets/Unit_SQL.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/widgets/DataGrid.h"
+#include "windows/widgets/Unit_SQL.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -14,7 +14,10 @@
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 class SqlToolTest : public DmTest {
 protected:
@@ -22,8 +25,10 @@ protected:
     {
         DmTest::SetUp();
         logInAs(QStringLiteral("admin"));
-        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, YSMONEY) VALUES ('C1', ?, 10)"), {q("华东客户")});
-        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, YSMONEY) VALUES ('C2', ?, 20)"), {q("华南客户")});
+        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, YSMONEY) VALUES ('C1', ?, 10)"),
+                {q("华东客户")});
+        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, YSMONEY) VALUES ('C2', ?, 20)"),
+                {q("华南客户")});
     }
 
     void logInAs(const QString &code)
@@ -34,7 +39,8 @@ protected:
 
     int advance(const char *code)
     {
-        return scalar(QStringLiteral("SELECT CAST(YSMONEY AS INTEGER) FROM ZLCUSTOM WHERE CUSCODE = ?"), {QLatin1String(code)})
+        return scalar(QStringLiteral("SELECT CAST(YSMONEY AS INTEGER) FROM ZLCUSTOM WHERE CUSCODE = ?"),
+                      {QLatin1String(code)})
             .toInt();
     }
 
@@ -42,7 +48,8 @@ protected:
     int openTransactionsOfTheProgram()
     {
         const QVariant attachment = dm().scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = ?"), {attachment}).toInt();
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = ?"), {attachment})
+            .toInt();
     }
 
     // Runs the editor's text in the mode and returns the boxes shown (one is answered when told).
@@ -82,7 +89,8 @@ TEST_F(SqlToolTest, AnUpdateWithBlankLinesRunsOnceAsOneStatement)
     EXPECT_EQ(w.mmSQL->toPlainText(), QStringLiteral("UPDATE ZLCUSTOM\n"));
 
     const std::vector<ShownDialog> shown =
-        run(w, w.RadioButton2, QStringLiteral("UPDATE ZLCUSTOM\n\n   \n  SET YSMONEY = YSMONEY + 1\n\nWHERE CUSCODE = 'C1'\n"));
+        run(w, w.RadioButton2,
+            QStringLiteral("UPDATE ZLCUSTOM\n\n   \n  SET YSMONEY = YSMONEY + 1\n\nWHERE CUSCODE = 'C1'\n"));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, q("友情提示"));
     EXPECT_EQ(shown[0].text, q("更新成功。"));
@@ -95,7 +103,9 @@ TEST_F(SqlToolTest, AQueryFillsTheGridAndLeavesNoTransactionOpen)
 {
     TfrmSQL w;
     w.show();
-    EXPECT_TRUE(run(w, w.RadioButton1, QStringLiteral("  SELECT CUSCODE, CUSNAME FROM ZLCUSTOM ORDER BY CUSCODE  "), false).empty());
+    EXPECT_TRUE(
+        run(w, w.RadioButton1, QStringLiteral("  SELECT CUSCODE, CUSNAME FROM ZLCUSTOM ORDER BY CUSCODE  "), false)
+            .empty());
     ASSERT_EQ(w.DBGridEh1->columnCount(), 2);
     EXPECT_EQ(w.DBGridEh1->columnTitle(0), QStringLiteral("CUSCODE"));
     const DataSetModel *model = w.DBGridEh1->model();
@@ -105,7 +115,8 @@ TEST_F(SqlToolTest, AQueryFillsTheGridAndLeavesNoTransactionOpen)
     EXPECT_EQ(openTransactionsOfTheProgram(), 0);
 
     // No rows: the columns still show.
-    EXPECT_TRUE(run(w, w.RadioButton1, QStringLiteral("SELECT CUSCODE, YSMONEY FROM ZLCUSTOM WHERE 1 = 0"), false).empty());
+    EXPECT_TRUE(
+        run(w, w.RadioButton1, QStringLiteral("SELECT CUSCODE, YSMONEY FROM ZLCUSTOM WHERE 1 = 0"), false).empty());
     EXPECT_EQ(w.DBGridEh1->columnCount(), 2);
     EXPECT_EQ(w.DBGridEh1->columnTitle(1), QStringLiteral("YSMONEY"));
     EXPECT_EQ(model->rowCount(), 0);

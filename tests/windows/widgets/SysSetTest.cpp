@@ -1,8 +1,8 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
-#include "windows/widgets/Unit_SysSet.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "windows/widgets/Unit_SysSet.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,7 +19,10 @@
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 class SysSetTest : public DmTest {
 protected:
@@ -90,8 +93,8 @@ TEST_F(SysSetTest, DecimalsShowTheDecimalsOfThePatternAndSaveTheChosenNumberAsAP
         int chosen;
         const char *written;
     } cases[] = {
-        {"0.", 0, 3, "0.000"}, {"0.00", 2, 0, "0."}, {"0.0000", 4, 2, "0.00"},
-        {"0", 0, 4, "0.0000"}, // no "." means no decimals, not the pattern's length
+        {"0.", 0, 3, "0.000"},    {"0.00", 2, 0, "0."},
+        {"0.0000", 4, 2, "0.00"}, {"0", 0, 4, "0.0000"}, // no "." means no decimals, not the pattern's length
         {"", 0, 1, "0.0"},
     };
     for (const auto &c : cases) {
@@ -187,16 +190,26 @@ TEST_F(SysSetTest, OptionsSavedFromAnEmptyFileWriteEveryKeyInOrderAndTheGlobalsF
     SettingsFile::read(IniFile(iniPath()), folder, file);
     const Settings &g = globals();
     const std::pair<const char *, int Settings::*> numbers[] = {
-        {"IfLogin", &Settings::IfLogin},         {"FontSize", &Settings::FontSize},
-        {"AutoSpCode", &Settings::AutoSpCode},   {"AutoEmpCode", &Settings::AutoEmpCode},
-        {"AutoCusCode", &Settings::AutoCusCode}, {"SavedPopPrint", &Settings::SavedPopPrint},
-        {"SaveAndSh", &Settings::SaveAndSh},     {"ManType", &Settings::ManType},
-        {"iOutPriceInCos", &Settings::iOutPriceInCos}, {"iInPriceInCos", &Settings::iInPriceInCos},
-        {"iStockTip", &Settings::iStockTip},     {"iShowZero", &Settings::iShowZero},
-        {"iShowWarning", &Settings::iShowWarning}, {"iPage", &Settings::iPage},
-        {"PageCount", &Settings::PageCount},     {"iDefaultUI", &Settings::iDefaultUI},
-        {"SpState", &Settings::SpState},         {"SameSpName", &Settings::SameSpName},
-        {"SameSpKg", &Settings::SameSpKg},       {"SXPrice", &Settings::SXPrice},
+        {"IfLogin", &Settings::IfLogin},
+        {"FontSize", &Settings::FontSize},
+        {"AutoSpCode", &Settings::AutoSpCode},
+        {"AutoEmpCode", &Settings::AutoEmpCode},
+        {"AutoCusCode", &Settings::AutoCusCode},
+        {"SavedPopPrint", &Settings::SavedPopPrint},
+        {"SaveAndSh", &Settings::SaveAndSh},
+        {"ManType", &Settings::ManType},
+        {"iOutPriceInCos", &Settings::iOutPriceInCos},
+        {"iInPriceInCos", &Settings::iInPriceInCos},
+        {"iStockTip", &Settings::iStockTip},
+        {"iShowZero", &Settings::iShowZero},
+        {"iShowWarning", &Settings::iShowWarning},
+        {"iPage", &Settings::iPage},
+        {"PageCount", &Settings::PageCount},
+        {"iDefaultUI", &Settings::iDefaultUI},
+        {"SpState", &Settings::SpState},
+        {"SameSpName", &Settings::SameSpName},
+        {"SameSpKg", &Settings::SameSpKg},
+        {"SXPrice", &Settings::SXPrice},
         {"JHPrice", &Settings::JHPrice},
     };
     for (const auto &[name, member] : numbers)
@@ -290,7 +303,8 @@ TEST_F(SysSetTest, CompanyChangesExactlyTheRowItLoaded)
     EXPECT_EQ(rows[0].addr, q("旧地址"));
 
     // A second row, added outside the program: only the row the page showed changes.
-    execSql(QStringLiteral("INSERT INTO ZLCOMPANY (COMPANYNAME, COMPANYADDR) VALUES (?, ?)"), {q("另一家"), q("另一地址")});
+    execSql(QStringLiteral("INSERT INTO ZLCOMPANY (COMPANYNAME, COMPANYADDR) VALUES (?, ?)"),
+            {q("另一家"), q("另一地址")});
     QString loaded;
     {
         TfrmSysSet w;

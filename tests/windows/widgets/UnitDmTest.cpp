@@ -1,8 +1,8 @@
+#include "engine/core/UnitDm.h"
 #include "engine/core/DbTransaction.h"
 #include "engine/core/SqlError.h"
-#include "engine/core/UnitDm.h"
-#include "windows/widgets/Unit_Process.h"
 #include "support/DmTest.h"
+#include "windows/widgets/Unit_Process.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,14 +51,15 @@ TEST_F(DataModuleTest, FirstStartWritesTheDefaultSettingsFileInItsFixedOrder)
 {
     ASSERT_TRUE(module->DataModuleCreate());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-    const QByteArray expected = "[FloatSet]\nPriceSet=0.00\nCountSet=0.\nMoneySet=0.00\n\n"
-                                "[SysSet]\nSavedPopPrint=0\nSaveAndSh=0\nDefaultEmp=\nDefaultCK=\nFontSize=8\nMultiDB=326\n"
-                                "SXPrice=1\nJHPrice=1\niPage=0\nPageCount=100\nIfLogin=0\nManType=0\nAutoDir=" +
-                                globals().sAppPath.toUtf8() +
-                                "Backup\nHelpTip=0\nDBType=326\nAutoSpCode=1\nAutoEmpCode=1\nAutoCusCode=1\n"
-                                "iPageSize=50\nLastLoginUser=admin\niOutPriceInCos=0\niDefaultUI=1\niInPriceInCos=0\n"
-                                "iStockTip=0\niShowZero=0\niShowWarning=0\nSpState=0\n\n"
-                                "[Servercfg]\nServerIP=127.0.0.1\nLoginNetName=SYSDBA\nPWD=OTQ3\n";
+    const QByteArray expected =
+        "[FloatSet]\nPriceSet=0.00\nCountSet=0.\nMoneySet=0.00\n\n"
+        "[SysSet]\nSavedPopPrint=0\nSaveAndSh=0\nDefaultEmp=\nDefaultCK=\nFontSize=8\nMultiDB=326\n"
+        "SXPrice=1\nJHPrice=1\niPage=0\nPageCount=100\nIfLogin=0\nManType=0\nAutoDir=" +
+        globals().sAppPath.toUtf8() +
+        "Backup\nHelpTip=0\nDBType=326\nAutoSpCode=1\nAutoEmpCode=1\nAutoCusCode=1\n"
+        "iPageSize=50\nLastLoginUser=admin\niOutPriceInCos=0\niDefaultUI=1\niInPriceInCos=0\n"
+        "iStockTip=0\niShowZero=0\niShowWarning=0\nSpState=0\n\n"
+        "[Servercfg]\nServerIP=127.0.0.1\nLoginNetName=SYSDBA\nPWD=OTQ3\n";
     EXPECT_EQ(iniText().toStdString(), expected.toStdString());
     // A new file shows quantities without decimals; keys it does not write read their defaults.
     EXPECT_EQ(globals().CountSet, QStringLiteral("0."));
@@ -122,7 +123,8 @@ TEST_F(DataModuleTest, DefaultWarehouseAndHandlerThatExistAreKept)
 TEST_F(DataModuleTest, CompanyDataAndCaptionsAreLoaded)
 {
     execSql(QStringLiteral("UPDATE ZLCOMPANY SET COMPANYNAME = ' 宏达商贸 ', COMPANYPHONE = '010-1234'"));
-    execSql(QStringLiteral("INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES ('ZLSPINFO', 'SPNAME', '品名', '')"));
+    execSql(QStringLiteral(
+        "INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES ('ZLSPINFO', 'SPNAME', '品名', '')"));
     ASSERT_TRUE(module->DataModuleCreate());
     EXPECT_EQ(globals().CompanyName, QStringLiteral("宏达商贸"));
     EXPECT_EQ(globals().CompanyPhone, QStringLiteral("010-1234"));
@@ -288,7 +290,8 @@ TEST_F(WorkerModuleTest, OpensItsOwnConnectionOnItsThreadReadsWhatIsCommittedAnd
 {
     const QVariant guiAttachment = module->scalar(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
     std::vector<QString> announced;
-    QObject::connect(module, &Tdm::tableChanged, [&](const QString &table, const QStringList &) { announced.push_back(table); });
+    QObject::connect(module, &Tdm::tableChanged,
+                     [&](const QString &table, const QStringList &) { announced.push_back(table); });
     const Tdm::WorkerSetup setup = module->workerSetup();
     Seen seen;
     {

@@ -1,8 +1,8 @@
 #include "engine/core/DataSetModel.h"
 #include "engine/core/Decimal.h"
-#include "windows/widgets/GridExport.h"
 #include "engine/core/XlsWriter.h"
 #include "engine/masterdata/Workbook.h"
+#include "windows/widgets/GridExport.h"
 
 #include "support/ScriptedResponder.h"
 
@@ -21,9 +21,15 @@
 
 namespace {
 
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
-Decimal dec(const char *text) { return *Decimal::parse(QString::fromLatin1(text)); }
+Decimal dec(const char *text)
+{
+    return *Decimal::parse(QString::fromLatin1(text));
+}
 
 using Rows = QList<QVariantList>;
 
@@ -245,7 +251,8 @@ TEST(XlsWriterTest, LargeWorkbookRoundTrips)
     int wrong = 0;
     for (int row = 0; row < kRows; ++row) {
         // Row 1 names the columns, so its number reads as text.
-        const QVariantList expected = row == 0 ? QVariantList{text(row), q("0.25")} : QVariantList{text(row), row + 0.25};
+        const QVariantList expected =
+            row == 0 ? QVariantList{text(row), q("0.25")} : QVariantList{text(row), row + 0.25};
         if (book.cells[row] != expected && ++wrong <= 3)
             ADD_FAILURE() << "row " << row << " differs";
     }
@@ -257,7 +264,10 @@ struct NameCase {
     const char *expected;
 };
 
-void PrintTo(const NameCase &c, std::ostream *os) { *os << '"' << c.given << '"'; }
+void PrintTo(const NameCase &c, std::ostream *os)
+{
+    *os << '"' << c.given << '"';
+}
 
 class XlsSheetNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -266,19 +276,17 @@ TEST_P(XlsSheetNameTest, IsOneASpreadsheetAccepts)
     EXPECT_EQ(XlsSheetName(q(GetParam().given)), q(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, XlsSheetNameTest, ::testing::Values(
-    NameCase{"StockWarning", "StockWarning"},
-    NameCase{"  销售出库单  ", "销售出库单"},
-    NameCase{"a:b\\c/d?e*f[g]h", "a_b_c_d_e_f_g_h"},
-    NameCase{"'quoted'", "quoted"},
-    NameCase{"it's", "it's"},
-    NameCase{"", "Sheet1"},
-    NameCase{" ' ' ", "Sheet1"},
-    NameCase{"0123456789012345678901234567890123456789", "0123456789012345678901234567890"},
-    NameCase{"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一"},
-    // Cutting at 31 must leave neither an apostrophe at the end nor half a character.
-    NameCase{"abcdefghijklmnopqrstuvwxyz1234'tail", "abcdefghijklmnopqrstuvwxyz1234"},
-    NameCase{"abcdefghijklmnopqrstuvwxyz1234😀", "abcdefghijklmnopqrstuvwxyz1234"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, XlsSheetNameTest,
+    ::testing::Values(NameCase{"StockWarning", "StockWarning"}, NameCase{"  销售出库单  ", "销售出库单"},
+                      NameCase{"a:b\\c/d?e*f[g]h", "a_b_c_d_e_f_g_h"}, NameCase{"'quoted'", "quoted"},
+                      NameCase{"it's", "it's"}, NameCase{"", "Sheet1"}, NameCase{" ' ' ", "Sheet1"},
+                      NameCase{"0123456789012345678901234567890123456789", "0123456789012345678901234567890"},
+                      NameCase{"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三",
+                               "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一"},
+                      // Cutting at 31 must leave neither an apostrophe at the end nor half a character.
+                      NameCase{"abcdefghijklmnopqrstuvwxyz1234'tail", "abcdefghijklmnopqrstuvwxyz1234"},
+                      NameCase{"abcdefghijklmnopqrstuvwxyz1234😀", "abcdefghijklmnopqrstuvwxyz1234"}));
 
 class XlsFileNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -287,15 +295,11 @@ TEST_P(XlsFileNameTest, GetsTheExtensionUnlessItHasIt)
     EXPECT_EQ(XlsFileName(q(GetParam().given)), q(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, XlsFileNameTest, ::testing::Values(
-    NameCase{"a", "a.xls"},
-    NameCase{"a.xls", "a.xls"},
-    NameCase{"a.XLS", "a.XLS"},
-    NameCase{"/home/u/库存.Xls", "/home/u/库存.Xls"},
-    NameCase{"a.txt", "a.txt.xls"},
-    NameCase{"a.xlsx", "a.xlsx.xls"},
-    NameCase{"a.", "a..xls"},
-    NameCase{"/tmp/v1.2/a", "/tmp/v1.2/a.xls"},
-    NameCase{"库存报表", "库存报表.xls"}));
+INSTANTIATE_TEST_SUITE_P(Names, XlsFileNameTest,
+                         ::testing::Values(NameCase{"a", "a.xls"}, NameCase{"a.xls", "a.xls"},
+                                           NameCase{"a.XLS", "a.XLS"}, NameCase{"/home/u/库存.Xls", "/home/u/库存.Xls"},
+                                           NameCase{"a.txt", "a.txt.xls"}, NameCase{"a.xlsx", "a.xlsx.xls"},
+                                           NameCase{"a.", "a..xls"}, NameCase{"/tmp/v1.2/a", "/tmp/v1.2/a.xls"},
+                                           NameCase{"库存报表", "库存报表.xls"}));
 
 } // namespace

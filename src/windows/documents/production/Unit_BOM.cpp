@@ -21,25 +21,26 @@ const QString kStopped = QStringLiteral("停用");
 
 // The columns the keyword is looked for in.
 const QStringList kKeywordColumns = {
-    QStringLiteral("BILLCODE"), QStringLiteral("BILLMAN"),  QStringLiteral("SPCODE"),  QStringLiteral("SPNAME"),
-    QStringLiteral("SPSN"),     QStringLiteral("SPKG"),     QStringLiteral("SPDW"),    QStringLiteral("SPPINPAI"),
-    QStringLiteral("SPCOLOR"),  QStringLiteral("SPNOTE"),   QStringLiteral("BILLNOTE"),
+    QStringLiteral("BILLCODE"), QStringLiteral("BILLMAN"), QStringLiteral("SPCODE"),   QStringLiteral("SPNAME"),
+    QStringLiteral("SPSN"),     QStringLiteral("SPKG"),    QStringLiteral("SPDW"),     QStringLiteral("SPPINPAI"),
+    QStringLiteral("SPCOLOR"),  QStringLiteral("SPNOTE"),  QStringLiteral("BILLNOTE"),
 };
 
 } // namespace
 
 TfrmBOM::TfrmBOM(QWidget *parent)
-    : TfrmTradeList(BillKind::billOfMaterials(), BillKind::billOfMaterials().moduleKey,
-                    Texts{.viewNeedsBill = QStringLiteral("请选择一张订单后点查看。"),
-                          .printType = QStringLiteral("btBOM"),
-                          .copyCommand = false,
-                          .moneyFields = {QStringLiteral("SPMONEY")},
-                          .countFields = {QStringLiteral("SPQTY"), QStringLiteral("BILLQTY")},
-                          .priceFields = {QStringLiteral("SPPRICE")},
-                          .flaggedCaptions = false,
-                          .unapprovedMessage = QStringLiteral("去审成功。"),
-                          .alreadyUnapproved = QStringLiteral("单据已经处于未审核状态，不需执行此操作。")},
-                    [](QWidget *owner) { return std::make_unique<TfrmBOMBill>(owner); }, parent)
+    : TfrmTradeList(
+          BillKind::billOfMaterials(), BillKind::billOfMaterials().moduleKey,
+          Texts{.viewNeedsBill = QStringLiteral("请选择一张订单后点查看。"),
+                .printType = QStringLiteral("btBOM"),
+                .copyCommand = false,
+                .moneyFields = {QStringLiteral("SPMONEY")},
+                .countFields = {QStringLiteral("SPQTY"), QStringLiteral("BILLQTY")},
+                .priceFields = {QStringLiteral("SPPRICE")},
+                .flaggedCaptions = false,
+                .unapprovedMessage = QStringLiteral("去审成功。"),
+                .alreadyUnapproved = QStringLiteral("单据已经处于未审核状态，不需执行此操作。")},
+          [](QWidget *owner) { return std::make_unique<TfrmBOMBill>(owner); }, parent)
 {
     setObjectName(QStringLiteral("frmBOM"));
     setWindowTitle(QStringLiteral("BOM物料配置"));

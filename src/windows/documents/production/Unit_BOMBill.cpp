@@ -30,17 +30,18 @@ TfrmTradeBillForm::Party noWarehouse()
 } // namespace
 
 TfrmBOMBill::TfrmBOMBill(QWidget *parent)
-    : TfrmProductBillForm(BillKind::billOfMaterials(), QStringLiteral("frmBOMBill"),
-                        Texts{.newCaption = QStringLiteral("新建BOM物料单"),
-                              .editCaption = QStringLiteral("编辑BOM物料单"),
-                              .viewCaption = QStringLiteral("查看BOM物料单"),
-                              .printType = QStringLiteral("btBOM"),
-                              .stockQuestion = QString(),
-                              .approvedMessage = QString(),
-                              .party = noWarehouse(),
-                              .tradeTerms = false,
-                              .incompleteLines = QStringLiteral("表格中的物料资料填写不完整。如：数量、单价等商品信息")},
-                        parent)
+    : TfrmProductBillForm(
+          BillKind::billOfMaterials(), QStringLiteral("frmBOMBill"),
+          Texts{.newCaption = QStringLiteral("新建BOM物料单"),
+                .editCaption = QStringLiteral("编辑BOM物料单"),
+                .viewCaption = QStringLiteral("查看BOM物料单"),
+                .printType = QStringLiteral("btBOM"),
+                .stockQuestion = QString(),
+                .approvedMessage = QString(),
+                .party = noWarehouse(),
+                .tradeTerms = false,
+                .incompleteLines = QStringLiteral("表格中的物料资料填写不完整。如：数量、单价等商品信息")},
+          parent)
 {
     lbState = headerLabel(QStringLiteral("使用状态"), "lbState");
     cbbState = new QComboBox(Panel2);
@@ -58,7 +59,8 @@ TfrmBOMBill::TfrmBOMBill(QWidget *parent)
     product << lbState << cbbState << lbPrice << edtPrice << lbSpNote << edtSpNote;
     for (int i = 0; i < product.size(); ++i)
         Panel2Layout->addWidget(product[i], 4 + i / 8, i % 8);
-    lbHint = new QLabel(QStringLiteral("说明：BOM物料单反映了产品与物料配件之间的所需关系，可应用于产品组装与拆卸单中"), Panel2);
+    lbHint = new QLabel(QStringLiteral("说明：BOM物料单反映了产品与物料配件之间的所需关系，可应用于产品组装与拆卸单中"),
+                        Panel2);
     lbHint->setObjectName(QStringLiteral("lbHint"));
     Panel2Layout->addWidget(lbHint, 5 + (product.size() - 1) / 8, 0, 1, 8);
     lbSumQty->setText(QStringLiteral("所需数量合计"));
@@ -84,7 +86,8 @@ bool TfrmBOMBill::NewBill()
 void TfrmBOMBill::productPicked(Decimal purchasePrice)
 {
     edtPrice->setText(purchasePrice.format(globals().PriceSet));
-    edtSumMoney->setText(purchasePrice.format(globals().MoneySet)); // one unit at that price, until the lines say otherwise
+    edtSumMoney->setText(
+        purchasePrice.format(globals().MoneySet)); // one unit at that price, until the lines say otherwise
 }
 
 void TfrmBOMBill::clearOwnHeader()

@@ -13,7 +13,8 @@ TfrmLRTHBill::TfrmLRTHBill(QWidget *parent)
                                .party = warehouseOnly(QStringLiteral("收料仓库"), QStringLiteral("LT")),
                                .tradeTerms = false},
                          Production{QStringLiteral("退料部门"), QStringLiteral("退料人"),
-                                    QStringLiteral("请选择退料部门。"), QStringLiteral("请选择退料人。"), LineSource::MaterialIssue},
+                                    QStringLiteral("请选择退料部门。"), QStringLiteral("请选择退料人。"),
+                                    LineSource::MaterialIssue},
                          parent)
 {
     FormCreate();

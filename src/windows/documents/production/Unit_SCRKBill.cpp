@@ -13,7 +13,8 @@ TfrmSCRKBill::TfrmSCRKBill(QWidget *parent)
                                .party = warehouseOnly(QStringLiteral("收货仓库"), QStringLiteral("SC")),
                                .tradeTerms = false},
                          Production{QStringLiteral("生产部门"), QStringLiteral("交货人"),
-                                    QStringLiteral("请选择生产部门。"), QStringLiteral("请选择交货人。"), LineSource::None},
+                                    QStringLiteral("请选择生产部门。"), QStringLiteral("请选择交货人。"),
+                                    LineSource::None},
                          parent)
 {
     FormCreate();

@@ -6,16 +6,17 @@
 #include "windows/widgets/DataGrid.h"
 
 TfrmCKJHD::TfrmCKJHD(QWidget *parent)
-    : TfrmOrderList(BillKind::purchaseOrder(), QStringLiteral("mmCKJHD"),
-                    Texts{.viewNeedsBill = QStringLiteral("请选择一张订单后点查看。"),
-                          .printType = QStringLiteral("btCKJHD"),
-                          .partyName = QStringLiteral("供应商名称"),
-                          .partyCode = QStringLiteral("供应商编码"),
-                          .orderSearch = false,
-                          .moneyFields = {QStringLiteral("BILLMONEY"), QStringLiteral("YHMONEY"),
-                                          QStringLiteral("YSMONEY"), QStringLiteral("WLMONEY")},
-                          .countFields = {QStringLiteral("BILLQTY"), QStringLiteral("BILLDHQTY")}},
-                    [](QWidget *owner) { return std::make_unique<TfrmCKJHDBill>(owner); }, parent)
+    : TfrmOrderList(
+          BillKind::purchaseOrder(), QStringLiteral("mmCKJHD"),
+          Texts{.viewNeedsBill = QStringLiteral("请选择一张订单后点查看。"),
+                .printType = QStringLiteral("btCKJHD"),
+                .partyName = QStringLiteral("供应商名称"),
+                .partyCode = QStringLiteral("供应商编码"),
+                .orderSearch = false,
+                .moneyFields = {QStringLiteral("BILLMONEY"), QStringLiteral("YHMONEY"), QStringLiteral("YSMONEY"),
+                                QStringLiteral("WLMONEY")},
+                .countFields = {QStringLiteral("BILLQTY"), QStringLiteral("BILLDHQTY")}},
+          [](QWidget *owner) { return std::make_unique<TfrmCKJHDBill>(owner); }, parent)
 {
     setObjectName(QStringLiteral("frmCKJHD"));
     setWindowTitle(QStringLiteral("采购订货单管理"));

@@ -6,15 +6,16 @@
 #include "windows/widgets/DataGrid.h"
 
 TfrmCKTH::TfrmCKTH(QWidget *parent)
-    : TfrmTradeList(BillKind::purchaseReturn(), QStringLiteral("mmCKTH"),
-                    Texts{.viewNeedsBill = QStringLiteral("请选择一张退货单后点查看。"),
-                          .printType = QStringLiteral("btCKTH"),
-                          .partyName = QStringLiteral("供应商名称"),
-                          .partyCode = QStringLiteral("供应商编码"),
-                          .copyCommand = false,
-                          .moneyFields = {QStringLiteral("BILLMONEY"), QStringLiteral("GETEDMONEY"),
-                                          QStringLiteral("WLMONEY"), QStringLiteral("NOGET")}},
-                    [](QWidget *owner) { return std::make_unique<TfrmCKTHBill>(owner); }, parent)
+    : TfrmTradeList(
+          BillKind::purchaseReturn(), QStringLiteral("mmCKTH"),
+          Texts{.viewNeedsBill = QStringLiteral("请选择一张退货单后点查看。"),
+                .printType = QStringLiteral("btCKTH"),
+                .partyName = QStringLiteral("供应商名称"),
+                .partyCode = QStringLiteral("供应商编码"),
+                .copyCommand = false,
+                .moneyFields = {QStringLiteral("BILLMONEY"), QStringLiteral("GETEDMONEY"), QStringLiteral("WLMONEY"),
+                                QStringLiteral("NOGET")}},
+          [](QWidget *owner) { return std::make_unique<TfrmCKTHBill>(owner); }, parent)
 {
     setObjectName(QStringLiteral("frmCKTH"));
     setWindowTitle(QStringLiteral("采购退货管理"));

@@ -1,16 +1,16 @@
 #include "windows/documents/sales/Unit_SXCH.h"
 
 #include "engine/core/Common.h"
-#include "windows/widgets/DataGrid.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillKind.h"
-#include "windows/documents/BillPrint.h"
 #include "engine/documents/BillStore.h"
+#include "windows/documents/BillPrint.h"
 #include "windows/documents/sales/Unit_SXCHBill.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/DmGrid.h"
 
 #include <QAction>

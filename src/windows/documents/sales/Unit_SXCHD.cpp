@@ -19,13 +19,14 @@
 #include <QRadioButton>
 
 TfrmSXCHD::TfrmSXCHD(QWidget *parent)
-    : TfrmOrderList(BillKind::customerOrder(), QStringLiteral("mmSXCHD"),
-                    Texts{.viewNeedsBill = QStringLiteral("请选择一张订单后点查看。"),
-                          .printType = QStringLiteral("btSXCHD"),
-                          .moneyFields = {QStringLiteral("BILLMONEY"), QStringLiteral("YHMONEY"),
-                                          QStringLiteral("YSMONEY"), QStringLiteral("WLMONEY")},
-                          .countFields = {QStringLiteral("BILLQTY"), QStringLiteral("BILLDHQTY")}},
-                    [](QWidget *owner) { return std::make_unique<TfrmSXCHDBill>(owner); }, parent)
+    : TfrmOrderList(
+          BillKind::customerOrder(), QStringLiteral("mmSXCHD"),
+          Texts{.viewNeedsBill = QStringLiteral("请选择一张订单后点查看。"),
+                .printType = QStringLiteral("btSXCHD"),
+                .moneyFields = {QStringLiteral("BILLMONEY"), QStringLiteral("YHMONEY"), QStringLiteral("YSMONEY"),
+                                QStringLiteral("WLMONEY")},
+                .countFields = {QStringLiteral("BILLQTY"), QStringLiteral("BILLDHQTY")}},
+          [](QWidget *owner) { return std::make_unique<TfrmSXCHDBill>(owner); }, parent)
 {
     setObjectName(QStringLiteral("frmSXCHD"));
     setWindowTitle(QStringLiteral("客户订货单管理"));

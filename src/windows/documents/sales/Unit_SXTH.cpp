@@ -9,12 +9,13 @@
 #include <QCloseEvent>
 
 TfrmSXTH::TfrmSXTH(QWidget *parent)
-    : TfrmTradeList(BillKind::salesReturn(), QStringLiteral("mmSXTH"),
-                    Texts{.viewNeedsBill = QStringLiteral("请选择一张退货单后点查看。"),
-                          .printType = QStringLiteral("btSXTH"),
-                          .moneyFields = {QStringLiteral("BILLMONEY"), QStringLiteral("GETEDMONEY"),
-                                          QStringLiteral("WLMONEY"), QStringLiteral("NOGET")}},
-                    [](QWidget *owner) { return std::make_unique<TfrmSXTHBill>(owner); }, parent)
+    : TfrmTradeList(
+          BillKind::salesReturn(), QStringLiteral("mmSXTH"),
+          Texts{.viewNeedsBill = QStringLiteral("请选择一张退货单后点查看。"),
+                .printType = QStringLiteral("btSXTH"),
+                .moneyFields = {QStringLiteral("BILLMONEY"), QStringLiteral("GETEDMONEY"), QStringLiteral("WLMONEY"),
+                                QStringLiteral("NOGET")}},
+          [](QWidget *owner) { return std::make_unique<TfrmSXTHBill>(owner); }, parent)
 {
     setObjectName(QStringLiteral("frmSXTH"));
     setWindowTitle(QStringLiteral("销售退货单管理"));

@@ -21,17 +21,17 @@ TfrmTradeBillForm::Party issuingWarehouse()
 } // namespace
 
 TfrmCKDBBill::TfrmCKDBBill(QWidget *parent)
-    : TfrmTransferBill(BillKind::warehouseTransfer(), QStringLiteral("frmCKDBBill"),
-                       Texts{.newCaption = QStringLiteral("新建调货单"),
-                             .editCaption = QStringLiteral("编辑调货单"),
-                             .viewCaption = QStringLiteral("查看调货单"),
-                             .printType = QStringLiteral("btCKDB"),
-                             .stockQuestion =
-                                 QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"),
-                             .approvedMessage = QStringLiteral("审核成功"),
-                             .party = issuingWarehouse(),
-                             .tradeTerms = false},
-                       parent)
+    : TfrmTransferBill(
+          BillKind::warehouseTransfer(), QStringLiteral("frmCKDBBill"),
+          Texts{.newCaption = QStringLiteral("新建调货单"),
+                .editCaption = QStringLiteral("编辑调货单"),
+                .viewCaption = QStringLiteral("查看调货单"),
+                .printType = QStringLiteral("btCKDB"),
+                .stockQuestion = QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"),
+                .approvedMessage = QStringLiteral("审核成功"),
+                .party = issuingWarehouse(),
+                .tradeTerms = false},
+          parent)
 {
     FormCreate();
 }

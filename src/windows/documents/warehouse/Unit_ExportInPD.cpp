@@ -52,8 +52,10 @@ TfrmExportInPD::TfrmExportInPD(QWidget *parent) : TfrmBase(parent)
 
     strGrid = new DataGrid(this);
     strGrid->setObjectName(QStringLiteral("strGrid"));
-    strGrid->setColumns({{QStringLiteral("SPSN"), QStringLiteral("条形码"), 241}, {QStringLiteral("QTY"), QStringLiteral("数量"), 88}});
-    strGrid->model()->setDisplayFormat(QStringLiteral("QTY"), globals().CountSet, DataSetModel::Decimals::KeptBeyondPattern);
+    strGrid->setColumns(
+        {{QStringLiteral("SPSN"), QStringLiteral("条形码"), 241}, {QStringLiteral("QTY"), QStringLiteral("数量"), 88}});
+    strGrid->model()->setDisplayFormat(QStringLiteral("QTY"), globals().CountSet,
+                                       DataSetModel::Decimals::KeptBeyondPattern);
     layout->addWidget(strGrid, 1);
 
     auto button = [this](const char *name, const QString &caption) {

@@ -6,18 +6,19 @@
 #include "windows/widgets/DataGrid.h"
 
 TfrmKCPD::TfrmKCPD(QWidget *parent)
-    : TfrmTradeList(BillKind::stockTake(), QStringLiteral("mmCKPD"),
-                    Texts{.viewNeedsBill = QStringLiteral("请选择一张单后点查看。"),
-                          .printType = QStringLiteral("btKCPD"),
-                          .copyCommand = false,
-                          .countFields = {},
-                          .searchFields = {{QStringLiteral("CKNAME"), QStringLiteral("仓库名称")},
-                                           {QStringLiteral("BillCode"), QStringLiteral("单据编号")},
-                                           {QStringLiteral("BILLMan"), QStringLiteral("经手人")},
-                                           {QStringLiteral("MyBillCode"), QStringLiteral("自定义单号")},
-                                           {QStringLiteral("BillNote"), QStringLiteral("摘要说明")}},
-                          .flaggedCaptions = false},
-                    [](QWidget *owner) { return std::make_unique<TfrmKCPDBill>(owner); }, parent)
+    : TfrmTradeList(
+          BillKind::stockTake(), QStringLiteral("mmCKPD"),
+          Texts{.viewNeedsBill = QStringLiteral("请选择一张单后点查看。"),
+                .printType = QStringLiteral("btKCPD"),
+                .copyCommand = false,
+                .countFields = {},
+                .searchFields = {{QStringLiteral("CKNAME"), QStringLiteral("仓库名称")},
+                                 {QStringLiteral("BillCode"), QStringLiteral("单据编号")},
+                                 {QStringLiteral("BILLMan"), QStringLiteral("经手人")},
+                                 {QStringLiteral("MyBillCode"), QStringLiteral("自定义单号")},
+                                 {QStringLiteral("BillNote"), QStringLiteral("摘要说明")}},
+                .flaggedCaptions = false},
+          [](QWidget *owner) { return std::make_unique<TfrmKCPDBill>(owner); }, parent)
 {
     setObjectName(QStringLiteral("frmKCPD"));
     setWindowTitle(QStringLiteral("仓库盘点管理"));

@@ -3,8 +3,8 @@
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillKind.h"
-#include "windows/documents/StockBillForms.h"
 #include "engine/documents/StockTakeImport.h"
+#include "windows/documents/StockBillForms.h"
 #include "windows/documents/warehouse/Unit_ExportInPD.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/ModalSeam.h"
@@ -30,17 +30,18 @@ TfrmTradeBillForm::Party countedWarehouse()
 } // namespace
 
 TfrmKCPDBill::TfrmKCPDBill(QWidget *parent)
-    : TfrmTradeBillForm(BillKind::stockTake(), QStringLiteral("frmKCPDBill"),
-                        Texts{.newCaption = QStringLiteral("新建盘点单"),
-                              .editCaption = QStringLiteral("编辑盘点单"),
-                              .viewCaption = QStringLiteral("查看盘点单"),
-                              .printType = QStringLiteral("btKCPD"),
-                              .stockQuestion = QString(),
-                              .approvedMessage = QStringLiteral("审核成功"),
-                              .party = countedWarehouse(),
-                              .tradeTerms = false,
-                              .incompleteLines = QStringLiteral("表格中的商品资料填写不完整。如：本次盘点数量等商品信息")},
-                        parent)
+    : TfrmTradeBillForm(
+          BillKind::stockTake(), QStringLiteral("frmKCPDBill"),
+          Texts{.newCaption = QStringLiteral("新建盘点单"),
+                .editCaption = QStringLiteral("编辑盘点单"),
+                .viewCaption = QStringLiteral("查看盘点单"),
+                .printType = QStringLiteral("btKCPD"),
+                .stockQuestion = QString(),
+                .approvedMessage = QStringLiteral("审核成功"),
+                .party = countedWarehouse(),
+                .tradeTerms = false,
+                .incompleteLines = QStringLiteral("表格中的商品资料填写不完整。如：本次盘点数量等商品信息")},
+          parent)
 {
     layOutHeader({}, -1);
     setColumnWidths({40, 94, 99, 81, 69, 63, 81, 76, 85, 85, 85, 120});
@@ -74,13 +75,16 @@ void TfrmKCPDBill::N5Click()
     if (!result.unknownBarcodes.isEmpty() || !result.sharedBarcodes.isEmpty()) {
         QString text;
         if (!result.unknownBarcodes.isEmpty())
-            text += QStringLiteral("没有商品使用这些条码：") + result.unknownBarcodes.join(QStringLiteral("、")) + QStringLiteral("\r\n");
+            text += QStringLiteral("没有商品使用这些条码：") + result.unknownBarcodes.join(QStringLiteral("、")) +
+                    QStringLiteral("\r\n");
         if (!result.sharedBarcodes.isEmpty())
-            text += QStringLiteral("多个商品使用这些条码：") + result.sharedBarcodes.join(QStringLiteral("、")) + QStringLiteral("\r\n");
+            text += QStringLiteral("多个商品使用这些条码：") + result.sharedBarcodes.join(QStringLiteral("、")) +
+                    QStringLiteral("\r\n");
         if (!ShowQuestion(text + QStringLiteral("\r\n是否导入其余的商品？"), QStringLiteral("系统询问")))
             return;
     }
     replaceLines(result.lines);
     if (result.lines.size() > strGrid->lines().slotCount())
-        ShowInfo(QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"), kInfoTitle);
+        ShowInfo(QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"),
+                 kInfoTitle);
 }
