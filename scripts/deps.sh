@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing the program need.
-# Idempotent: apt-get runs only when a package is missing.
+# Idempotent: apt-get runs only when a package is missing. Packages named as arguments are
+# installed too (CI adds the formatter and clang).
 set -eu
 
 PACKAGES="
@@ -10,6 +11,7 @@ libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-
 zlib1g-dev libxlsxwriter-dev libzip-dev libzint-dev
 fonts-noto-cjk fonts-dejavu-core poppler-utils
 libgtest-dev libgmock-dev libbenchmark-dev
+$*
 "
 
 missing=""
