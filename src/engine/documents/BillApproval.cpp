@@ -20,15 +20,8 @@ QList<StockLine> stockLines(const DataSet &rows, const QString &priceColumn)
 {
     QList<StockLine> lines;
     for (int r = 0; r < rows.rowCount(); ++r) {
-        const auto text = [&](const char *column) { return rows.value(r, QLatin1String(column)).toString(); };
         StockLine line;
-        line.spCode = text("SPCODE");
-        line.spName = text("SPNAME");
-        line.spKg = text("SPKG");
-        line.spDw = text("SPDW");
-        line.spSn = text("SPSN");
-        line.spPinpai = text("SPPINPAI");
-        line.spColor = text("SPCOLOR");
+        line.goods = GoodsTexts::fromRow(rows, r);
         line.qty = DbDecimal::fromDb(rows.value(r, QStringLiteral("SPQTY")));
         line.price = priceColumn.isEmpty() ? Decimal() : DbDecimal::fromDb(rows.value(r, priceColumn));
         line.amount = DbDecimal::fromDb(rows.value(r, QStringLiteral("SPMONEY")));

@@ -29,11 +29,9 @@ BillLineFill::BillLineFill(Tdm &dm, BillLines &lines) : m_dm(dm), m_lines(lines)
 BillRow BillLineFill::lineOf(LineLayout layout, const PickedGoods &goods, Decimal price)
 {
     BillRow line;
-    const std::pair<const char *, QString> texts[] = {
-        {"SPCODE", goods.spCode}, {"SPNAME", goods.spName},     {"SPKG", goods.spKg},      {"SPDW", goods.spDw},
-        {"SPSN", goods.spSn},     {"SPPINPAI", goods.spPinPai}, {"SPCOLOR", goods.spColor}};
-    for (const auto &[column, text] : texts)
-        line.setText(QLatin1String(column), text);
+    const QStringList texts = goods.texts.values();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        line.setText(GoodsTexts::columns()[i], texts[i]);
 
     const Decimal one = Decimal::fromInt(1);
     const int decimals = priceDecimals();
@@ -73,7 +71,7 @@ BillRow BillLineFill::lineOf(LineLayout layout, const PickedGoods &goods, Decima
     case LineLayout::None:
         return line;
     }
-    line.setText(QStringLiteral("SPNOTE"), goods.spNote);
+    line.setText(QStringLiteral("SPNOTE"), goods.note);
     return line;
 }
 
@@ -133,7 +131,7 @@ LineFillResult BillLineFill::scanned(const QString &billType, const DataSet &fou
         // A scan of goods already on a line counts one more item: the quantity, or a
         // stock-take's counted quantity (a blank count counting as 0).
         const QString counted = m_lines.columnOf(kCounted) >= 0 ? kCounted : kQty;
-        if (const int held = m_lines.rowOfGoods(goods.spCode)) {
+        if (const int held = m_lines.rowOfGoods(goods.texts.code)) {
             m_lines.setNumber(held, counted, m_lines.line(held).decimal(counted) + Decimal::fromInt(1));
             return LineFillResult{LineFillResult::Filled};
         }

@@ -31,7 +31,7 @@ Decimal readPriceText(const PickedGoods &goods, const QString &value, const QStr
     if (const std::optional<Decimal> parsed = Decimal::parse(value))
         return *parsed;
     throw PriceTextError(
-        QStringLiteral("商品“%1”的%2“%3”不是有效的数值。").arg(goods.spCode.trimmed(), caption, value));
+        QStringLiteral("商品“%1”的%2“%3”不是有效的数值。").arg(goods.texts.code.trimmed(), caption, value));
 }
 
 } // namespace
@@ -60,14 +60,8 @@ LineFillKind lineFillKindOf(const QString &billType)
 PickedGoods PickedGoods::fromRow(const DataSet &rows, int row)
 {
     PickedGoods g;
-    g.spCode = text(rows, row, "SPCODE");
-    g.spName = text(rows, row, "SPNAME");
-    g.spKg = text(rows, row, "SPKG");
-    g.spDw = text(rows, row, "SPDW");
-    g.spSn = text(rows, row, "SPSN");
-    g.spPinPai = text(rows, row, "SPPINPAI");
-    g.spColor = text(rows, row, "SPCOLOR");
-    g.spNote = text(rows, row, "SPNOTE");
+    g.texts = GoodsTexts::fromRow(rows, row);
+    g.note = text(rows, row, "SPNOTE");
     g.outPrice = number(rows, row, "SPOUTPRICE");
     g.outPrice2 = text(rows, row, "SPFIELD1");
     g.outPrice3 = text(rows, row, "SPFIELD2");
@@ -123,7 +117,7 @@ Decimal LinePricePolicy::bySource(const QString &sourceCode, const PickedGoods &
 
 Decimal LinePricePolicy::pickerPrice(PriceFamily family, const PickedGoods &goods, const QString &cusCode) const
 {
-    const QString &code = goods.spCode;
+    const QString &code = goods.texts.code;
     if (family == PriceFamily::Sales) {
         switch (m_sxPrice) {
         case 2:
@@ -157,7 +151,7 @@ Decimal LinePricePolicy::pickerPrice(PriceFamily family, const PickedGoods &good
 
 Decimal LinePricePolicy::barcodePrice(PriceFamily family, const PickedGoods &goods, const QString &cusCode) const
 {
-    const QString &code = goods.spCode;
+    const QString &code = goods.texts.code;
     if (family == PriceFamily::Sales) {
         switch (m_sxPrice) {
         case 2:

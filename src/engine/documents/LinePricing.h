@@ -2,6 +2,7 @@
 
 #include "engine/core/DataSet.h"
 #include "engine/core/Decimal.h"
+#include "engine/masterdata/GoodsTexts.h"
 
 #include <QString>
 
@@ -36,7 +37,8 @@ LineFillKind lineFillKindOf(const QString &billType);
 // One goods item as the goods picker or the barcode look-up delivers it: the goods' columns and
 // the stock quantity and average cost of the chosen warehouse.
 struct PickedGoods {
-    QString spCode, spName, spKg, spDw, spSn, spPinPai, spColor, spNote;
+    GoodsTexts texts;
+    QString note;      // SPNOTE
     Decimal outPrice;  // SPOUTPRICE
     QString outPrice2; // SPFIELD1, a text
     QString outPrice3; // SPFIELD2, a text

@@ -32,9 +32,9 @@ void post(const QSqlDatabase &db, const BillKind &kind, const QString &orderCode
     QStringList goods;
     QHash<QString, Decimal> quantities;
     for (const StockLine &line : lines) {
-        if (!quantities.contains(line.spCode))
-            goods << line.spCode;
-        quantities[line.spCode] += line.qty;
+        if (!quantities.contains(line.goods.code))
+            goods << line.goods.code;
+        quantities[line.goods.code] += line.qty;
     }
 
     SqlStatement update(

@@ -97,9 +97,9 @@ void StockPosting::postSide(const StockSide &side, const QList<StockLine> &lines
     QStringList codes;
     QHash<QString, StockState> stock;
     for (const StockLine &line : lines)
-        if (!stock.contains(line.spCode)) {
-            stock.insert(line.spCode, StockState{});
-            codes << line.spCode;
+        if (!stock.contains(line.goods.code)) {
+            stock.insert(line.goods.code, StockState{});
+            codes << line.goods.code;
         }
     for (qsizetype from = 0; from < codes.size(); from += kCodesPerRead) {
         const QStringList slice = codes.mid(from, kCodesPerRead);
@@ -131,25 +131,25 @@ void StockPosting::postSide(const StockSide &side, const QList<StockLine> &lines
                                         "SPCOLOR = ?, SPQTY = ? WHERE CKNAME = ? AND SPCODE = ?"));
 
     for (const StockLine &line : lines) {
-        StockState &state = stock[line.spCode];
+        StockState &state = stock[line.goods.code];
         const Decimal newQty = side.sign >= 0 ? state.qty + line.qty : state.qty - line.qty;
         Decimal newCost = state.cost;
         if (side.cost == CostRule::Receipt)
             newCost = receiptCost(state.qty, state.cost, line.qty, line.amount, line.price);
         else if (side.cost == CostRule::Reverse)
             newCost = reverseCost(state.qty, state.cost, line.qty, line.amount, line.price);
-        const QVariantList texts{line.spName, line.spKg, line.spDw, line.spSn, line.spPinpai, line.spColor};
+        const QVariantList texts = line.goods.textValues();
 
         if (state.exists) {
             QVariantList values = texts;
             values << QVariant::fromValue(newQty);
             if (withCost)
                 values << QVariant::fromValue(newCost);
-            values << warehouse << line.spCode;
+            values << warehouse << line.goods.code;
             if (update.exec(values).affectedRows() != 1)
                 throw BillError(approve ? QStringLiteral("更新审核失败") : QStringLiteral("更新去审核失败"));
         } else {
-            QVariantList values{warehouse, line.spCode};
+            QVariantList values{warehouse, line.goods.code};
             values << texts << QVariant::fromValue(newQty);
             if (withCost)
                 values << QVariant::fromValue(newCost);

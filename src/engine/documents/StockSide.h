@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Decimal.h"
+#include "engine/masterdata/GoodsTexts.h"
 
 #include <QString>
 
@@ -23,8 +24,7 @@ struct StockSide {
 
 // A document line as the stock posting reads it.
 struct StockLine {
-    QString spCode;
-    QString spName, spKg, spDw, spSn, spPinpai, spColor;
+    GoodsTexts goods;
     Decimal qty;
     Decimal price;  // unit price a receipt values the goods at
     Decimal amount; // line amount

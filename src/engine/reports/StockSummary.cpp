@@ -45,7 +45,7 @@ struct Moved {
 };
 
 // A key's warehouse, goods code and texts, or a goods item's current ones.
-struct GoodsTexts {
+struct KeyTexts {
     QString warehouse;
     QString code;
     QStringList texts; // in kGoodsTexts' order
@@ -124,23 +124,23 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
 
     // The keys, the goods' current texts and the stock rows.
     const QString textColumns = kGoodsTexts.join(QStringLiteral(", "));
-    QHash<int, GoodsTexts> keys;
+    QHash<int, KeyTexts> keys;
     Sql::readByKeys(db, QStringLiteral("SELECT ID, CKNAME, SPCODE, %1 FROM MOVEMENT_KEYS").arg(textColumns),
                     QStringLiteral("ID"), QVariantList(firstSeen.cbegin(), firstSeen.cend()),
                     [&](const SqlStatement &row) {
-                        GoodsTexts g{row.value(1).toString(), row.value(2).toString(), {}};
+                        KeyTexts g{row.value(1).toString(), row.value(2).toString(), {}};
                         for (int i = 0; i < kGoodsTexts.size(); ++i)
                             g.texts << row.value(3 + i).toString();
                         keys.insert(row.value(0).toInt(), g);
                     });
     QSet<QString> codeSet;
-    for (const GoodsTexts &g : std::as_const(keys))
+    for (const KeyTexts &g : std::as_const(keys))
         codeSet.insert(comparedName(g.code));
     const QVariantList codes(codeSet.cbegin(), codeSet.cend());
-    QHash<QString, GoodsTexts> current; // by compared code
+    QHash<QString, KeyTexts> current; // by compared code
     Sql::readByKeys(db, QStringLiteral("SELECT SPCODE, %1 FROM ZLSPINFO").arg(textColumns), QStringLiteral("SPCODE"),
                     codes, [&](const SqlStatement &row) {
-                        GoodsTexts g{QString(), row.value(0).toString(), {}};
+                        KeyTexts g{QString(), row.value(0).toString(), {}};
                         for (int i = 0; i < kGoodsTexts.size(); ++i)
                             g.texts << row.value(1 + i).toString();
                         current.insert(comparedName(g.code), g);
@@ -156,7 +156,7 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
     // One row per warehouse, goods code and texts as shown: the sets of texts that are the goods'
     // current ones show those (a goods item gone from the goods table has none).
     struct Row {
-        GoodsTexts goods;
+        KeyTexts goods;
         Moved sums;
         QVariant stockNow;
     };
@@ -174,7 +174,7 @@ DataSet summary(Tdm &dm, const DatePeriod &days, const QList<MovementTerm> &term
             continue; // movements without a stock row are left out
         const auto goods = current.constFind(code);
         const bool isCurrent = goods != current.constEnd() && comparedTexts(goods->texts) == comparedTexts(key->texts);
-        GoodsTexts shown = isCurrent ? *goods : *key;
+        KeyTexts shown = isCurrent ? *goods : *key;
         shown.warehouse = key->warehouse;
         const QString rowKey = place + QChar(0) + code + QChar(0) +
                                (isCurrent ? QStringLiteral("\x01") : comparedTexts(shown.texts).join(QChar(0)));

@@ -21,13 +21,13 @@ using Direction = StockPosting::Direction;
 StockLine line(const QString &code, const char *qty, const char *price = "0", const char *amount = "0")
 {
     StockLine l;
-    l.spCode = code;
-    l.spName = QStringLiteral("名称") + code;
-    l.spKg = QStringLiteral("规格");
-    l.spDw = QStringLiteral("箱");
-    l.spSn = QStringLiteral("690") + code;
-    l.spPinpai = QStringLiteral("品牌");
-    l.spColor = QStringLiteral("蓝");
+    l.goods = GoodsTexts{code,
+                         QStringLiteral("名称") + code,
+                         QStringLiteral("规格"),
+                         QStringLiteral("箱"),
+                         QStringLiteral("690") + code,
+                         QStringLiteral("品牌"),
+                         QStringLiteral("蓝")};
     l.qty = dec(qty);
     l.price = dec(price);
     l.amount = dec(amount);
