@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing the program need.
 # Idempotent: apt-get runs only when a package is missing. Packages named as arguments are
-# installed too (CI adds the formatter).
+# installed too (CI adds the formatter and clang).
 set -eu
 
 PACKAGES="
