@@ -119,16 +119,15 @@ void StockPosting::postSide(const StockSide &side, const QList<StockLine> &lines
         }
     }
 
-    SqlStatement insert(
-        m_db, withCost ? QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, "
-                                        "SPCOLOR, SPQTY, SPPRICE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                       : QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, "
-                                        "SPCOLOR, SPQTY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    SqlStatement update(
-        m_db, withCost ? QStringLiteral("UPDATE STOCKINFO SET SPNAME = ?, SPKG = ?, SPDW = ?, SPSN = ?, SPPINPAI = ?, "
-                                        "SPCOLOR = ?, SPQTY = ?, SPPRICE = ? WHERE CKNAME = ? AND SPCODE = ?")
-                       : QStringLiteral("UPDATE STOCKINFO SET SPNAME = ?, SPKG = ?, SPDW = ?, SPSN = ?, SPPINPAI = ?, "
-                                        "SPCOLOR = ?, SPQTY = ? WHERE CKNAME = ? AND SPCODE = ?"));
+    // The stock row takes the line's goods texts, its new quantity and, with a cost, its new cost.
+    QStringList written = GoodsTexts::textColumns();
+    written << QStringLiteral("SPQTY");
+    if (withCost)
+        written << QStringLiteral("SPPRICE");
+    SqlStatement insert(m_db, QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, %1) VALUES (%2)")
+                                  .arg(written.join(QStringLiteral(", ")), Sql::marks(int(written.size()) + 2)));
+    SqlStatement update(m_db, QStringLiteral("UPDATE STOCKINFO SET %1 = ? WHERE CKNAME = ? AND SPCODE = ?")
+                                  .arg(written.join(QStringLiteral(" = ?, "))));
 
     for (const StockLine &line : lines) {
         StockState &state = stock[line.goods.code];
