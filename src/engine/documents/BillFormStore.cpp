@@ -47,3 +47,9 @@ QStringList unknownGoodsCodes(Tdm &dm, const QStringList &codes)
             unknown << code;
     return unknown;
 }
+
+bool isEmployeeName(Tdm &dm, const QString &name)
+{
+    return !dm.query(QStringLiteral("SELECT FIRST 1 EMPNAME FROM ZLEMPLOYEE WHERE EMPNAME = ?"), {name.trimmed()})
+                .isEmpty();
+}

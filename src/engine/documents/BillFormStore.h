@@ -12,3 +12,6 @@ QStringList activeWarehouseNames(Tdm &dm);
 // The codes among `codes` that no goods record carries, each once, in the order given. Blank
 // codes are not looked up.
 QStringList unknownGoodsCodes(Tdm &dm, const QStringList &codes);
+
+// Whether an employee of that name is on record.
+bool isEmployeeName(Tdm &dm, const QString &name);

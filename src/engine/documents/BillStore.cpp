@@ -278,6 +278,14 @@ DataSet BillStore::lines(const QString &billCode)
     return Sql::fetch(m_db, sql, {billCode.trimmed()});
 }
 
+bool BillStore::hasLines(const QString &billCode)
+{
+    const QString sql =
+        QStringLiteral("SELECT FIRST 1 SH FROM %1 WHERE BILLCODE = ?").arg(Sql::identifier(m_kind.linesTable));
+    const QVariantList params{billCode.trimmed()};
+    return !(m_db.isValid() ? Sql::fetch(m_db, sql, params) : m_dm->query(sql, params)).isEmpty();
+}
+
 void BillStore::setHeaderText(const QString &billCode, const QString &column, const QString &value)
 {
     const QString name = column.trimmed().toUpper();

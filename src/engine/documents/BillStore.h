@@ -44,6 +44,8 @@ public:
     // The stored header (no row when there is none) and the lines in SH order.
     DataSet header(const QString &billCode);
     DataSet lines(const QString &billCode);
+    // Whether the document has a stored line.
+    bool hasLines(const QString &billCode);
 
     // Sets one of headerTextColumns() on a document of the kind, approved or not; the value is
     // trimmed.

@@ -20,44 +20,16 @@
 
 namespace {
 
-const QString kWarningTitle = QStringLiteral("系统警告");
 const QString kQty = QStringLiteral("SPQTY");
 const QString kPrice = QStringLiteral("SPPRICE");
 const QString kMoney = QStringLiteral("SPMONEY");
 
-// The product's warehouse under "所在仓库"; the materials are entered for no warehouse, each
-// line names its own.
-TfrmTradeBillForm::Party productWarehouse()
-{
-    TfrmTradeBillForm::Party party;
-    party.presence = TfrmTradeBillForm::Party::Presence::None;
-    party.neededForGoods = false;
-    party.warehouse = QStringLiteral("所在仓库");
-    party.pickerKind = QStringLiteral("RK");
-    party.defaultWarehouse = false;
-    party.warehouseForGoods = false;
-    return party;
-}
-
 TfrmTradeBillForm::Texts assemblyTexts(const BillKind &kind)
 {
-    const int warehouse = [&] {
-        for (int col = 0; col < kind.lineColumns.size(); ++col)
-            if (kind.lineColumns[col].name == QLatin1String("CKNAME"))
-                return col;
-        return 0;
-    }();
     return TfrmTradeBillForm::Texts{.newCaption = QStringLiteral("新建") + kind.title,
                                     .editCaption = QStringLiteral("编辑") + kind.title,
                                     .viewCaption = QStringLiteral("查看") + kind.title,
-                                    .printType = QStringLiteral("bt") + kind.code,
-                                    .stockQuestion = QString(),
-                                    .approvedMessage = QString(),
-                                    .party = productWarehouse(),
-                                    .tradeTerms = false,
-                                    .incompleteLines =
-                                        QStringLiteral("表格中的物料资料填写不完整。如：数量、单价、%1 等信息")
-                                            .arg(kind.lineColumns.value(warehouse).caption)};
+                                    .printType = QStringLiteral("bt") + kind.code};
 }
 
 // The number of a field as typed; none for a text that is no number.
@@ -189,11 +161,11 @@ void TfrmAssemblyBill::clearOwnHeader()
     edtMoney->setText(Decimal().format(globals().MoneySet));
 }
 
-void TfrmAssemblyBill::loadOwnHeader(const DataSet &header, bool asCopy)
+void TfrmAssemblyBill::loadOwnHeader(const BillHeader &header, bool asCopy)
 {
     TfrmProductBillForm::loadOwnHeader(header, asCopy);
     const Settings &g = globals();
-    const auto number = [&](const QString &column) { return DbDecimal::fromDb(header.value(0, column)); };
+    const auto number = [&](const QString &column) { return DbDecimal::fromDb(header.own.value(column)); };
     edtQty->setText(number(kQty).formatAtLeast(g.CountSet));
     edtPrice->setText(number(kPrice).format(g.PriceSet));
     edtMoney->setText(number(kMoney).format(g.MoneySet));
@@ -202,7 +174,9 @@ void TfrmAssemblyBill::loadOwnHeader(const DataSet &header, bool asCopy)
 void TfrmAssemblyBill::collectOwnHeader(BillRow &header) const
 {
     TfrmProductBillForm::collectOwnHeader(header);
-    header.setDecimal(kQty, fieldNumber(edtQty, lbQty));
+    // A quantity that is no number is none (the save names it missing).
+    if (const std::optional<Decimal> qty = typedNumber(edtQty))
+        header.setDecimal(kQty, *qty);
     // The store computes an assembly's unit cost and a disassembly's amount from these.
     header.setDecimal(kPrice, edtPrice->text().trimmed().isEmpty() ? Decimal() : fieldNumber(edtPrice, lbPrice));
 }
@@ -219,24 +193,10 @@ QList<std::pair<QLabel *, const char *>> TfrmAssemblyBill::ownCaptionLabels() co
            << Caption{lbQty, "SPQTY"} << Caption{lbPrice, "SPPRICE"} << Caption{lbMoney, "SPMONEY"};
 }
 
-bool TfrmAssemblyBill::checkOwnHeader()
+void TfrmAssemblyBill::goToOwnField(const QString &column)
 {
-    if (warehouse().isEmpty()) {
-        ShowWarning(QStringLiteral("请选择仓库。"), kWarningTitle);
-        dropDownWarehouses();
-        return false;
-    }
-    if (!productChosen(m_captions.productMissing))
-        return false;
-    // A quantity of 0 would make a product of nothing (and divide the cost by it).
-    if (!productQuantity()) {
-        ShowWarning(tradeKind().productQuantityMissing, kWarningTitle);
+    if (column == kQty)
         edtQty->setFocus();
-        return false;
-    }
-    if (edtPrice->text().trimmed().isEmpty())
-        edtPrice->setText(QStringLiteral("0"));
-    return true;
 }
 
 void TfrmAssemblyBill::productPicked(Decimal purchasePrice)
@@ -251,9 +211,9 @@ void TfrmAssemblyBill::productPicked(Decimal purchasePrice)
     edtMoney->setText(qty.multipliedBy(purchasePrice, BillPrecision::fromSettings().money).format(globals().MoneySet));
 }
 
-void TfrmAssemblyBill::linesTotalled(const Bill &shown)
+void TfrmAssemblyBill::linesTotalled(const BillTotals &totals)
 {
-    m_linesMoney = shown.header.decimal(kMoney);
+    m_linesMoney = totals.money;
     if (costFromMaterials())
         showProductCost(m_linesMoney);
 }

@@ -26,11 +26,10 @@ class TfrmAssemblyBill : public TfrmProductBillForm {
 public:
     // What the two kinds call their fields.
     struct Captions {
-        QString quantity;       // "组装数量"
-        QString price;          // "成本单价"
-        QString money;          // "成本金额"
-        QString linesQuantity;  // "所需数量合计"
-        QString productMissing; // "请点击产品编码框后面的小按钮选择本次需要组装的产品信息。"
+        QString quantity;      // "组装数量"
+        QString price;         // "成本单价"
+        QString money;         // "成本金额"
+        QString linesQuantity; // "所需数量合计"
     };
 
     ~TfrmAssemblyBill() override;
@@ -73,12 +72,12 @@ protected:
     QString productPickerWarehouse() const override { return warehouse(); }
     void productPicked(Decimal purchasePrice) override;
     void clearOwnHeader() override;
-    void loadOwnHeader(const DataSet &header, bool asCopy) override;
+    void loadOwnHeader(const BillHeader &header, bool asCopy) override;
     void collectOwnHeader(BillRow &header) const override;
     QList<QWidget *> ownInputs() const override;
     QList<std::pair<QLabel *, const char *>> ownCaptionLabels() const override;
-    bool checkOwnHeader() override;
-    void linesTotalled(const Bill &shown) override;
+    void goToOwnField(const QString &column) override;
+    void linesTotalled(const BillTotals &totals) override;
 
 private:
     // The assembly's cost follows its materials; a disassembly's amount follows its price.

@@ -3,14 +3,15 @@
 #include "windows/widgets/DataGrid.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
 BillGrid::BillGrid(QList<LineColumn> columns, const BillKind *kind, QWidget *parent)
-    : QTableView(parent), m_lines(std::move(columns), kind)
+    : QTableView(parent), m_ownLines(std::move(columns), kind)
 {
-    setModel(&m_lines);
+    setModel(m_lines);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(30);
     horizontalHeader()->setMinimumHeight(35);
@@ -18,14 +19,26 @@ BillGrid::BillGrid(QList<LineColumn> columns, const BillKind *kind, QWidget *par
     setEditTriggers(QAbstractItemView::AllEditTriggers);
     setTabKeyNavigation(true);
     setWordWrap(false);
-    connect(&m_lines, &BillLines::lineRefused, this, &BillGrid::valueRefused);
+    connect(m_lines, &BillLines::lineRefused, this, &BillGrid::valueRefused);
 }
 
 BillGrid::BillGrid(int colCount, QWidget *parent) : BillGrid(LineColumns::untyped(colCount), nullptr, parent) {}
 
+void BillGrid::showLines(BillLines &lines)
+{
+    if (&lines == m_lines)
+        return;
+    disconnect(m_lines, &BillLines::lineRefused, this, &BillGrid::valueRefused);
+    m_lines = &lines;
+    QItemSelectionModel *const previous = selectionModel();
+    setModel(m_lines);
+    delete previous;
+    connect(m_lines, &BillLines::lineRefused, this, &BillGrid::valueRefused);
+}
+
 void BillGrid::setColumns(QList<LineColumn> columns, const BillKind *kind)
 {
-    m_lines.setColumns(std::move(columns), kind);
+    m_lines->setColumns(std::move(columns), kind);
 }
 
 int BillGrid::Row() const
@@ -43,7 +56,7 @@ int BillGrid::Col() const
 void BillGrid::SelectCell(int col, int row)
 {
     if (row >= 1 && row <= lastRow() && col >= 0 && col < ColCount())
-        setCurrentIndex(m_lines.index(row - 1, col));
+        setCurrentIndex(m_lines->index(row - 1, col));
 }
 
 int BillGrid::colWidth(int col) const
@@ -63,7 +76,7 @@ void BillGrid::setColWidth(int col, int width)
     }
     setColumnHidden(col, false);
     // A document number or date shows whole, whatever width the form asks for.
-    setColumnWidth(col, FittedColumnWidth(*this, m_lines.columns()[col].name, width));
+    setColumnWidth(col, FittedColumnWidth(*this, m_lines->columns()[col].name, width));
 }
 
 void BillGrid::editCurrentCell()
@@ -86,7 +99,7 @@ bool BillGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
             line = editor->findChild<QLineEdit *>();
         // The view opened the editor with its text selected; a key that opened it was typed
         // over that already.
-        m_editor = OpenEditor{editor, line, index, m_lines.editText(index.column(), index.row() + 1),
+        m_editor = OpenEditor{editor, line, index, m_lines->editText(index.column(), index.row() + 1),
                               !(event && event->type() == QEvent::KeyPress)};
         if (line)
             line->installEventFilter(this);
@@ -109,7 +122,7 @@ bool BillGrid::isNumberKey(const QKeyEvent *key)
 
 bool BillGrid::isNumberColumn(int col) const
 {
-    return col >= 0 && col < ColCount() && m_lines.columns()[col].isNumber();
+    return col >= 0 && col < ColCount() && m_lines->columns()[col].isNumber();
 }
 
 bool BillGrid::refusesKey(const QKeyEvent *key, int col, int row)
@@ -117,7 +130,7 @@ bool BillGrid::refusesKey(const QKeyEvent *key, int col, int row)
     if (!isNumberColumn(col) || isNumberKey(key))
         return false;
     if (!m_readOnly && m_editable.contains(col))
-        emit valueRefused(QStringLiteral("%1只能输入数字、“-”和“.”。").arg(m_lines.cellName(col, row)));
+        emit valueRefused(QStringLiteral("%1只能输入数字、“-”和“.”。").arg(m_lines->cellName(col, row)));
     return true;
 }
 
@@ -173,12 +186,12 @@ void BillGrid::commitData(QWidget *editor)
     const int col = index.column();
     const int row = index.row() + 1;
     QString refusal;
-    if (m_lines.setText(col, row, m_editor.line->text(), &refusal))
+    if (m_lines->setText(col, row, m_editor.line->text(), &refusal))
         return;
     // What was typed meanwhile was taken as it went (the totals follow the typing): the cell goes
     // back to what it held when the editor opened.
-    if (m_lines.editText(col, row) != m_editor.before)
-        m_lines.setText(col, row, m_editor.before);
+    if (m_lines->editText(col, row) != m_editor.before)
+        m_lines->setText(col, row, m_editor.before);
     if (!refusal.isEmpty())
         emit valueRefused(refusal);
 }

@@ -37,28 +37,31 @@ public:
     // A grid that no kind describes: the goods columns and text columns up to colCount.
     explicit BillGrid(int colCount = 10, QWidget *parent = nullptr);
 
-    BillLines &lines() { return m_lines; }
-    const BillLines &lines() const { return m_lines; }
+    BillLines &lines() { return *m_lines; }
+    const BillLines &lines() const { return *m_lines; }
     void setColumns(QList<LineColumn> columns, const BillKind *kind);
+    // Shows lines held elsewhere (a document editor's) in place of the grid's own; the column
+    // widths start again from the default.
+    void showLines(BillLines &lines);
 
     // Rows including the header row: 201 on a fresh grid, one fewer after each deleted line.
-    int RowCount() const { return m_lines.slotCount() + 1; }
-    int ColCount() const { return m_lines.columnCount(); }
+    int RowCount() const { return m_lines->slotCount() + 1; }
+    int ColCount() const { return m_lines->columnCount(); }
     // The last row (RowCount() - 1).
-    int lastRow() const { return m_lines.slotCount(); }
+    int lastRow() const { return m_lines->slotCount(); }
 
     // Text of a cell as shown; row 0 is the header title. Out-of-range cells read as empty.
-    QString Cells(int col, int row) const { return m_lines.text(col, row); }
+    QString Cells(int col, int row) const { return m_lines->text(col, row); }
     // Types text into a cell (see BillLines::setText).
-    void SetCells(int col, int row, const QString &text) { m_lines.setText(col, row, text); }
+    void SetCells(int col, int row, const QString &text) { m_lines->setText(col, row, text); }
     // Empties every cell of a line row (column 0 included).
-    void clearRow(int row) { m_lines.clearRow(row); }
+    void clearRow(int row) { m_lines->clearRow(row); }
 
-    bool isLineRow(int row) const { return m_lines.isLine(row); }
+    bool isLineRow(int row) const { return m_lines->isLine(row); }
     // Line rows among rows 1 to the last.
-    int lineRowCount() const { return m_lines.lineCount(); }
+    int lineRowCount() const { return m_lines->lineCount(); }
     // The first row from the top whose goods code is blank; 0 when every row holds a line.
-    int firstFreeRow() const { return m_lines.firstFree(); }
+    int firstFreeRow() const { return m_lines->firstFree(); }
 
     // Current cell: row counts from 1 (0 when there is none).
     int Row() const;
@@ -67,7 +70,7 @@ public:
 
     // Removes line row `row` (rows below move up with their contents); the grid then has one
     // row fewer. Row 0 or a row outside the grid does nothing.
-    void deleteRow(int row) { m_lines.removeLine(row); }
+    void deleteRow(int row) { m_lines->removeLine(row); }
 
     // Column width; kHiddenWidth hides the column, and a hidden column reports kHiddenWidth.
     int colWidth(int col) const;
@@ -113,7 +116,8 @@ private:
         bool untouched = false;
     };
 
-    BillLines m_lines;
+    BillLines m_ownLines;
+    BillLines *m_lines = &m_ownLines;
     QSet<int> m_editable;
     bool m_readOnly = false;
     OpenEditor m_editor;

@@ -25,10 +25,10 @@ void TfrmOrderBill::clearOwnHeader()
     oDate->setDate(Clock::today());
 }
 
-void TfrmOrderBill::loadOwnHeader(const DataSet &header, bool asCopy)
+void TfrmOrderBill::loadOwnHeader(const BillHeader &header, bool asCopy)
 {
     Q_UNUSED(asCopy); // a copy keeps the promised date too
-    oDate->setDate(header.value(0, QStringLiteral("ODATE")).toDate());
+    oDate->setDate(header.own.value(QStringLiteral("ODATE")).toDate());
 }
 
 void TfrmOrderBill::collectOwnHeader(BillRow &header) const

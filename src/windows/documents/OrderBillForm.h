@@ -20,7 +20,7 @@ protected:
     TfrmOrderBill(const BillKind &kind, const QString &windowName, Texts texts, QWidget *parent);
 
     void clearOwnHeader() override;
-    void loadOwnHeader(const DataSet &header, bool asCopy) override;
+    void loadOwnHeader(const BillHeader &header, bool asCopy) override;
     void collectOwnHeader(BillRow &header) const override;
     QList<QWidget *> ownInputs() const override;
     QList<std::pair<QLabel *, const char *>> ownCaptionLabels() const override;

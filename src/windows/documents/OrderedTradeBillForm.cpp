@@ -32,11 +32,11 @@ void TfrmOrderedTradeBill::clearOwnHeader()
     edtDBillCode->clear();
 }
 
-void TfrmOrderedTradeBill::loadOwnHeader(const DataSet &header, bool asCopy)
+void TfrmOrderedTradeBill::loadOwnHeader(const BillHeader &header, bool asCopy)
 {
-    edtFPCode->setText(header.value(0, QStringLiteral("FPCODE")).toString().trimmed());
-    // A copy names no order, so that approving it cannot advance the source's order a second time.
-    edtDBillCode->setText(asCopy ? QString() : header.value(0, QStringLiteral("DBILLCODE")).toString().trimmed());
+    Q_UNUSED(asCopy);
+    edtFPCode->setText(header.own.text(QStringLiteral("FPCODE")).trimmed());
+    edtDBillCode->setText(header.own.text(QStringLiteral("DBILLCODE")).trimmed());
 }
 
 void TfrmOrderedTradeBill::collectOwnHeader(BillRow &header) const
@@ -59,8 +59,8 @@ void TfrmOrderedTradeBill::edtDBillCodeRightButtonClick()
 {
     if (FOpt == otView)
         return;
-    if (edtCustom->text().trimmed().isEmpty()) {
-        ShowInfo(texts().party.choose, QStringLiteral("友情提示"));
+    if (editor().header().partner.isEmpty()) {
+        ShowInfo(party().choose, QStringLiteral("友情提示"));
         edtCustom->setFocus();
         return;
     }
@@ -73,11 +73,8 @@ void TfrmOrderedTradeBill::edtDBillCodeRightButtonClick()
         return;
     const BillRow order = TakenLines::orderHeader(picker.chosenHeader());
     const auto text = [&](const char *column) { return order.text(QLatin1String(column)); };
-    edtCustom->setText(text("CUSCODE") + QLatin1Char(')') + text("CUSNAME"));
+    choosePartner(BillPartner::of(order));
     cbbStock->setEditText(text("CKNAME"));
-    edtAddr->setText(text("CUSADDR"));
-    edtPhone->setText(text("CUSPHONE"));
-    edtMan->setText(text("CUSMAN"));
     edtShType->setText(text("SHTYPE"));
     edtMoneyType->setText(text("MONEYTYPE"));
     edtCarNo->setText(text("CARNO"));

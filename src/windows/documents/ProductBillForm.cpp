@@ -3,7 +3,6 @@
 #include "engine/core/DbDecimal.h"
 #include "windows/documents/BillGrid.h"
 #include "windows/masterdata/Unit_SelectSp.h"
-#include "windows/widgets/CommonDialogs.h"
 
 #include <QAction>
 #include <QLabel>
@@ -22,11 +21,13 @@ const ProductText kProductTexts[] = {
     {"SPDW", "计量单位", "edtDW"},       {"SPPINPAI", "品牌", "edtPinPai"}, {"SPCOLOR", "颜色", "edtColor"},
 };
 
-// The product of the first row of a goods picker's choice or of a stored header.
+const char *const kProductColumns[] = {"SPCODE", "SPNAME", "SPKG", "SPDW", "SPSN", "SPPINPAI", "SPCOLOR", "SPNOTE"};
+
+// The product of the first row of a goods picker's choice.
 BillRow productOf(const DataSet &rows)
 {
     BillRow product;
-    for (const char *column : {"SPCODE", "SPNAME", "SPKG", "SPDW", "SPSN", "SPPINPAI", "SPCOLOR", "SPNOTE"})
+    for (const char *column : kProductColumns)
         product.setText(QLatin1String(column), rows.value(0, QLatin1String(column)).toString());
     return product;
 }
@@ -82,14 +83,6 @@ void TfrmProductBillForm::showProduct(const BillRow &product)
     edtSpNote->setText(product.text(QStringLiteral("SPNOTE")).trimmed());
 }
 
-bool TfrmProductBillForm::productChosen(const QString &missing)
-{
-    if (!edtSpCode->text().trimmed().isEmpty())
-        return true;
-    ShowWarning(missing, QStringLiteral("系统警告"));
-    return false;
-}
-
 void TfrmProductBillForm::edtSpCodeRightButtonClick()
 {
     if (FOpt == otView)
@@ -109,10 +102,10 @@ void TfrmProductBillForm::clearOwnHeader()
     showProduct(BillRow());
 }
 
-void TfrmProductBillForm::loadOwnHeader(const DataSet &header, bool asCopy)
+void TfrmProductBillForm::loadOwnHeader(const BillHeader &header, bool asCopy)
 {
     Q_UNUSED(asCopy);
-    showProduct(productOf(header));
+    showProduct(header.own);
 }
 
 void TfrmProductBillForm::collectOwnHeader(BillRow &header) const

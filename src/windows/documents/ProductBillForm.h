@@ -43,8 +43,6 @@ protected:
     // Shows the product of a row holding SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR and
     // SPNOTE.
     void showProduct(const BillRow &product);
-    // Warns with `missing` when no product is chosen.
-    bool productChosen(const QString &missing);
 
     // The warehouse whose stock the product picker shows: none.
     virtual QString productPickerWarehouse() const { return QString(); }
@@ -52,7 +50,7 @@ protected:
     virtual void productPicked(Decimal purchasePrice) = 0;
 
     void clearOwnHeader() override;
-    void loadOwnHeader(const DataSet &header, bool asCopy) override;
+    void loadOwnHeader(const BillHeader &header, bool asCopy) override;
     void collectOwnHeader(BillRow &header) const override;
     QList<QWidget *> ownInputs() const override;
     QList<std::pair<QLabel *, const char *>> ownCaptionLabels() const override;

@@ -17,16 +17,7 @@
 
 namespace {
 
-const QString kWarningTitle = QStringLiteral("系统警告");
 const QString kDepartments = QStringLiteral("ZlEmployeeClass");
-
-// The department as "id)name" holds its class id before the first ")"; 0 when there is none.
-int departmentId(const QString &shown)
-{
-    bool ok = false;
-    const int id = shown.section(QLatin1Char(')'), 0, 0).trimmed().toInt(&ok);
-    return ok ? id : 0;
-}
 
 } // namespace
 
@@ -58,23 +49,20 @@ TfrmProductionBill::TfrmProductionBill(const BillKind &kind, const QString &wind
 
 TfrmProductionBill::~TfrmProductionBill() = default;
 
-TfrmTradeBillForm::Party TfrmProductionBill::warehouseOnly(const QString &warehouseCaption, const QString &pickerKind)
-{
-    Party party;
-    party.presence = Party::Presence::None;
-    party.neededForGoods = false;
-    party.warehouse = warehouseCaption;
-    party.pickerKind = pickerKind;
-    return party;
-}
-
 void TfrmProductionBill::edtDeptRightButtonClick()
 {
     if (FOpt == otView)
         return;
     TfrmClassSelect picker(this);
     picker.ShowMe(kDepartments);
-    edtDept->setText(picker.GetClass());
+    chooseDepartment(picker.chosenClassId(), picker.GetClass());
+}
+
+void TfrmProductionBill::chooseDepartment(int id, const QString &shown)
+{
+    // A department no longer on record (shown as nothing) names none.
+    m_departmentId = shown.trimmed().isEmpty() ? 0 : id;
+    edtDept->setText(m_departmentId ? shown : QString());
 }
 
 void TfrmProductionBill::edtLRManRightButtonClick()
@@ -108,21 +96,23 @@ void TfrmProductionBill::N4Click()
 
 void TfrmProductionBill::clearOwnHeader()
 {
-    edtDept->clear();
+    chooseDepartment(0, QString());
     edtLRMan->clear();
 }
 
-void TfrmProductionBill::loadOwnHeader(const DataSet &header, bool asCopy)
+void TfrmProductionBill::loadOwnHeader(const BillHeader &header, bool asCopy)
 {
     Q_UNUSED(asCopy);
-    const QVariant dept = header.value(0, QStringLiteral("DEPTID"));
-    edtDept->setText(dept.isNull() || !dm() ? QString() : dm()->GetZlClassCodeAndName(kDepartments, dept.toInt()));
-    edtLRMan->setText(header.value(0, QStringLiteral("LRMAN")).toString().trimmed());
+    const QVariant dept = header.own.value(QStringLiteral("DEPTID"));
+    const int id = dept.isNull() || !dm() ? 0 : dept.toInt();
+    chooseDepartment(id, id ? dm()->GetZlClassCodeAndName(kDepartments, id) : QString());
+    edtLRMan->setText(header.own.text(QStringLiteral("LRMAN")).trimmed());
 }
 
 void TfrmProductionBill::collectOwnHeader(BillRow &header) const
 {
-    header.set(QStringLiteral("DEPTID"), departmentId(edtDept->text()));
+    if (m_departmentId)
+        header.set(QStringLiteral("DEPTID"), m_departmentId);
     header.setText(QStringLiteral("LRMAN"), edtLRMan->text().trimmed());
 }
 
@@ -137,17 +127,10 @@ QList<std::pair<QLabel *, const char *>> TfrmProductionBill::ownCaptionLabels() 
     return {{lbLRMan, "LRMAN"}};
 }
 
-bool TfrmProductionBill::checkOwnHeader()
+void TfrmProductionBill::goToOwnField(const QString &column)
 {
-    if (edtDept->text().trimmed().isEmpty()) {
-        ShowWarning(m_production.deptMissing, kWarningTitle);
+    if (column == QLatin1String("DEPTID"))
         edtDeptRightButtonClick();
-        return false;
-    }
-    if (edtLRMan->text().trimmed().isEmpty()) {
-        ShowWarning(m_production.personMissing, kWarningTitle);
+    else if (column == QLatin1String("LRMAN"))
         edtLRManRightButtonClick();
-        return false;
-    }
-    return true;
 }

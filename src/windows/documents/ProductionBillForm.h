@@ -19,8 +19,6 @@ public:
     struct Production {
         QString deptCaption;   // "领料部门"
         QString personCaption; // "领料人"
-        QString deptMissing;   // "请选择领料部门。"
-        QString personMissing; // "请选择领料人。"
         LineSource lineSource = LineSource::None;
     };
 
@@ -35,6 +33,8 @@ public:
 
     // The department from the class tree of the employees; closing it without a choice empties it.
     void edtDeptRightButtonClick();
+    // Shows the department (its id; "7)一车间"); id 0 names none.
+    void chooseDepartment(int id, const QString &shown);
     // The person from the employee picker.
     void edtLRManRightButtonClick();
     // "从BOM物料单中选择" / "从领用出库单中选择": the chosen lines replace the lines; the header stays.
@@ -44,16 +44,14 @@ protected:
     TfrmProductionBill(const BillKind &kind, const QString &windowName, Texts texts, Production production,
                        QWidget *parent);
 
-    // The warehouse under its caption, no partner; pickerKind: "LR", "LT", "SC".
-    static Party warehouseOnly(const QString &warehouseCaption, const QString &pickerKind);
-
     void clearOwnHeader() override;
-    void loadOwnHeader(const DataSet &header, bool asCopy) override;
+    void loadOwnHeader(const BillHeader &header, bool asCopy) override;
     void collectOwnHeader(BillRow &header) const override;
     QList<QWidget *> ownInputs() const override;
     QList<std::pair<QLabel *, const char *>> ownCaptionLabels() const override;
-    bool checkOwnHeader() override;
+    void goToOwnField(const QString &column) override;
 
 private:
     Production m_production;
+    int m_departmentId = 0;
 };

@@ -49,11 +49,11 @@ void TfrmReturnBill::clearOwnHeader()
     edtDBillCode->clear();
 }
 
-void TfrmReturnBill::loadOwnHeader(const DataSet &header, bool asCopy)
+void TfrmReturnBill::loadOwnHeader(const BillHeader &header, bool asCopy)
 {
     Q_UNUSED(asCopy);
-    edtFPCode->setText(header.value(0, QStringLiteral("FPCODE")).toString().trimmed());
-    edtDBillCode->setText(header.value(0, QStringLiteral("DBILLCODE")).toString().trimmed());
+    edtFPCode->setText(header.own.text(QStringLiteral("FPCODE")).trimmed());
+    edtDBillCode->setText(header.own.text(QStringLiteral("DBILLCODE")).trimmed());
 }
 
 void TfrmReturnBill::collectOwnHeader(BillRow &header) const

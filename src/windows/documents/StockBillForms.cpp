@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString kWarningTitle = QStringLiteral("系统警告");
 const QString kInfoTitle = QStringLiteral("友情提示");
 
 } // namespace
@@ -49,17 +48,6 @@ TfrmInOutBill::TfrmInOutBill(const BillKind &kind, const QString &windowName, Te
 
 TfrmInOutBill::~TfrmInOutBill() = default;
 
-TfrmTradeBillForm::Party TfrmInOutBill::optionalPartner(const QString &warehouseCaption, const QString &pickerKind)
-{
-    Party party;
-    party.caption = QStringLiteral("单位名称");
-    party.presence = Party::Presence::Optional;
-    party.neededForGoods = false;
-    party.warehouse = warehouseCaption;
-    party.pickerKind = pickerKind;
-    return party;
-}
-
 void TfrmInOutBill::edtInOutTypeRightButtonClick()
 {
     if (FOpt == otView)
@@ -86,10 +74,10 @@ void TfrmInOutBill::clearOwnHeader()
     edtInOutType->clear();
 }
 
-void TfrmInOutBill::loadOwnHeader(const DataSet &header, bool asCopy)
+void TfrmInOutBill::loadOwnHeader(const BillHeader &header, bool asCopy)
 {
     Q_UNUSED(asCopy);
-    edtInOutType->setText(header.value(0, QStringLiteral("INOUTTYPE")).toString().trimmed());
+    edtInOutType->setText(header.own.text(QStringLiteral("INOUTTYPE")).trimmed());
 }
 
 void TfrmInOutBill::collectOwnHeader(BillRow &header) const
@@ -107,13 +95,10 @@ QList<std::pair<QLabel *, const char *>> TfrmInOutBill::ownCaptionLabels() const
     return {{lbInOutType, "INOUTTYPE"}};
 }
 
-bool TfrmInOutBill::checkOwnHeader()
+void TfrmInOutBill::goToOwnField(const QString &column)
 {
-    if (!edtInOutType->text().trimmed().isEmpty())
-        return true;
-    ShowWarning(m_inOut.typeMissing, kWarningTitle);
-    edtInOutTypeRightButtonClick();
-    return false;
+    if (column == QLatin1String("INOUTTYPE"))
+        edtInOutTypeRightButtonClick();
 }
 
 // ---- Warehouse transfers.
@@ -139,10 +124,10 @@ void TfrmTransferBill::clearOwnHeader()
     cbbInStock->setEditText(QString());
 }
 
-void TfrmTransferBill::loadOwnHeader(const DataSet &header, bool asCopy)
+void TfrmTransferBill::loadOwnHeader(const BillHeader &header, bool asCopy)
 {
     Q_UNUSED(asCopy);
-    cbbInStock->setEditText(header.value(0, QStringLiteral("INCK")).toString().trimmed());
+    cbbInStock->setEditText(header.own.text(QStringLiteral("INCK")).trimmed());
 }
 
 void TfrmTransferBill::collectOwnHeader(BillRow &header) const
@@ -160,20 +145,12 @@ QList<std::pair<QLabel *, const char *>> TfrmTransferBill::ownCaptionLabels() co
     return {{lbInStock, "INCK"}};
 }
 
-bool TfrmTransferBill::checkOwnHeader()
+void TfrmTransferBill::goToOwnField(const QString &column)
 {
-    if (receivingWarehouse().isEmpty()) {
-        ShowWarning(QStringLiteral("请选择调入仓库"), kWarningTitle);
-        cbbInStock->setFocus();
-        cbbInStock->showPopup();
-        return false;
-    }
-    if (!warehouse().isEmpty() && warehouse() == receivingWarehouse()) {
-        ShowWarning(QStringLiteral("调出与调入仓库不能相同"), kWarningTitle);
-        dropDownWarehouses();
-        return false;
-    }
-    return true;
+    if (column != QLatin1String("INCK"))
+        return;
+    cbbInStock->setFocus();
+    cbbInStock->showPopup();
 }
 
 bool TfrmTransferBill::ownGoodsPrecondition()

@@ -20,14 +20,10 @@ public:
     struct InOut {
         QString typeCaption;        // "入库类型"
         int typeList = 10;          // lookup list of the types
-        QString typeMissing;        // "请选择入库类型。"
         bool takesReceipts = false; // "从其它入库单中选择"
     };
 
     ~TfrmInOutBill() override;
-
-    // The optional partner "单位名称" and the warehouse under its caption; pickerKind: "RK", "CK".
-    static Party optionalPartner(const QString &warehouseCaption, const QString &pickerKind);
 
     QLabel *lbInOutType;
     QLineEdit *edtInOutType;
@@ -41,11 +37,11 @@ protected:
     TfrmInOutBill(const BillKind &kind, const QString &windowName, Texts texts, InOut inOut, QWidget *parent);
 
     void clearOwnHeader() override;
-    void loadOwnHeader(const DataSet &header, bool asCopy) override;
+    void loadOwnHeader(const BillHeader &header, bool asCopy) override;
     void collectOwnHeader(BillRow &header) const override;
     QList<QWidget *> ownInputs() const override;
     QList<std::pair<QLabel *, const char *>> ownCaptionLabels() const override;
-    bool checkOwnHeader() override;
+    void goToOwnField(const QString &column) override;
 
 private:
     InOut m_inOut;
@@ -65,11 +61,11 @@ protected:
     TfrmTransferBill(const BillKind &kind, const QString &windowName, Texts texts, QWidget *parent);
 
     void clearOwnHeader() override;
-    void loadOwnHeader(const DataSet &header, bool asCopy) override;
+    void loadOwnHeader(const BillHeader &header, bool asCopy) override;
     void collectOwnHeader(BillRow &header) const override;
     QList<QWidget *> ownInputs() const override;
     QList<std::pair<QLabel *, const char *>> ownCaptionLabels() const override;
-    bool checkOwnHeader() override;
+    void goToOwnField(const QString &column) override;
     bool ownGoodsPrecondition() override;
 
 private:

@@ -68,35 +68,11 @@ bool isEnter(const QKeyEvent *key)
 
 } // namespace
 
-TfrmTradeBillForm::Party TfrmTradeBillForm::Party::customer()
-{
-    Party party;
-    party.caption = QStringLiteral("客户名称");
-    party.choose = QStringLiteral("请选择客户。");
-    party.warehouse = QStringLiteral("发货仓库");
-    party.amountDue = QStringLiteral("应收金额");
-    party.pickerKind = QStringLiteral("XS");
-    return party;
-}
-
-TfrmTradeBillForm::Party TfrmTradeBillForm::Party::supplier(const QString &warehouseCaption)
-{
-    // Goods come from a supplier into the firm's warehouse: only the warehouse must be known
-    // before goods are entered; the supplier is asked for at saving.
-    Party party;
-    party.caption = QStringLiteral("供应商");
-    party.choose = QStringLiteral("请选择供应商。");
-    party.warehouse = warehouseCaption;
-    party.amountDue = QStringLiteral("应付金额");
-    party.pickerKind = QStringLiteral("JH");
-    party.neededForGoods = false;
-    return party;
-}
-
 TfrmTradeBillForm::TfrmTradeBillForm(const BillKind &kind, const QString &windowName, Texts texts, QWidget *parent)
     : TfrmBaseBillForm(&kind, windowName, int(kind.lineColumns.size()), parent), m_tradeKind(kind),
-      m_texts(std::move(texts))
+      m_texts(std::move(texts)), m_editor(kind)
 {
+    showLines(m_editor.lines());
     setWindowTitle(kind.title);
     lbTitle->setText(kind.title);
     buildHeader();
@@ -119,6 +95,8 @@ TfrmTradeBillForm::TfrmTradeBillForm(const BillKind &kind, const QString &window
     connect(btnSelectPrice, &QToolButton::clicked, this, &TfrmTradeBillForm::btnSelectPriceClick);
     connect(strGrid, &QAbstractItemView::clicked, this, [this] { strGridClick(); });
     connect(&strGrid->lines(), &BillLines::linesChanged, this, [this] { strGridClick(); });
+    // The discount on the whole document is the document's as soon as it is shown or typed.
+    connect(edtYhMoney, &QLineEdit::textChanged, this, &TfrmTradeBillForm::edtYhMoneyKeyUp);
 }
 
 TfrmTradeBillForm::~TfrmTradeBillForm() = default;
@@ -144,7 +122,7 @@ QLineEdit *TfrmTradeBillForm::headerEdit(const char *name)
 
 void TfrmTradeBillForm::buildHeader()
 {
-    lbCustom = headerLabel(m_texts.party.caption, "lbCustom", m_texts.party.presence == Party::Presence::Required);
+    lbCustom = headerLabel(party().caption, "lbCustom", party().presence == Party::Presence::Required);
     edtCustom = headerEdit("edtCustom");
     // Only the customer picker fills it.
     edtCustom->setReadOnly(true);
@@ -156,7 +134,7 @@ void TfrmTradeBillForm::buildHeader()
     lbMan = headerLabel(QStringLiteral("联  系  人"), "lbMan");
     edtMan = headerEdit("edtMan");
 
-    lbStock = headerLabel(m_texts.party.warehouse, "lbStock", true);
+    lbStock = headerLabel(party().warehouse, "lbStock", true);
     cbbStock = warehouseBox("cbbStock");
 
     lbShType = headerLabel(QStringLiteral("送货方式"), "lbShType");
@@ -181,21 +159,23 @@ void TfrmTradeBillForm::buildHeader()
     lbJKHint = headerLabel(QStringLiteral("（如：0.8即整单商品打8折）"), "lbJKHint");
 
     connect(edtCustomButton, &QAction::triggered, this, &TfrmTradeBillForm::edtCustomRightButtonClick);
-    // The price policies price for the partner the header shows, however it got there (the
-    // picker, a stored document, a copy, an order pick-up, a new document).
-    connect(edtCustom, &QLineEdit::textChanged, this, [this] { FstrCusCode = customerCode(); });
+    // A partner box emptied names no partner.
+    connect(edtCustom, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text.trimmed().isEmpty())
+            forgetPartner();
+    });
     connect(edtShTypeButton, &QAction::triggered, this, &TfrmTradeBillForm::edtShTypeRightButtonClick);
     connect(edtMoneyTypeButton, &QAction::triggered, this, &TfrmTradeBillForm::edtMoneyTypeRightButtonClick);
     connect(edtCarNoButton, &QAction::triggered, this, &TfrmTradeBillForm::edtCarNoRightButtonClick);
 
-    if (m_texts.party.presence == Party::Presence::None)
+    if (party().presence == Party::Presence::None)
         for (QWidget *w :
              std::initializer_list<QWidget *>{lbCustom, edtCustom, lbAddr, edtAddr, lbPhone, edtPhone, lbMan, edtMan})
             w->hide();
-    if (!m_texts.party.hasWarehouse)
+    if (!party().hasWarehouse)
         for (QWidget *w : std::initializer_list<QWidget *>{lbStock, cbbStock})
             w->hide();
-    if (!m_texts.tradeTerms)
+    if (!entry().tradeTerms)
         for (QWidget *w : std::initializer_list<QWidget *>{lbShType, edtShType, lbMoneyType, edtMoneyType, lbCarNo,
                                                            edtCarNo, lbWLMoney, edtWLMoney, lbJK, edtJK, lbJKHint})
             w->hide();
@@ -276,8 +256,8 @@ void TfrmTradeBillForm::buildFooter()
     std::tie(lbSumQty, edtSumQty) = pair(QStringLiteral("合计数量"), "lbSumQty", "edtSumQty", true);
     std::tie(lbSumMoney, edtSumMoney) = pair(QStringLiteral("合计金额"), "lbSumMoney", "edtSumMoney", true);
     std::tie(lbYhMoney, edtYhMoney) = pair(QStringLiteral("优惠金额"), "lbYhMoney", "edtYhMoney", false);
-    std::tie(lbYsMoney, edtYsMoney) = pair(m_texts.party.amountDue, "lbYsMoney", "edtYsMoney", true);
-    if (!m_texts.tradeTerms)
+    std::tie(lbYsMoney, edtYsMoney) = pair(party().amountDue, "lbYsMoney", "edtYsMoney", true);
+    if (!entry().tradeTerms)
         for (QWidget *w : std::initializer_list<QWidget *>{lbYhMoney, edtYhMoney, lbYsMoney, edtYsMoney})
             w->hide();
     // A kind without totals (a stock-take) shows none.
@@ -308,21 +288,10 @@ bool TfrmTradeBillForm::NewBill()
 {
     try {
         TfrmBaseBillForm::NewBill();
-        dDate->setDate(Clock::today());
-        for (QLineEdit *e : {edtMyCode, edtCode, edtCustom, edtAddr, edtPhone, edtMan})
-            e->clear();
-
-        edtEmp->setText(defaultHandler());
-
-        cbbStock->setEditText(m_texts.party.defaultWarehouse ? globals().DefaultCK : QString());
-        for (QLineEdit *e : {edtMoneyType, edtShType, edtCarNo, edtNote})
-            e->clear();
+        m_editor.startNew(Clock::today(), defaultHandler(), globals().DefaultCK);
         clearOwnHeader();
-        const QString zeroMoney = Decimal().format(globals().MoneySet);
-        for (QLineEdit *e : {edtWLMoney, edtYhMoney})
-            e->setText(zeroMoney);
-        showTotals(Decimal(), Decimal());
-        strGrid->lines().clear();
+        showHeader(m_editor.header());
+        showTotals(BillTotals());
         return true;
     } catch (const std::exception &e) {
         ShowError(errorText(e), kErrorTitle);
@@ -378,10 +347,7 @@ void TfrmTradeBillForm::CopyRecord(const QString &ABillCode)
 
 void TfrmTradeBillForm::replaceLines(const QList<BillRow> &lines)
 {
-    BillLines &grid = strGrid->lines();
-    grid.clear();
-    for (int i = 0; i < lines.size() && i < grid.slotCount(); ++i)
-        grid.setLine(i + 1, lines[i]);
+    m_editor.replaceLines(lines);
     strGridClick();
 }
 
@@ -394,75 +360,91 @@ bool TfrmTradeBillForm::loadBill(const QString &ABillCode, bool asCopy)
 {
     if (!dm())
         return false;
-    DataSet header;
-    DataSet lines;
     try {
-        BillStore store(*dm(), m_tradeKind);
-        header = store.header(ABillCode);
-        if (header.isEmpty())
+        if (!m_editor.load(*dm(), ABillCode, asCopy, Clock::today()))
             return false;
-        lines = store.lines(ABillCode);
     } catch (const std::exception &e) {
         ShowError(errorText(e), kErrorTitle);
         return false;
     }
-
-    const auto text = [&](const char *column) { return header.value(0, QLatin1String(column)).toString().trimmed(); };
-    const auto money = [&](const char *column) {
-        return DbDecimal::fromDb(header.value(0, QLatin1String(column))).format(globals().MoneySet);
-    };
-    if (asCopy) {
-        // A new document: its own date and numbers.
-        dDate->setDate(Clock::today());
-        edtCode->clear();
-        edtMyCode->clear();
-    } else {
-        dDate->setDate(header.value(0, QStringLiteral("DDATE")).toDate());
-        edtCode->setText(text("BILLCODE"));
-        edtMyCode->setText(text("MYBILLCODE"));
-    }
-    edtEmp->setText(text("BILLMAN"));
-    if (m_texts.party.presence != Party::Presence::None) {
-        const QString code = text("CUSCODE");
-        const QString name = text("CUSNAME");
-        // A document without a partner shows an empty box, not a lone ")".
-        edtCustom->setText(code.isEmpty() && name.isEmpty() ? QString() : code + QLatin1Char(')') + name);
-        edtAddr->setText(text("CUSADDR"));
-        edtPhone->setText(text("CUSPHONE"));
-        edtMan->setText(text("CUSMAN"));
-    }
-    // A kind without a header warehouse (a bill of materials) has no such column.
-    if (m_texts.party.hasWarehouse)
-        cbbStock->setEditText(header.value(0, m_texts.party.warehouseColumn).toString().trimmed());
-    edtNote->setText(text("BILLNOTE"));
-    if (m_texts.tradeTerms) {
-        edtMoneyType->setText(text("MONEYTYPE"));
-        edtShType->setText(text("SHTYPE"));
-        edtCarNo->setText(text("CARNO"));
-        edtWLMoney->setText(money("WLMONEY"));
-        edtYhMoney->setText(money("YHMONEY"));
-    }
-    // A stock-take's header holds no totals.
-    if (header.hasColumn(QStringLiteral("BILLQTY")) && header.hasColumn(moneyTotalColumn()))
-        showTotals(DbDecimal::fromDb(header.value(0, QStringLiteral("BILLQTY"))),
-                   DbDecimal::fromDb(header.value(0, moneyTotalColumn())));
-    strGrid->lines().load(lines);
-    if (asCopy) {
-        // What documents made from the source moved (an order's delivered quantities) starts
-        // again at 0 on the copy.
-        for (int row = 1; row <= strGrid->lastRow(); ++row)
-            for (const QString &counter : m_tradeKind.lineCounterColumns)
-                if (strGrid->isLineRow(row))
-                    strGrid->lines().setNumber(row, counter, Decimal());
-    }
+    const BillHeader &header = m_editor.header();
+    showHeader(header);
     loadOwnHeader(header, asCopy);
-
+    // A viewed document shows the totals stored with it, an edited one those of its lines.
     if (FOpt == otView) {
-        const bool approved = header.value(0, QStringLiteral("ISSH")).toBool();
-        imgYes->setVisible(approved);
-        imgNo->setVisible(!approved);
+        if (m_tradeKind.headerTotals)
+            showTotals(m_editor.storedTotals());
+        imgYes->setVisible(header.approved);
+        imgNo->setVisible(!header.approved);
+    } else {
+        strGridClick();
     }
     return true;
+}
+
+void TfrmTradeBillForm::showHeader(const BillHeader &header)
+{
+    const auto money = [](Decimal value) { return value.format(globals().MoneySet); };
+    dDate->setDate(header.date);
+    edtCode->setText(header.number);
+    edtMyCode->setText(header.ownNumber);
+    edtEmp->setText(header.handler);
+    choosePartner(header.partner);
+    cbbStock->setEditText(header.warehouse);
+    edtNote->setText(header.note);
+    edtMoneyType->setText(header.settlementMethod);
+    edtShType->setText(header.deliveryMethod);
+    edtCarNo->setText(header.carNumber);
+    edtWLMoney->setText(money(header.transportCost));
+    edtYhMoney->setText(money(header.billDiscount));
+}
+
+void TfrmTradeBillForm::writeHeader()
+{
+    // An emptied amount is 0.
+    for (QLineEdit *amount : {edtWLMoney, edtYhMoney})
+        if (amount->text().trimmed().isEmpty())
+            amount->setText(QStringLiteral("0"));
+    BillHeader &h = m_editor.header();
+    h.number = edtCode->text().trimmed();
+    h.ownNumber = edtMyCode->text().trimmed();
+    h.date = dDate->date();
+    // The partner is the one chosen; the contact details as typed.
+    h.partner.address = edtAddr->text().trimmed();
+    h.partner.phone = edtPhone->text().trimmed();
+    h.partner.contact = edtMan->text().trimmed();
+    h.handler = edtEmp->text().trimmed();
+    h.warehouse = warehouse();
+    h.note = edtNote->text().trimmed();
+    h.settlementMethod = edtMoneyType->text().trimmed();
+    h.deliveryMethod = edtShType->text().trimmed();
+    h.carNumber = edtCarNo->text().trimmed();
+    if (entry().tradeTerms) {
+        h.transportCost = fieldNumber(edtWLMoney, lbWLMoney);
+        h.billDiscount = fieldNumber(edtYhMoney, lbYhMoney);
+    }
+    h.own = BillRow();
+    collectOwnHeader(h.own);
+}
+
+void TfrmTradeBillForm::choosePartner(const BillPartner &partner)
+{
+    BillPartner &shown = m_editor.header().partner;
+    shown = partner;
+    const QSignalBlocker blocker(edtCustom);
+    edtCustom->setText(partner.shown());
+    edtAddr->setText(partner.address);
+    edtPhone->setText(partner.phone);
+    edtMan->setText(partner.contact);
+    // The price policies price for this partner.
+    FstrCusCode = partner.code;
+}
+
+void TfrmTradeBillForm::forgetPartner()
+{
+    m_editor.header().partner.code.clear();
+    m_editor.header().partner.name.clear();
+    FstrCusCode.clear();
 }
 
 void TfrmTradeBillForm::FormShow()
@@ -487,7 +469,7 @@ void TfrmTradeBillForm::ApplyListCaptions()
     };
     labels += ownCaptionLabels();
     for (const auto &[label, field] : labels) {
-        const QString column = field ? QString::fromLatin1(field) : m_texts.party.warehouseColumn;
+        const QString column = field ? QString::fromLatin1(field) : party().warehouseColumn;
         const QString caption = dm()->GetFieldInfoOnlyOne(QString(), Tdm::FieldInfoFilter(m_tradeKind.headerTable,
                                                                                           m_tradeKind.code, column))
                                     .trimmed();
@@ -505,126 +487,64 @@ void TfrmTradeBillForm::ApplyListCaptions()
     }
 }
 
-void TfrmTradeBillForm::loadOwnHeader(const DataSet &header, bool asCopy)
+void TfrmTradeBillForm::loadOwnHeader(const BillHeader &header, bool asCopy)
 {
     Q_UNUSED(header);
     Q_UNUSED(asCopy);
 }
 
-void TfrmTradeBillForm::collectOwnHeader(BillRow &header) const
+void TfrmTradeBillForm::collectOwnHeader(BillRow &own) const
 {
-    Q_UNUSED(header);
+    Q_UNUSED(own);
+}
+
+void TfrmTradeBillForm::goToOwnField(const QString &column)
+{
+    Q_UNUSED(column);
 }
 
 bool TfrmTradeBillForm::CheckBill()
 {
-    if (edtEmp->text().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("请选择经手人。"), kWarningTitle);
-        edtEmpRightButtonClick();
+    if (!dm())
+        throw std::runtime_error("no database");
+    writeHeader();
+    if (const std::optional<BillProblem> problem = m_editor.problem(*dm())) {
+        ShowWarning(problem->text, kWarningTitle);
+        goToField(problem->column);
         return false;
     }
-    if (!checkOwnHeader())
-        return false;
-    if (m_texts.party.presence == Party::Presence::Required && edtCustom->text().trimmed().isEmpty()) {
-        ShowWarning(m_texts.party.choose, kWarningTitle);
-        edtCustomRightButtonClick();
-        return false;
-    }
-    if (m_texts.party.hasWarehouse && warehouse().isEmpty()) {
-        ShowWarning(m_texts.party.warehouseMissing, kWarningTitle);
-        dropDownWarehouses();
-        return false;
-    }
-    if (edtWLMoney->text().trimmed().isEmpty())
-        edtWLMoney->setText(QStringLiteral("0"));
-    if (edtYhMoney->text().trimmed().isEmpty())
-        edtYhMoney->setText(QStringLiteral("0"));
-    if (!strGrid->lines().complete()) {
-        ShowWarning(m_texts.incompleteLines, kWarningTitle);
-        return false;
-    }
-    if (!m_tradeKind.repeatedGoodsRefusal.isEmpty()) {
-        // A code typed into the grid may name goods another line holds.
-        if (const QString repeated = strGrid->lines().repeatedGoods(); !repeated.isEmpty()) {
-            ShowWarning(m_tradeKind.repeatedGoodsRefusal + repeated, kWarningTitle);
+    // Kinds that take goods out ask when the stock would not cover a line.
+    for (const QString &question : m_editor.stockQuestions(*dm()))
+        if (!ShowQuestion(question, kQuestionTitle))
             return false;
-        }
-    }
-    try {
-        // A search text left in the code column names no goods and must not be stored.
-        QStringList unknown;
-        if (unknownGoodsCodes(&unknown)) {
-            ShowWarning(QStringLiteral("表格中的商品编码在商品资料中不存在：%1。请从商品选择窗口中选择商品。")
-                            .arg(unknown.join(QStringLiteral("、"))),
-                        kWarningTitle);
-            return false;
-        }
-        // Kinds that take goods out ask when the stock would not cover a line.
-        if (globals().iStockTip == 1 && !m_texts.stockQuestion.isEmpty()) {
-            for (int row = 1; row <= strGrid->lastRow(); ++row) {
-                if (!strGrid->isLineRow(row))
-                    continue;
-                const BillRow &line = strGrid->lines().line(row);
-                const QString code = line.text(QStringLiteral("SPCODE"));
-                if (CheckStock(dm()->database(), code, warehouse(), line.decimal(QStringLiteral("SPQTY"))) &&
-                    !ShowQuestion(m_texts.stockQuestion.arg(code), kQuestionTitle))
-                    return false;
-            }
-        }
-    } catch (const std::exception &e) {
-        ShowFailureWarning(e);
-        return false;
-    }
     return true;
 }
 
-Bill TfrmTradeBillForm::collectRecord() const
+void TfrmTradeBillForm::goToField(const QString &column)
 {
-    Bill record;
-    record.billCode = edtCode->text().trimmed();
-    BillRow &h = record.header;
-    const QString customer = edtCustom->text().trimmed();
-    h.setDate(QStringLiteral("DDATE"), dDate->date());
-    if (m_texts.party.presence != Party::Presence::None) {
-        // Without a partner both stay empty.
-        h.setText(QStringLiteral("CUSCODE"), GetLeftStr(customer, QStringLiteral(")")).trimmed());
-        h.setText(QStringLiteral("CUSNAME"), GetRightStr(customer, QStringLiteral(")")).trimmed());
-        h.setText(QStringLiteral("CUSADDR"), edtAddr->text().trimmed());
-        h.setText(QStringLiteral("CUSPHONE"), edtPhone->text().trimmed());
-        h.setText(QStringLiteral("CUSMAN"), edtMan->text().trimmed());
-    }
-    h.setText(QStringLiteral("BILLMAN"), edtEmp->text().trimmed());
-    if (m_texts.party.hasWarehouse)
-        h.setText(m_texts.party.warehouseColumn, warehouse());
-    if (m_texts.tradeTerms) {
-        // The store computes the totals and the amount due from the lines; only the typed
-        // amounts are read.
-        h.setDecimal(QStringLiteral("YHMONEY"), fieldNumber(edtYhMoney, lbYhMoney));
-        h.setDecimal(QStringLiteral("WLMONEY"), fieldNumber(edtWLMoney, lbWLMoney));
-        h.setText(QStringLiteral("MONEYTYPE"), edtMoneyType->text().trimmed());
-        h.setText(QStringLiteral("SHTYPE"), edtShType->text().trimmed());
-        h.setText(QStringLiteral("CARNO"), edtCarNo->text().trimmed());
-    }
-    h.setText(QStringLiteral("BILLNOTE"), edtNote->text().trimmed());
-    h.setText(QStringLiteral("MYBILLCODE"), edtMyCode->text().trimmed());
-    collectOwnHeader(h);
-    record.lines = strGrid->lines().linesToStore();
-    return record;
+    if (column == QLatin1String("BILLMAN"))
+        edtEmpRightButtonClick();
+    else if (column == QLatin1String("CUSCODE"))
+        edtCustomRightButtonClick();
+    else if (party().hasWarehouse && column == party().warehouseColumn)
+        dropDownWarehouses();
+    else if (!column.isEmpty())
+        goToOwnField(column);
 }
 
 bool TfrmTradeBillForm::SaveNewBill()
 {
     return storeShown([this] {
-        BillStore store(*dm(), m_tradeKind);
-        return store.saveNew(collectRecord(), globals().sUserName);
+        writeHeader();
+        return m_editor.saveNew(*dm(), globals().sUserName);
     });
 }
 
 bool TfrmTradeBillForm::SaveEditBill()
 {
     return storeShown([this] {
-        BillStore store(*dm(), m_tradeKind);
-        store.saveEdit(collectRecord(), globals().sUserName);
+        writeHeader();
+        m_editor.saveEdit(*dm(), globals().sUserName);
         return QString();
     });
 }
@@ -646,9 +566,7 @@ void TfrmTradeBillForm::PrintBill()
 bool TfrmTradeBillForm::AuditBill()
 {
     // Posts the stored document: its stored lines, warehouse and order.
-    if (!approveSaved(m_tradeKind.linesTable, [this](const QString &code) {
-            BillApproval(*dm(), m_tradeKind).approve(code, globals().sUserName, false);
-        }))
+    if (!approveSaved(m_tradeKind, [this](const QString &) { m_editor.approve(*dm(), globals().sUserName); }))
         return false;
     if (!m_texts.approvedMessage.isEmpty())
         ShowInfo(m_texts.approvedMessage, kInfoTitle);
@@ -664,7 +582,7 @@ QString TfrmTradeBillForm::warehouse() const
 
 QString TfrmTradeBillForm::linesWarehouse() const
 {
-    return m_texts.party.warehouseForGoods ? warehouse() : QString();
+    return party().warehouseForGoods ? warehouse() : QString();
 }
 
 Decimal TfrmTradeBillForm::fieldNumber(const QLineEdit *edit, const QLabel *label)
@@ -679,7 +597,7 @@ Decimal TfrmTradeBillForm::fieldNumber(const QLineEdit *edit, const QLabel *labe
 
 QString TfrmTradeBillForm::customerCode() const
 {
-    return GetLeftStr(edtCustom->text().trimmed(), QStringLiteral(")")).trimmed();
+    return m_editor.header().partner.code;
 }
 
 void TfrmTradeBillForm::dropDownWarehouses()
@@ -690,15 +608,15 @@ void TfrmTradeBillForm::dropDownWarehouses()
 
 bool TfrmTradeBillForm::warehouseAndCustomerChosen()
 {
-    if (m_texts.party.hasWarehouse && m_texts.party.warehouseForGoods && warehouse().isEmpty()) {
-        ShowInfo(m_texts.party.chooseWarehouse, kInfoTitle);
+    if (party().hasWarehouse && party().warehouseForGoods && warehouse().isEmpty()) {
+        ShowInfo(party().chooseWarehouse, kInfoTitle);
         dropDownWarehouses();
         return false;
     }
     if (!ownGoodsPrecondition())
         return false;
-    if (m_texts.party.neededForGoods && edtCustom->text().trimmed().isEmpty()) {
-        ShowInfo(m_texts.party.choose, kInfoTitle);
+    if (party().neededForGoods && m_editor.header().partner.isEmpty()) {
+        ShowInfo(party().choose, kInfoTitle);
         edtCustom->setFocus();
         return false;
     }
@@ -718,12 +636,7 @@ void TfrmTradeBillForm::edtCustomRightButtonClick()
     picker.ShowModal();
     if (!picker.FIsSelect || picker.selectedRows().isEmpty())
         return;
-    const DataSet &rows = picker.selectedRows();
-    const auto text = [&](const char *column) { return rows.value(0, QLatin1String(column)).toString().trimmed(); };
-    edtCustom->setText(text("CUSCODE") + QLatin1Char(')') + text("CUSNAME"));
-    edtAddr->setText(text("CUSADDR"));
-    edtPhone->setText(text("CUSPHONE"));
-    edtMan->setText(text("CUSMAN"));
+    choosePartner(BillPartner::of(picker.selectedRows()));
 }
 
 void TfrmTradeBillForm::pickLookup(int listNumber, QLineEdit *target)
@@ -766,10 +679,10 @@ void TfrmTradeBillForm::edtSNKeyPress()
 
 void TfrmTradeBillForm::edtYhMoneyKeyUp()
 {
+    // The amount due follows the discount as it is typed; what is no number yet counts as 0.
+    m_editor.header().billDiscount = Decimal::parse(edtYhMoney->text()).value_or(Decimal());
     try {
-        const Decimal billDiscount = Decimal::parse(edtYhMoney->text()).value_or(Decimal());
-        edtYsMoney->setText(
-            BillCalculator(m_tradeKind).amountDue(m_linesMoney, billDiscount).format(globals().MoneySet));
+        edtYsMoney->setText(m_editor.totals().amountDue.format(globals().MoneySet));
     } catch (const std::exception &e) {
         ShowError(errorText(e), kErrorTitle);
     }
@@ -791,7 +704,7 @@ void TfrmTradeBillForm::pickGoods(bool prepared, const QString &searchText)
     picker.FCKName = linesWarehouse();
     if (prepared)
         picker.openPrepared(PickerFilter::lineSearch(searchText));
-    picker.ShowSpInfo(m_texts.party.pickerKind);
+    picker.ShowSpInfo(party().pickerKind);
     if (picker.FIsSelect && !picker.selectedRows().isEmpty()) {
         FillSpToGrid(QString(), m_tradeKind.fillType, QStringLiteral("1"), picker.selectedRows(), linesWarehouse(),
                      false);
@@ -822,8 +735,8 @@ void TfrmTradeBillForm::strGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
     if (text.isEmpty())
         return;
     Key = 0;
-    if (m_texts.party.hasWarehouse && m_texts.party.warehouseForGoods && warehouse().isEmpty()) {
-        ShowInfo(m_texts.party.chooseWarehouse, kInfoTitle);
+    if (party().hasWarehouse && party().warehouseForGoods && warehouse().isEmpty()) {
+        ShowInfo(party().chooseWarehouse, kInfoTitle);
         dropDownWarehouses();
         return;
     }
@@ -832,7 +745,7 @@ void TfrmTradeBillForm::strGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 
 void TfrmTradeBillForm::btnSelectPriceClick()
 {
-    if (edtCustom->text().trimmed().isEmpty()) {
+    if (m_editor.header().partner.isEmpty()) {
         ShowInfo(m_texts.priceNeedsCustomer, kInfoTitle);
         return;
     }
@@ -853,10 +766,8 @@ void TfrmTradeBillForm::btnSelectPriceClick()
         ShowInfo(QStringLiteral("查询近期价格失败：") + errorText(e), kInfoTitle);
         return;
     }
-    if (!window.FstrPrice.isEmpty()) {
-        strGrid->SetCells(strGrid->lines().columnOf(QStringLiteral("SPPRICE")), row, window.FstrPrice);
-        strGridClick();
-    }
+    if (const std::optional<Decimal> price = window.chosenPrice())
+        m_editor.lines().setNumber(row, QStringLiteral("SPPRICE"), *price);
 }
 
 void TfrmTradeBillForm::strGridClick()
@@ -864,25 +775,17 @@ void TfrmTradeBillForm::strGridClick()
     // A viewed delivery shows what is stored.
     if (FOpt == otView)
         return;
-    Bill shown;
-    shown.lines = strGrid->lines().pricedLines();
-    BillCalculator(m_tradeKind).totals(shown);
-    showTotals(shown.header.decimal(QStringLiteral("BILLQTY")), shown.header.decimal(moneyTotalColumn()));
-    linesTotalled(shown);
+    const BillTotals totals = m_editor.totals();
+    showTotals(totals);
+    linesTotalled(totals);
 }
 
-QString TfrmTradeBillForm::moneyTotalColumn() const
+void TfrmTradeBillForm::showTotals(const BillTotals &totals)
 {
-    return m_tradeKind.hasProduct() ? QStringLiteral("SPMONEY") : QStringLiteral("BILLMONEY");
-}
-
-void TfrmTradeBillForm::showTotals(Decimal qty, Decimal money)
-{
-    m_linesMoney = money;
     // A quantity keeps its decimals whatever "CountSet" says: 2.5 units never show as 3.
-    edtSumQty->setText(qty.formatAtLeast(globals().CountSet));
-    edtSumMoney->setText(money.format(globals().MoneySet));
-    edtYhMoneyKeyUp();
+    edtSumQty->setText(totals.qty.formatAtLeast(globals().CountSet));
+    edtSumMoney->setText(totals.money.format(globals().MoneySet));
+    edtYsMoney->setText(totals.amountDue.format(globals().MoneySet));
 }
 
 void TfrmTradeBillForm::mmDelClick()
@@ -951,8 +854,6 @@ bool TfrmTradeBillForm::eventFilter(QObject *watched, QEvent *event)
             // The number fields swallow every other character; the grid refuses its own.
             if ((widget == edtYhMoney || widget == edtWLMoney || widget == edtJK) && !BillGrid::isNumberKey(key))
                 return true;
-        } else if (widget == edtYhMoney) {
-            edtYhMoneyKeyUp();
         } else if (widget == edtJK) {
             edtJKKeyUp();
         } else if (isGridKeyTarget(widget) && strGrid->isEnabled()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/documents/Bill.h"
+#include "engine/documents/BillEditor.h"
 #include "windows/documents/UnitBaseBillForm.h"
 
 #include <QString>
@@ -22,51 +23,28 @@ class QLineEdit;
 class TfrmTradeBillForm : public TfrmBaseBillForm {
     Q_OBJECT
 public:
-    // The partner on the other side of the kind's documents and the warehouse the form names,
-    // as the form shows them.
-    struct Party {
-        enum class Presence { Required, Optional, None };
-        QString caption;            // "客户名称"
-        QString choose;             // "请选择客户。"
-        QString warehouse;          // the warehouse's caption: "发货仓库"
-        QString amountDue;          // "应收金额"
-        QString pickerKind;         // price columns of the goods picker: "XS"
-        bool neededForGoods = true; // the goods entry asks for the partner first
-        Presence presence = Presence::Required;
-        QString warehouseColumn = QStringLiteral("CKNAME");       // header column of the warehouse box
-        QString chooseWarehouse = QStringLiteral("请选择仓库。"); // before goods are entered
-        QString warehouseMissing = QStringLiteral("请选择仓库");  // at saving
-        bool defaultWarehouse = true;                             // a new document starts in "DefaultCK"
-        bool hasWarehouse = true; // false: the kind names no warehouse (a bill of materials)
-        // The goods are entered for the warehouse: the goods entry asks for it first and the
-        // goods picker shows its stock. False: the lines name warehouses of their own.
-        bool warehouseForGoods = true;
-
-        static Party customer();
-        // warehouseCaption: "收货仓库", "退货仓库"
-        static Party supplier(const QString &warehouseCaption);
-    };
+    using Party = BillParty;
 
     // What the form of a kind says.
     struct Texts {
-        QString newCaption;                  // "新建销售送货单"
-        QString editCaption;                 // "编辑销售送货单"
-        QString viewCaption;                 // "查看销售送货单"
-        QString printType;                   // "btSXCH"
-        QString stockQuestion;               // with %1 for the goods code; empty: no stock question
-        QString approvedMessage = QString(); // said after the form's own approval, if any
+        QString newCaption;                                          // "新建销售送货单"
+        QString editCaption;                                         // "编辑销售送货单"
+        QString viewCaption;                                         // "查看销售送货单"
+        QString printType;                                           // "btSXCH"
+        QString approvedMessage = QString();                         // said after the form's own approval, if any
         QString priceNeedsCustomer = QStringLiteral("请选择客户。"); // the recent prices without a customer
-        Party party = Party::customer();
-        // Delivery and settlement methods, car number, transport cost, the discounts and the
-        // amount due: the trade documents have them, the stock documents do not.
-        bool tradeTerms = true;
-        QString incompleteLines = QStringLiteral("表格中的商品资料填写不完整。如：数量、单价等商品信息");
     };
 
     TfrmTradeBillForm(const BillKind &kind, const QString &windowName, Texts texts, QWidget *parent = nullptr);
     ~TfrmTradeBillForm() override;
 
     const BillKind &tradeKind() const { return m_tradeKind; }
+    // The document shown.
+    BillEditor &editor() { return m_editor; }
+    const BillEditor &editor() const { return m_editor; }
+    // Shows the partner in the header (its code and name, its contact details) as the partner
+    // picker does.
+    void choosePartner(const BillPartner &partner);
 
     // ---- Steps of the base form.
     void InitGrid() override;
@@ -157,16 +135,17 @@ protected:
     // a new document takes them), written into the header, read-only when viewing, and their
     // labels with the header column whose dictionary caption titles them.
     virtual void clearOwnHeader() {}
-    virtual void loadOwnHeader(const DataSet &header, bool asCopy);
-    virtual void collectOwnHeader(BillRow &header) const;
+    virtual void loadOwnHeader(const BillHeader &header, bool asCopy);
+    virtual void collectOwnHeader(BillRow &own) const;
     virtual QList<QWidget *> ownInputs() const { return {}; }
     virtual QList<std::pair<QLabel *, const char *>> ownCaptionLabels() const { return {}; }
-    // The form's own checks at saving, after the handler's (false: the form said why).
-    virtual bool checkOwnHeader() { return true; }
+    // Takes the operator to a field of the form's own that a refused save names (opens its
+    // picker or drops its list down).
+    virtual void goToOwnField(const QString &column);
     // The form's own condition for entering goods, after the warehouse's (false: it said why).
     virtual bool ownGoodsPrecondition() { return true; }
     // The totals of the lines were recalculated (not when a stored document is shown).
-    virtual void linesTotalled(const Bill &shown) { Q_UNUSED(shown); }
+    virtual void linesTotalled(const BillTotals &totals) { Q_UNUSED(totals); }
     // The button at the end of a header field that opens its picker.
     QAction *pickerButton(QLineEdit *edit, const char *name);
     // A warehouse drop-down as the header's: refilled with the warehouses in use when it opens,
@@ -174,6 +153,8 @@ protected:
     QComboBox *warehouseBox(const char *name);
 
     const Texts &texts() const { return m_texts; }
+    const BillEntry &entry() const { return m_editor.entry(); }
+    const BillParty &party() const { return m_editor.entry().party; }
     QString warehouse() const;
     // The warehouse the goods of the lines are entered for: the header's, or none.
     QString linesWarehouse() const;
@@ -189,23 +170,22 @@ protected:
     void replaceLines(const QList<BillRow> &lines);
 
 private:
-    // The exact sum of the line amounts shown; the amount due is computed from it, not from the
-    // rounded total field.
-    Decimal m_linesMoney;
     const BillKind &m_tradeKind;
     Texts m_texts;
+    BillEditor m_editor;
 
     void buildHeader();
     void buildFooter();
     // Fills the header and the lines from the stored document; false when there is none.
     // A copy leaves the numbers and the date of a new document and its lines' counters at 0.
     bool loadBill(const QString &ABillCode, bool asCopy);
-    // The document as shown, for the document store. Throws on a number that cannot be read.
-    Bill collectRecord() const;
-    // The header column of the lines' amount total: BILLMONEY, a product's cost amount SPMONEY.
-    QString moneyTotalColumn() const;
-    // Shows the totals of the lines and the amount due after the bill discount.
-    void showTotals(Decimal qty, Decimal money);
+    void showHeader(const BillHeader &header);
+    // Writes what the header shows into the document. Throws on an amount that is no number.
+    void writeHeader();
+    void forgetPartner();
+    // Takes the operator to the field a refused save names.
+    void goToField(const QString &column);
+    void showTotals(const BillTotals &totals);
     // Goods chosen in a picker go into the grid, which then takes the quantity.
     void pickGoods(bool prepared, const QString &searchText);
     bool isGridKeyTarget(QWidget *widget) const;

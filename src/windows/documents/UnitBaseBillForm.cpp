@@ -5,10 +5,12 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
+#include "engine/documents/BillEditor.h"
 #include "engine/documents/BillError.h"
 #include "engine/documents/BillFormLayout.h"
 #include "engine/documents/BillFormStore.h"
 #include "engine/documents/BillLineFill.h"
+#include "engine/documents/BillStore.h"
 #include "engine/masterdata/PickerQuery.h"
 #include "windows/documents/NumericKeypad.h"
 #include "windows/masterdata/Unit_EditCkInfo.h"
@@ -147,9 +149,7 @@ TfrmBaseBillForm::TfrmBaseBillForm(const BillKind *kind, const QString &windowNa
         strGrid->setColumns(m_kind->lineColumns, m_kind);
     else
         strGrid->setColumns(LineColumns::untyped(colCount), m_kind);
-    colCount = strGrid->ColCount();
-    for (int col = 0; col < colCount; ++col)
-        strGrid->setColWidth(col, col < kBaseColumns ? kBaseWidths[col] : kNewColumnWidth);
+    applyDefaultWidths();
 
     resize(kClientWidth, kClientHeight);
 
@@ -161,6 +161,19 @@ TfrmBaseBillForm::TfrmBaseBillForm(const BillKind *kind, const QString &windowNa
 }
 
 TfrmBaseBillForm::~TfrmBaseBillForm() = default;
+
+void TfrmBaseBillForm::applyDefaultWidths()
+{
+    for (int col = 0; col < strGrid->ColCount(); ++col)
+        strGrid->setColWidth(col, col < kBaseColumns ? kBaseWidths[col] : kNewColumnWidth);
+}
+
+void TfrmBaseBillForm::showLines(BillLines &lines)
+{
+    strGrid->showLines(lines);
+    connect(&lines, &BillLines::linesChanged, lbGridMessage, &QLabel::clear);
+    applyDefaultWidths();
+}
 
 void TfrmBaseBillForm::buildToolbar()
 {
@@ -457,22 +470,16 @@ int TfrmBaseBillForm::GetGridRowCount() const
 
 QString TfrmBaseBillForm::defaultHandler()
 {
-    if (globals().ManType != 1)
-        return globals().DefaultEmp;
-    // The operator handles his own documents when he is an employee.
-    const QString operatorName = globals().sUserName.trimmed();
-    const bool isEmployee = dm() && !operatorName.isEmpty() &&
-                            dm()->HaveValue(QStringLiteral("ZLEMPLOYEE"), QStringLiteral("EMPNAME"), operatorName);
-    return isEmployee ? operatorName : QString();
+    return defaultBillHandler(dm());
 }
 
-bool TfrmBaseBillForm::approveSaved(const QString &linesTable, const std::function<void(const QString &)> &post)
+bool TfrmBaseBillForm::approveSaved(const BillKind &kind, const std::function<void(const QString &)> &post)
 {
     const QString code = edtCode->text().trimmed();
     try {
         if (!dm())
             throw std::runtime_error("no database");
-        if (!dm()->HaveValue(linesTable, QStringLiteral("BILLCODE"), code)) {
+        if (!BillStore(*dm(), kind).hasLines(code)) {
             ShowWarning(QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入"),
                         QStringLiteral("系统警告"));
             return false;

@@ -198,13 +198,14 @@ public:
 protected:
     // Runs InitGrid once; a form's constructor ends with it.
     void FormCreate();
-    // The handler of a new document: the setting "DefaultEmp", or with "ManType" 1 the operator
-    // when he is an employee (else none).
+    // The grid shows the lines of the form's document editor (before the form sets its widths).
+    void showLines(BillLines &lines);
+    // The handler of a new document (see defaultBillHandler).
     static QString defaultHandler();
     // Approves the document the form has saved: refused with the warning when none of its lines
-    // is stored in linesTable, else post(number) runs the kind's posting (a failure is shown).
-    // Then the approved stamp shows and save and approve stay off.
-    bool approveSaved(const QString &linesTable, const std::function<void(const QString &billCode)> &post);
+    // is stored, else post(number) runs the kind's posting (a failure is shown). Then the
+    // approved stamp shows and save and approve stay off.
+    bool approveSaved(const BillKind &kind, const std::function<void(const QString &billCode)> &post);
     // Stores the shown document through save (new: it returns the number drawn, which the form
     // then shows); a failure is shown as a warning and gives false.
     bool storeShown(const std::function<QString()> &save);
@@ -226,6 +227,7 @@ protected:
     QString FstrCusCode;
 
 private:
+    void applyDefaultWidths();
     void buildToolbar();
     void buildTitleBar();
     void buildHeader();

@@ -104,8 +104,7 @@ void TfrmQueryPrice::BitBtn2Click()
     int row = DBGridEh1->currentRow();
     if (row < 0)
         row = DBGridEh1->model()->dataRow(0);
-    const std::optional<Decimal> price = DBGridEh1->model()->decimalValue(row, QStringLiteral("SPPRICE"));
-    FstrPrice = price ? price->toString() : QStringLiteral("0");
+    m_chosenPrice = DBGridEh1->model()->decimalValue(row, QStringLiteral("SPPRICE")).value_or(Decimal());
     DBGridEh1->model()->close();
     accept();
 }

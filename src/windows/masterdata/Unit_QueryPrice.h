@@ -3,7 +3,11 @@
 #include "engine/masterdata/RecentPriceQuery.h"
 #include "windows/widgets/UnitBaseForm.h"
 
+#include "engine/core/Decimal.h"
+
 #include <QString>
+
+#include <optional>
 
 class DataGrid;
 class QDateEdit;
@@ -12,14 +16,14 @@ class QPushButton;
 // The recent-price picker: the prices at which one goods item went to one partner in a date
 // range; the user picks one. The caller creates it, sets sWhere, calls OpenQuery (the dates
 // start at the current month) inside its own error handling, shows it through the modal seam and
-// reads FstrPrice: the chosen unit price as plain decimal text, empty when none was chosen.
+// reads chosenPrice(): the chosen unit price, none when none was chosen.
 class TfrmQueryPrice : public TfrmBase {
     Q_OBJECT
 public:
     explicit TfrmQueryPrice(QWidget *parent = nullptr);
 
     RecentPriceWhere sWhere;
-    QString FstrPrice;
+    const std::optional<Decimal> &chosenPrice() const { return m_chosenPrice; }
 
     // Fills the grid for sWhere and the pickers' dates. Throws SqlError.
     void OpenQuery();
@@ -31,6 +35,8 @@ public:
     DataGrid *DBGridEh1;
 
 private:
+    std::optional<Decimal> m_chosenPrice;
+
     void BitBtn1Click();
     void BitBtn2Click();
 };

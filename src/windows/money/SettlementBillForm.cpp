@@ -430,7 +430,7 @@ bool TfrmSettlementBill::SaveEditBill()
 bool TfrmSettlementBill::AuditBill()
 {
     // Posts the stored document, as the list does.
-    return approveSaved(m_settlement.kind.linesTable, [this](const QString &code) {
+    return approveSaved(m_settlement.kind, [this](const QString &code) {
         SettlementPosting(*dm(), m_settlement).approve(code, globals().sUserName);
     });
 }

@@ -113,6 +113,7 @@ void TfrmClassSelect::btnSelectClick()
         ShowPrompt(QStringLiteral("最顶级类别为系统默认，不能选择。"), QStringLiteral("友情提示"));
         return;
     }
+    m_classId = record->MainKey;
     FClass = QString::number(record->MainKey) + QLatin1Char(')') + node->text(0);
     accept();
 }

@@ -27,6 +27,8 @@ public:
     void ShowMe(const QString &ClassTableName);
     // The chosen class as its id, ")" and its name; empty when none was chosen.
     QString GetClass() const { return FClass; }
+    // The chosen class's id; 0 when none was chosen.
+    int chosenClassId() const { return m_classId; }
 
     QTreeWidget *tvClass;
     QPushButton *btnSelect;
@@ -49,4 +51,5 @@ private:
 
     QString FTableName;
     QString FClass;
+    int m_classId = 0;
 };

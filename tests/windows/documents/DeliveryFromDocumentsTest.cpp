@@ -126,7 +126,7 @@ TEST_F(DeliveryFromDocumentsTest, TheOrderButtonTakesTheOrdersHeaderAndOpenLines
             ASSERT_EQ(responder.shown().size(), 1u);
             EXPECT_EQ(responder.shown()[0].text, q("请选择客户。"));
         }
-        form.edtCustom->setText(q("C001)华东客户"));
+        form.choosePartner({q("C001"), q("华东客户")});
         form.edtEmp->setText(q("李四"));
         form.strGrid->lines().setText(1, 3, QStringLiteral("G2")); // replaced by the order's lines
         {
@@ -169,7 +169,7 @@ TEST_F(DeliveryFromDocumentsTest, TheCopyCommandsTakeTheLinesOfAReceiptAndKeepTh
     execSql(QStringLiteral("INSERT INTO RKBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPQTY, SPPRICE, SPMONEY) "
                            "VALUES ('RK.1', 1, 'G2', 'x', 3, 2.5, 7.5)"));
     onNew([&](TfrmSXCHBill &form) {
-        form.edtCustom->setText(q("C001)华东客户"));
+        form.choosePartner({q("C001"), q("华东客户")});
         ScriptedResponder responder;
         responder.answerBy(DocumentForms::confirmAll());
         form.N5->trigger();

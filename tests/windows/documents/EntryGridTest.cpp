@@ -81,7 +81,7 @@ const std::vector<FormCase> &everyForm()
 void prepareForGoods(TfrmTradeBillForm &form)
 {
     if (!form.edtCustom->isHidden())
-        form.edtCustom->setText(q("K1)东方商行"));
+        form.choosePartner({q("K1"), q("东方商行")});
     form.cbbStock->setEditText(kMain);
     if (auto *transfer = dynamic_cast<TfrmTransferBill *>(&form))
         transfer->cbbInStock->setEditText(kBranch);

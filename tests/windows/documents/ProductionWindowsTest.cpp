@@ -90,7 +90,7 @@ TEST_F(ProductionWindowsTest, AnIssueNeedsItsDepartmentAndPersonAndAReturnTakesI
                 EXPECT_EQ(responder.shown()[0].text, q(missing));
                 EXPECT_TRUE(form.edtCode->text().isEmpty());
                 if (form.edtDept->text().isEmpty())
-                    form.edtDept->setText(q("7)一车间"));
+                    form.chooseDepartment(7, q("7)一车间"));
             }
             form.edtLRMan->setText(q("李四"));
             ScriptedResponder responder;
@@ -123,7 +123,7 @@ TEST_F(ProductionWindowsTest, AnIssueNeedsItsDepartmentAndPersonAndAReturnTakesI
                 back.N4->trigger();
             }
             EXPECT_EQ(back.edtSumMoney->text(), QStringLiteral("20.00"));
-            back.edtDept->setText(q("7)一车间"));
+            back.chooseDepartment(7, q("7)一车间"));
             back.edtLRMan->setText(q("李四"));
             ScriptedResponder responder;
             responder.answerYes().answerYes().answerYes();
@@ -144,7 +144,7 @@ TEST_F(ProductionWindowsTest, AProductionReceiptIsApprovedAndUnapprovedFromItsLi
             EXPECT_EQ(form.lbDept->text(), q("生产部门"));
             EXPECT_EQ(form.lbLRMan->text(), q("交货人"));
             EXPECT_FALSE(form.N4->isVisible());
-            form.edtDept->setText(q("7)一车间"));
+            form.chooseDepartment(7, q("7)一车间"));
             form.edtLRMan->setText(q("李四"));
             putLine(form, 1, QStringLiteral("G1"), "5", "8");
             ScriptedResponder responder;

@@ -111,7 +111,7 @@ TEST_F(PurchaseWindowsTest, AnOrderIsReceivedFromItsOpenLinesAndAReturnTakesTheR
             EXPECT_EQ(orderForm.lbStock->text(), q("收货仓库"));
             EXPECT_EQ(orderForm.lbYsMoney->text(), q("应付金额"));
             EXPECT_EQ(orderForm.strGrid->Cells(13, 0), q("收货数量"));
-            orderForm.edtCustom->setText(q("G001)东方供应商"));
+            orderForm.choosePartner({q("G001"), q("东方供应商")});
             putLine(orderForm, 1, QStringLiteral("G1"), "10", "6");
             putLine(orderForm, 2, QStringLiteral("G2"), "4", "2");
             ScriptedResponder responder;
@@ -145,7 +145,7 @@ TEST_F(PurchaseWindowsTest, AnOrderIsReceivedFromItsOpenLinesAndAReturnTakesTheR
                 ASSERT_EQ(responder.shown().size(), 1u);
                 EXPECT_EQ(responder.shown()[0].text, q("请选择供应商。"));
             }
-            receiptForm.edtCustom->setText(q("G001)东方供应商"));
+            receiptForm.choosePartner({q("G001"), q("东方供应商")});
             {
                 ScriptedResponder responder;
                 responder.answerBy(DocumentForms::confirmAll());
@@ -174,7 +174,7 @@ TEST_F(PurchaseWindowsTest, AnOrderIsReceivedFromItsOpenLinesAndAReturnTakesTheR
         [&] {
             EXPECT_EQ(returnForm.lbStock->text(), q("退货仓库"));
             EXPECT_EQ(returnForm.N4->text(), q("从采购进货单中选择"));
-            returnForm.edtCustom->setText(q("G001)东方供应商"));
+            returnForm.choosePartner({q("G001"), q("东方供应商")});
             {
                 ScriptedResponder responder;
                 responder.answerBy(DocumentForms::confirmAll());

@@ -371,7 +371,7 @@ TEST_F(SXCHBillTest, TheCustomerPickerFillsTheCustomerFieldsAndTheCustomersPrice
 TEST_F(SXCHBillTest, GoodsArriveByTheButtonTheLineSearchAndTheScan)
 {
     onNew([&](TfrmSXCHBill &form) {
-        form.edtCustom->setText(q("C001)华东客户"));
+        form.choosePartner({q("C001"), q("华东客户")});
         QStringList listed;
         {
             ScriptedResponder responder;
@@ -401,7 +401,7 @@ TEST_F(SXCHBillTest, GoodsArriveByTheButtonTheLineSearchAndTheScan)
         EXPECT_EQ(form.strGrid->Cells(TradeCol::SPNAME, 3), q("香蕉"));
 
         // A scan adds its goods or counts its line up.
-        form.edtCustom->setText(q("C001)华东客户"));
+        form.choosePartner({q("C001"), q("华东客户")});
         for (const char *barcode : {"6903", "6901"}) {
             form.edtSN->setText(QLatin1String(barcode));
             pressEnter(form.edtSN);
@@ -457,7 +457,7 @@ TEST_F(SXCHBillTest, GoodsAndPricesAreRefusedWithoutWarehouseOrCustomer)
             if (!c.warehouse)
                 form.cbbStock->setEditText(QString());
             if (c.customer)
-                form.edtCustom->setText(q("C001)华东客户"));
+                form.choosePartner({q("C001"), q("华东客户")});
             form.edtNote->setFocus();
             const int before = form.strGrid->lineRowCount();
             ScriptedResponder responder;
@@ -568,7 +568,7 @@ TEST_F(SXCHBillTest, TheCheckRefusesAnIncompleteDeliveryAndSavesNothing)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         onNew([&](TfrmSXCHBill &form) {
-            form.edtCustom->setText(q("C001)华东客户"));
+            form.choosePartner({q("C001"), q("华东客户")});
             putLine(form, 1, QStringLiteral("G1"), "1", "5");
             c.spoil(form);
             ScriptedResponder responder;
@@ -608,7 +608,7 @@ TEST_F(SXCHBillTest, ALineAboveItsStockAsksAndNoStopsTheSave)
         SCOPED_TRACE(c.name);
         globals().iStockTip = c.iStockTip;
         onNew([&](TfrmSXCHBill &form) {
-            form.edtCustom->setText(q("C001)华东客户"));
+            form.choosePartner({q("C001"), q("华东客户")});
             putLine(form, 1, QStringLiteral("G1"), "6", "5");
             putLine(form, 2, QStringLiteral("G1"), "5", "5");
             putLine(form, 3, QStringLiteral("G2"), "1", "2.5");
@@ -814,7 +814,7 @@ TEST_F(SXCHBillTest, ACopyIsANewDeliveryWithoutNumbersOrOrder)
 TEST_F(SXCHBillTest, ApprovingFromTheWindowTakesTheStockAndNeedsTheStoredLines)
 {
     onNew([&](TfrmSXCHBill &form) {
-        form.edtCustom->setText(q("C001)华东客户"));
+        form.choosePartner({q("C001"), q("华东客户")});
         putLine(form, 1, QStringLiteral("G1"), "4", "5");
         retype(form.edtYhMoney, QStringLiteral("20")); // nothing left to receive
         {
@@ -835,7 +835,7 @@ TEST_F(SXCHBillTest, ApprovingFromTheWindowTakesTheStockAndNeedsTheStoredLines)
 
         // "新建", saved without approving; its lines vanish before the approval.
         form.btnAdd->click();
-        form.edtCustom->setText(q("C001)华东客户"));
+        form.choosePartner({q("C001"), q("华东客户")});
         putLine(form, 1, QStringLiteral("G1"), "1", "5");
         {
             ScriptedResponder responder;
@@ -877,7 +877,7 @@ TEST_F(SXCHBillTest, NoWaitWindowStandsBehindTheApprovalMessages)
         SCOPED_TRACE(f.flow);
         globals().SaveAndSh = f.saveAndApprove;
         onNew([&](TfrmSXCHBill &form) {
-            form.edtCustom->setText(q("C001)华东客户"));
+            form.choosePartner({q("C001"), q("华东客户")});
             putLine(form, 1, QStringLiteral("G1"), "1", "5");
             QStringList underWait; // messages shown while a wait window was on screen
             ScriptedResponder responder;
@@ -907,7 +907,7 @@ TEST_F(SXCHBillTest, HalfAUnitIsStoredAsHalfAUnitWhenQuantitiesShowNoDecimals)
     globals().CountSet = QStringLiteral("0."); // a new settings file's value
     QString code;
     onNew([&](TfrmSXCHBill &form) {
-        form.edtCustom->setText(q("C001)华东客户"));
+        form.choosePartner({q("C001"), q("华东客户")});
         putLine(form, 1, QStringLiteral("G1"), "2.5", "4");
         EXPECT_EQ(form.edtSumQty->text(), QStringLiteral("2.5"));
         EXPECT_EQ(form.edtSumMoney->text(), QStringLiteral("10.00"));
@@ -929,7 +929,7 @@ TEST_F(SXCHBillTest, ADiscountOfPointEightStaysPointEightUnderEveryQuantityForma
         globals().CountSet = QLatin1String(countSet);
         QString code;
         onNew([&](TfrmSXCHBill &form) {
-            form.edtCustom->setText(q("C001)华东客户"));
+            form.choosePartner({q("C001"), q("华东客户")});
             putLine(form, 1, QStringLiteral("G1"), "3", "5");
             retype(form.edtJK, QStringLiteral("0a.8")); // a letter is swallowed
             EXPECT_EQ(form.edtJK->text(), QStringLiteral("0.8"));

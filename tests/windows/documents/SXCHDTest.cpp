@@ -134,7 +134,7 @@ TEST_F(SXCHDTest, ANewOrderIsSavedWithItsDeliveryDateAndACopyStartsUndelivered)
             EXPECT_EQ(form.strGrid->ColCount(), 16);
             EXPECT_EQ(form.strGrid->Cells(13, 0), q("出货数量"));
             EXPECT_EQ(form.strGrid->colWidth(15), BillGrid::kHiddenWidth);
-            form.edtCustom->setText(q("C001)华东客户"));
+            form.choosePartner({q("C001"), q("华东客户")});
             form.oDate->setDate(QDate(2024, 4, 1));
             putLine(form, 1, QStringLiteral("G1"), "3", "10", "0.8");
             putLine(form, 3, QStringLiteral("G2"), "2", "5");
@@ -176,7 +176,7 @@ TEST_F(SXCHDTest, TheFormRefusesAGoodsCodeTypedOnASecondLine)
     whileShown(
         form, [&] { form.AddRecord(); },
         [&] {
-            form.edtCustom->setText(q("C001)华东客户"));
+            form.choosePartner({q("C001"), q("华东客户")});
             putLine(form, 1, QStringLiteral("G1"), "1", "10");
             putLine(form, 2, QStringLiteral("G1"), "2", "10");
             ScriptedResponder responder;

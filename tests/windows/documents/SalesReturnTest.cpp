@@ -234,7 +234,7 @@ TEST_F(SalesReturnTest, TheFormTakesADeliverysLinesAtTheirDiscountedPrice)
         activate(&form);
         EXPECT_EQ(form.strGrid->ColCount(), 12);
         EXPECT_TRUE(form.edtYhMoney->isHidden());
-        form.edtCustom->setText(q("C001)华东客户"));
+        form.choosePartner({q("C001"), q("华东客户")});
         form.strGrid->lines().setText(1, 4, QStringLiteral("OLD")); // replaced
         {
             ScriptedResponder picker;

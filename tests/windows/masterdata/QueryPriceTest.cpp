@@ -110,7 +110,7 @@ TEST_F(QueryPriceTest, OpensOnTheCurrentMonthAndHandsBackTheChosenPrice)
     });
     ModalSeam::exec(picker);
     EXPECT_EQ(picker.result(), QDialog::Accepted);
-    EXPECT_EQ(picker.FstrPrice, QStringLiteral("9.5"));
+    EXPECT_EQ(picker.chosenPrice(), Decimal::parse(QStringLiteral("9.5")));
     EXPECT_FALSE(picker.DBGridEh1->isOpen());
 
     // The choose button takes the current row.
@@ -123,7 +123,7 @@ TEST_F(QueryPriceTest, OpensOnTheCurrentMonthAndHandsBackTheChosenPrice)
         QTest::mouseClick(second.BitBtn2, Qt::LeftButton);
     });
     ModalSeam::exec(second);
-    EXPECT_EQ(second.FstrPrice, QStringLiteral("11"));
+    EXPECT_EQ(second.chosenPrice(), Decimal::parse(QStringLiteral("11")));
 }
 
 TEST_F(QueryPriceTest, WithNoSalesInTheRangeNothingCanBeChosen)
@@ -147,7 +147,7 @@ TEST_F(QueryPriceTest, WithNoSalesInTheRangeNothingCanBeChosen)
     ASSERT_EQ(responder.shown().size(), 2u);
     EXPECT_EQ(responder.shown()[1].text, q("没有数据可选择。"));
     EXPECT_EQ(responder.shown()[1].title, q("友情提示"));
-    EXPECT_TRUE(picker.FstrPrice.isEmpty());
+    EXPECT_FALSE(picker.chosenPrice());
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Settings.h"
 #include "engine/documents/BillKind.h"
-#include "windows/widgets/CommonDialogs.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -16,32 +15,16 @@ namespace {
 const QString kInUse = QStringLiteral("使用");
 const QString kStopped = QStringLiteral("停用");
 
-TfrmTradeBillForm::Party noWarehouse()
-{
-    TfrmTradeBillForm::Party party;
-    party.presence = TfrmTradeBillForm::Party::Presence::None;
-    party.neededForGoods = false;
-    party.hasWarehouse = false;
-    party.defaultWarehouse = false;
-    party.pickerKind = QStringLiteral("RK");
-    return party;
-}
-
 } // namespace
 
 TfrmBOMBill::TfrmBOMBill(QWidget *parent)
-    : TfrmProductBillForm(
-          BillKind::billOfMaterials(), QStringLiteral("frmBOMBill"),
-          Texts{.newCaption = QStringLiteral("新建BOM物料单"),
-                .editCaption = QStringLiteral("编辑BOM物料单"),
-                .viewCaption = QStringLiteral("查看BOM物料单"),
-                .printType = QStringLiteral("btBOM"),
-                .stockQuestion = QString(),
-                .approvedMessage = QString(),
-                .party = noWarehouse(),
-                .tradeTerms = false,
-                .incompleteLines = QStringLiteral("表格中的物料资料填写不完整。如：数量、单价等商品信息")},
-          parent)
+    : TfrmProductBillForm(BillKind::billOfMaterials(), QStringLiteral("frmBOMBill"),
+                          Texts{.newCaption = QStringLiteral("新建BOM物料单"),
+                                .editCaption = QStringLiteral("编辑BOM物料单"),
+                                .viewCaption = QStringLiteral("查看BOM物料单"),
+                                .printType = QStringLiteral("btBOM"),
+                                .approvedMessage = QString()},
+                          parent)
 {
     lbState = headerLabel(QStringLiteral("使用状态"), "lbState");
     cbbState = new QComboBox(Panel2);
@@ -96,11 +79,11 @@ void TfrmBOMBill::clearOwnHeader()
     edtPrice->setText(Decimal().format(globals().PriceSet));
 }
 
-void TfrmBOMBill::loadOwnHeader(const DataSet &header, bool asCopy)
+void TfrmBOMBill::loadOwnHeader(const BillHeader &header, bool asCopy)
 {
     TfrmProductBillForm::loadOwnHeader(header, asCopy);
-    cbbState->setCurrentText(header.value(0, QStringLiteral("BILLSTATE")).toBool() ? kInUse : kStopped);
-    edtPrice->setText(DbDecimal::fromDb(header.value(0, QStringLiteral("SPPRICE"))).format(globals().PriceSet));
+    cbbState->setCurrentText(header.own.value(QStringLiteral("BILLSTATE")).toBool() ? kInUse : kStopped);
+    edtPrice->setText(DbDecimal::fromDb(header.own.value(QStringLiteral("SPPRICE"))).format(globals().PriceSet));
 }
 
 void TfrmBOMBill::collectOwnHeader(BillRow &header) const
@@ -122,17 +105,8 @@ QList<std::pair<QLabel *, const char *>> TfrmBOMBill::ownCaptionLabels() const
                                                    << std::pair<QLabel *, const char *>{lbPrice, "SPPRICE"};
 }
 
-bool TfrmBOMBill::checkOwnHeader()
-{
-    if (!productChosen(QStringLiteral("请点击产品编码框后面的小按钮选择产品信息。")))
-        return false;
-    if (edtPrice->text().trimmed().isEmpty())
-        edtPrice->setText(QStringLiteral("0"));
-    return true;
-}
-
-void TfrmBOMBill::linesTotalled(const Bill &shown)
+void TfrmBOMBill::linesTotalled(const BillTotals &totals)
 {
     // One product: its cost price is the cost amount.
-    edtPrice->setText(shown.header.decimal(QStringLiteral("SPMONEY")).format(globals().PriceSet));
+    edtPrice->setText(totals.money.format(globals().PriceSet));
 }

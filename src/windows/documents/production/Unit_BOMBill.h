@@ -27,12 +27,11 @@ protected:
     // The product's purchase price is its cost price.
     void productPicked(Decimal purchasePrice) override;
     void clearOwnHeader() override;
-    void loadOwnHeader(const DataSet &header, bool asCopy) override;
+    void loadOwnHeader(const BillHeader &header, bool asCopy) override;
     void collectOwnHeader(BillRow &header) const override;
     QList<QWidget *> ownInputs() const override;
     QList<std::pair<QLabel *, const char *>> ownCaptionLabels() const override;
-    bool checkOwnHeader() override;
-    void linesTotalled(const Bill &shown) override;
+    void linesTotalled(const BillTotals &totals) override;
 
 private:
     QLabel *lbState;

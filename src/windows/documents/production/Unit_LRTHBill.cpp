@@ -8,13 +8,8 @@ TfrmLRTHBill::TfrmLRTHBill(QWidget *parent)
                                .editCaption = QStringLiteral("编辑领料退回单"),
                                .viewCaption = QStringLiteral("查看领料退回单"),
                                .printType = QStringLiteral("btLRTH"),
-                               .stockQuestion = QString(),
-                               .approvedMessage = QStringLiteral("审核成功"),
-                               .party = warehouseOnly(QStringLiteral("收料仓库"), QStringLiteral("LT")),
-                               .tradeTerms = false},
-                         Production{QStringLiteral("退料部门"), QStringLiteral("退料人"),
-                                    QStringLiteral("请选择退料部门。"), QStringLiteral("请选择退料人。"),
-                                    LineSource::MaterialIssue},
+                               .approvedMessage = QStringLiteral("审核成功")},
+                         Production{QStringLiteral("退料部门"), QStringLiteral("退料人"), LineSource::MaterialIssue},
                          parent)
 {
     FormCreate();

@@ -8,14 +8,8 @@ TfrmSCRKBill::TfrmSCRKBill(QWidget *parent)
                                .editCaption = QStringLiteral("编辑生产入库单"),
                                .viewCaption = QStringLiteral("查看生产入库单"),
                                .printType = QStringLiteral("btSCRK"),
-                               .stockQuestion = QString(),
-                               .approvedMessage = QStringLiteral("审核成功"),
-                               .party = warehouseOnly(QStringLiteral("收货仓库"), QStringLiteral("SC")),
-                               .tradeTerms = false},
-                         Production{QStringLiteral("生产部门"), QStringLiteral("交货人"),
-                                    QStringLiteral("请选择生产部门。"), QStringLiteral("请选择交货人。"),
-                                    LineSource::None},
-                         parent)
+                               .approvedMessage = QStringLiteral("审核成功")},
+                         Production{QStringLiteral("生产部门"), QStringLiteral("交货人"), LineSource::None}, parent)
 {
     FormCreate();
 }

@@ -5,8 +5,7 @@
 TfrmSpZZBill::TfrmSpZZBill(QWidget *parent)
     : TfrmAssemblyBill(BillKind::assembly(), QStringLiteral("frmSpZZBill"),
                        Captions{QStringLiteral("组装数量"), QStringLiteral("成本单价"), QStringLiteral("成本金额"),
-                                QStringLiteral("所需数量合计"),
-                                QStringLiteral("请点击产品编码框后面的小按钮选择本次需要组装的产品信息。")},
+                                QStringLiteral("所需数量合计")},
                        parent)
 {
     FormCreate();

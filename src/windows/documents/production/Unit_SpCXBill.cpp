@@ -5,8 +5,7 @@
 TfrmSpCXBill::TfrmSpCXBill(QWidget *parent)
     : TfrmAssemblyBill(BillKind::disassembly(), QStringLiteral("frmSpCXBill"),
                        Captions{QStringLiteral("产品数量"), QStringLiteral("单价"), QStringLiteral("金额"),
-                                QStringLiteral("拆卸数量合计"),
-                                QStringLiteral("请点击产品编码后面的小按钮选择需要拆卸的产品信息。")},
+                                QStringLiteral("拆卸数量合计")},
                        parent)
 {
     FormCreate();

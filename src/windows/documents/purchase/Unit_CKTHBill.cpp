@@ -5,10 +5,8 @@
 TfrmCKTHBill::TfrmCKTHBill(QWidget *parent)
     : TfrmReturnBill(BillKind::purchaseReturn(), QStringLiteral("frmCKTHBill"),
                      Texts{QStringLiteral("新建采购退货单"), QStringLiteral("编辑采购退货单"),
-                           QStringLiteral("查看采购退货单"), QStringLiteral("btCKTH"),
-                           QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"),
-                           QStringLiteral("审核成功"), QStringLiteral("请选择供应商。"),
-                           Party::supplier(QStringLiteral("退货仓库"))},
+                           QStringLiteral("查看采购退货单"), QStringLiteral("btCKTH"), QStringLiteral("审核成功"),
+                           QStringLiteral("请选择供应商。")},
                      BillKind::purchaseReceipt(), QStringLiteral("从采购进货单中选择"), parent)
 {
     FormCreate();

@@ -11,7 +11,6 @@ TfrmSXCHBill::TfrmSXCHBill(QWidget *parent)
     : TfrmOrderedTradeBill(BillKind::salesDelivery(), QStringLiteral("frmSXCHBill"),
                            Texts{QStringLiteral("新建销售送货单"), QStringLiteral("编辑销售送货单"),
                                  QStringLiteral("查看销售送货单"), QStringLiteral("btSXCH"),
-                                 QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"),
                                  QStringLiteral("审核成功")},
                            parent)
 {

@@ -5,8 +5,7 @@
 TfrmSXCHDBill::TfrmSXCHDBill(QWidget *parent)
     : TfrmOrderBill(BillKind::customerOrder(), QStringLiteral("frmSXCHDBill"),
                     Texts{QStringLiteral("新建客户订单"), QStringLiteral("编辑客户订单"),
-                          QStringLiteral("查看客户订单"), QStringLiteral("btSXCHD"),
-                          QStringLiteral("商品【%1】的当前订货数量大于该商品的库存数量，是否继续保存该单据？")},
+                          QStringLiteral("查看客户订单"), QStringLiteral("btSXCHD")},
                     parent)
 {
     resize(1006, height());

@@ -2,22 +2,11 @@
 
 #include "engine/documents/BillKind.h"
 
-namespace {
-
-TfrmTradeBillForm::Party returningCustomer()
-{
-    TfrmTradeBillForm::Party party = TfrmTradeBillForm::Party::customer();
-    party.warehouse = QStringLiteral("收货仓库");
-    return party;
-}
-
-} // namespace
-
 TfrmSXTHBill::TfrmSXTHBill(QWidget *parent)
     : TfrmReturnBill(BillKind::salesReturn(), QStringLiteral("frmSXTHBill"),
                      Texts{QStringLiteral("新建销售退货单"), QStringLiteral("编辑销售退货单"),
-                           QStringLiteral("查看销售退货单"), QStringLiteral("btSXTH"), QString(),
-                           QStringLiteral("审核成功"), QStringLiteral("请选择退货客户。"), returningCustomer()},
+                           QStringLiteral("查看销售退货单"), QStringLiteral("btSXTH"), QStringLiteral("审核成功"),
+                           QStringLiteral("请选择退货客户。")},
                      BillKind::salesDelivery(), QStringLiteral("从销售送货单中选择"), parent)
 {
     FormCreate();

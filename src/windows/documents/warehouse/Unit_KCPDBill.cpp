@@ -17,31 +17,16 @@ namespace {
 
 const QString kInfoTitle = QStringLiteral("友情提示");
 
-TfrmTradeBillForm::Party countedWarehouse()
-{
-    TfrmTradeBillForm::Party party;
-    party.presence = TfrmTradeBillForm::Party::Presence::None;
-    party.neededForGoods = false;
-    party.warehouse = QStringLiteral("盘点仓库");
-    party.pickerKind = QStringLiteral("PD");
-    return party;
-}
-
 } // namespace
 
 TfrmKCPDBill::TfrmKCPDBill(QWidget *parent)
-    : TfrmTradeBillForm(
-          BillKind::stockTake(), QStringLiteral("frmKCPDBill"),
-          Texts{.newCaption = QStringLiteral("新建盘点单"),
-                .editCaption = QStringLiteral("编辑盘点单"),
-                .viewCaption = QStringLiteral("查看盘点单"),
-                .printType = QStringLiteral("btKCPD"),
-                .stockQuestion = QString(),
-                .approvedMessage = QStringLiteral("审核成功"),
-                .party = countedWarehouse(),
-                .tradeTerms = false,
-                .incompleteLines = QStringLiteral("表格中的商品资料填写不完整。如：本次盘点数量等商品信息")},
-          parent)
+    : TfrmTradeBillForm(BillKind::stockTake(), QStringLiteral("frmKCPDBill"),
+                        Texts{.newCaption = QStringLiteral("新建盘点单"),
+                              .editCaption = QStringLiteral("编辑盘点单"),
+                              .viewCaption = QStringLiteral("查看盘点单"),
+                              .printType = QStringLiteral("btKCPD"),
+                              .approvedMessage = QStringLiteral("审核成功")},
+                        parent)
 {
     layOutHeader({}, -1);
     setColumnWidths({40, 94, 99, 81, 69, 63, 81, 76, 85, 85, 85, 120});

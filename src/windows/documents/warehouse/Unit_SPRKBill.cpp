@@ -8,11 +8,8 @@ TfrmSPRKBill::TfrmSPRKBill(QWidget *parent)
                           .editCaption = QStringLiteral("编辑其它入库单"),
                           .viewCaption = QStringLiteral("查看其它入库单"),
                           .printType = QStringLiteral("btSPRK"),
-                          .stockQuestion = QString(),
-                          .approvedMessage = QStringLiteral("审核成功"),
-                          .party = optionalPartner(QStringLiteral("收货仓库"), QStringLiteral("RK")),
-                          .tradeTerms = false},
-                    InOut{QStringLiteral("入库类型"), 10, QStringLiteral("请选择入库类型。"), false}, parent)
+                          .approvedMessage = QStringLiteral("审核成功")},
+                    InOut{QStringLiteral("入库类型"), 10, false}, parent)
 {
     FormCreate();
 }
