@@ -29,7 +29,11 @@ QString BillPartner::shown() const
 
 BillPartner BillPartner::of(const DataSet &rows, int row)
 {
-    const auto text = [&](const char *column) { return rows.value(row, QLatin1String(column)).toString().trimmed(); };
+    // A receipt's header has no contact columns.
+    const auto text = [&](const char *column) {
+        const QString name = QLatin1String(column);
+        return rows.hasColumn(name) ? rows.value(row, name).toString().trimmed() : QString();
+    };
     return BillPartner{text("CUSCODE"), text("CUSNAME"), text("CUSADDR"), text("CUSPHONE"), text("CUSMAN")};
 }
 
@@ -39,9 +43,18 @@ BillPartner BillPartner::of(const BillRow &row)
     return BillPartner{text("CUSCODE"), text("CUSNAME"), text("CUSADDR"), text("CUSPHONE"), text("CUSMAN")};
 }
 
-BillEditor::BillEditor(const BillKind &kind)
-    : m_kind(kind), m_entry(BillEntry::of(kind)), m_lines(kind.lineColumns, &kind)
+BillEditor::BillEditor(const BillKind &kind) : BillEditor(kind, BillEntry::of(kind), BillKeeping()) {}
+
+BillEditor::BillEditor(const BillKind &kind, const BillEntry &entry, BillKeeping keeping)
+    : m_kind(kind), m_entry(entry), m_keeping(std::move(keeping)), m_lines(kind.lineColumns, &kind)
 {
+}
+
+std::unique_ptr<DocumentStore> BillEditor::store(Tdm &dm) const
+{
+    if (m_keeping.store)
+        return m_keeping.store(dm);
+    return std::make_unique<BillStore>(dm, m_kind);
 }
 
 void BillEditor::startNew(const QDate &today, const QString &handler, const QString &defaultWarehouse)
@@ -57,11 +70,11 @@ void BillEditor::startNew(const QDate &today, const QString &handler, const QStr
 
 bool BillEditor::load(Tdm &dm, const QString &billCode, bool asCopy, const QDate &today)
 {
-    BillStore store(dm, m_kind);
-    const DataSet stored = store.header(billCode);
+    const std::unique_ptr<DocumentStore> documents = store(dm);
+    const DataSet stored = documents->header(billCode);
     if (stored.isEmpty())
         return false;
-    const DataSet storedLines = store.lines(billCode);
+    const DataSet storedLines = documents->lines(billCode);
 
     const auto text = [&](const QString &column) { return stored.value(0, column).toString().trimmed(); };
     const auto number = [&](const QString &column) { return DbDecimal::fromDb(stored.value(0, column)); };
@@ -96,10 +109,11 @@ bool BillEditor::load(Tdm &dm, const QString &billCode, bool asCopy, const QDate
     h.approved = !asCopy && stored.value(0, QStringLiteral("ISSH")).toBool();
     m_header = h;
 
-    // A stock-take's header holds no totals.
+    // A stock-take's header holds no totals, a receipt's no quantity.
     m_storedTotals = BillTotals();
-    if (stored.hasColumn(QStringLiteral("BILLQTY")) && stored.hasColumn(moneyTotalColumn())) {
+    if (stored.hasColumn(QStringLiteral("BILLQTY")))
         m_storedTotals.qty = number(QStringLiteral("BILLQTY"));
+    if (stored.hasColumn(moneyTotalColumn())) {
         m_storedTotals.money = number(moneyTotalColumn());
         m_storedTotals.amountDue =
             BillCalculator(m_kind).amountDue(m_storedTotals.money, m_entry.tradeTerms ? h.billDiscount : Decimal());
@@ -180,6 +194,10 @@ std::optional<BillProblem> BillEditor::problem(Tdm &dm) const
 {
     if (auto problem = headerProblem())
         return problem;
+    if (const std::optional<AdvanceRule> &advance = m_entry.advance;
+        advance && m_header.own.value(advance->flagColumn).toBool() &&
+        totals().money > partnerBalance(dm, advance->balanceColumn, m_header.partner.code))
+        return BillProblem{advance->flagColumn, advance->refusal};
     if (!m_lines.complete())
         return BillProblem{QString(), m_entry.incompleteLines};
     // A code typed into the grid may name goods another line holds.
@@ -226,9 +244,11 @@ Bill BillEditor::bill() const
         const BillPartner &p = m_header.partner;
         h.setText(QStringLiteral("CUSCODE"), p.code.trimmed());
         h.setText(QStringLiteral("CUSNAME"), p.name.trimmed());
-        h.setText(QStringLiteral("CUSADDR"), p.address.trimmed());
-        h.setText(QStringLiteral("CUSPHONE"), p.phone.trimmed());
-        h.setText(QStringLiteral("CUSMAN"), p.contact.trimmed());
+        if (party.contactColumns) {
+            h.setText(QStringLiteral("CUSADDR"), p.address.trimmed());
+            h.setText(QStringLiteral("CUSPHONE"), p.phone.trimmed());
+            h.setText(QStringLiteral("CUSMAN"), p.contact.trimmed());
+        }
     }
     h.setText(QStringLiteral("BILLMAN"), m_header.handler.trimmed());
     if (party.hasWarehouse)
@@ -252,24 +272,27 @@ Bill BillEditor::bill() const
 
 QString BillEditor::saveNew(Tdm &dm, const QString &operatorName)
 {
-    const QString number = BillStore(dm, m_kind).saveNew(bill(), operatorName).trimmed();
+    const QString number = store(dm)->saveNew(bill(), operatorName).trimmed();
     m_header.number = number;
     return number;
 }
 
 void BillEditor::saveEdit(Tdm &dm, const QString &operatorName)
 {
-    BillStore(dm, m_kind).saveEdit(bill(), operatorName);
+    store(dm)->saveEdit(bill(), operatorName);
 }
 
 bool BillEditor::hasStoredLines(Tdm &dm) const
 {
-    return !m_header.number.trimmed().isEmpty() && BillStore(dm, m_kind).hasLines(m_header.number.trimmed());
+    return !m_header.number.trimmed().isEmpty() && !store(dm)->lines(m_header.number.trimmed()).isEmpty();
 }
 
 void BillEditor::approve(Tdm &dm, const QString &operatorName) const
 {
-    BillApproval(dm, m_kind).approve(m_header.number.trimmed(), operatorName, false);
+    if (m_keeping.approve)
+        m_keeping.approve(dm, m_header.number.trimmed(), operatorName);
+    else
+        BillApproval(dm, m_kind).approve(m_header.number.trimmed(), operatorName, false);
 }
 
 QString defaultBillHandler(Tdm *dm)

@@ -4,11 +4,14 @@
 #include "engine/documents/Bill.h"
 #include "engine/documents/BillEntry.h"
 #include "engine/documents/BillLines.h"
+#include "engine/documents/DocumentStore.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class DataSet;
@@ -69,6 +72,13 @@ struct BillProblem {
     bool operator==(const BillProblem &) const = default;
 };
 
+// Where the documents entered are kept and how they are approved: the kind's document store and
+// approval, unless the kind keeps them otherwise (receipts and payments).
+struct BillKeeping {
+    std::function<std::unique_ptr<DocumentStore>(Tdm &dm)> store = {};
+    std::function<void(Tdm &dm, const QString &billCode, const QString &operatorName)> approve = {};
+};
+
 // The document being entered, apart from any window: its header as typed values and its lines,
 // the totals computed once from them, the checks before a save in their fixed order, and the
 // save and approval through the kind's document store and approval. An entry form shows it,
@@ -76,6 +86,7 @@ struct BillProblem {
 class BillEditor {
 public:
     explicit BillEditor(const BillKind &kind);
+    BillEditor(const BillKind &kind, const BillEntry &entry, BillKeeping keeping);
 
     const BillKind &kind() const { return m_kind; }
     const BillEntry &entry() const { return m_entry; }
@@ -101,9 +112,9 @@ public:
     // The totals of the priced lines (see BillLines::pricedLines).
     BillTotals totals() const;
     // The first reason the document cannot be saved, checked in this order: the handler, the
-    // kind's own header rules, the partner, the warehouse, lines incomplete, a goods item on two
-    // lines of a kind that holds each once, and goods codes no goods record has. Reads the
-    // goods. Throws SqlError.
+    // kind's own header rules, the partner, the warehouse, a total the partner's advance balance
+    // does not cover, lines incomplete, a goods item on two lines of a kind that holds each once,
+    // and goods codes no goods record has. Reads the goods and the balance. Throws SqlError.
     std::optional<BillProblem> problem(Tdm &dm) const;
     // What to ask before saving a kind that issues goods, with the stock question on: one
     // question for each line whose quantity its warehouse's stock does not cover, in line order.
@@ -125,6 +136,7 @@ public:
 private:
     const BillKind &m_kind;
     const BillEntry &m_entry;
+    BillKeeping m_keeping;
     BillHeader m_header;
     BillLines m_lines;
     BillTotals m_storedTotals;
@@ -132,6 +144,7 @@ private:
     // The header column of the lines' amount total: BILLMONEY, a product's cost amount SPMONEY.
     QString moneyTotalColumn() const;
     std::optional<BillProblem> headerProblem() const;
+    std::unique_ptr<DocumentStore> store(Tdm &dm) const;
 };
 
 // The handler a new document starts with: the setting "DefaultEmp", or with "ManType" 1 the

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct BillKind;
 
 // The partner on the other side of a kind's documents and the warehouse its header names, as
@@ -17,6 +19,8 @@ struct BillParty {
     QString pickerKind;         // price columns of the goods picker: "XS"
     bool neededForGoods = true; // the goods entry asks for the partner first
     Presence presence = Presence::Required;
+    // The header keeps the partner's address, phone and contact (CUSADDR, CUSPHONE, CUSMAN).
+    bool contactColumns = true;
     QString warehouseColumn = QStringLiteral("CKNAME");       // header column of the warehouse
     QString chooseWarehouse = QStringLiteral("请选择仓库。"); // before goods are entered
     QString warehouseMissing = QStringLiteral("请选择仓库");  // at saving
@@ -49,6 +53,14 @@ struct HeaderRule {
     QString refusal;
 };
 
+// A document that may be paid from the partner's advance balance: while the header's flag column
+// is set, the document's total may not pass the balance the partner's column holds.
+struct AdvanceRule {
+    QString flagColumn;    // "YSYF"
+    QString balanceColumn; // the partner's "YSMONEY"
+    QString refusal;
+};
+
 // How a kind's documents are entered: whom and which warehouse the header names, whether it has
 // the trade terms (delivery and settlement methods, car number, transport cost, the discounts and
 // the amount due), the header rules of its own, and the questions and refusals of the checks at
@@ -65,6 +77,8 @@ struct BillEntry {
     // the kind asks nothing.
     QString stockQuestion = {};
     QString incompleteLines = QStringLiteral("表格中的商品资料填写不完整。如：数量、单价等商品信息");
+    // Checked after the partner and the warehouse; none: the kind is not paid from an advance.
+    std::optional<AdvanceRule> advance = std::nullopt;
 
     // The entry of a kind with an entry form (by its code); a customer's trade entry for another.
     static const BillEntry &of(const BillKind &kind);

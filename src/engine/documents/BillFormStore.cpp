@@ -1,5 +1,7 @@
 #include "engine/documents/BillFormStore.h"
 
+#include "engine/core/DbDecimal.h"
+#include "engine/core/SqlStatement.h"
 #include "engine/core/UnitDm.h"
 #include "engine/masterdata/WarehouseStore.h"
 
@@ -52,4 +54,12 @@ bool isEmployeeName(Tdm &dm, const QString &name)
 {
     return !dm.query(QStringLiteral("SELECT FIRST 1 EMPNAME FROM ZLEMPLOYEE WHERE EMPNAME = ?"), {name.trimmed()})
                 .isEmpty();
+}
+
+Decimal partnerBalance(Tdm &dm, const QString &balanceColumn, const QString &partnerCode)
+{
+    const DataSet row = dm.query(
+        QStringLiteral("SELECT %1 FROM ZLCUSTOM WHERE CUSCODE = ?").arg(Sql::identifier(balanceColumn.trimmed())),
+        {partnerCode.trimmed()});
+    return row.isEmpty() ? Decimal() : DbDecimal::fromDb(row.value(0, 0));
 }

@@ -381,6 +381,18 @@ QList<BillRow> BillLines::linesToStore() const
 QList<BillRow> BillLines::pricedLines() const
 {
     QList<BillRow> lines;
+    if (m_kind && m_kind->settlement) {
+        // A settling line counts once it names its document's kind and carries its figures.
+        for (int row = 1; row <= slotCount(); ++row) {
+            const BillRow &values = line(row);
+            bool counted = isLine(row) && !values.text(QStringLiteral("BILLTYPE")).trimmed().isEmpty();
+            for (const char *column : {"YSMONEY", "SETTLEDMONEY", "NOMONEY", "GETEDMONEY"})
+                counted = counted && values.has(QLatin1String(column));
+            if (counted)
+                lines.append(values);
+        }
+        return lines;
+    }
     const bool hasPrice = columnOf(kPrice) >= 0;
     for (int row = 1; row <= slotCount(); ++row) {
         const BillRow &values = line(row);

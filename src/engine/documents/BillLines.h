@@ -101,7 +101,8 @@ public:
     // the stored columns and, on kinds with a line cost, its amount. Throws LineError naming
     // the row and cell of a blank or unusable number.
     QList<BillRow> linesToStore() const;
-    // The lines counted in the footer's totals: those whose quantity, price and amount are filled.
+    // The lines counted in the footer's totals: those whose quantity, price and amount are filled
+    // (a settling line: its document's kind and figures).
     QList<BillRow> pricedLines() const;
 
     // QAbstractTableModel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/documents/DocumentStore.h"
+
 #include "engine/core/DataSet.h"
 #include "engine/documents/Bill.h"
 #include "engine/documents/BillKind.h"
@@ -14,7 +16,7 @@ class Tdm;
 // Approved documents are never edited or deleted: the header is changed on the condition of
 // its unapproved state and exactly one row must answer. Failures throw BillError (or SqlError
 // for a database failure) and leave the database as it was.
-class BillStore {
+class BillStore : public DocumentStore {
 public:
     // Columns of the header that setHeaderText may change on any document.
     static const QStringList &headerTextColumns(); // FPCODE, CARNO
@@ -33,17 +35,17 @@ public:
     // line counters. Refused: no lines, a line number missing or repeated, on kinds that hold
     // each goods once a goods code on two lines, a line without the warehouse of its own that
     // its kind posts it in, and a product of quantity 0 or none.
-    QString saveNew(const Bill &record, const QString &operatorName);
+    QString saveNew(const Bill &record, const QString &operatorName) override;
     // Rewrites the unapproved document record.billCode: its header columns, the operator, the
     // last date and the cleared flags, keeping the counters, the printed flag, the approver and
     // the input date; its stored lines are replaced by the record's.
-    void saveEdit(const Bill &record, const QString &operatorName);
+    void saveEdit(const Bill &record, const QString &operatorName) override;
     // Deletes an unapproved document with its lines.
-    void remove(const QString &billCode);
+    void remove(const QString &billCode) override;
 
     // The stored header (no row when there is none) and the lines in SH order.
-    DataSet header(const QString &billCode);
-    DataSet lines(const QString &billCode);
+    DataSet header(const QString &billCode) override;
+    DataSet lines(const QString &billCode) override;
     // Whether the document has a stored line.
     bool hasLines(const QString &billCode);
 

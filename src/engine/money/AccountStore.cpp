@@ -51,13 +51,13 @@ bool AccountStore::isInUse(const QString &code)
     return MasterRecord::account().isHeldElsewhere(m_dm, code);
 }
 
-QStringList AccountStore::activeAccounts()
+QList<AccountChoice> AccountStore::activeAccounts()
 {
     const DataSet rows =
         m_dm.query(QStringLiteral("SELECT BANKCODE, BANKNAME FROM ZLBANK WHERE BANKSTATE = TRUE ORDER BY BANKCODE"));
-    QStringList accounts;
+    QList<AccountChoice> accounts;
     for (int r = 0; r < rows.rowCount(); ++r)
-        accounts << rows.value(r, 0).toString().trimmed() + QLatin1Char(')') + rows.value(r, 1).toString().trimmed();
+        accounts << AccountChoice{rows.value(r, 0).toString().trimmed(), rows.value(r, 1).toString().trimmed()};
     return accounts;
 }
 

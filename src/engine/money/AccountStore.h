@@ -22,6 +22,16 @@ struct AccountRecord {
 // Reading and writing the settlement accounts (ZLBANK). The money documents keep copies of the
 // account code (KeyHolders::accountCode()): a rename rewrites them all in one transaction, and an
 // account any of them names, drafts included, is in use. Values travel as bound parameters only.
+// An account as a document names it.
+struct AccountChoice {
+    QString code = {};
+    QString name = {};
+
+    bool isEmpty() const { return code.isEmpty() && name.isEmpty(); }
+    // "B1)现金", as the drop-downs show it.
+    QString shown() const { return code + QLatin1Char(')') + name; }
+};
+
 class AccountStore {
 public:
     enum class RenameResult { Renamed, CodeTaken };
@@ -37,8 +47,8 @@ public:
     bool exists(const QString &code);
     // Whether an advance-money, income or expense, or receipt or payment document names it.
     bool isInUse(const QString &code);
-    // The accounts in use as "code)name", by code, for the documents' drop-downs.
-    QStringList activeAccounts();
+    // The accounts in use, by code, for the documents' drop-downs.
+    QList<AccountChoice> activeAccounts();
 
     // Inserts a new account with a movement sum of 0, the opening amount rounded to the decimals
     // of "MoneySet". Throws SqlError (a code that exists already).

@@ -41,7 +41,34 @@ BillKind settlementKind(const char *code, const char *billType, const char *head
                     .settlement = true};
 }
 
+BillEntry settlementEntry(const char *partnerMissing, const char *balanceColumn, const char *balanceShort)
+{
+    BillParty party;
+    party.choose = QString::fromUtf8(partnerMissing);
+    party.hasWarehouse = false;
+    party.defaultWarehouse = false;
+    party.neededForGoods = false;
+    party.contactColumns = false;
+    const QString flag = QStringLiteral("YSYF");
+    return BillEntry{
+        .party = party,
+        .tradeTerms = false,
+        .ownColumns = {QStringLiteral("BANKCODE"), QStringLiteral("BANKNAME"), flag},
+        .headerRules = {{QStringLiteral("BANKCODE"), HeaderRule::Test::Filled, QStringLiteral("请选择结算帐户。")}},
+        .incompleteLines = QStringLiteral("表格中的业务单据信息填写不完整。"),
+        .advance = AdvanceRule{flag, QLatin1String(balanceColumn), QString::fromUtf8(balanceShort)}};
+}
+
 } // namespace
+
+const BillEntry &Settlement::entry() const
+{
+    static const BillEntry receiptEntry =
+        settlementEntry("请选择待收款的客户。", "YSMONEY", "客户预收款余额不足结算本次单据，请取消使用预收款结算。");
+    static const BillEntry paymentEntry =
+        settlementEntry("请选择待付款的供应商。", "YFMONEY", "预付款余额不足结算本次单据，请取消使用预付款结算。");
+    return &kind == &receipt().kind ? receiptEntry : paymentEntry;
+}
 
 const SettledKind *Settlement::kindOfNumber(const QString &billCode) const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/documents/BillEntry.h"
 #include "engine/documents/BillKind.h"
 
 #include <QList>
@@ -35,6 +36,9 @@ struct Settlement {
     const SettledKind *kindOfNumber(const QString &billCode) const;
     // The settled kind of a stored line's display text (trimmed); nullptr for another text.
     const SettledKind *kindOfText(const QString &text) const;
+    // What entering one asks for: the handler, the account, the partner, an advance balance that
+    // covers the total when it pays, and lines of complete documents.
+    const BillEntry &entry() const;
 
     static const Settlement &receipt(); // SKFKBILL 1, "SK."
     static const Settlement &payment(); // SKFKBILL 2, "FK."

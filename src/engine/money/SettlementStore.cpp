@@ -1,5 +1,7 @@
 #include "engine/money/SettlementStore.h"
 
+#include "engine/money/SettlementPosting.h"
+
 #include "engine/core/DbDecimal.h"
 #include "engine/core/SqlStatement.h"
 #include "engine/core/UnitDm.h"
@@ -18,6 +20,15 @@ const QString kOpeningFigures =
                    "COALESCE(GETEDMONEY, 0) AS SETTLEDMONEY, BILLMONEY - COALESCE(GETEDMONEY, 0) AS NOMONEY");
 
 } // namespace
+
+BillKeeping settlementKeeping(const Settlement &settlement)
+{
+    return BillKeeping{.store = [&settlement](Tdm &dm) { return std::make_unique<SettlementStore>(dm, settlement); },
+                       .approve =
+                           [&settlement](Tdm &dm, const QString &billCode, const QString &operatorName) {
+                               SettlementPosting(dm, settlement).approve(billCode, operatorName);
+                           }};
+}
 
 SettlementStore::SettlementStore(Tdm &dm, const Settlement &settlement) : m_dm(&dm), m_settlement(settlement) {}
 

@@ -2,6 +2,8 @@
 
 #include "engine/core/DataSet.h"
 #include "engine/documents/Bill.h"
+#include "engine/documents/BillEditor.h"
+#include "engine/documents/DocumentStore.h"
 #include "engine/money/Settlement.h"
 
 #include <QDate>
@@ -14,7 +16,10 @@ class Tdm;
 // their kind, after the checks that keep a receipt to its partner's documents; read back with
 // each line's settled document as it stands now; and the partner's open documents the picker
 // offers. Every value is bound.
-class SettlementStore {
+// Receipts and payments are kept in this store and approved by the settlement posting.
+BillKeeping settlementKeeping(const Settlement &settlement);
+
+class SettlementStore : public DocumentStore {
 public:
     SettlementStore(Tdm &dm, const Settlement &settlement);
     SettlementStore(const Settlement &settlement, QSqlDatabase db);
@@ -22,15 +27,15 @@ public:
     // Stores a new document and returns its number. Refused besides what the document store
     // refuses: a line naming a document that is not one of the settled kinds, or belongs to
     // another partner than the header's, or does not exist.
-    QString saveNew(const Bill &bill, const QString &operatorName);
-    void saveEdit(const Bill &bill, const QString &operatorName);
-    void remove(const QString &billCode);
+    QString saveNew(const Bill &bill, const QString &operatorName) override;
+    void saveEdit(const Bill &bill, const QString &operatorName) override;
+    void remove(const QString &billCode) override;
 
-    DataSet header(const QString &billCode);
+    DataSet header(const QString &billCode) override;
     // Every stored line in SH order, with the figures of its settled document as they stand now
     // (DOCMONEY, YHMONEY, YSMONEY, SETTLEDMONEY, NOMONEY, negated on returns); a line whose
     // document is gone keeps its own values and has no figures.
-    DataSet lines(const QString &billCode);
+    DataSet lines(const QString &billCode) override;
 
     // The partner's approved trade documents of the settled kinds that are not settled, and its
     // opening balance while its settled amount differs from its amount, dated from..to, by date

@@ -12,15 +12,40 @@ AccountComboBox::AccountComboBox(QWidget *parent) : DropDownComboBox(parent)
     installEventFilter(new TypingRefuser(this));
 }
 
+namespace {
+constexpr int kNameRole = Qt::UserRole + 1;
+} // namespace
+
 void AccountComboBox::refill()
 {
     const QString current = currentText();
     clear();
     try {
         if (dm())
-            addItems(AccountStore(*dm()).activeAccounts());
+            for (const AccountChoice &account : AccountStore(*dm()).activeAccounts()) {
+                addItem(account.shown(), account.code);
+                setItemData(count() - 1, account.name, kNameRole);
+            }
     } catch (const std::exception &e) {
         ShowError(errorText(e), QStringLiteral("错误提示"));
     }
     setCurrentIndex(findText(current));
+}
+
+AccountChoice AccountComboBox::currentAccount() const
+{
+    const int index = currentIndex();
+    if (index < 0)
+        return {};
+    return AccountChoice{itemData(index).toString(), itemData(index, kNameRole).toString()};
+}
+
+void AccountComboBox::showAccount(const AccountChoice &account)
+{
+    clear();
+    if (account.isEmpty())
+        return;
+    addItem(account.shown(), account.code);
+    setItemData(0, account.name, kNameRole);
+    setCurrentIndex(0);
 }

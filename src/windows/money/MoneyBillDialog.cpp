@@ -191,10 +191,9 @@ void TfrmMoneyBillDialog::EditRecord(const QString &ACode)
         const auto value = [&row](const char *column) { return row.value(0, QLatin1String(column)); };
         edtCode->setText(value("BILLCODE").toString().trimmed());
         dDate->setDate(value("DDATE").toDate());
-        if (edtBank) {
-            edtBank->clear();
-            edtBank->addItem(reference(value("BANKCODE"), value("BANKNAME")));
-        }
+        if (edtBank)
+            edtBank->showAccount(
+                AccountChoice{value("BANKCODE").toString().trimmed(), value("BANKNAME").toString().trimmed()});
         if (edtCustom)
             edtCustom->setText(reference(value("CUSCODE"), value("CUSNAME")));
         if (cbbSZType) {
@@ -262,8 +261,8 @@ MoneyBill TfrmMoneyBillDialog::gather() const
         bill.partnerName = right(edtCustom->text());
     }
     if (edtBank) {
-        bill.accountCode = left(edtBank->currentText());
-        bill.accountName = right(edtBank->currentText());
+        bill.accountCode = edtBank->currentAccount().code;
+        bill.accountName = edtBank->currentAccount().name;
     }
     if (cbbSZType) {
         bill.incomeType = cbbSZType->currentText();

@@ -7,6 +7,8 @@
 #include "engine/core/SqlError.h"
 #include "engine/core/SqlStatement.h"
 #include "engine/core/UnitDm.h"
+#include "engine/documents/BillFormStore.h"
+#include "engine/documents/BillStore.h"
 #include "engine/money/SettlementPosting.h"
 #include "engine/money/SettlementStore.h"
 #include "engine/printing/PrintTypes.h"
@@ -44,8 +46,10 @@ constexpr int kNoteColumn = 9;
 TfrmSettlementBill::TfrmSettlementBill(const Settlement &settlement, const QString &windowName, Texts texts,
                                        QWidget *parent)
     : TfrmBaseBillForm(&settlement.kind, windowName, int(settlement.kind.lineColumns.size()), parent),
-      m_settlement(settlement), m_texts(std::move(texts))
+      m_settlement(settlement), m_texts(std::move(texts)),
+      m_editor(settlement.kind, settlement.entry(), settlementKeeping(settlement))
 {
+    showLines(m_editor.lines());
     setWindowTitle(m_settlement.kind.title);
     lbTitle->setText(m_settlement.kind.title);
 
@@ -124,32 +128,42 @@ void TfrmSettlementBill::InitGrid()
 
 QString TfrmSettlementBill::partnerCode() const
 {
-    return GetLeftStr(edtCustomName->text().trimmed(), QStringLiteral(")")).trimmed();
+    return m_editor.header().partner.code;
 }
 
-QString TfrmSettlementBill::advanceBalanceText()
+void TfrmSettlementBill::choosePartner(const BillPartner &partner)
 {
-    if (!btnYsMoney->isChecked() || !dm())
-        return QStringLiteral("0");
-    const DataSet row = dm()->query(
-        QStringLiteral("SELECT %1 FROM ZLCUSTOM WHERE CUSCODE = ?").arg(m_settlement.advanceBalance), {partnerCode()});
-    return DbDecimal::fromDb(row.value(0, 0)).format(globals().MoneySet);
+    m_editor.header().partner = partner;
+    edtCustomName->setText(partner.shown());
+    FstrCusCode = partner.code;
+}
+
+void TfrmSettlementBill::showAdvanceBalance()
+{
+    Decimal balance;
+    try {
+        if (btnYsMoney->isChecked() && dm())
+            balance = partnerBalance(*dm(), m_settlement.advanceBalance, partnerCode());
+    } catch (const std::exception &e) {
+        ShowError(errorText(e), kErrorTitle);
+    }
+    edtYs->setText(balance.format(globals().MoneySet));
 }
 
 bool TfrmSettlementBill::NewBill()
 {
     try {
         TfrmBaseBillForm::NewBill();
-        dDate->setDate(Clock::today());
-        for (QLineEdit *e : {edtCode, edtCustomName, edtNote})
-            e->clear();
+        // The account and the own number stay for the next document entered here.
+        m_editor.startNew(Clock::today(), defaultHandler(), QString());
+        dDate->setDate(m_editor.header().date);
+        edtCode->clear();
+        edtNote->clear();
+        choosePartner(BillPartner());
         edtMoney->setText(QStringLiteral("0"));
         edtYs->setText(QStringLiteral("0"));
         btnYsMoney->setChecked(false);
-        edtEmp->setText(defaultHandler());
-        // The account and the own number stay for the next document entered here.
-        strGrid->lines().clear();
-        m_total = Decimal();
+        edtEmp->setText(m_editor.header().handler);
         return true;
     } catch (const std::exception &e) {
         ShowError(errorText(e), kErrorTitle);
@@ -190,44 +204,34 @@ void TfrmSettlementBill::ViewRecord(const QString &ABillCode)
 
 bool TfrmSettlementBill::loadBill(const QString &ABillCode)
 {
-    DataSet header;
-    DataSet lines;
+    bool found = false;
     try {
-        SettlementStore store(*dm(), m_settlement);
-        header = store.header(ABillCode);
-        if (!header.isEmpty())
-            lines = store.lines(ABillCode);
+        found = dm() && m_editor.load(*dm(), ABillCode, false, Clock::today());
     } catch (const std::exception &e) {
         ShowError(errorText(e), kErrorTitle);
         return false;
     }
-    if (header.isEmpty()) {
+    if (!found) {
         ShowError(m_texts.loadFailed, kErrorTitle);
         return false;
     }
-    const auto text = [&](const char *column) { return header.value(0, QLatin1String(column)).toString().trimmed(); };
-    dDate->setDate(header.value(0, QStringLiteral("DDATE")).toDate());
-    edtCode->setText(text("BILLCODE"));
-    edtMyCode->setText(text("MYBILLCODE"));
-    edtEmp->setText(text("BILLMAN"));
-    edtCustomName->setText(text("CUSCODE") + QLatin1Char(')') + text("CUSNAME"));
-    cbbBank->clear();
-    cbbBank->addItem(text("BANKCODE") + QLatin1Char(')') + text("BANKNAME"));
-    edtNote->setText(text("BILLNOTE"));
-    btnYsMoney->setChecked(header.value(0, QStringLiteral("YSYF")).toBool());
-    try {
-        edtYs->setText(advanceBalanceText());
-    } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
-    }
-    // Every stored line, also one whose document is gone (its figures stay empty).
-    strGrid->lines().load(lines);
-    m_total = DbDecimal::fromDb(header.value(0, QStringLiteral("BILLMONEY")));
-    edtMoney->setText(m_total.format(globals().MoneySet));
+    const BillHeader &header = m_editor.header();
+    dDate->setDate(header.date);
+    edtCode->setText(header.number);
+    edtMyCode->setText(header.ownNumber);
+    edtEmp->setText(header.handler);
+    choosePartner(header.partner);
+    cbbBank->showAccount(AccountChoice{header.own.text(QStringLiteral("BANKCODE")).trimmed(),
+                                       header.own.text(QStringLiteral("BANKNAME")).trimmed()});
+    edtNote->setText(header.note);
+    btnYsMoney->setChecked(header.own.value(QStringLiteral("YSYF")).toBool());
+    showAdvanceBalance();
+    // Every stored line, also one whose document is gone (its figures stay empty); the total
+    // as stored.
+    edtMoney->setText(m_editor.storedTotals().money.format(globals().MoneySet));
     if (FOpt == otView) {
-        const bool approved = header.value(0, QStringLiteral("ISSH")).toBool();
-        imgYes->setVisible(approved);
-        imgNo->setVisible(!approved);
+        imgYes->setVisible(header.approved);
+        imgNo->setVisible(!header.approved);
     }
     return true;
 }
@@ -241,9 +245,7 @@ void TfrmSettlementBill::edtCustomNameRightButtonClick()
     if (!picker.FIsSelect || picker.selectedRows().isEmpty())
         return;
     const DataSet &rows = picker.selectedRows();
-    const auto text = [&](const char *column) { return rows.value(0, QLatin1String(column)).toString().trimmed(); };
-    edtCustomName->setText(text("CUSCODE") + QLatin1Char(')') + text("CUSNAME"));
-    FstrCusCode = text("CUSCODE");
+    choosePartner(BillPartner::of(rows));
     edtYs->setText(DbDecimal::fromDb(rows.value(0, m_settlement.advanceBalance)).format(globals().MoneySet));
 }
 
@@ -276,7 +278,7 @@ void TfrmSettlementBill::btnSelectSPClick()
 {
     if (FOpt == otView)
         return;
-    if (edtCustomName->text().trimmed().isEmpty()) {
+    if (m_editor.header().partner.isEmpty()) {
         ShowWarning(m_texts.choosePartyFirst, kWarningTitle);
         return;
     }
@@ -319,20 +321,7 @@ void TfrmSettlementBill::strGridClick()
 {
     if (FOpt == otView)
         return;
-    Decimal total;
-    const BillLines &lines = strGrid->lines();
-    for (int row = 1; row <= strGrid->lastRow(); ++row) {
-        if (!lines.isLine(row))
-            continue;
-        const BillRow &line = lines.line(row);
-        bool complete = !line.text(QStringLiteral("BILLTYPE")).trimmed().isEmpty();
-        for (const char *column : {"YSMONEY", "SETTLEDMONEY", "NOMONEY", "GETEDMONEY"})
-            complete = complete && line.has(QLatin1String(column));
-        if (complete)
-            total += line.decimal(QStringLiteral("GETEDMONEY"));
-    }
-    m_total = total;
-    edtMoney->setText(total.format(globals().MoneySet));
+    edtMoney->setText(m_editor.totals().money.format(globals().MoneySet));
 }
 
 TfrmBaseBillForm::CellStyle TfrmSettlementBill::cellStyle(int col, int row) const
@@ -362,67 +351,50 @@ void TfrmSettlementBill::mmDelClick()
     strGridClick();
 }
 
+void TfrmSettlementBill::writeHeader()
+{
+    BillHeader &h = m_editor.header();
+    h.number = edtCode->text().trimmed();
+    h.ownNumber = edtMyCode->text().trimmed();
+    h.date = dDate->date();
+    h.handler = edtEmp->text().trimmed();
+    h.note = edtNote->text().trimmed();
+    const AccountChoice account = cbbBank->currentAccount();
+    h.own = BillRow();
+    h.own.setText(QStringLiteral("BANKCODE"), account.code);
+    h.own.setText(QStringLiteral("BANKNAME"), account.name);
+    h.own.set(QStringLiteral("YSYF"), btnYsMoney->isChecked());
+}
+
 bool TfrmSettlementBill::CheckBill()
 {
-    if (edtEmp->text().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("请选择经手人。"), kWarningTitle);
-        return false;
-    }
-    if (cbbBank->currentText().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("请选择结算帐户。"), kWarningTitle);
-        cbbBank->setFocus();
-        cbbBank->showPopup();
-        return false;
-    }
-    if (edtCustomName->text().trimmed().isEmpty()) {
-        ShowWarning(m_texts.partyMissing, kWarningTitle);
-        return false;
-    }
-    // The balance shown since the partner was picked; a total equal to it passes.
-    if (btnYsMoney->isChecked() && m_total > Decimal::parse(edtYs->text()).value_or(Decimal())) {
-        ShowWarning(m_texts.balanceShort, kWarningTitle);
-        return false;
-    }
-    if (!strGrid->lines().complete()) {
-        ShowWarning(QStringLiteral("表格中的业务单据信息填写不完整。"), kWarningTitle);
+    if (!dm())
+        throw std::runtime_error("no database");
+    writeHeader();
+    if (const std::optional<BillProblem> problem = m_editor.problem(*dm())) {
+        ShowWarning(problem->text, kWarningTitle);
+        if (problem->column == QLatin1String("BANKCODE")) {
+            cbbBank->setFocus();
+            cbbBank->showPopup();
+        }
         return false;
     }
     return true;
 }
 
-Bill TfrmSettlementBill::collectRecord() const
-{
-    Bill record;
-    record.billCode = edtCode->text().trimmed();
-    BillRow &h = record.header;
-    const QString partner = edtCustomName->text().trimmed();
-    const QString account = cbbBank->currentText().trimmed();
-    h.setDate(QStringLiteral("DDATE"), dDate->date());
-    h.setText(QStringLiteral("BILLMAN"), edtEmp->text().trimmed());
-    h.setText(QStringLiteral("CUSCODE"), GetLeftStr(partner, QStringLiteral(")")).trimmed());
-    h.setText(QStringLiteral("CUSNAME"), GetRightStr(partner, QStringLiteral(")")).trimmed());
-    h.setText(QStringLiteral("BANKCODE"), GetLeftStr(account, QStringLiteral(")")).trimmed());
-    h.setText(QStringLiteral("BANKNAME"), GetRightStr(account, QStringLiteral(")")).trimmed());
-    h.set(QStringLiteral("YSYF"), btnYsMoney->isChecked());
-    h.setText(QStringLiteral("BILLNOTE"), edtNote->text().trimmed());
-    h.setText(QStringLiteral("MYBILLCODE"), edtMyCode->text().trimmed());
-    record.lines = strGrid->lines().linesToStore();
-    return record;
-}
-
 bool TfrmSettlementBill::SaveNewBill()
 {
     return storeShown([this] {
-        SettlementStore store(*dm(), m_settlement);
-        return store.saveNew(collectRecord(), globals().sUserName);
+        writeHeader();
+        return m_editor.saveNew(*dm(), globals().sUserName);
     });
 }
 
 bool TfrmSettlementBill::SaveEditBill()
 {
     return storeShown([this] {
-        SettlementStore store(*dm(), m_settlement);
-        store.saveEdit(collectRecord(), globals().sUserName);
+        writeHeader();
+        m_editor.saveEdit(*dm(), globals().sUserName);
         return QString();
     });
 }
@@ -430,24 +402,20 @@ bool TfrmSettlementBill::SaveEditBill()
 bool TfrmSettlementBill::AuditBill()
 {
     // Posts the stored document, as the list does.
-    return approveSaved(m_settlement.kind, [this](const QString &code) {
-        SettlementPosting(*dm(), m_settlement).approve(code, globals().sUserName);
-    });
+    return approveSaved(m_settlement.kind, [this](const QString &) { m_editor.approve(*dm(), globals().sUserName); });
 }
 
 void TfrmSettlementBill::PrintBill()
 {
     const QString code = edtCode->text().trimmed();
     try {
-        SettlementStore store(*dm(), m_settlement);
         ReportData data;
-        data.master = store.header(code);
+        data.master = SettlementStore(*dm(), m_settlement).header(code);
         if (data.master.isEmpty()) {
             ShowError(QStringLiteral("单据不存在，原因：没保存或已被删除。"), kErrorTitle);
             return;
         }
-        data.detail = Sql::fetch(dm()->database(),
-                                 QStringLiteral("SELECT * FROM SKFKBILL_2 WHERE BILLCODE = ? ORDER BY SH"), {code});
+        data.detail = BillStore(*dm(), m_settlement.kind).lines(code);
         const std::optional<TBillType> type = PrintTypes::fromName(m_texts.printType);
         if (!type)
             return;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Decimal.h"
 #include "engine/documents/Bill.h"
+#include "engine/documents/BillEditor.h"
 #include "engine/money/Settlement.h"
 #include "windows/documents/UnitBaseBillForm.h"
 
@@ -59,6 +60,8 @@ public:
     void btnSelectSPClick();
     // Shows the total of the complete lines.
     void strGridClick();
+    // Shows the partner in the header as the partner picker does.
+    void choosePartner(const BillPartner &partner);
 
     QLabel *lbCustom;
     QLineEdit *edtCustomName;
@@ -76,15 +79,15 @@ protected:
 
 private:
     QString partnerCode() const;
-    // The partner's advance balance as shown ("MoneySet"); "0" when the advance does not pay.
-    QString advanceBalanceText();
+    // Shows the partner's advance balance ("MoneySet"); 0 when the advance does not pay.
+    void showAdvanceBalance();
+    // Writes what the header shows into the document.
+    void writeHeader();
     // Fills the row from a picker row.
     void fillLine(int row, const DataSet &chosen, int chosenRow);
     bool loadBill(const QString &ABillCode);
-    Bill collectRecord() const;
 
     const Settlement &m_settlement;
     Texts m_texts;
-    // The exact sum of the lines' amounts.
-    Decimal m_total;
+    BillEditor m_editor;
 };

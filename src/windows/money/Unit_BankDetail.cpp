@@ -99,5 +99,5 @@ void TfrmBankDetail::showLedger(const QString &accountCode)
 
 void TfrmBankDetail::btnSearchClick()
 {
-    showLedger(GetLeftStr(cbbBank->currentText().trimmed(), QStringLiteral(")")));
+    showLedger(cbbBank->currentAccount().code);
 }

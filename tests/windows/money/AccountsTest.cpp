@@ -106,7 +106,10 @@ TEST_F(AccountsTest, ADraftInAnyDocumentKeepsTheAccountAndStoppedOnesAreNotOffer
         EXPECT_FALSE(store().isInUse(QStringLiteral("B02")));
         execSql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
-    EXPECT_EQ(store().activeAccounts(), (QStringList{q("B01)帐户B01"), q("B02)帐户B02")}));
+    QStringList shown;
+    for (const AccountChoice &account : store().activeAccounts())
+        shown << account.shown();
+    EXPECT_EQ(shown, (QStringList{q("B01)帐户B01"), q("B02)帐户B02")}));
 }
 
 TEST_F(AccountsTest, ARenameMovesEveryDocumentOrNone)

@@ -1,6 +1,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Settings.h"
+#include "engine/documents/BillEditor.h"
 #include "engine/documents/BillError.h"
 #include "engine/money/SettlementPosting.h"
 #include "engine/money/SettlementStore.h"
@@ -291,6 +292,65 @@ TEST_F(SettlementTest, TheLedgerStillAddsUpWithReceiptsAndPayments)
     EXPECT_EQ(model->rowCount(), 3); // the opening row, the receipt and the payment through the account
     EXPECT_EQ(sum, dec(scalar(QStringLiteral("SELECT INITMONEY + BANKMONEY FROM ZLBANK"))));
     EXPECT_EQ(sum, dec("870"));
+}
+
+} // namespace
+
+namespace {
+
+class SettlementEntryTest : public DmTest {
+protected:
+    void SetUp() override
+    {
+        DmTest::SetUp();
+        execSql(QStringLiteral("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, YSMONEY, YFMONEY) VALUES ('K1', ?, 60, 40)"),
+                {q("客户")});
+    }
+};
+
+// A receipt or payment being entered: what stops its save, in order, for both kinds.
+TEST_F(SettlementEntryTest, TheAccountThePartnerTheAdvanceBalanceAndTheLinesAreCheckedInOrder)
+{
+    const struct {
+        const Settlement &settlement;
+        const char *partnerMissing;
+        const char *balance; // the partner's advance balance
+        const char *balanceShort;
+    } kinds[] = {
+        {Settlement::receipt(), "请选择待收款的客户。", "60", "客户预收款余额不足结算本次单据，请取消使用预收款结算。"},
+        {Settlement::payment(), "请选择待付款的供应商。", "40", "预付款余额不足结算本次单据，请取消使用预付款结算。"},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.partnerMissing);
+        BillEditor editor(k.settlement.kind, k.settlement.entry(), settlementKeeping(k.settlement));
+        editor.startNew(QDate(2024, 5, 20), q("张三"), QString());
+        const auto problem = [&] {
+            const std::optional<BillProblem> p = editor.problem(dm());
+            return p ? p->column + QLatin1Char(':') + p->text : QString();
+        };
+        EXPECT_EQ(problem(), q("BANKCODE:请选择结算帐户。"));
+        editor.header().own.setText(QStringLiteral("BANKCODE"), QStringLiteral("B1"));
+        EXPECT_EQ(problem(), q("CUSCODE:") + q(k.partnerMissing));
+        editor.header().partner = BillPartner{QStringLiteral("K1"), q("客户")};
+        EXPECT_EQ(problem(), q("表格中的业务单据信息填写不完整。").prepend(QLatin1Char(':')));
+
+        // One complete line settling the balance exactly; a cent more is refused while the
+        // advance pays.
+        BillRow line;
+        line.setText(QStringLiteral("BUSBILLCODE"), QStringLiteral("XS.1"));
+        line.setText(QStringLiteral("BILLTYPE"), q("销售送货单"));
+        for (const char *column : {"DOCMONEY", "YHMONEY", "YSMONEY", "SETTLEDMONEY", "NOMONEY"})
+            line.setDecimal(QLatin1String(column), dec("100"));
+        line.setDecimal(QStringLiteral("GETEDMONEY"), dec(k.balance));
+        editor.lines().setLine(1, line);
+        editor.header().own.set(QStringLiteral("YSYF"), true);
+        EXPECT_EQ(editor.totals().money, dec(k.balance));
+        EXPECT_EQ(problem(), QString());
+        editor.lines().setNumber(1, QStringLiteral("GETEDMONEY"), dec(k.balance) + dec("0.01"));
+        EXPECT_EQ(problem(), q("YSYF:") + q(k.balanceShort));
+        editor.header().own.set(QStringLiteral("YSYF"), false);
+        EXPECT_EQ(problem(), QString());
+    }
 }
 
 } // namespace

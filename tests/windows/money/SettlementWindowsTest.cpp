@@ -286,7 +286,7 @@ TEST_F(SettlementWindowsTest, DoubleClickOnTheDocumentCellsOpensThePickerOnceThe
         ScriptedResponder shown;
         shown.answerBy([&](QDialog &) {
             FormTesting::activate(form.get());
-            form->edtCustomName->setText(q("K1)东方商行"));
+            form->choosePartner({QStringLiteral("K1"), q("东方商行")});
             BillGrid &grid = *form->strGrid;
             grid.setFocus();
             grid.SelectCell(8, 1); // the amount's editor is open when the user double-clicks a document cell
@@ -319,7 +319,7 @@ TEST_F(SettlementWindowsTest, TheAmountIsTypedOverWhereverTheClickLandsAndALette
     ScriptedResponder shown;
     shown.answerBy([&](QDialog &) {
         FormTesting::activate(&form);
-        form.edtCustomName->setText(q("K1)东方商行"));
+        form.choosePartner({QStringLiteral("K1"), q("东方商行")});
         {
             ScriptedResponder picker;
             picker.answerBy(tick({QStringLiteral("XS.1")}));
