@@ -1,6 +1,7 @@
 #include "windows/documents/AssemblyListForm.h"
 
 #include "engine/documents/BillKind.h"
+#include "engine/documents/DocumentColumns.h"
 #include "windows/widgets/DataGrid.h"
 
 TfrmAssemblyList::TfrmAssemblyList(const BillKind &kind, Captions captions, FormFactory createForm, QWidget *parent)
@@ -30,44 +31,44 @@ TfrmAssemblyList::TfrmAssemblyList(const BillKind &kind, Captions captions, Form
                           .approvalNeedsShownLines = false},
                     std::move(createForm), parent)
 {
-    DBGridMain->setColumns({
-        {QStringLiteral("BILLCODE"), QStringLiteral("单据编码"), 150},
-        {QStringLiteral("DDATE"), QStringLiteral("业务日期"), 80},
-        {QStringLiteral("BILLMAN"), QStringLiteral("经手人"), 70},
-        {QStringLiteral("CKNAME"), QStringLiteral("所在仓库"), 90},
-        {QStringLiteral("MYBILLCODE"), QStringLiteral("自定义单号"), 100},
-        {QStringLiteral("SPCODE"), QStringLiteral("产品编码"), 80},
-        {QStringLiteral("SPNAME"), QStringLiteral("产品名称"), 150},
-        {QStringLiteral("SPKG"), QStringLiteral("规格型号"), 100},
-        {QStringLiteral("SPDW"), captions.unit, 60},
-        {QStringLiteral("SPSN"), QStringLiteral("条形码"), 100},
-        {QStringLiteral("SPPINPAI"), QStringLiteral("品牌"), 80},
-        {QStringLiteral("SPCOLOR"), QStringLiteral("颜色"), 60},
-        {QStringLiteral("SPQTY"), captions.quantity, 70},
-        {QStringLiteral("SPPRICE"), captions.price, 80},
-        {QStringLiteral("SPMONEY"), captions.money, 80},
-        {QStringLiteral("SPNOTE"), QStringLiteral("产品备注"), 150},
-        {QStringLiteral("ISSH"), QStringLiteral("审核状态"), 60},
-        {QStringLiteral("SHMAN"), QStringLiteral("审核人"), 70},
-        {QStringLiteral("INPUTDATE"), QStringLiteral("录入时间"), 130},
-        {QStringLiteral("LASTDATE"), QStringLiteral("最后修改时间"), 130},
-        {QStringLiteral("OPERMAN"), QStringLiteral("操作员"), 70},
-        {QStringLiteral("BILLQTY"), captions.linesQuantity, 90},
-        {QStringLiteral("BILLNOTE"), QStringLiteral("摘要说明"), 150},
-    });
-    DBGridDetail->setColumns({
-        {QStringLiteral("CKNAME"), captions.lineWarehouse, 90},
-        {QStringLiteral("SH"), QStringLiteral("序号"), 40},
-        {QStringLiteral("SPCODE"), QStringLiteral("物料编码"), 80},
-        {QStringLiteral("SPNAME"), QStringLiteral("物料名称"), 150},
-        {QStringLiteral("SPKG"), QStringLiteral("规格型号"), 100},
-        {QStringLiteral("SPDW"), captions.lineUnit, 60},
-        {QStringLiteral("SPSN"), QStringLiteral("条形码"), 100},
-        {QStringLiteral("SPPINPAI"), QStringLiteral("品牌"), 80},
-        {QStringLiteral("SPCOLOR"), QStringLiteral("颜色"), 60},
-        {QStringLiteral("SPQTY"), captions.lineQuantity, 70},
-        {QStringLiteral("SPPRICE"), QStringLiteral("单价"), 70},
-        {QStringLiteral("SPMONEY"), QStringLiteral("金额"), 80},
-        {QStringLiteral("SPNOTE"), QStringLiteral("备注"), 150},
-    });
+    DBGridMain->setColumns(DocumentColumns::header({
+        {"BILLCODE", QStringLiteral("单据编码")},
+        {"DDATE"},
+        {"BILLMAN"},
+        {"CKNAME", QStringLiteral("所在仓库"), 90},
+        {"MYBILLCODE"},
+        {"SPCODE"},
+        {"SPNAME"},
+        {"SPKG"},
+        {"SPDW", captions.unit},
+        {"SPSN"},
+        {"SPPINPAI"},
+        {"SPCOLOR"},
+        {"SPQTY", captions.quantity},
+        {"SPPRICE", captions.price},
+        {"SPMONEY", captions.money},
+        {"SPNOTE"},
+        {"ISSH"},
+        {"SHMAN"},
+        {"INPUTDATE"},
+        {"LASTDATE"},
+        {"OPERMAN"},
+        {"BILLQTY", captions.linesQuantity, 90, FooterValueType::None},
+        {"BILLNOTE"},
+    }));
+    DBGridDetail->setColumns(DocumentColumns::line({
+        {"CKNAME", captions.lineWarehouse},
+        {"SH"},
+        {"SPCODE", QStringLiteral("物料编码")},
+        {"SPNAME", QStringLiteral("物料名称")},
+        {"SPKG"},
+        {"SPDW", captions.lineUnit},
+        {"SPSN"},
+        {"SPPINPAI", QStringLiteral("品牌")},
+        {"SPCOLOR"},
+        {"SPQTY", captions.lineQuantity, 0, FooterValueType::None},
+        {"SPPRICE"},
+        {"SPMONEY", {}, 0, FooterValueType::None},
+        {"SPNOTE", QStringLiteral("备注")},
+    }));
 }

@@ -1,6 +1,7 @@
 #include "windows/documents/ProductionListForm.h"
 
 #include "engine/documents/BillKind.h"
+#include "engine/documents/DocumentColumns.h"
 #include "windows/widgets/DataGrid.h"
 
 namespace {
@@ -25,38 +26,37 @@ TfrmProductionList::TfrmProductionList(const BillKind &kind, const QString &prin
                                            {QStringLiteral("BillNote"), QStringLiteral("摘要说明")}}},
                     std::move(createForm), parent)
 {
-    const auto sum = FooterValueType::Sum;
-    DBGridMain->setColumns({
-        {QStringLiteral("BILLCODE"), captions.billCode, 150},
-        {QStringLiteral("DDATE"), QStringLiteral("业务日期"), 80},
-        {QStringLiteral("BILLMAN"), QStringLiteral("经手人"), 70},
-        {QStringLiteral("LRMAN"), captions.person, 70},
-        {QStringLiteral("BILLMONEY"), QStringLiteral("单据金额"), 80, sum},
-        {QStringLiteral("BILLQTY"), QStringLiteral("单据数量"), 80, sum},
-        {QStringLiteral("BILLNOTE"), captions.note, 150},
-        {QStringLiteral("ISSH"), QStringLiteral("审核状态"), 60},
-        {QStringLiteral("ISPRINT"), QStringLiteral("打印状态"), 60},
-        {QStringLiteral("OPERMAN"), QStringLiteral("操作员"), 70},
-        {QStringLiteral("INPUTDATE"), QStringLiteral("录入时间"), 130},
-        {QStringLiteral("LASTDATE"), QStringLiteral("最后修改时间"), 130},
-        {QStringLiteral("SHMAN"), QStringLiteral("审核人"), 70},
-        {QStringLiteral("MYBILLCODE"), QStringLiteral("自定义单号"), 100},
-        {QStringLiteral("CKNAME"), captions.warehouse, 100},
-    });
-    DBGridDetail->setColumns({
-        {QStringLiteral("SH"), QStringLiteral("序号"), 40},
-        {QStringLiteral("SPCODE"), QStringLiteral("商品编码"), 80},
-        {QStringLiteral("SPNAME"), QStringLiteral("商品名称"), 150},
-        {QStringLiteral("SPKG"), QStringLiteral("规格型号"), 100},
-        {QStringLiteral("SPDW"), QStringLiteral("计量单位"), 60},
-        {QStringLiteral("SPSN"), QStringLiteral("条形码"), 100},
-        {QStringLiteral("SPPINPAI"), QStringLiteral("品牌名称"), 80},
-        {QStringLiteral("SPCOLOR"), QStringLiteral("颜色"), 60},
-        {QStringLiteral("SPQTY"), QStringLiteral("数量"), 70, sum},
-        {QStringLiteral("SPPRICE"), QStringLiteral("单价"), 70},
-        {QStringLiteral("SPMONEY"), QStringLiteral("金额"), 80, sum},
-        {QStringLiteral("SPNOTE"), QStringLiteral("备注说明"), 150},
-    });
+    DBGridMain->setColumns(DocumentColumns::header({
+        {"BILLCODE", captions.billCode},
+        {"DDATE"},
+        {"BILLMAN"},
+        {"LRMAN", captions.person},
+        {"BILLMONEY"},
+        {"BILLQTY"},
+        {"BILLNOTE", captions.note},
+        {"ISSH"},
+        {"ISPRINT"},
+        {"OPERMAN"},
+        {"INPUTDATE"},
+        {"LASTDATE"},
+        {"SHMAN"},
+        {"MYBILLCODE"},
+        {"CKNAME", captions.warehouse},
+    }));
+    DBGridDetail->setColumns(DocumentColumns::line({
+        {"SH"},
+        {"SPCODE"},
+        {"SPNAME"},
+        {"SPKG"},
+        {"SPDW"},
+        {"SPSN"},
+        {"SPPINPAI"},
+        {"SPCOLOR"},
+        {"SPQTY"},
+        {"SPPRICE"},
+        {"SPMONEY"},
+        {"SPNOTE"},
+    }));
 }
 
 void TfrmProductionList::narrowFilter(ListFilter &filter) const

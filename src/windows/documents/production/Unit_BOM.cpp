@@ -1,6 +1,7 @@
 #include "windows/documents/production/Unit_BOM.h"
 
 #include "engine/documents/BillKind.h"
+#include "engine/documents/DocumentColumns.h"
 #include "windows/documents/production/Unit_BOMBill.h"
 #include "windows/widgets/DataGrid.h"
 
@@ -73,45 +74,45 @@ TfrmBOM::TfrmBOM(QWidget *parent)
     connect(edtKey, &QLineEdit::returnPressed, this, &TfrmBOM::btnSearchClick);
     connect(cbbState, &QComboBox::activated, this, &TfrmBOM::cbbStateChange);
 
-    DBGridMain->setColumns({
-        {QStringLiteral("BILLCODE"), QStringLiteral("单据编码"), 150},
-        {QStringLiteral("DDATE"), QStringLiteral("业务日期"), 80},
-        {QStringLiteral("BILLMAN"), QStringLiteral("经手人"), 70},
-        {QStringLiteral("BILLNOTE"), QStringLiteral("摘要说明"), 150},
-        {QStringLiteral("OPERMAN"), QStringLiteral("操作员"), 70},
-        {QStringLiteral("INPUTDATE"), QStringLiteral("录入时间"), 130},
-        {QStringLiteral("LASTDATE"), QStringLiteral("最后修改时间"), 130},
-        {QStringLiteral("SPCODE"), QStringLiteral("产品编码"), 80},
-        {QStringLiteral("SPNAME"), QStringLiteral("产品名称"), 150},
-        {QStringLiteral("SPKG"), QStringLiteral("规格型号"), 100},
-        {QStringLiteral("SPDW"), QStringLiteral("计量单位"), 60},
-        {QStringLiteral("SPSN"), QStringLiteral("条形码"), 100},
-        {QStringLiteral("SPPINPAI"), QStringLiteral("品牌名称"), 80},
-        {QStringLiteral("SPCOLOR"), QStringLiteral("颜色"), 60},
-        {QStringLiteral("SPQTY"), QStringLiteral("产品数量"), 70},
-        {QStringLiteral("SPPRICE"), QStringLiteral("成本单价"), 80},
-        {QStringLiteral("SPMONEY"), QStringLiteral("成本金额"), 80},
-        {QStringLiteral("BILLQTY"), QStringLiteral("所需物料数量"), 90},
-        {QStringLiteral("SPNOTE"), QStringLiteral("产品备注"), 150},
-        {QStringLiteral("BILLSTATE"), QStringLiteral("使用状态"), 60},
-        {QStringLiteral("MYBILLCODE"), QStringLiteral("自定义单号"), 100},
-        {QStringLiteral("ISSH"), QStringLiteral("审核状态"), 60},
-        {QStringLiteral("SHMAN"), QStringLiteral("审核人"), 70},
-    });
-    DBGridDetail->setColumns({
-        {QStringLiteral("SH"), QStringLiteral("序号"), 40},
-        {QStringLiteral("SPCODE"), QStringLiteral("物料编码"), 80},
-        {QStringLiteral("SPNAME"), QStringLiteral("物料名称"), 150},
-        {QStringLiteral("SPKG"), QStringLiteral("规格型号"), 100},
-        {QStringLiteral("SPDW"), QStringLiteral("单位"), 60},
-        {QStringLiteral("SPSN"), QStringLiteral("条形码"), 100},
-        {QStringLiteral("SPPINPAI"), QStringLiteral("品牌"), 80},
-        {QStringLiteral("SPCOLOR"), QStringLiteral("颜色"), 60},
-        {QStringLiteral("SPQTY"), QStringLiteral("所需数量"), 70},
-        {QStringLiteral("SPPRICE"), QStringLiteral("单价"), 70},
-        {QStringLiteral("SPMONEY"), QStringLiteral("金额"), 80},
-        {QStringLiteral("SPNOTE"), QStringLiteral("备注"), 150},
-    });
+    DBGridMain->setColumns(DocumentColumns::header({
+        {"BILLCODE", QStringLiteral("单据编码")},
+        {"DDATE"},
+        {"BILLMAN"},
+        {"BILLNOTE"},
+        {"OPERMAN"},
+        {"INPUTDATE"},
+        {"LASTDATE"},
+        {"SPCODE"},
+        {"SPNAME"},
+        {"SPKG"},
+        {"SPDW"},
+        {"SPSN"},
+        {"SPPINPAI", QStringLiteral("品牌名称")},
+        {"SPCOLOR"},
+        {"SPQTY"},
+        {"SPPRICE"},
+        {"SPMONEY"},
+        {"BILLQTY", QStringLiteral("所需物料数量"), 90, FooterValueType::None},
+        {"SPNOTE"},
+        {"BILLSTATE"},
+        {"MYBILLCODE"},
+        {"ISSH"},
+        {"SHMAN"},
+    }));
+    DBGridDetail->setColumns(DocumentColumns::line({
+        {"SH"},
+        {"SPCODE", QStringLiteral("物料编码")},
+        {"SPNAME", QStringLiteral("物料名称")},
+        {"SPKG"},
+        {"SPDW", QStringLiteral("单位")},
+        {"SPSN"},
+        {"SPPINPAI", QStringLiteral("品牌")},
+        {"SPCOLOR"},
+        {"SPQTY", QStringLiteral("所需数量"), 0, FooterValueType::None},
+        {"SPPRICE"},
+        {"SPMONEY", {}, 0, FooterValueType::None},
+        {"SPNOTE", QStringLiteral("备注")},
+    }));
 }
 
 void TfrmBOM::load(const ListFilter &filter)
