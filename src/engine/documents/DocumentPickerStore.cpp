@@ -8,45 +8,35 @@
 
 namespace {
 
-// A column and the field name the pickers give it; no name keeps the column's own.
+// A column and the caption the pickers show it under; no caption shows the column's name.
 struct Field {
     const char *column;
     const char *name = nullptr;
 };
 
-// The columns of a statement and the names its rows get.
+// The columns of a statement and the captions the pickers show them under.
 struct Selection {
     QString sql;
-    QStringList names;
+    QList<GridColumn> columns;
 
     Selection &operator+=(const Selection &other)
     {
         sql += QStringLiteral(", ") + other.sql;
-        names += other.names;
+        columns += other.columns;
         return *this;
     }
 };
 
 Selection selectList(std::initializer_list<Field> fields)
 {
-    QStringList columns;
-    QStringList names;
+    QStringList sql;
+    QList<GridColumn> columns;
     for (const Field &field : fields) {
-        columns << Sql::identifier(QLatin1String(field.column));
-        names << (field.name ? QString::fromUtf8(field.name) : QLatin1String(field.column));
+        const QString column = QLatin1String(field.column);
+        sql << Sql::identifier(column);
+        columns << GridColumn{column, field.name ? QString::fromUtf8(field.name) : column};
     }
-    return {columns.join(QStringLiteral(", ")), names};
-}
-
-// The rows under the pickers' names. The names are not given to the statement as aliases: Qt's
-// Firebird driver reads a column's alias as Latin-1 and simplifies its whitespace, which garbles
-// Chinese names beyond repair (measured: "编码" comes back with a byte turned into a space).
-DataSet named(const DataSet &rows, const QStringList &names)
-{
-    DataSet result(names);
-    for (int row = 0; row < rows.rowCount(); ++row)
-        result.appendRow(rows.row(row));
-    return result;
+    return {sql.join(QStringLiteral(", ")), columns};
 }
 
 // The documents of a table on a condition, dated in a period (two more values).
@@ -70,23 +60,20 @@ bool isTable(const BillKind &kind, const char *table)
     return kind.headerTable.compare(QLatin1String(table), Qt::CaseInsensitive) == 0;
 }
 
-const QString kCost = QStringLiteral("成本");
 const QString kSpInPrice = QStringLiteral("SPINPRICE");
 
 } // namespace
 
-const QString &DocumentPickerStore::billCodeField()
+const QString &DocumentPickerStore::costField()
 {
-    static const QString field = QStringLiteral("单据编号");
-    return field;
+    return kSpInPrice;
 }
 
-DocumentPickerStore::DocumentPickerStore(Tdm &dm, QString documentsSql, QStringList documentNames,
-                                         QVariantList documentValues, QString linesSql, QStringList lineNames,
-                                         QString costField)
-    : m_dm(&dm), m_documentsSql(std::move(documentsSql)), m_documentNames(std::move(documentNames)),
-      m_documentValues(std::move(documentValues)), m_linesSql(std::move(linesSql)), m_lineNames(std::move(lineNames)),
-      m_costField(std::move(costField))
+DocumentPickerStore::DocumentPickerStore(Tdm &dm, QString documentsSql, QList<GridColumn> documentColumns,
+                                         QVariantList documentValues, QString linesSql, QList<GridColumn> lineColumns)
+    : m_dm(&dm), m_documentsSql(std::move(documentsSql)), m_documentColumns(std::move(documentColumns)),
+      m_documentValues(std::move(documentValues)), m_linesSql(std::move(linesSql)),
+      m_lineColumns(std::move(lineColumns))
 {
 }
 
@@ -123,8 +110,8 @@ DocumentPickerStore DocumentPickerStore::openOrders(Tdm &dm, const BillKind &ord
         documentsOf(header, orderKind.headerTable,
                     QStringLiteral("BILLTYPE = ? AND CUSCODE = ? AND ISSH = TRUE AND BILLQTY <> BILLDHQTY"));
     const Selection orderLines = linesOf(lines, orderKind.linesTable);
-    return DocumentPickerStore(dm, documents.sql, documents.names, {orderKind.billType, partnerCode.trimmed()},
-                               orderLines.sql, orderLines.names, kCost);
+    return DocumentPickerStore(dm, documents.sql, documents.columns, {orderKind.billType, partnerCode.trimmed()},
+                               orderLines.sql, orderLines.columns);
 }
 
 DocumentPickerStore DocumentPickerStore::billsOfMaterials(Tdm &dm)
@@ -159,7 +146,7 @@ DocumentPickerStore DocumentPickerStore::billsOfMaterials(Tdm &dm)
     const Selection documents =
         documentsOf(header, kind.headerTable, QStringLiteral("BILLSTATE = TRUE AND ISSH = TRUE"));
     const Selection materials = linesOf(lines, kind.linesTable);
-    return DocumentPickerStore(dm, documents.sql, documents.names, {}, materials.sql, materials.names, kCost);
+    return DocumentPickerStore(dm, documents.sql, documents.columns, {}, materials.sql, materials.columns);
 }
 
 DocumentPickerStore DocumentPickerStore::copySource(Tdm &dm, const BillKind &kind)
@@ -230,10 +217,12 @@ DocumentPickerStore DocumentPickerStore::copySource(Tdm &dm, const BillKind &kin
     if (trade)
         lines += selectList({{"JK", "折扣"}, {"JKPRICE", "折后价"}});
     lines += selectList({{"SPMONEY", "金额"}, {"SPNOTE", "备注"}});
-    lines += trade ? selectList({{"SPINPRICE"}}) : Selection{QStringLiteral("CAST(0 AS NUMERIC(18,4))"), {kSpInPrice}};
+    lines += trade ? selectList({{"SPINPRICE"}})
+                   : Selection{QStringLiteral("CAST(0 AS NUMERIC(18,4)) AS SPINPRICE"),
+                               {GridColumn{kSpInPrice, kSpInPrice}}};
     const Selection documents = documentsOf(header, kind.headerTable, QStringLiteral("BILLTYPE = ?"));
     lines = linesOf(lines, kind.linesTable);
-    return DocumentPickerStore(dm, documents.sql, documents.names, {kind.billType}, lines.sql, lines.names, kSpInPrice);
+    return DocumentPickerStore(dm, documents.sql, documents.columns, {kind.billType}, lines.sql, lines.columns);
 }
 
 DocumentPickerStore DocumentPickerStore::forOrderPicker(Tdm &dm, const QString &mode, const QString &partnerCode,
@@ -263,10 +252,10 @@ DataSet DocumentPickerStore::documents(const DatePeriod &period) const
 {
     QVariantList values = m_documentValues;
     values << period.begin << period.end;
-    return named(Sql::fetch(m_dm->database(), m_documentsSql, values), m_documentNames);
+    return Sql::fetch(m_dm->database(), m_documentsSql, values);
 }
 
 DataSet DocumentPickerStore::lines(const QString &billCode) const
 {
-    return named(Sql::fetch(m_dm->database(), m_linesSql, {billCode.trimmed()}), m_lineNames);
+    return Sql::fetch(m_dm->database(), m_linesSql, {billCode.trimmed()});
 }

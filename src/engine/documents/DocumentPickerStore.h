@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/DataSet.h"
+#include "engine/core/DataSetModel.h"
 #include "engine/core/ListFilter.h"
 #include "engine/documents/BillKind.h"
 
@@ -11,22 +12,22 @@
 class Tdm;
 
 // The statements of the two document pickers: which documents one picker offers in a period,
-// and the lines of one of them. The rows come with the pickers' own field names ("单据编号",
-// "订货数量", "已交货数量", ...), which is how the forms taking lines from a picker read them.
-// Every value is bound; a picker the store does not know is refused (BillError), never left
-// with an empty statement.
+// and the lines of one of them. The rows keep the tables' column names, which is how the forms
+// taking lines from a picker read them; the captions the picker shows them under ("单据编号",
+// "订货数量", "已交货数量", ...) come with the columns. Every value is bound; a picker the store
+// does not know is refused (BillError), never left with an empty statement.
 class DocumentPickerStore {
 public:
-    // The field of the document number in every picker's documents.
-    static const QString &billCodeField(); // "单据编号"
+    // The line column of the unit cost, which the pickers do not show.
+    static const QString &costField(); // "SPINPRICE"
 
     // The approved orders of the order kind (customerOrder or purchaseOrder) of one partner whose
-    // delivered quantity differs from the ordered one; their lines carry the cost as "成本".
+    // delivered quantity differs from the ordered one.
     static DocumentPickerStore openOrders(Tdm &dm, const BillKind &orderKind, const QString &partnerCode);
     // The approved bills of materials in use.
     static DocumentPickerStore billsOfMaterials(Tdm &dm);
     // Every document of a kind lines can be copied from (BillKind::ofCopySource), approved or
-    // not; their lines carry the cost as "SPINPRICE", 0 where the kind keeps none.
+    // not; their lines carry a cost of 0 where the kind keeps none.
     static DocumentPickerStore copySource(Tdm &dm, const BillKind &kind);
 
     // The order picker by its mode: "DH" (orders of orderType "XS" or "JH" of the partner) or
@@ -40,18 +41,18 @@ public:
     DataSet documents(const DatePeriod &period) const;
     // The lines of one document (number trimmed) in line order.
     DataSet lines(const QString &billCode) const;
-    // The line field of the unit cost, which the pickers do not show.
-    const QString &costField() const { return m_costField; }
+    // The columns of the documents and of the lines, with their captions.
+    const QList<GridColumn> &documentColumns() const { return m_documentColumns; }
+    const QList<GridColumn> &lineColumns() const { return m_lineColumns; }
 
 private:
-    DocumentPickerStore(Tdm &dm, QString documentsSql, QStringList documentNames, QVariantList documentValues,
-                        QString linesSql, QStringList lineNames, QString costField);
+    DocumentPickerStore(Tdm &dm, QString documentsSql, QList<GridColumn> documentColumns, QVariantList documentValues,
+                        QString linesSql, QList<GridColumn> lineColumns);
 
     Tdm *m_dm;
     QString m_documentsSql;
-    QStringList m_documentNames;
+    QList<GridColumn> m_documentColumns;
     QVariantList m_documentValues; // bound before the period
     QString m_linesSql;
-    QStringList m_lineNames;
-    QString m_costField;
+    QList<GridColumn> m_lineColumns;
 };

@@ -273,20 +273,15 @@ void TfrmAssemblyBill::N4Click()
         return;
     FIsBOM = true;
 
-    const auto text = [&](const char *field) { return bom.value(0, QString::fromUtf8(field)).toString().trimmed(); };
-    const auto number = [&](const char *field) { return DbDecimal::fromDb(bom.value(0, QString::fromUtf8(field))); };
+    const auto number = [&](const char *column) { return DbDecimal::fromDb(bom.value(0, QLatin1String(column))); };
     BillRow product;
-    const std::pair<const char *, const char *> fields[] = {
-        {"SPCODE", "产品编码"}, {"SPNAME", "产品名称"}, {"SPKG", "规格型号"}, {"SPDW", "单位"},
-        {"SPSN", "条形码"},     {"SPPINPAI", "品牌"},   {"SPCOLOR", "颜色"},  {"SPNOTE", "产品备注"},
-    };
-    for (const auto &[column, field] : fields)
-        product.setText(QLatin1String(column), text(field));
+    for (const char *column : {"SPCODE", "SPNAME", "SPKG", "SPDW", "SPSN", "SPPINPAI", "SPCOLOR", "SPNOTE"})
+        product.setText(QLatin1String(column), bom.value(0, QLatin1String(column)).toString().trimmed());
     showProduct(product);
     // A bill of materials states the materials of one product.
-    edtQty->setText(number("组装数量").toString());
-    edtPrice->setText(number("成本单价").toString());
-    edtMoney->setText(number("成本金额").toString());
+    edtQty->setText(number("SPQTY").toString());
+    edtPrice->setText(number("SPPRICE").toString());
+    edtMoney->setText(number("SPMONEY").toString());
 
     const QList<BillRow> lines = TakenLines::materialLines(materials);
     m_materials.clear();

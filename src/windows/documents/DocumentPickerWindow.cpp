@@ -159,6 +159,9 @@ void DocumentPickerWindow::FormShow()
         ShowError(errorText(e), kErrorTitle);
         return;
     }
+    DBGrid->setColumns(m_store->documentColumns());
+    // The tick column first.
+    DBGridDetail->setColumns(QList<GridColumn>{{tickField(), tickField()}} + m_store->lineColumns());
     QueryBills();
 }
 
@@ -214,7 +217,7 @@ void DocumentPickerWindow::showLinesOfCurrent(bool reload)
     }
     DataSet lines;
     try {
-        lines = m_store->lines(documents.value(row, DocumentPickerStore::billCodeField()).toString());
+        lines = m_store->lines(documents.value(row, QStringLiteral("BILLCODE")).toString());
     } catch (const std::exception &e) {
         DBGridDetail->model()->close();
         ShowError(errorText(e), kErrorTitle);
@@ -223,8 +226,7 @@ void DocumentPickerWindow::showLinesOfCurrent(bool reload)
     m_header.appendRow(documents.row(row));
     DBGridDetail->setDataSet(std::move(lines));
     DataSetModel *model = DBGridDetail->model();
-    DBGridDetail->setColumnVisible(model->columnOfField(m_store->costField()), false);
-    DBGridDetail->moveColumn(model->columnOfField(tickField()), 0);
+    DBGridDetail->setColumnVisible(model->columnOfField(DocumentPickerStore::costField()), false);
     AutoFitGridColumns(*DBGridDetail->view());
     SelectAllDetail(m_setup.linesTicked);
 }

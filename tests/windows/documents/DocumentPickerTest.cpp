@@ -28,7 +28,7 @@ QString q(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-const QString kCode = q("单据编号");
+const QString kCode = QStringLiteral("BILLCODE");
 const DatePeriod kMarch{QDate(2024, 3, 1), QDate(2024, 3, 31)};
 
 QStringList column(const DataSet &rows, const QString &field)
@@ -116,22 +116,28 @@ TEST_F(DocumentPickerTest, OrdersOfferedAreTheApprovedOpenOrdersOfThePartnerAndK
 
     const DataSet sales = DocumentPickerStore::openOrders(dm(), BillKind::customerOrder(), q("C001")).documents(kMarch);
     EXPECT_EQ(column(sales, kCode), (QStringList{q("D1"), q("D5")}));
-    EXPECT_EQ(dec(sales.value(0, q("订货数量"))), dec("10"));
-    EXPECT_EQ(dec(sales.value(0, q("已交货数量"))), dec("4"));
-    EXPECT_EQ(sales.value(0, q("业务仓库")).toString(), q("总仓"));
-    EXPECT_EQ(dec(sales.value(0, q("物流费用"))), dec("3"));
+    EXPECT_EQ(dec(sales.value(0, q("BILLQTY"))), dec("10"));
+    EXPECT_EQ(dec(sales.value(0, q("BILLDHQTY"))), dec("4"));
+    EXPECT_EQ(sales.value(0, q("CKNAME")).toString(), q("总仓"));
+    EXPECT_EQ(dec(sales.value(0, q("WLMONEY"))), dec("3"));
 
     const DataSet purchases = DocumentPickerStore::forOrderPicker(dm(), q("dh"), q("C001"), q("JH")).documents(kMarch);
     EXPECT_EQ(column(purchases, kCode), QStringList{q("D6")});
 
     const DocumentPickerStore store = DocumentPickerStore::openOrders(dm(), BillKind::customerOrder(), q("C001"));
     const DataSet lines = store.lines(q(" D1 "));
-    EXPECT_EQ(column(lines, q("商品编码")), (QStringList{q("D1-G1"), q("D1-G2")})); // in line order
-    EXPECT_EQ(dec(lines.value(0, q("订货数量"))), dec("5"));
-    EXPECT_EQ(dec(lines.value(0, q("已交货数量"))), dec("2"));
-    EXPECT_EQ(dec(lines.value(0, q("折扣"))), dec("0.9"));
-    EXPECT_EQ(dec(lines.value(0, q("成本"))), dec("6.5"));
-    EXPECT_EQ(store.costField(), q("成本"));
+    EXPECT_EQ(column(lines, q("SPCODE")), (QStringList{q("D1-G1"), q("D1-G2")})); // in line order
+    EXPECT_EQ(dec(lines.value(0, q("SPQTY"))), dec("5"));
+    EXPECT_EQ(dec(lines.value(0, q("SPDHQTY"))), dec("2"));
+    EXPECT_EQ(dec(lines.value(0, q("JK"))), dec("0.9"));
+    EXPECT_EQ(dec(lines.value(0, q("SPINPRICE"))), dec("6.5"));
+    // The picker shows them under its own captions.
+    QStringList captions;
+    for (const GridColumn &c : store.lineColumns())
+        captions << c.fieldName + QLatin1Char('=') + c.title;
+    EXPECT_TRUE(captions.contains(q("SPQTY=订货数量")) && captions.contains(q("SPDHQTY=已交货数量")) &&
+                captions.contains(q("SPINPRICE=成本")))
+        << captions.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(DocumentPickerTest, BillsOfMaterialsOfferedAreInUseAndApproved)
@@ -143,8 +149,8 @@ TEST_F(DocumentPickerTest, BillsOfMaterialsOfferedAreInUseAndApproved)
     const DocumentPickerStore store = DocumentPickerStore::forOrderPicker(dm(), q("Bom"), QString(), QString());
     EXPECT_EQ(column(store.documents(kMarch), kCode), QStringList{q("B1")});
     const DataSet lines = store.lines(q("B1"));
-    EXPECT_EQ(column(lines, q("物料编码")), QStringList{q("M1")});
-    EXPECT_EQ(dec(lines.value(0, q("所需数量"))), dec("4"));
+    EXPECT_EQ(column(lines, q("SPCODE")), QStringList{q("M1")});
+    EXPECT_EQ(dec(lines.value(0, q("SPQTY"))), dec("4"));
 }
 
 TEST_F(DocumentPickerTest, CopySourcesOfferEveryDocumentOfTheType)
@@ -176,8 +182,8 @@ TEST_F(DocumentPickerTest, CopySourcesOfferEveryDocumentOfTheType)
         const DataSet lines = store.lines(c.offered.first());
         ASSERT_GT(lines.rowCount(), 0);
         EXPECT_EQ(dec(lines.value(0, q("spinprice"))), dec(c.cost));
-        EXPECT_EQ(lines.hasColumn(q("折扣")), c.discount);
-        EXPECT_EQ(lines.hasColumn(q("数量")), true);
+        EXPECT_EQ(lines.hasColumn(q("JK")), c.discount);
+        EXPECT_EQ(lines.hasColumn(q("SPQTY")), true);
     }
 }
 
@@ -224,7 +230,8 @@ TEST_F(DocumentPickerTest, OrderLinesComeTickedAndConfirmingNeedsATickedLine)
         DataSetModel *lines = picker.DBGridDetail->model();
         const int tick = lines->columnOfField(DocumentPickerWindow::tickField());
         EXPECT_EQ(lines->data(lines->index(1, tick), Qt::CheckStateRole), QVariant(Qt::Checked));
-        EXPECT_FALSE(picker.DBGridDetail->isColumnVisible(lines->columnOfField(q("成本"))));
+        EXPECT_FALSE(picker.DBGridDetail->isColumnVisible(lines->columnOfField(q("SPINPRICE"))));
+        EXPECT_EQ(lines->headerData(lines->columnOfField(q("SPQTY")), Qt::Horizontal).toString(), q("订货数量"));
 
         click(picker.BitBtn2); // "全不选"
         EXPECT_EQ(lines->data(lines->index(1, tick), Qt::CheckStateRole), QVariant(Qt::Unchecked));
@@ -248,7 +255,7 @@ TEST_F(DocumentPickerTest, OrderLinesComeTickedAndConfirmingNeedsATickedLine)
     EXPECT_EQ(responder.shown()[1].text, q("请选择明细信息。"));
     EXPECT_TRUE(picker.FIsSelect);
     EXPECT_EQ(column(picker.chosenHeader(), kCode), QStringList{q("D1")});
-    EXPECT_EQ(column(picker.chosenLines(), q("商品编码")), QStringList{q("D1-G2")});
+    EXPECT_EQ(column(picker.chosenLines(), q("SPCODE")), QStringList{q("D1-G2")});
 }
 
 TEST_F(DocumentPickerTest, LinesFollowTheCurrentDocument)
@@ -287,7 +294,7 @@ TEST_F(DocumentPickerTest, LinesFollowTheCurrentDocument)
             step.act(picker);
             const QString code = q(step.document);
             EXPECT_EQ(column(picker.chosenHeader(), kCode), QStringList{code});
-            EXPECT_EQ(column(picker.chosenLines(), q("商品编码")), (QStringList{code + q("-G1"), code + q("-G2")}));
+            EXPECT_EQ(column(picker.chosenLines(), q("SPCODE")), (QStringList{code + q("-G1"), code + q("-G2")}));
         }
         click(picker.btnSelect);
     });
@@ -297,7 +304,7 @@ TEST_F(DocumentPickerTest, LinesFollowTheCurrentDocument)
     picker.FDBillType = q("XS");
     EXPECT_EQ(picker.ShowModal(), QDialog::Accepted);
     EXPECT_EQ(column(picker.chosenHeader(), kCode), QStringList{q("D5")});
-    EXPECT_EQ(column(picker.chosenLines(), q("商品编码")), (QStringList{q("D5-G1"), q("D5-G2")}));
+    EXPECT_EQ(column(picker.chosenLines(), q("SPCODE")), (QStringList{q("D5-G1"), q("D5-G2")}));
 }
 
 TEST_F(DocumentPickerTest, OtherDocumentLinesComeUntickedAndTheTickedOnesAreChosen)
@@ -326,7 +333,7 @@ TEST_F(DocumentPickerTest, OtherDocumentLinesComeUntickedAndTheTickedOnesAreChos
     ASSERT_EQ(responder.shown().size(), 2u);
     EXPECT_EQ(responder.shown()[1].text, q("请选择商品明细。"));
     EXPECT_EQ(column(picker.chosenHeader(), kCode), QStringList{q("R1")});
-    EXPECT_EQ(column(picker.chosenLines(), q("商品编码")), QStringList{q("R1-G2")});
+    EXPECT_EQ(column(picker.chosenLines(), q("SPCODE")), QStringList{q("R1-G2")});
 }
 
 TEST_F(DocumentPickerTest, WithoutDocumentsConfirmingIsRefused)
