@@ -1,4 +1,5 @@
 #include "windows/documents/UnitBaseBillForm.h"
+#include "windows/widgets/FormBuilding.h"
 
 #include "engine/core/Clock.h"
 #include "engine/core/Common.h"
@@ -186,13 +187,9 @@ void TfrmBaseBillForm::buildToolbar()
     bar->setContentsMargins(2, 2, 2, 2);
     bar->setSpacing(0);
     auto tool = [this, bar](const char *name, const QString &caption, QStyle::StandardPixmap icon) {
-        auto *b = named(new QToolButton(ToolBar1), name);
-        b->setText(caption);
-        b->setIcon(style()->standardIcon(icon));
+        QToolButton *b = FormBuilding::toolButton(ToolBar1, name, caption, icon, 77);
         b->setIconSize(QSize(20, 20));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setMinimumSize(77, 43);
+        b->setMinimumHeight(43);
         bar->addWidget(b);
         return b;
     };

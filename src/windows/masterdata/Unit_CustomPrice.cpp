@@ -1,4 +1,5 @@
 #include "windows/masterdata/Unit_CustomPrice.h"
+#include "windows/widgets/FormBuilding.h"
 
 #include "engine/core/Common.h"
 #include "engine/core/Settings.h"
@@ -113,13 +114,7 @@ TfrmCustomPrice::TfrmCustomPrice(QWidget *parent) : TfrmBaseManager(QString(), p
     toolLayout->setContentsMargins(2, 2, 2, 2);
     toolLayout->setSpacing(0);
     auto tool = [&](const char *name, const QString &caption, QStyle::StandardPixmap icon) {
-        auto *b = new QToolButton(toolBar);
-        b->setObjectName(QLatin1String(name));
-        b->setText(caption);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setAutoRaise(true);
-        b->setMinimumWidth(kToolButtonWidth);
+        QToolButton *b = FormBuilding::toolButton(toolBar, name, caption, icon, kToolButtonWidth);
         toolLayout->addWidget(b);
         return b;
     };

@@ -9,6 +9,7 @@
 #include "windows/masterdata/Unit_ZlCkInfo.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
+#include "windows/widgets/FormBuilding.h"
 #include "windows/widgets/ModalSeam.h"
 #include "windows/widgets/TypingRefuser.h"
 
@@ -40,31 +41,19 @@ TfrmEditCkInfo::TfrmEditCkInfo(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
 
     auto *grid = new QGridLayout(body());
     grid->setContentsMargins(0, 0, 0, 0);
-    auto line = [this](const char *name) {
-        auto *edit = new QLineEdit(body());
-        edit->setObjectName(QLatin1String(name));
-        return edit;
-    };
-    auto label = [this](const QString &text, QWidget *buddy, bool required = false) {
-        auto *l = new QLabel(text, body());
-        l->setBuddy(buddy);
-        if (required)
-            l->setStyleSheet(QStringLiteral("color: red"));
-        return l;
-    };
     lblCode->setText(QStringLiteral("仓库名称"));
     lblCode->setStyleSheet(QStringLiteral("color: red"));
 
     btnDefault = new QCheckBox(QStringLiteral("设为默认仓库"), body());
     btnDefault->setObjectName(QStringLiteral("btnDefault"));
-    edtAddr = line("edtAddr");
-    edtMan = line("edtMan");
+    edtAddr = FormBuilding::lineEdit(body(), "edtAddr");
+    edtMan = FormBuilding::lineEdit(body(), "edtMan");
     QAction *pickMan =
         edtMan->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     pickMan->setObjectName(QStringLiteral("actMan"));
     pickMan->setToolTip(QStringLiteral("选择仓管员"));
-    edtPhone = line("edtPhone");
-    edtNote = line("edtNote");
+    edtPhone = FormBuilding::lineEdit(body(), "edtPhone");
+    edtNote = FormBuilding::lineEdit(body(), "edtNote");
     cbbState = new QComboBox(body());
     cbbState->setObjectName(QStringLiteral("cbbState"));
     cbbState->addItems({kInUse, kStopped});
@@ -74,30 +63,20 @@ TfrmEditCkInfo::TfrmEditCkInfo(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
     btnEditCode->setAutoDefault(false);
     btnEditCode->hide();
 
-    lblAddr = label(QStringLiteral("所在位置"), edtAddr);
-    lblMan = label(QStringLiteral("仓管员"), edtMan, true);
-    lblPhone = label(QStringLiteral("联系电话"), edtPhone);
-    lblNote = label(QStringLiteral("备注说明"), edtNote);
-    lblState = label(QStringLiteral("使用状态"), cbbState);
+    lblAddr = FormBuilding::fieldLabel(body(), QStringLiteral("所在位置"), edtAddr);
+    lblMan = FormBuilding::fieldLabel(body(), QStringLiteral("仓管员"), edtMan, true);
+    lblPhone = FormBuilding::fieldLabel(body(), QStringLiteral("联系电话"), edtPhone);
+    lblNote = FormBuilding::fieldLabel(body(), QStringLiteral("备注说明"), edtNote);
+    lblState = FormBuilding::fieldLabel(body(), QStringLiteral("使用状态"), cbbState);
 
     grid->addWidget(btnDefault, 0, 1);
     grid->addWidget(btnEditCode, 0, 2);
     const QList<QPair<QLabel *, QWidget *>> rows = {
         {lblAddr, edtAddr}, {lblMan, edtMan}, {lblPhone, edtPhone}, {lblNote, edtNote}, {lblState, cbbState},
     };
-    for (int i = 0; i < rows.size(); ++i) {
-        grid->addWidget(rows[i].first, i + 1, 0);
-        grid->addWidget(rows[i].second, i + 1, 1, 1, 2);
-    }
+    FormBuilding::layOutPairs(*grid, rows, 1, 1, 2);
 
-    QWidget *previous = edtCode;
-    for (QWidget *w :
-         {static_cast<QWidget *>(btnDefault), static_cast<QWidget *>(edtAddr), static_cast<QWidget *>(edtMan),
-          static_cast<QWidget *>(edtPhone), static_cast<QWidget *>(edtNote), static_cast<QWidget *>(cbbState),
-          static_cast<QWidget *>(btnEditCode)}) {
-        setTabOrder(previous, w);
-        previous = w;
-    }
+    FormBuilding::chainTabOrder(edtCode, {btnDefault, edtAddr, edtMan, edtPhone, edtNote, cbbState, btnEditCode});
 
     connect(pickMan, &QAction::triggered, this, &TfrmEditCkInfo::edtManRightButtonClick);
     connect(btnEditCode, &QPushButton::clicked, this, &TfrmEditCkInfo::btnEditCodeClick);

@@ -1,6 +1,7 @@
 #include "windows/masterdata/Unit_EditCustom.h"
 
 #include "windows/widgets/DropDownComboBox.h"
+#include "windows/widgets/FormBuilding.h"
 
 #include "engine/core/Common.h"
 #include "engine/core/IMCode.h"
@@ -42,41 +43,29 @@ TfrmEditCustom::TfrmEditCustom(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
 
     auto *grid = new QGridLayout(body());
     grid->setContentsMargins(0, 0, 0, 0);
-    auto line = [this](const char *name) {
-        auto *edit = new QLineEdit(body());
-        edit->setObjectName(QLatin1String(name));
-        return edit;
-    };
-    auto label = [this](const QString &text, QWidget *buddy, bool required = false) {
-        auto *l = new QLabel(text, body());
-        l->setBuddy(buddy);
-        if (required)
-            l->setStyleSheet(QStringLiteral("color: red"));
-        return l;
-    };
     lblCode->setStyleSheet(QStringLiteral("color: red"));
 
-    edtName = line("edtName");
+    edtName = FormBuilding::lineEdit(body(), "edtName");
     cbbState = new QComboBox(body());
     cbbState->setObjectName(QStringLiteral("cbbState"));
     cbbState->addItems({QString::fromUtf8(kStateInUse), QString::fromUtf8(kStateStopped)});
-    edtClass = line("edtClass");
+    edtClass = FormBuilding::lineEdit(body(), "edtClass");
     edtClass->setReadOnly(true);
     auto *pickClass =
         edtClass->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     pickClass->setObjectName(QStringLiteral("actClass"));
     pickClass->setToolTip(QStringLiteral("选择类别"));
-    edtMan = line("edtMan");
-    edtPhone = line("edtPhone");
-    edtFax = line("edtFax");
-    edtEmail = line("edtEmail");
-    edtAddr = line("edtAddr");
-    edtUrl = line("edtUrl");
-    edtBank = line("edtBank");
-    edtAcc = line("edtAcc");
-    edtTax = line("edtTax");
-    edtRemark = line("edtRemark");
-    edtIMCode = line("edtIMCode");
+    edtMan = FormBuilding::lineEdit(body(), "edtMan");
+    edtPhone = FormBuilding::lineEdit(body(), "edtPhone");
+    edtFax = FormBuilding::lineEdit(body(), "edtFax");
+    edtEmail = FormBuilding::lineEdit(body(), "edtEmail");
+    edtAddr = FormBuilding::lineEdit(body(), "edtAddr");
+    edtUrl = FormBuilding::lineEdit(body(), "edtUrl");
+    edtBank = FormBuilding::lineEdit(body(), "edtBank");
+    edtAcc = FormBuilding::lineEdit(body(), "edtAcc");
+    edtTax = FormBuilding::lineEdit(body(), "edtTax");
+    edtRemark = FormBuilding::lineEdit(body(), "edtRemark");
+    edtIMCode = FormBuilding::lineEdit(body(), "edtIMCode");
     edtIMCode->setReadOnly(true);
     btnAutoCode = new QCheckBox(QStringLiteral("自动编码"), body());
     btnAutoCode->setObjectName(QStringLiteral("btnAutoCode"));
@@ -100,46 +89,35 @@ TfrmEditCustom::TfrmEditCustom(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
                        static_cast<QWidget *>(cbbPrice->lineEdit())})
         w->installEventFilter(refuser);
 
-    lblName = label(QStringLiteral("名称"), edtName, true);
-    lblState = label(QStringLiteral("使用状态 "), cbbState, true);
-    lblClass = label(QStringLiteral("所属类别"), edtClass, true);
-    lblMan = label(QStringLiteral("联系人"), edtMan);
-    lblPhone = label(QStringLiteral("电话"), edtPhone);
-    lblFax = label(QStringLiteral("传真"), edtFax);
-    lblEmail = label(QStringLiteral("电子邮箱"), edtEmail);
-    lblAddr = label(QStringLiteral("联系地址"), edtAddr);
-    lblUrl = label(QStringLiteral("企业网址"), edtUrl);
-    lblBank = label(QStringLiteral("开户行"), edtBank);
-    lblAcc = label(QStringLiteral("帐号"), edtAcc);
-    lblTax = label(QStringLiteral("税号"), edtTax);
-    lblRemark = label(QStringLiteral("备注说明"), edtRemark);
-    lblIMCode = label(QStringLiteral("拼音"), edtIMCode);
-    lblPrice = label(QStringLiteral("价格来源"), cbbPrice);
+    lblName = FormBuilding::fieldLabel(body(), QStringLiteral("名称"), edtName, true);
+    lblState = FormBuilding::fieldLabel(body(), QStringLiteral("使用状态 "), cbbState, true);
+    lblClass = FormBuilding::fieldLabel(body(), QStringLiteral("所属类别"), edtClass, true);
+    lblMan = FormBuilding::fieldLabel(body(), QStringLiteral("联系人"), edtMan);
+    lblPhone = FormBuilding::fieldLabel(body(), QStringLiteral("电话"), edtPhone);
+    lblFax = FormBuilding::fieldLabel(body(), QStringLiteral("传真"), edtFax);
+    lblEmail = FormBuilding::fieldLabel(body(), QStringLiteral("电子邮箱"), edtEmail);
+    lblAddr = FormBuilding::fieldLabel(body(), QStringLiteral("联系地址"), edtAddr);
+    lblUrl = FormBuilding::fieldLabel(body(), QStringLiteral("企业网址"), edtUrl);
+    lblBank = FormBuilding::fieldLabel(body(), QStringLiteral("开户行"), edtBank);
+    lblAcc = FormBuilding::fieldLabel(body(), QStringLiteral("帐号"), edtAcc);
+    lblTax = FormBuilding::fieldLabel(body(), QStringLiteral("税号"), edtTax);
+    lblRemark = FormBuilding::fieldLabel(body(), QStringLiteral("备注说明"), edtRemark);
+    lblIMCode = FormBuilding::fieldLabel(body(), QStringLiteral("拼音"), edtIMCode);
+    lblPrice = FormBuilding::fieldLabel(body(), QStringLiteral("价格来源"), cbbPrice);
 
     const QList<QPair<QLabel *, QWidget *>> rows = {
         {lblName, edtName}, {lblState, cbbState}, {lblClass, edtClass},   {lblMan, edtMan},       {lblPhone, edtPhone},
         {lblFax, edtFax},   {lblEmail, edtEmail}, {lblAddr, edtAddr},     {lblUrl, edtUrl},       {lblBank, edtBank},
         {lblAcc, edtAcc},   {lblTax, edtTax},     {lblRemark, edtRemark}, {lblIMCode, edtIMCode}, {lblPrice, cbbPrice},
     };
-    for (int i = 0; i < rows.size(); ++i) {
-        grid->addWidget(rows[i].first, i / 2, (i % 2) * 2);
-        grid->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1);
-    }
+    FormBuilding::layOutPairs(*grid, rows, 2);
     const int last = int(rows.size() + 1) / 2;
     grid->addWidget(btnAutoCode, last, 1);
     grid->addWidget(btnEditCode, last, 3);
 
-    QWidget *previous = edtCode;
-    for (QWidget *w :
-         {static_cast<QWidget *>(edtName), static_cast<QWidget *>(cbbState), static_cast<QWidget *>(edtClass),
-          static_cast<QWidget *>(edtMan), static_cast<QWidget *>(edtPhone), static_cast<QWidget *>(edtFax),
-          static_cast<QWidget *>(edtEmail), static_cast<QWidget *>(edtAddr), static_cast<QWidget *>(edtUrl),
-          static_cast<QWidget *>(edtBank), static_cast<QWidget *>(edtAcc), static_cast<QWidget *>(edtTax),
-          static_cast<QWidget *>(edtRemark), static_cast<QWidget *>(edtIMCode), static_cast<QWidget *>(btnAutoCode),
-          static_cast<QWidget *>(btnEditCode), static_cast<QWidget *>(cbbPrice)}) {
-        setTabOrder(previous, w);
-        previous = w;
-    }
+    FormBuilding::chainTabOrder(edtCode,
+                                {edtName, cbbState, edtClass, edtMan, edtPhone, edtFax, edtEmail, edtAddr, edtUrl,
+                                 edtBank, edtAcc, edtTax, edtRemark, edtIMCode, btnAutoCode, btnEditCode, cbbPrice});
 
     connect(edtName, &QLineEdit::textChanged, this, &TfrmEditCustom::edtNameChange);
     connect(pickClass, &QAction::triggered, this, &TfrmEditCustom::edtClassRightButtonClick);

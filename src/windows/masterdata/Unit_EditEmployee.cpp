@@ -9,6 +9,7 @@
 #include "windows/masterdata/MasterRecordChecks.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
+#include "windows/widgets/FormBuilding.h"
 #include "windows/widgets/ModalSeam.h"
 #include "windows/widgets/TypingRefuser.h"
 #include "windows/widgets/Unit_ClassSelect.h"
@@ -41,22 +42,10 @@ TfrmEditEmployee::TfrmEditEmployee(QWidget *parent) : TfrmBaseBaseInfoInput(pare
 
     auto *grid = new QGridLayout(body());
     grid->setContentsMargins(0, 0, 0, 0);
-    auto line = [this](const char *name) {
-        auto *edit = new QLineEdit(body());
-        edit->setObjectName(QLatin1String(name));
-        return edit;
-    };
-    auto label = [this](const QString &text, QWidget *buddy, bool required = false) {
-        auto *l = new QLabel(text, body());
-        l->setBuddy(buddy);
-        if (required)
-            l->setStyleSheet(QStringLiteral("color: red"));
-        return l;
-    };
     lblCode->setText(QStringLiteral("职员工号"));
     lblCode->setStyleSheet(QStringLiteral("color: red"));
 
-    edtName = line("edtName");
+    edtName = FormBuilding::lineEdit(body(), "edtName");
     auto *refuser = new TypingRefuser(this);
     cbbSex = new QComboBox(body());
     cbbSex->setObjectName(QStringLiteral("cbbSex"));
@@ -66,7 +55,7 @@ TfrmEditEmployee::TfrmEditEmployee(QWidget *parent) : TfrmBaseBaseInfoInput(pare
     cbbState->addItems({kEmployed, kLeft});
     for (QComboBox *box : {cbbSex, cbbState})
         box->installEventFilter(refuser);
-    edtClass = line("edtClass");
+    edtClass = FormBuilding::lineEdit(body(), "edtClass");
     edtClass->setReadOnly(true);
     QAction *pickClass =
         edtClass->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
@@ -77,51 +66,41 @@ TfrmEditEmployee::TfrmEditEmployee(QWidget *parent) : TfrmBaseBaseInfoInput(pare
     dDate->setCalendarPopup(true);
     dDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dDate->setDate(Clock::today());
-    edtPhone = line("edtPhone");
-    edtAddr = line("edtAddr");
+    edtPhone = FormBuilding::lineEdit(body(), "edtPhone");
+    edtAddr = FormBuilding::lineEdit(body(), "edtAddr");
     mmNote = new QPlainTextEdit(body());
     mmNote->setObjectName(QStringLiteral("mmNote"));
     mmNote->setFixedHeight(60);
     btnDefault = new QCheckBox(QStringLiteral("设为单据的默认经手人"), body());
     btnDefault->setObjectName(QStringLiteral("btnDefault"));
-    edtIMCode = line("edtIMCode");
+    edtIMCode = FormBuilding::lineEdit(body(), "edtIMCode");
     edtIMCode->setReadOnly(true);
     btnAutoCode = new QCheckBox(QStringLiteral("工号自动编码"), body());
     btnAutoCode->setObjectName(QStringLiteral("btnAutoCode"));
 
-    lblName = label(QStringLiteral("职员姓名"), edtName, true);
-    lblSex = label(QStringLiteral("职员性别 "), cbbSex, true);
-    lblState = label(QStringLiteral("在职状态"), cbbState, true);
-    lblClass = label(QStringLiteral("所属部门"), edtClass, true);
-    lblDate = label(QStringLiteral("入职日期"), dDate);
-    lblPhone = label(QStringLiteral("联系电话"), edtPhone);
-    lblAddr = label(QStringLiteral("联系地址"), edtAddr);
-    lblNote = label(QStringLiteral("备注说明 "), mmNote);
-    lblIMCode = label(QStringLiteral("拼音简码"), edtIMCode);
+    lblName = FormBuilding::fieldLabel(body(), QStringLiteral("职员姓名"), edtName, true);
+    lblSex = FormBuilding::fieldLabel(body(), QStringLiteral("职员性别 "), cbbSex, true);
+    lblState = FormBuilding::fieldLabel(body(), QStringLiteral("在职状态"), cbbState, true);
+    lblClass = FormBuilding::fieldLabel(body(), QStringLiteral("所属部门"), edtClass, true);
+    lblDate = FormBuilding::fieldLabel(body(), QStringLiteral("入职日期"), dDate);
+    lblPhone = FormBuilding::fieldLabel(body(), QStringLiteral("联系电话"), edtPhone);
+    lblAddr = FormBuilding::fieldLabel(body(), QStringLiteral("联系地址"), edtAddr);
+    lblNote = FormBuilding::fieldLabel(body(), QStringLiteral("备注说明 "), mmNote);
+    lblIMCode = FormBuilding::fieldLabel(body(), QStringLiteral("拼音简码"), edtIMCode);
 
     const QList<QPair<QLabel *, QWidget *>> rows = {
         {lblName, edtName}, {lblSex, cbbSex},     {lblState, cbbState}, {lblClass, edtClass},
         {lblDate, dDate},   {lblPhone, edtPhone}, {lblAddr, edtAddr},   {lblIMCode, edtIMCode},
     };
-    for (int i = 0; i < rows.size(); ++i) {
-        grid->addWidget(rows[i].first, i / 2, (i % 2) * 2);
-        grid->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1);
-    }
+    FormBuilding::layOutPairs(*grid, rows, 2);
     const int next = int(rows.size() + 1) / 2;
     grid->addWidget(lblNote, next, 0);
     grid->addWidget(mmNote, next, 1, 1, 3);
     grid->addWidget(btnDefault, next + 1, 1);
     grid->addWidget(btnAutoCode, next + 1, 3);
 
-    QWidget *previous = edtCode;
-    for (QWidget *w :
-         {static_cast<QWidget *>(edtName), static_cast<QWidget *>(cbbSex), static_cast<QWidget *>(cbbState),
-          static_cast<QWidget *>(edtClass), static_cast<QWidget *>(dDate), static_cast<QWidget *>(edtPhone),
-          static_cast<QWidget *>(edtAddr), static_cast<QWidget *>(mmNote), static_cast<QWidget *>(btnDefault),
-          static_cast<QWidget *>(edtIMCode), static_cast<QWidget *>(btnAutoCode)}) {
-        setTabOrder(previous, w);
-        previous = w;
-    }
+    FormBuilding::chainTabOrder(edtCode, {edtName, cbbSex, cbbState, edtClass, dDate, edtPhone, edtAddr, mmNote,
+                                          btnDefault, edtIMCode, btnAutoCode});
 
     connect(edtName, &QLineEdit::textChanged, this, &TfrmEditEmployee::edtNameChange);
     connect(pickClass, &QAction::triggered, this, &TfrmEditEmployee::edtClassRightButtonClick);

@@ -8,6 +8,7 @@
 #include "windows/money/Unit_ZlBank.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
+#include "windows/widgets/FormBuilding.h"
 #include "windows/widgets/ModalSeam.h"
 #include "windows/widgets/TypingRefuser.h"
 
@@ -37,24 +38,12 @@ TfrmEditBank::TfrmEditBank(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
 
     auto *grid = new QGridLayout(body());
     grid->setContentsMargins(0, 0, 0, 0);
-    const auto line = [this](const char *name) {
-        auto *edit = new QLineEdit(body());
-        edit->setObjectName(QLatin1String(name));
-        return edit;
-    };
-    const auto label = [this](const QString &text, QWidget *buddy, bool required = false) {
-        auto *l = new QLabel(text, body());
-        l->setBuddy(buddy);
-        if (required)
-            l->setStyleSheet(QStringLiteral("color: red"));
-        return l;
-    };
     btnEditCode = new QPushButton(QStringLiteral("修改编码"), body());
     btnEditCode->setObjectName(QStringLiteral("btnEditCode"));
     btnEditCode->setAutoDefault(false);
     btnEditCode->hide();
-    edtName = line("edtName");
-    edtInitMoney = line("edtInitMoney");
+    edtName = FormBuilding::lineEdit(body(), "edtName");
+    edtInitMoney = FormBuilding::lineEdit(body(), "edtInitMoney");
     // Digits and the point only: an opening amount is never negative.
     edtInitMoney->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edtInitMoney));
@@ -62,24 +51,17 @@ TfrmEditBank::TfrmEditBank(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
     cbbState->setObjectName(QStringLiteral("cbbState"));
     cbbState->addItems({kInUse, kStopped});
     cbbState->installEventFilter(new TypingRefuser(this));
-    edtNote = line("edtNote");
-    lblName = label(QStringLiteral("帐户名称"), edtName, true);
-    lblInitMoney = label(QStringLiteral("期初余额"), edtInitMoney);
-    Label1 = label(QStringLiteral("使用状态"), cbbState);
-    lblNote = label(QStringLiteral("备注说明"), edtNote);
+    edtNote = FormBuilding::lineEdit(body(), "edtNote");
+    lblName = FormBuilding::fieldLabel(body(), QStringLiteral("帐户名称"), edtName, true);
+    lblInitMoney = FormBuilding::fieldLabel(body(), QStringLiteral("期初余额"), edtInitMoney);
+    Label1 = FormBuilding::fieldLabel(body(), QStringLiteral("使用状态"), cbbState);
+    lblNote = FormBuilding::fieldLabel(body(), QStringLiteral("备注说明"), edtNote);
 
     grid->addWidget(btnEditCode, 0, 1);
     const QList<QPair<QLabel *, QWidget *>> rows = {
         {lblName, edtName}, {lblInitMoney, edtInitMoney}, {Label1, cbbState}, {lblNote, edtNote}};
-    for (int i = 0; i < rows.size(); ++i) {
-        grid->addWidget(rows[i].first, i + 1, 0);
-        grid->addWidget(rows[i].second, i + 1, 1);
-    }
-    QWidget *previous = edtCode;
-    for (QWidget *w : std::initializer_list<QWidget *>{edtName, edtInitMoney, cbbState, edtNote, btnEditCode}) {
-        setTabOrder(previous, w);
-        previous = w;
-    }
+    FormBuilding::layOutPairs(*grid, rows, 1, 1);
+    FormBuilding::chainTabOrder(edtCode, {edtName, edtInitMoney, cbbState, edtNote, btnEditCode});
     connect(btnEditCode, &QPushButton::clicked, this, &TfrmEditBank::btnEditCodeClick);
 }
 

@@ -1,4 +1,5 @@
 #include "windows/widgets/UnitBaseListManagerForm.h"
+#include "windows/widgets/FormBuilding.h"
 
 #include "engine/core/Common.h"
 #include "engine/core/IniFile.h"
@@ -136,13 +137,7 @@ void TfrmBaseListManager::useFontSizeSetting(QWidget &grid)
 QToolButton *TfrmBaseListManager::insertToolButton(QWidget *before, const char *name, const QString &caption,
                                                    QStyle::StandardPixmap icon)
 {
-    auto *b = new QToolButton(ttBar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setIcon(style()->standardIcon(icon));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setMinimumWidth(kToolButtonWidth);
+    QToolButton *b = FormBuilding::toolButton(ttBar, name, caption, icon, kToolButtonWidth);
     const int at = before ? m_ttBarLayout->indexOf(before) : -1;
     // Without a place, in front of the closing stretch.
     m_ttBarLayout->insertWidget(at >= 0 ? at : m_ttBarLayout->count() - 1, b);
