@@ -11,10 +11,6 @@
 // Helpers shared by the whole program that need no window (the message boxes and other
 // window helpers are in widgets/CommonDialogs.h).
 
-// A field's plain value as text, as an export writes it: a flag "True" or "False", dates and
-// times in the program's formats, anything else as Qt writes it; empty for null.
-QString PlainValueText(const QVariant &value);
-
 // The trimmed text is a date "yyyy-mm-dd" (month and day may have one digit).
 bool IsValidDate(const QString &text);
 QDate LastDayOfMonth(const QDate &date);

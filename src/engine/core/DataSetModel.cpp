@@ -1,7 +1,7 @@
 #include "engine/core/DataSetModel.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/DbDecimal.h"
+#include "engine/core/ValueText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -288,23 +288,12 @@ std::optional<Decimal> DataSetModel::decimalValue(int row, const QString &field)
 QString DataSetModel::textOf(const QVariant &value, const QString &field, bool formatted) const
 {
     const QString pattern = formatted ? displayFormat(field) : QString();
-    if (value.isNull() || !value.isValid())
-        return QString();
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QTime:
-        return PlainValueText(value);
-    default:
-        break;
-    }
     const bool number = isDecimal(value) || isNumberType(value.typeId());
     if (number || !pattern.isEmpty()) {
         if (const auto d = toDecimal(value, true))
             return pattern.isEmpty() ? d->toString() : numberText(*d, field);
     }
-    return value.toString();
+    return valueText(value);
 }
 
 QString DataSetModel::numberText(Decimal value, const QString &field) const

@@ -1,6 +1,9 @@
 #include "engine/printing/ReportValue.h"
 
 #include "engine/core/DbDecimal.h"
+#include "engine/core/ValueText.h"
+
+#include <type_traits>
 
 ReportValue ReportValue::fromVariant(const QVariant &value)
 {
@@ -37,22 +40,15 @@ ReportValue ReportValue::fromVariant(const QVariant &value)
 
 QString ReportValue::toText() const
 {
-    switch (type()) {
-    case Type::Null:
-        return {};
-    case Type::Number:
-        return std::get<Decimal>(m_value).toString();
-    case Type::Text:
-        return std::get<QString>(m_value);
-    case Type::DateTime: {
-        const QDateTime &at = std::get<QDateTime>(m_value);
-        return at.toString(at.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
-                                                    : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    }
-    case Type::Boolean:
-        return std::get<bool>(m_value) ? QStringLiteral("True") : QStringLiteral("False");
-    }
-    return {};
+    const QVariant value = std::visit(
+        [](const auto &held) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>)
+                return QVariant();
+            else
+                return QVariant::fromValue(held);
+        },
+        m_value);
+    return valueText(value, kReportValueText);
 }
 
 std::optional<Decimal> ReportValue::toDecimal() const

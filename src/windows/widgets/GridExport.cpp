@@ -1,8 +1,8 @@
 #include "windows/widgets/GridExport.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/Decimal.h"
 #include "engine/core/IMCode.h"
+#include "engine/core/ValueText.h"
 #include "engine/core/XlsWriter.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/WaitCursor.h"
@@ -85,7 +85,7 @@ void writeGrid(const QTableView &grid, XlsWriter &writer)
             else // a flag shows as a check box without text: its own value is written
                 writer.setText(
                     row + 1, int(i),
-                    PlainValueText(value.typeId() == QMetaType::Bool ? value : model.data(index, Qt::DisplayRole)));
+                    valueText(value.typeId() == QMetaType::Bool ? value : model.data(index, Qt::DisplayRole)));
         }
     }
 }
