@@ -235,7 +235,7 @@ bool TfrmEditUser::CheckInput()
         return false;
     }
     OperatorStore store(*dm());
-    if (Opt == otAdd && dm()->HaveValue(QStringLiteral("ZLUSERINFO"), QStringLiteral("USERCODE"), FCode)) {
+    if (Opt == otAdd && store.codeExists(FCode)) {
         ShowWarning(QStringLiteral("该操作员的编号已经存在，请选择其它职员作为操作员。"), kWarningTitle);
         return false;
     }
