@@ -611,10 +611,10 @@ void TfrmBaseBillForm::fillScannedBarcode(const QString &barcode, const QString 
     }
     // Several goods carry the barcode: the user chooses one of them.
     TfrmSelectSp picker(this);
-    picker.FCKName = warehouse.trimmed();
+    picker.setStockWarehouse(warehouse.trimmed());
     picker.openPrepared(PickerFilter::barcode(code));
     picker.ShowSpInfo(fillType);
-    if (picker.FIsSelect && !picker.currentChoice().isEmpty())
+    if (picker.chose() && !picker.currentChoice().isEmpty())
         tellFill(fill.scanned(fillType, picker.currentChoice(), 0, FstrCusCode));
 }
 
@@ -906,7 +906,7 @@ void TfrmBaseBillForm::edtEmpRightButtonClick()
 {
     TfrmSelectEmp picker(this);
     picker.ShowModal();
-    if (picker.FIsSelect && !picker.selectedRows().isEmpty())
+    if (picker.chose() && !picker.selectedRows().isEmpty())
         edtEmp->setText(picker.selectedRows().value(0, QStringLiteral("EMPNAME")).toString().trimmed());
 }
 

@@ -162,7 +162,7 @@ void TfrmEditUser::edtEmpRightButtonClick()
 {
     TfrmSelectEmp picker(this);
     picker.ShowModal();
-    if (!picker.FIsSelect || picker.selectedRows().isEmpty())
+    if (!picker.chose() || picker.selectedRows().isEmpty())
         return;
     const QString code = picker.selectedRows().value(0, QStringLiteral("EMPCODE")).toString().trimmed();
     const QString name = picker.selectedRows().value(0, QStringLiteral("EMPNAME")).toString().trimmed();
