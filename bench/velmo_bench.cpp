@@ -430,7 +430,7 @@ QString saveAndApprove(const Bill &record, const BillKind &kind = BillKind::sale
     if (!unknownGoodsCodes(*g_dm, codes).isEmpty())
         throw std::runtime_error("the bench delivery names unknown goods");
     const QString code = BillStore(*g_dm, kind).saveNew(record, kOperator);
-    if (!g_dm->HaveValue(kind.linesTable, QStringLiteral("BILLCODE"), code))
+    if (!g_dm->valueExists(kind.linesTable, QStringLiteral("BILLCODE"), code))
         throw std::runtime_error("the bench delivery has no stored lines");
     BillApproval(*g_dm, kind).approve(code, kOperator, false);
     return code;

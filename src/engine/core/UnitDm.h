@@ -104,7 +104,8 @@ public:
     // Next master code: header letter + five digits after the highest code of that form; empty
     // when an argument is blank. Throws SqlError with the text to show when no code can be drawn.
     QString GetAutoCode(const QString &table, const QString &column, const QString &header);
-    bool HaveValue(const QString &table, const QString &column, const QString &value);
+    // Whether some row of the table holds the value (trimmed) in the column, exactly.
+    bool valueExists(const QString &table, const QString &column, const QString &value);
     // Appends the text to the operation log; never fails the caller.
     void WriteLog(const QString &text);
     // Appends "," + id of every descendant of a goods class, depth first, to accumulated.

@@ -37,7 +37,7 @@ QString Tdm::GetAutoCode(const QString &table, const QString &column, const QStr
     }
 }
 
-bool Tdm::HaveValue(const QString &table, const QString &column, const QString &value)
+bool Tdm::valueExists(const QString &table, const QString &column, const QString &value)
 {
     const QString c = column.trimmed();
     return !query(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %1 = ?")

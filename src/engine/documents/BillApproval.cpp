@@ -81,7 +81,7 @@ void BillApproval::run(const QString &billCode, const QString &operatorName, boo
             sql += QStringLiteral(" WHERE BILLCODE = ?%1 AND ISSH = %2").arg(typeCondition, approve ? "FALSE" : "TRUE");
             BillSql::changeExpected(db, sql, QVariantList{operatorName.trimmed(), code} + typeValue, stale);
 
-            if (!approve && !m_kind.settlementRefusal.isEmpty() && CheckSKFKBill(db, code))
+            if (!approve && !m_kind.settlementRefusal.isEmpty() && isNamedBySettlement(db, code))
                 throw BillError(m_kind.settlementRefusal, BillError::Kind::Refusal);
             if (!m_kind.madeIntoTable.isEmpty()) {
                 // An order keeps its approval while any document made from it names it, and is not
@@ -218,7 +218,7 @@ void BillApproval::postSide(StockPosting &posting, int i, const QString &warehou
         posting.post({StockSide{name, side.sign, side.cost}}, linesOf.value(name), direction);
 }
 
-bool CheckSKFKBill(const QSqlDatabase &db, const QString &billCode)
+bool isNamedBySettlement(const QSqlDatabase &db, const QString &billCode)
 {
     return !Sql::fetch(db, QStringLiteral("SELECT FIRST 1 BILLCODE FROM SKFKBILL_2 WHERE BUSBILLCODE = ?"),
                        {billCode.trimmed()})

@@ -48,6 +48,8 @@ private:
     QSqlDatabase m_db;
 };
 
-// Whether a receipt or payment line (SKFKBILL_2.BUSBILLCODE) names the document, whatever the
-// state of that receipt.
-bool CheckSKFKBill(const QSqlDatabase &db, const QString &billCode);
+// Whether a receipt or payment line (SKFKBILL_2.BUSBILLCODE) names the document (code trimmed),
+// whatever the state of that receipt. Read on the connection given, so inside the transaction
+// that un-approves; the lists ask the same before they try, through the data module
+// (IsBillSettled).
+bool isNamedBySettlement(const QSqlDatabase &db, const QString &billCode);

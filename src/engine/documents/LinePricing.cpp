@@ -1,6 +1,5 @@
 #include "engine/documents/LinePricing.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/UnitDm.h"
 
@@ -32,6 +31,14 @@ Decimal readPriceText(const PickedGoods &goods, const QString &value, const QStr
         return *parsed;
     throw PriceTextError(
         QStringLiteral("商品“%1”的%2“%3”不是有效的数值。").arg(goods.texts.code.trimmed(), caption, value));
+}
+
+// The code of a "code)name" text as the drop-downs show it: what stands before the first ")";
+// empty when there is no ")".
+QString codeOfShown(const QString &shown)
+{
+    const qsizetype at = shown.indexOf(QLatin1Char(')'));
+    return at < 0 ? QString() : shown.left(at);
 }
 
 } // namespace
@@ -99,7 +106,7 @@ std::optional<QString> LinePriceReader::priceSourceCode(const QString &cusCode) 
     const DataSet rows = m_dm.query(QStringLiteral("SELECT CUSFIELD1 FROM ZLCUSTOM WHERE CUSCODE = ?"), {cusCode});
     if (rows.isEmpty())
         return std::nullopt;
-    return GetLeftStr(rows.value(0, 0).toString(), QStringLiteral(")"));
+    return codeOfShown(rows.value(0, 0).toString());
 }
 
 Decimal LinePricePolicy::bySource(const QString &sourceCode, const PickedGoods &goods, Decimal fallback) const

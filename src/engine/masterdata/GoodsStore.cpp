@@ -75,12 +75,12 @@ bool GoodsStore::codeExists(const QString &code)
 
 bool GoodsStore::nameExists(const QString &name)
 {
-    return m_dm.HaveValue(QStringLiteral("ZLSPINFO"), QStringLiteral("SPNAME"), name);
+    return m_dm.valueExists(QStringLiteral("ZLSPINFO"), QStringLiteral("SPNAME"), name);
 }
 
 bool GoodsStore::specExists(const QString &spec)
 {
-    return m_dm.HaveValue(QStringLiteral("ZLSPINFO"), QStringLiteral("SPKG"), spec);
+    return m_dm.valueExists(QStringLiteral("ZLSPINFO"), QStringLiteral("SPKG"), spec);
 }
 
 void GoodsStore::insert(const GoodsItem &item)

@@ -101,7 +101,7 @@ void MasterRecord::renameEverywhere(Tdm &dm, const QString &from, const QString 
 
 bool MasterRecord::codeExists(Tdm &dm, const QString &code) const
 {
-    return dm.HaveValue(table, codeColumn, code.trimmed());
+    return dm.valueExists(table, codeColumn, code.trimmed());
 }
 
 QString MasterRecord::nextAutoCode(Tdm &dm) const

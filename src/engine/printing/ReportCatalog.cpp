@@ -44,7 +44,7 @@ DataSet ReportCatalog::list(TBillType type, bool showHidden) const
 
 bool ReportCatalog::hasName(const QString &name) const
 {
-    return m_dm->HaveValue(QStringLiteral("REPORTS"), QStringLiteral("REPORTNAME"), name.trimmed());
+    return m_dm->valueExists(QStringLiteral("REPORTS"), QStringLiteral("REPORTNAME"), name.trimmed());
 }
 
 std::optional<QByteArray> ReportCatalog::exportTemplate(const QString &name) const

@@ -40,7 +40,7 @@ DataSet OperatorStore::row(const QString &userCode)
 
 bool OperatorStore::codeExists(const QString &userCode)
 {
-    return m_dm.HaveValue(QStringLiteral("ZLUSERINFO"), QStringLiteral("USERCODE"), userCode);
+    return m_dm.valueExists(QStringLiteral("ZLUSERINFO"), QStringLiteral("USERCODE"), userCode);
 }
 
 bool OperatorStore::nameTaken(const QString &name, const QString &exceptCode)

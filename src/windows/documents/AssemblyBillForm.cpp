@@ -265,7 +265,7 @@ void TfrmAssemblyBill::N4Click()
     TfrmSelectDBill picker(this);
     picker.FstrBillType = QStringLiteral("BOM");
     picker.ShowModal();
-    if (!picker.FIsSelect)
+    if (!picker.chose())
         return;
     const DataSet materials = picker.chosenLines();
     const DataSet &bom = picker.chosenHeader();

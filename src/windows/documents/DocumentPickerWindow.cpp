@@ -150,7 +150,7 @@ void DocumentPickerWindow::FormShow()
     const DatePeriod month = MonthPeriod(Clock::today());
     m_from->setDate(month.begin);
     m_to->setDate(month.end);
-    FIsSelect = false;
+    m_chose = false;
     try {
         m_store = makeStore();
     } catch (const std::exception &e) {
@@ -260,6 +260,6 @@ void DocumentPickerWindow::btnSelectClick()
         ShowWarning(m_setup.noLines, kWarningTitle);
         return;
     }
-    FIsSelect = true;
+    m_chose = true;
     accept();
 }

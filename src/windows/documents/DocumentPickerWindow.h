@@ -17,7 +17,7 @@ class QPushButton;
 // lines of the current document with tick marks in the lower one. The lines always belong to the
 // current document, however it became current (click, keyboard, a new query), so the header row
 // and the ticked lines a caller takes are one document's. The caller sets the picker's fields,
-// shows it through ShowModal() and, when FIsSelect is true, reads chosenHeader() and
+// shows it through ShowModal() and, when chose() is true, reads chosenHeader() and
 // chosenLines().
 class DocumentPickerWindow : public TfrmBase {
     Q_OBJECT
@@ -33,7 +33,7 @@ public:
     // The kind of documents offered; what it names depends on the picker.
     QString FstrBillType;
     // False at show; true once the user confirmed with at least one ticked line.
-    bool FIsSelect = false;
+    bool chose() const { return m_chose; }
 
     // The current document: one row with the picker's document fields, none without one.
     const DataSet &chosenHeader() const { return m_header; }
@@ -50,13 +50,13 @@ public:
     // The period of the two date pickers.
     DatePeriod period() const;
 
-    // First showing: the current month, FIsSelect false, then the documents.
+    // First showing: the current month, chose() false, then the documents.
     void FormShow();
     // Runs the documents' statement for the dates and shows the lines of the first document.
     void QueryBills();
     // Ticks or unticks every line shown.
     void SelectAllDetail(bool ticked);
-    // Confirms: refuses without documents or without a ticked line, else FIsSelect and accept.
+    // Confirms: refuses without documents or without a ticked line, else chose() and accept.
     void btnSelectClick();
 
 protected:
@@ -92,4 +92,5 @@ private:
     int m_linesRow = -1;    // dataset row of the document whose lines are shown
     bool m_loading = false; // the documents are being replaced
     bool m_shown = false;
+    bool m_chose = false;
 };

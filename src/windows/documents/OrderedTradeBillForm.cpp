@@ -69,7 +69,7 @@ void TfrmOrderedTradeBill::edtDBillCodeRightButtonClick()
     picker.FstrBillType = QStringLiteral("DH");
     picker.FDBillType = tradeKind().billType;
     picker.ShowModal();
-    if (!picker.FIsSelect)
+    if (!picker.chose())
         return;
     const BillRow order = TakenLines::orderHeader(picker.chosenHeader());
     const auto text = [&](const char *column) { return order.text(QLatin1String(column)); };

@@ -88,9 +88,9 @@ void TfrmProductBillForm::edtSpCodeRightButtonClick()
     if (FOpt == otView)
         return;
     TfrmSelectSp picker(this);
-    picker.FCKName = productPickerWarehouse();
+    picker.setStockWarehouse(productPickerWarehouse());
     picker.ShowSpInfo(QStringLiteral("RK"));
-    if (!picker.FIsSelect || picker.currentChoice().isEmpty())
+    if (!picker.chose() || picker.currentChoice().isEmpty())
         return;
     const DataSet &goods = picker.currentChoice();
     showProduct(productOf(goods));

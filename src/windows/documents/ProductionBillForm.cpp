@@ -71,7 +71,7 @@ void TfrmProductionBill::edtLRManRightButtonClick()
         return;
     TfrmSelectEmp picker(this);
     picker.ShowModal();
-    if (picker.FIsSelect && !picker.selectedRows().isEmpty())
+    if (picker.chose() && !picker.selectedRows().isEmpty())
         edtLRMan->setText(picker.selectedRows().value(0, QStringLiteral("EMPNAME")).toString().trimmed());
 }
 
@@ -83,13 +83,13 @@ void TfrmProductionBill::N4Click()
         TfrmSelectDBill picker(this);
         picker.FstrBillType = QStringLiteral("BOM");
         picker.ShowModal();
-        if (picker.FIsSelect)
+        if (picker.chose())
             replaceLines(TakenLines::materialLines(picker.chosenLines()));
     } else if (m_production.lineSource == LineSource::MaterialIssue) {
         TfrmSelectOtherBill picker(this);
         picker.FstrBillType = BillKind::materialIssue().billType;
         picker.ShowModal();
-        if (picker.FIsSelect)
+        if (picker.chose())
             replaceLines(TakenLines::copiedLines(picker.chosenLines(), BillKind::materialIssue().billType));
     }
 }

@@ -38,7 +38,7 @@ void TfrmReturnBill::N4Click()
     TfrmSelectOtherBill picker(this);
     picker.FstrBillType = m_sourceKind.billType;
     picker.ShowModal();
-    if (!picker.FIsSelect)
+    if (!picker.chose())
         return;
     replaceLines(TakenLines::returnedLines(picker.chosenLines()));
 }

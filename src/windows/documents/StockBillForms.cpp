@@ -65,7 +65,7 @@ void TfrmInOutBill::N4Click()
     TfrmSelectOtherBill picker(this);
     picker.FstrBillType = BillKind::otherReceipt().billType;
     picker.ShowModal();
-    if (picker.FIsSelect)
+    if (picker.chose())
         replaceLines(TakenLines::copiedLines(picker.chosenLines(), BillKind::otherReceipt().billType));
 }
 

@@ -634,7 +634,7 @@ void TfrmTradeBillForm::edtCustomRightButtonClick()
         return;
     TfrmSelectCustom picker(this);
     picker.ShowModal();
-    if (!picker.FIsSelect || picker.selectedRows().isEmpty())
+    if (!picker.chose() || picker.selectedRows().isEmpty())
         return;
     choosePartner(BillPartner::of(picker.selectedRows()));
 }
@@ -671,7 +671,7 @@ void TfrmTradeBillForm::edtSNKeyPress()
     const QString scan = edtSN->text().trimmed();
     if (scan.isEmpty())
         return;
-    FillSpToGrid_SN(scan, m_tradeKind.fillType, linesWarehouse());
+    fillScannedBarcode(scan, m_tradeKind.fillType, linesWarehouse());
     strGridClick();
     edtSN->setFocus();
     edtSN->selectAll();
@@ -701,13 +701,12 @@ void TfrmTradeBillForm::edtJKKeyUp()
 void TfrmTradeBillForm::pickGoods(bool prepared, const QString &searchText)
 {
     TfrmSelectSp picker(this);
-    picker.FCKName = linesWarehouse();
+    picker.setStockWarehouse(linesWarehouse());
     if (prepared)
         picker.openPrepared(PickerFilter::lineSearch(searchText));
     picker.ShowSpInfo(party().pickerKind);
-    if (picker.FIsSelect && !picker.selectedRows().isEmpty()) {
-        FillSpToGrid(QString(), m_tradeKind.fillType, QStringLiteral("1"), picker.selectedRows(), linesWarehouse(),
-                     false);
+    if (picker.chose() && !picker.selectedRows().isEmpty()) {
+        fillPickedGoods(m_tradeKind.fillType, picker.selectedRows());
         strGrid->setFocus();
         // The quantity the user types next: a stock-take's counted quantity, else the line's.
         const BillLines &lines = strGrid->lines();

@@ -366,7 +366,7 @@ void TfrmTradeList::changeApproval(bool approve)
         return;
     }
     try {
-        if (!approve && !m_kind.settlementRefusal.isEmpty() && CheckSKFKBill(code)) {
+        if (!approve && !m_kind.settlementRefusal.isEmpty() && isSettled(code)) {
             ShowInfo(m_kind.settlementRefusal, kInfoTitle);
             return;
         }

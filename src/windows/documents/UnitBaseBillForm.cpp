@@ -579,26 +579,21 @@ void TfrmBaseBillForm::GetFormInfo()
         strGrid->setColWidth(col, width);
 }
 
-void TfrmBaseBillForm::FillSpToGrid(const QString &AstrSpCode, const QString &AstrBillType, const QString &strQty,
-                                    const DataSet &chosen, const QString &ckName, bool IfSN)
+void TfrmBaseBillForm::fillPickedGoods(const QString &fillType, const DataSet &chosen)
 {
-    Q_UNUSED(AstrSpCode);
-    Q_UNUSED(strQty);
-    Q_UNUSED(ckName);
-    Q_UNUSED(IfSN);
     if (dm())
-        tellFill(BillLineFill(*dm(), strGrid->lines()).fromPicker(AstrBillType, chosen, FstrCusCode, strGrid->Row()));
+        tellFill(BillLineFill(*dm(), strGrid->lines()).fromPicker(fillType, chosen, FstrCusCode, strGrid->Row()));
 }
 
-void TfrmBaseBillForm::FillSpToGrid_SN(const QString &AstrSpSN, const QString &AstrBillType, const QString &ckName)
+void TfrmBaseBillForm::fillScannedBarcode(const QString &barcode, const QString &fillType, const QString &warehouse)
 {
-    const QString barcode = AstrSpSN.trimmed();
-    if (!dm() || barcode.isEmpty())
+    const QString code = barcode.trimmed();
+    if (!dm() || code.isEmpty())
         return;
     BillLineFill fill(*dm(), strGrid->lines());
     DataSet found;
     try {
-        found = fill.goodsOfBarcode(barcode, ckName);
+        found = fill.goodsOfBarcode(code, warehouse);
     } catch (const std::exception &e) {
         tellFill(LineFillResult{LineFillResult::Failed, errorText(e)});
         return;
@@ -608,16 +603,16 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString &AstrSpSN, const QString &A
         return;
     }
     if (found.rowCount() == 1) {
-        tellFill(fill.scanned(AstrBillType, found, 0, FstrCusCode));
+        tellFill(fill.scanned(fillType, found, 0, FstrCusCode));
         return;
     }
     // Several goods carry the barcode: the user chooses one of them.
     TfrmSelectSp picker(this);
-    picker.FCKName = ckName.trimmed();
-    picker.openPrepared(PickerFilter::barcode(barcode));
-    picker.ShowSpInfo(AstrBillType);
-    if (picker.FIsSelect && !picker.currentChoice().isEmpty())
-        tellFill(fill.scanned(AstrBillType, picker.currentChoice(), 0, FstrCusCode));
+    picker.setStockWarehouse(warehouse.trimmed());
+    picker.openPrepared(PickerFilter::barcode(code));
+    picker.ShowSpInfo(fillType);
+    if (picker.chose() && !picker.currentChoice().isEmpty())
+        tellFill(fill.scanned(fillType, picker.currentChoice(), 0, FstrCusCode));
 }
 
 void TfrmBaseBillForm::tellFill(const LineFillResult &result)
@@ -908,7 +903,7 @@ void TfrmBaseBillForm::edtEmpRightButtonClick()
 {
     TfrmSelectEmp picker(this);
     picker.ShowModal();
-    if (picker.FIsSelect && !picker.selectedRows().isEmpty())
+    if (picker.chose() && !picker.selectedRows().isEmpty())
         edtEmp->setText(picker.selectedRows().value(0, QStringLiteral("EMPNAME")).toString().trimmed());
 }
 

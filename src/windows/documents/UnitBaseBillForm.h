@@ -90,10 +90,11 @@ public:
     void DeleteDetailInfo(const QString &strDetailTableName, const QString &strBillCode, int iSH);
     void SaveFormInfo();
     void GetFormInfo();
-    // Lines from the goods picker's choice / from a scanned barcode, priced for FstrCusCode.
-    void FillSpToGrid(const QString &AstrSpCode, const QString &AstrBillType, const QString &strQty,
-                      const DataSet &chosen, const QString &ckName, bool IfSN);
-    void FillSpToGrid_SN(const QString &AstrSpSN, const QString &AstrBillType, const QString &ckName);
+    // Lines from the goods picker's choice / from a scanned barcode, priced for FstrCusCode and
+    // started as the document kind's fill type asks. A barcode's goods are listed with the stock
+    // of the warehouse; when several goods carry it, the goods picker lets the user choose.
+    void fillPickedGoods(const QString &fillType, const DataSet &chosen);
+    void fillScannedBarcode(const QString &barcode, const QString &fillType, const QString &warehouse);
     // Says what a fill of the lines could not do.
     void tellFill(const LineFillResult &result);
     // True when a line carries a goods code that no goods record has (a search text left in the

@@ -109,7 +109,7 @@ PickerWindow::PickerWindow(const Setup &setup, QWidget *parent)
     layout->addWidget(toolbar);
     layout->addLayout(body, 1);
 
-    FIsSelect = false;
+    m_chose = false;
     initPage();
     // Adding on the spot is the goods / partner / employee list's right.
     btnAddUnit->setEnabled(dm()->rights().allowsMenuItem(setup.addMenuItem));
@@ -345,7 +345,7 @@ void PickerWindow::btnSelectClick()
 {
     if (!takeChoice())
         return;
-    FIsSelect = true;
+    m_chose = true;
     accept();
 }
 

@@ -17,7 +17,7 @@ class QTreeWidgetItem;
 
 // The one design of the goods, partner and employee pickers: a class tree at the left, a search
 // box, a paged grid of active records and a toolbar to choose, to add a record on the spot and
-// to close. The tree and the page follow what the program changes in their tables. The caller creates the picker, shows it, and when FIsSelect is true reads the chosen
+// to close. The tree and the page follow what the program changes in their tables. The caller creates the picker, shows it, and when chose() is true reads the chosen
 // rows from selectedRows(); the rows stay with the picker until it is freed.
 class PickerWindow : public TfrmBase {
     Q_OBJECT
@@ -35,8 +35,10 @@ public:
     int ShowModal();
 
     // True once the user confirmed a choice.
-    bool FIsSelect = false;
-    // The chosen rows with every column of the list, in list order; empty unless FIsSelect.
+    bool chose() const { return m_chose; }
+    // The old read-only name of chose(); the receipt and payment windows still read it.
+    const bool &FIsSelect = m_chose;
+    // The chosen rows with every column of the list, in list order; empty unless chose().
     const DataSet &selectedRows() const { return m_chosen; }
 
     // The rows on the page shown.
@@ -134,4 +136,5 @@ private:
     PickerFilter m_filter;
     bool m_treeLoading = false;
     bool m_loadedOnShow = false;
+    bool m_chose = false;
 };

@@ -214,7 +214,7 @@ void TfrmEditCkInfo::edtManRightButtonClick()
 {
     TfrmSelectEmp picker(this);
     picker.ShowModal();
-    if (picker.FIsSelect && !picker.selectedRows().isEmpty())
+    if (picker.chose() && !picker.selectedRows().isEmpty())
         edtMan->setText(picker.selectedRows().value(0, QStringLiteral("EMPNAME")).toString().trimmed());
 }
 

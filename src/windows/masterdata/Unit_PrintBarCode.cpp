@@ -107,9 +107,9 @@ TfrmPrintBarCode::TfrmPrintBarCode(QWidget *parent) : TfrmBase(parent)
 void TfrmPrintBarCode::btnAddClick()
 {
     TfrmSelectSp picker(this);
-    picker.FCKName.clear();
+    picker.setStockWarehouse(QString());
     picker.ShowSpInfo(QString());
-    if (!picker.FIsSelect)
+    if (!picker.chose())
         return;
     DataSet list = DBGridEh1->model()->dataSet();
     if (BarcodeLabels::addGoods(list, picker.selectedRows()) > 0)

@@ -3,7 +3,7 @@
 #include "windows/masterdata/PickerWindow.h"
 
 // The partner picker: the operator chooses one active customer or supplier. The caller shows it
-// with ShowModal and, when FIsSelect is true, reads the chosen row (every column of ZLCUSTOM)
+// with ShowModal and, when chose() is true, reads the chosen row (every column of ZLCUSTOM)
 // from selectedRows().
 class TfrmSelectCustom : public PickerWindow {
     Q_OBJECT

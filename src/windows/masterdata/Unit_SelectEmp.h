@@ -3,7 +3,7 @@
 #include "windows/masterdata/PickerWindow.h"
 
 // The employee picker: the operator chooses one active employee. The caller shows it with
-// ShowModal and, when FIsSelect is true, reads the chosen row (every column of ZLEMPLOYEE) from
+// ShowModal and, when chose() is true, reads the chosen row (every column of ZLEMPLOYEE) from
 // selectedRows().
 class TfrmSelectEmp : public PickerWindow {
     Q_OBJECT

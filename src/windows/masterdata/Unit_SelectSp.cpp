@@ -76,14 +76,14 @@ TfrmSelectSp::TfrmSelectSp(QWidget *parent)
 void TfrmSelectSp::openPrepared(const PickerFilter &filter)
 {
     bIsSnScan = true;
-    query().setWarehouse(FCKName);
+    query().setWarehouse(m_stockWarehouse);
     RefreshRecord(filter);
 }
 
 void TfrmSelectSp::ShowSpInfo(const QString &AstrBillType)
 {
     FBillType = AstrBillType;
-    query().setWarehouse(FCKName);
+    query().setWarehouse(m_stockWarehouse);
     loadClassTree();
     if (!bIsSnScan)
         RefreshRecord(classFilterOfSelectedNode());
@@ -98,7 +98,7 @@ void TfrmSelectSp::showKindColumns()
     auto show = [&](const char *field, bool visible) {
         gdGrid->setColumnVisible(model->columnOfField(QLatin1String(field)), visible);
     };
-    show("SPQTY", !FCKName.isEmpty());
+    show("SPQTY", !m_stockWarehouse.isEmpty());
     const bool purchase = kPurchaseKinds.contains(FBillType);
     const bool sales = kSalesKinds.contains(FBillType);
     show("SPINPRICE", purchase);

@@ -5,17 +5,18 @@
 #include <QString>
 
 // The goods picker: the operator chooses one or several active goods items, shown with the stock
-// of one warehouse and the price columns of the document kind. The caller sets FCKName, calls
-// ShowSpInfo, and when FIsSelect is true reads selectedRows(): every column of ZLSPINFO and
-// SPQTY, SPPRICE, CKNAME. A caller holding a barcode or a line's search text calls openPrepared
-// first, so that the picker lists only those goods.
+// of one warehouse and the price columns of the document kind. The caller sets the stock
+// warehouse, calls ShowSpInfo, and when chose() is true reads selectedRows(): every column of
+// ZLSPINFO and SPQTY, SPPRICE, CKNAME. A caller holding a barcode or a line's search text calls
+// openPrepared first, so that the picker lists only those goods.
 class TfrmSelectSp : public PickerWindow {
     Q_OBJECT
 public:
     explicit TfrmSelectSp(QWidget *parent = nullptr);
 
     // The warehouse whose stock is shown; empty for none.
-    QString FCKName;
+    void setStockWarehouse(const QString &warehouse) { m_stockWarehouse = warehouse; }
+    const QString &stockWarehouse() const { return m_stockWarehouse; }
     // Set by openPrepared: ShowSpInfo keeps the prepared rows instead of loading its list.
     bool bIsSnScan = false;
 
@@ -26,7 +27,7 @@ public:
     // ("XS", "JH", ...; empty for reports) and shows the picker modally.
     void ShowSpInfo(const QString &AstrBillType);
 
-    // The row the cursor stood on when the choice was confirmed (one row; empty unless FIsSelect).
+    // The row the cursor stood on when the choice was confirmed (one row; empty unless chose()).
     const DataSet &currentChoice() const { return m_current; }
 
     QPushButton *btnSelectAll;
@@ -45,5 +46,6 @@ private:
     void showKindColumns();
 
     QString FBillType;
+    QString m_stockWarehouse;
     DataSet m_current;
 };

@@ -15,7 +15,7 @@ namespace {
 // The picked row's field, trimmed; nothing without a choice.
 std::optional<QString> pickedField(const PickerWindow &picker, const QString &field)
 {
-    if (!picker.FIsSelect || picker.selectedRows().isEmpty())
+    if (!picker.chose() || picker.selectedRows().isEmpty())
         return std::nullopt;
     return picker.selectedRows().value(0, field).toString().trimmed();
 }

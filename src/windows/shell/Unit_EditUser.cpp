@@ -162,7 +162,7 @@ void TfrmEditUser::edtEmpRightButtonClick()
 {
     TfrmSelectEmp picker(this);
     picker.ShowModal();
-    if (!picker.FIsSelect || picker.selectedRows().isEmpty())
+    if (!picker.chose() || picker.selectedRows().isEmpty())
         return;
     const QString code = picker.selectedRows().value(0, QStringLiteral("EMPCODE")).toString().trimmed();
     const QString name = picker.selectedRows().value(0, QStringLiteral("EMPNAME")).toString().trimmed();
@@ -235,7 +235,7 @@ bool TfrmEditUser::CheckInput()
         return false;
     }
     OperatorStore store(*dm());
-    if (Opt == otAdd && dm()->HaveValue(QStringLiteral("ZLUSERINFO"), QStringLiteral("USERCODE"), FCode)) {
+    if (Opt == otAdd && store.codeExists(FCode)) {
         ShowWarning(QStringLiteral("该操作员的编号已经存在，请选择其它职员作为操作员。"), kWarningTitle);
         return false;
     }

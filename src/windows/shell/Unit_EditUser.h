@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/widgets/UnitBaseBaseInfoInputForm.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -15,8 +17,6 @@ class QPushButton;
 class TfrmEditUser : public QDialog {
     Q_OBJECT
 public:
-    enum TOpType { otAdd, otEdit };
-
     static constexpr int kNoteMaxLength = 255;
 
     explicit TfrmEditUser(QWidget *parent = nullptr);

@@ -56,7 +56,7 @@ TfrmBaseDataManager::TfrmBaseDataManager(const QString &moduleKey, QWidget *pare
     connect(btnNoSh, &QToolButton::clicked, this, [this] { CancelRecord(); });
 }
 
-bool TfrmBaseDataManager::CheckSKFKBill(const QString &sBillCode)
+bool TfrmBaseDataManager::isSettled(const QString &billCode)
 {
-    return dm() && IsBillSettled(*dm(), sBillCode);
+    return dm() && IsBillSettled(*dm(), billCode);
 }

@@ -51,7 +51,9 @@ public:
     virtual void ConfirRecord() {}
     virtual void CancelRecord() {}
 
-    // True when a receipt or payment has settled the document (a settlement line names it);
-    // lists refuse to un-approve it then. Throws SqlError when the database fails.
-    bool CheckSKFKBill(const QString &sBillCode);
+    // True when a receipt or payment has settled the document (a settlement line names it,
+    // code trimmed); lists refuse to un-approve it then. Asked before the un-approval starts;
+    // the un-approval asks it again in its transaction (isNamedBySettlement). Throws SqlError
+    // when the database fails.
+    bool isSettled(const QString &billCode);
 };

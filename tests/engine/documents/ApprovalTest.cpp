@@ -344,8 +344,8 @@ TEST_F(ApprovalTest, ASettledDeliveryCannotBeUnapproved)
     approve(code);
     // A receipt line names it, even though that receipt is not approved.
     execSql(QStringLiteral("INSERT INTO SKFKBILL_2 (BILLCODE, BUSBILLCODE, SH) VALUES ('SK.1', ?, 1)"), {code});
-    EXPECT_TRUE(CheckSKFKBill(dm().database(), code));
-    EXPECT_FALSE(CheckSKFKBill(dm().database(), other));
+    EXPECT_TRUE(isNamedBySettlement(dm().database(), code));
+    EXPECT_FALSE(isNamedBySettlement(dm().database(), other));
 
     try {
         unapprove(code);

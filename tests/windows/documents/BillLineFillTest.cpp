@@ -498,8 +498,8 @@ TEST_F(BillLineFillTest, TheFormSaysWhatAFillCouldNotDo)
     ScriptedResponder responder;
     responder.answerYes();
     responder.answerYes();
-    form.FillSpToGrid(QString(), q("XS"), q("1"), chosen({q("G001"), q("G003")}), q(kWarehouse), false);
-    form.FillSpToGrid_SN(q("690003"), q("XD"), q(kWarehouse)); // no row left
+    form.fillPickedGoods(q("XS"), chosen({q("G001"), q("G003")}));
+    form.fillScannedBarcode(q("690003"), q("XD"), q(kWarehouse)); // no row left
     ASSERT_EQ(responder.shown().size(), 2u);
     for (const auto &shown : responder.shown()) {
         EXPECT_EQ(shown.text, q("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"));
@@ -509,7 +509,7 @@ TEST_F(BillLineFillTest, TheFormSaysWhatAFillCouldNotDo)
 
     ScriptedResponder refusal;
     refusal.answerYes();
-    form.FillSpToGrid(QString(), q("XD"), q("1"), chosen({q("G001")}), q(kWarehouse), false);
+    form.fillPickedGoods(q("XD"), chosen({q("G001")}));
     ASSERT_EQ(refusal.shown().size(), 1u);
     EXPECT_EQ(refusal.shown()[0].text, q("表格中已存在相同编码的货品信息，请重新选择。编码：G001"));
 }
@@ -526,7 +526,7 @@ TEST_F(BillLineFillTest, UnknownStoppedAndBlankBarcodesAddNothing)
         ScriptedResponder responder;
         if (c.warns)
             responder.answerYes();
-        form.FillSpToGrid_SN(q(c.barcode), q("XS"), q(kWarehouse));
+        form.fillScannedBarcode(q(c.barcode), q("XS"), q(kWarehouse));
         EXPECT_EQ(form.strGrid->lineRowCount(), 0);
         ASSERT_EQ(responder.shown().size(), c.warns ? 1u : 0u);
         if (c.warns) {
@@ -558,7 +558,7 @@ TEST_F(BillLineFillTest, ABarcodeOfSeveralGoodsLetsThePickerChoose)
             view->setFocus();
             QTest::keyClick(view, Qt::Key_Return);
         });
-        form.FillSpToGrid_SN(q("690005"), q("XS"), q(kWarehouse));
+        form.fillScannedBarcode(q("690005"), q("XS"), q(kWarehouse));
         EXPECT_EQ(listed, (QStringList{q("G005"), q("G006")}));
         EXPECT_EQ(responder.shown().size(), 1u);
         if (confirm) {

@@ -200,7 +200,7 @@ TEST_F(DocumentPickerTest, AnUnknownKindIsRefused)
     responder.answerYes().answerBy([](QDialog &dialog) {
         auto &picker = dynamic_cast<TfrmSelectOtherBill &>(dialog);
         click(picker.btnSelect);
-        EXPECT_FALSE(picker.FIsSelect);
+        EXPECT_FALSE(picker.chose());
         QTest::keyClick(&picker, Qt::Key_Escape);
     });
     responder.answerYes();
@@ -237,7 +237,7 @@ TEST_F(DocumentPickerTest, OrderLinesComeTickedAndConfirmingNeedsATickedLine)
         EXPECT_EQ(lines->data(lines->index(1, tick), Qt::CheckStateRole), QVariant(Qt::Unchecked));
         click(picker.btnSelect); // refused
         EXPECT_TRUE(picker.isVisible());
-        EXPECT_FALSE(picker.FIsSelect);
+        EXPECT_FALSE(picker.chose());
 
         clickLine(picker, 1);
         click(picker.btnSelect);
@@ -253,7 +253,7 @@ TEST_F(DocumentPickerTest, OrderLinesComeTickedAndConfirmingNeedsATickedLine)
     ASSERT_EQ(responder.shown().size(), 2u);
     EXPECT_EQ(responder.shown()[1].title, q("系统警告"));
     EXPECT_EQ(responder.shown()[1].text, q("请选择明细信息。"));
-    EXPECT_TRUE(picker.FIsSelect);
+    EXPECT_TRUE(picker.chose());
     EXPECT_EQ(column(picker.chosenHeader(), kCode), QStringList{q("D1")});
     EXPECT_EQ(column(picker.chosenLines(), q("SPCODE")), QStringList{q("D1-G2")});
 }
@@ -319,7 +319,7 @@ TEST_F(DocumentPickerTest, OtherDocumentLinesComeUntickedAndTheTickedOnesAreChos
         EXPECT_EQ(picker.chosenLines().rowCount(), 0);
         EXPECT_FALSE(picker.DBGridDetail->isColumnVisible(picker.DBGridDetail->model()->columnOfField(q("spinprice"))));
         click(picker.btnSelect); // refused: nothing ticked
-        EXPECT_FALSE(picker.FIsSelect);
+        EXPECT_FALSE(picker.chose());
 
         click(picker.BitBtn1); // "全选"
         clickLine(picker, 0);  // and off again
@@ -376,7 +376,7 @@ TEST_F(DocumentPickerTest, WithoutDocumentsConfirmingIsRefused)
         responder.answerYes();
         const std::unique_ptr<DocumentPickerWindow> picker = c.make();
         EXPECT_EQ(picker->ShowModal(), QDialog::Rejected);
-        EXPECT_FALSE(picker->FIsSelect);
+        EXPECT_FALSE(picker->chose());
         ASSERT_EQ(responder.shown().size(), 2u);
         EXPECT_EQ(responder.shown()[1].title, q("系统警告"));
         EXPECT_EQ(responder.shown()[1].text, q(c.message));

@@ -147,7 +147,7 @@ TEST_F(PickerWindowsTest, TheDocumentKindChoosesTheStockAndPriceColumns)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
         TfrmSelectSp picker;
-        picker.FCKName = q(c.warehouse);
+        picker.setStockWarehouse(q(c.warehouse));
         ScriptedResponder responder;
         responder.answerBy([&](QDialog &dialog) {
             EXPECT_EQ(dialog.windowTitle(), q("商品选择"));
@@ -169,7 +169,7 @@ TEST_F(PickerWindowsTest, TheDocumentKindChoosesTheStockAndPriceColumns)
             dialog.reject();
         });
         picker.ShowSpInfo(q(c.kind));
-        EXPECT_FALSE(picker.FIsSelect);
+        EXPECT_FALSE(picker.chose());
         EXPECT_EQ(picker.selectedRows().rowCount(), 0);
     }
 }
@@ -177,7 +177,7 @@ TEST_F(PickerWindowsTest, TheDocumentKindChoosesTheStockAndPriceColumns)
 TEST_F(PickerWindowsTest, EnterInTheGridWithoutASelectionChoosesTheCurrentRow)
 {
     TfrmSelectSp picker;
-    picker.FCKName = q("总仓");
+    picker.setStockWarehouse(q("总仓"));
     ScriptedResponder responder;
     responder.answerBy([&](QDialog &dialog) {
         activate(dialog);
@@ -186,7 +186,7 @@ TEST_F(PickerWindowsTest, EnterInTheGridWithoutASelectionChoosesTheCurrentRow)
         EXPECT_FALSE(dialog.isVisible());
     });
     picker.ShowSpInfo(q("XS"));
-    ASSERT_TRUE(picker.FIsSelect);
+    ASSERT_TRUE(picker.chose());
     const DataSet &rows = picker.selectedRows();
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.value(0, q("SPCODE")).toString(), q("S001"));
@@ -234,7 +234,7 @@ TEST_F(PickerWindowsTest, EveryWayOfChoosingHandsBackTheSelectedRows)
             }
         });
         picker.ShowSpInfo(q("XS"));
-        EXPECT_TRUE(picker.FIsSelect);
+        EXPECT_TRUE(picker.chose());
         EXPECT_EQ(column(picker.selectedRows(), "SPCODE"), c.expected);
     }
 }
@@ -263,7 +263,7 @@ TEST_F(PickerWindowsTest, WithNoRowsEveryChoosingButtonWarnsAndThePickerStaysOpe
         .answerYes()
         .answerYes();
     picker.ShowSpInfo(q("XS"));
-    EXPECT_FALSE(picker.FIsSelect);
+    EXPECT_FALSE(picker.chose());
     ASSERT_EQ(responder.shown().size(), 5u);
     for (std::size_t i = 1; i < 5; ++i) {
         EXPECT_EQ(responder.shown()[i].text, q("没有商品信息。"));
@@ -376,7 +376,7 @@ TEST_F(PickerWindowsTest, APreparedLookUpIsShownInsteadOfTheList)
 {
     goods("S006", "苹果礼盒", 1, true, "PGLH", "690001");
     TfrmSelectSp picker;
-    picker.FCKName = q("总仓");
+    picker.setStockWarehouse(q("总仓"));
     picker.openPrepared(PickerFilter::barcode(q("690001")));
     EXPECT_TRUE(picker.bIsSnScan);
     EXPECT_EQ(shownCodes(picker, "SPCODE"), (QStringList{q("S001"), q("S006")}));
@@ -388,7 +388,7 @@ TEST_F(PickerWindowsTest, APreparedLookUpIsShownInsteadOfTheList)
         pressEnter(picker.gdGrid->view());
     });
     picker.ShowSpInfo(q("XS"));
-    ASSERT_TRUE(picker.FIsSelect);
+    ASSERT_TRUE(picker.chose());
     EXPECT_EQ(column(picker.currentChoice(), "SPCODE"), QStringList{q("S006")});
 }
 
@@ -414,7 +414,7 @@ TEST_F(PickerWindowsTest, EscapeAndCloseChooseNothingAndKeepTheLayout)
             EXPECT_FALSE(dialog.isVisible());
         });
         picker.ShowSpInfo(q("XS"));
-        EXPECT_FALSE(picker.FIsSelect);
+        EXPECT_FALSE(picker.chose());
         EXPECT_EQ(picker.selectedRows().rowCount(), 0);
         EXPECT_TRUE(QFile::exists(Tdm::GridLayoutPath(q("frmSelectSp"))));
     }
@@ -470,7 +470,7 @@ TEST_F(PickerWindowsTest, PartyPickersListActiveRecordsAndHandBackTheCurrentRow)
             QTest::mouseClick(picker->btnSelect, Qt::LeftButton);
         });
         EXPECT_EQ(picker->ShowModal(), QDialog::Accepted);
-        ASSERT_TRUE(picker->FIsSelect);
+        ASSERT_TRUE(picker->chose());
         ASSERT_EQ(picker->selectedRows().rowCount(), 1);
         EXPECT_EQ(picker->selectedRows().value(0, QLatin1String(c.codeColumn)).toString(), c.active[1]);
     }
@@ -526,7 +526,7 @@ TEST_F(PickerWindowsTest, PartyPickersSearchAndPage)
             dialog.reject();
         });
         picker->ShowModal();
-        EXPECT_FALSE(picker->FIsSelect);
+        EXPECT_FALSE(picker->chose());
         EXPECT_EQ(picker->selectedRows().rowCount(), 0);
     }
 }
@@ -551,7 +551,7 @@ TEST_F(PickerWindowsTest, PartyPickersWarnWhenThereIsNothingToChoose)
             .answerYes()
             .answerYes();
         picker->ShowModal();
-        EXPECT_FALSE(picker->FIsSelect);
+        EXPECT_FALSE(picker->chose());
         ASSERT_EQ(responder.shown().size(), 3u);
         EXPECT_EQ(responder.shown()[1].text, q(c.nothingText));
         EXPECT_EQ(responder.shown()[2].title, q("系统警告"));

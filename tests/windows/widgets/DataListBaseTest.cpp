@@ -610,7 +610,7 @@ TEST_F(DataListBase, AFailedSearchIsShownOnceAndRestoresTheCursor)
     }
 }
 
-TEST_F(DataListBase, CheckSKFKBillFindsTheSettledDocuments)
+TEST_F(DataListBase, IsSettledFindsTheSettledDocuments)
 {
     execSql(QStringLiteral("INSERT INTO SKFKBILL_2 (BILLCODE, BUSBILLCODE, SH) VALUES ('SK-1', 'T-0001', 1)"));
     execSql(QStringLiteral("INSERT INTO SKFKBILL_2 (BILLCODE, BUSBILLCODE, SH) VALUES ('SK-1', ?, 2)"), {q("O'B-1")});
@@ -621,7 +621,7 @@ TEST_F(DataListBase, CheckSKFKBillFindsTheSettledDocuments)
     } cases[] = {{"T-0001", true},  {"  T-0001 ", true},    {"O'B-1", true},
                  {"T-0002", false}, {"' OR '1'='1", false}, {"", false}};
     for (const auto &c : cases)
-        EXPECT_EQ(window.CheckSKFKBill(q(c.code)), c.settled) << c.code;
+        EXPECT_EQ(window.isSettled(q(c.code)), c.settled) << c.code;
 }
 
 } // namespace

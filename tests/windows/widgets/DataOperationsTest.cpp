@@ -55,14 +55,15 @@ TEST_F(DataOperations, AutomaticCodesRunningOutTellTheUser)
     EXPECT_EQ(responder.shown()[0].title, QStringLiteral("友情提示"));
 }
 
-TEST_F(DataOperations, HaveValueMatchesTheTrimmedValueOnly)
+TEST_F(DataOperations, ValueExistsMatchesTheTrimmedValueOnly)
 {
     addGoods(QStringLiteral("S00001"));
-    EXPECT_TRUE(dm().HaveValue(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral(" S00001 ")));
-    EXPECT_FALSE(dm().HaveValue(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral("S00002")));
+    EXPECT_TRUE(dm().valueExists(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral(" S00001 ")));
+    EXPECT_FALSE(dm().valueExists(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral("S00002")));
     // A value never becomes part of the statement.
-    EXPECT_FALSE(dm().HaveValue(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral("x' OR '1'='1")));
-    EXPECT_THROW(dm().HaveValue(QStringLiteral("ZLSPINFO;DROP"), QStringLiteral("SPCODE"), QStringLiteral("x")),
+    EXPECT_FALSE(
+        dm().valueExists(QStringLiteral("ZLSPINFO"), QStringLiteral("SPCODE"), QStringLiteral("x' OR '1'='1")));
+    EXPECT_THROW(dm().valueExists(QStringLiteral("ZLSPINFO;DROP"), QStringLiteral("SPCODE"), QStringLiteral("x")),
                  SqlError);
 }
 

@@ -37,7 +37,7 @@ void TfrmSXCHBill::copyLinesFrom(const QString &sourceType)
     TfrmSelectOtherBill picker(this);
     picker.FstrBillType = sourceType;
     picker.ShowModal();
-    if (picker.FIsSelect)
+    if (picker.chose())
         replaceLines(TakenLines::copiedLines(picker.chosenLines(), sourceType));
 }
 
