@@ -36,8 +36,6 @@ public:
 
     // True once the user confirmed a choice.
     bool chose() const { return m_chose; }
-    // The old read-only name of chose(); the receipt and payment windows still read it.
-    const bool &FIsSelect = m_chose;
     // The chosen rows with every column of the list, in list order; empty unless chose().
     const DataSet &selectedRows() const { return m_chosen; }
 

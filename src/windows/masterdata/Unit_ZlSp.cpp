@@ -428,10 +428,9 @@ void TfrmZlSp::mmBatchClassClick()
         return;
     TfrmClassSelect picker(this);
     picker.ShowMe(QStringLiteral("ZlSpClass"));
-    const QString chosen = picker.GetClass();
-    if (chosen.isEmpty())
+    const int classId = picker.chosenClassId();
+    if (classId == 0)
         return;
-    const int classId = GetLeftStr(chosen, QStringLiteral(")")).toInt();
     runBatch(*codes, [classId](const QStringList &list) { GoodsStore(*dm()).setClass(list, classId); });
 }
 

@@ -33,16 +33,6 @@ const QString kWarningTitle = QStringLiteral("系统警告");
 const QString kErrorTitle = QStringLiteral("错误提示");
 const QString kInfoTitle = QStringLiteral("友情提示");
 
-QString left(const QString &reference)
-{
-    return GetLeftStr(reference.trimmed(), QStringLiteral(")")).trimmed();
-}
-
-QString right(const QString &reference)
-{
-    return GetRightStr(reference.trimmed(), QStringLiteral(")")).trimmed();
-}
-
 // "code)name", or empty when both are.
 QString reference(const QVariant &code, const QVariant &name)
 {
@@ -107,6 +97,11 @@ TfrmMoneyBillDialog::TfrmMoneyBillDialog(const MoneyKind &kind, const QString &a
         auto [edit, pick] = pickerEdit("edtCustom", QStringLiteral("选择往来单位"));
         edtCustom = edit;
         connect(pick, &QAction::triggered, this, &TfrmMoneyBillDialog::edtCustomRightButtonClick);
+        // A partner box emptied names no partner.
+        connect(edtCustom, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (text.trimmed().isEmpty())
+                choosePartner(QString(), QString());
+        });
         rows << QPair<QString, QWidget *>{QStringLiteral("往来单位"), edtCustom};
     }
     edtMoney = new QLineEdit(body());
@@ -195,7 +190,7 @@ void TfrmMoneyBillDialog::EditRecord(const QString &ACode)
             edtBank->showAccount(
                 AccountChoice{value("BANKCODE").toString().trimmed(), value("BANKNAME").toString().trimmed()});
         if (edtCustom)
-            edtCustom->setText(reference(value("CUSCODE"), value("CUSNAME")));
+            choosePartner(value("CUSCODE").toString(), value("CUSNAME").toString());
         if (cbbSZType) {
             cbbSZType->setCurrentText(value("SZTYPE").toString().trimmed());
             edtFeeType->setText(value("FEETYPE").toString().trimmed());
@@ -257,8 +252,8 @@ MoneyBill TfrmMoneyBillDialog::gather() const
     bill.date = dDate->date();
     bill.handler = edtMan->text();
     if (edtCustom) {
-        bill.partnerCode = left(edtCustom->text());
-        bill.partnerName = right(edtCustom->text());
+        bill.partnerCode = m_partnerCode;
+        bill.partnerName = m_partnerName;
     }
     if (edtBank) {
         bill.accountCode = edtBank->currentAccount().code;
@@ -364,21 +359,30 @@ bool TfrmMoneyBillDialog::AuditBill()
     return true;
 }
 
+void TfrmMoneyBillDialog::choosePartner(const QString &code, const QString &name)
+{
+    m_partnerCode = code.trimmed();
+    m_partnerName = name.trimmed();
+    const QSignalBlocker blocker(edtCustom);
+    edtCustom->setText(reference(m_partnerCode, m_partnerName));
+}
+
 void TfrmMoneyBillDialog::edtCustomRightButtonClick()
 {
     TfrmSelectCustom picker(this);
     picker.ShowModal();
-    if (!picker.FIsSelect || picker.selectedRows().isEmpty())
+    if (!picker.chose() || picker.selectedRows().isEmpty())
         return;
     const DataSet &rows = picker.selectedRows();
-    edtCustom->setText(reference(rows.value(0, QStringLiteral("CUSCODE")), rows.value(0, QStringLiteral("CUSNAME"))));
+    choosePartner(rows.value(0, QStringLiteral("CUSCODE")).toString(),
+                  rows.value(0, QStringLiteral("CUSNAME")).toString());
 }
 
 void TfrmMoneyBillDialog::edtManRightButtonClick()
 {
     TfrmSelectEmp picker(this);
     picker.ShowModal();
-    if (picker.FIsSelect && !picker.selectedRows().isEmpty())
+    if (picker.chose() && !picker.selectedRows().isEmpty())
         edtMan->setText(picker.selectedRows().value(0, QStringLiteral("EMPNAME")).toString().trimmed());
 }
 

@@ -44,6 +44,8 @@ public:
     void NewBill();
 
     void edtCustomRightButtonClick();
+    // Shows the partner as its picker does ("K1)东方商行"); an empty one names none.
+    void choosePartner(const QString &code, const QString &name);
     void edtManRightButtonClick();
     void edtFeeTypeRightButtonClick();
 
@@ -71,4 +73,7 @@ private:
 
     MoneyKind m_kind;
     QString m_amountCaption;
+    // The partner chosen: its code and name.
+    QString m_partnerCode;
+    QString m_partnerName;
 };

@@ -242,7 +242,7 @@ void TfrmSettlementBill::edtCustomNameRightButtonClick()
         return;
     TfrmSelectCustom picker(this);
     picker.ShowModal();
-    if (!picker.FIsSelect || picker.selectedRows().isEmpty())
+    if (!picker.chose() || picker.selectedRows().isEmpty())
         return;
     const DataSet &rows = picker.selectedRows();
     choosePartner(BillPartner::of(rows));

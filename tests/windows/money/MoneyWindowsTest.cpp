@@ -258,10 +258,10 @@ TEST_F(MoneyWindowsTest, AnOpeningReceivableIsOnePerCustomerAndFixedOnceAReceipt
         ScriptedResponder answers;
         answers.answerYes().answerYes().answerYes();
         bill.btnSave->click(); // no customer
-        bill.edtCustom->setText(q("K1)东方商行"));
+        bill.choosePartner(q("K1"), q("东方商行"));
         bill.btnSave->click();
         EXPECT_TRUE(bill.edtCode->text().isEmpty()); // ready for the next one
-        bill.edtCustom->setText(q("K1)东方商行"));
+        bill.choosePartner(q("K1"), q("东方商行"));
         bill.edtMan->setText(q("张三"));
         bill.edtMoney->setText(QStringLiteral("5"));
         bill.btnSave->click();
