@@ -848,7 +848,7 @@ void plainAggregateOver(benchmark::State &state, const QDate &last)
     QStringList branches;
     QVariantList params;
     for (const StockMovement &m : StockMovement::all()) {
-        DocumentLineQuery q = m.query(
+        BillLineQuery q = m.query(
             QStringLiteral("%1 AS CKNAME, %2 AS SPCODE, %3 AS Q")
                 .arg(m.column(QStringLiteral("CKNAME")), m.column(QStringLiteral("SPCODE")), m.signedQuantity()),
             DatePeriod{kFirstDay, last}, true, {});

@@ -7,7 +7,7 @@
 #include "engine/documents/BillError.h"
 #include "engine/documents/BillKind.h"
 #include "engine/documents/BillStore.h"
-#include "support/DocumentTestData.h"
+#include "support/BillTestData.h"
 
 #include <QHash>
 #include <QUuid>
@@ -31,7 +31,7 @@ QString deliveryCode(int i)
     return QStringLiteral("XS.SOAK-%1").arg(i, 3, 10, QLatin1Char('0'));
 }
 
-using DocumentTestData::LineSpec;
+using BillTestData::LineSpec;
 
 QList<LineSpec> randomLines(std::mt19937 &random)
 {
@@ -44,7 +44,7 @@ QList<LineSpec> randomLines(std::mt19937 &random)
 
 Bill deliveryRecord(const QString &code, const QString &order, const QList<LineSpec> &lines)
 {
-    Bill record = DocumentTestData::delivery(kWarehouse, lines, order);
+    Bill record = BillTestData::delivery(kWarehouse, lines, order);
     record.billCode = code;
     return record;
 }
@@ -85,7 +85,7 @@ void seed(const QSqlDatabase &db, const DeliverySoakOptions &options, std::mt199
             Sql::change(db,
                         QStringLiteral("INSERT INTO DBILL (BILLCODE, BILLTYPE, CUSCODE, ISSH, BILLQTY, BILLDHQTY) "
                                        "VALUES (?, 'XS', ?, TRUE, 4000, 0)"),
-                        {order, DocumentTestData::delivery(kWarehouse, {}).header.text(QStringLiteral("CUSCODE"))});
+                        {order, BillTestData::delivery(kWarehouse, {}).header.text(QStringLiteral("CUSCODE"))});
             for (int i = 0; i < kGoods.size(); ++i)
                 Sql::change(db,
                             QStringLiteral(

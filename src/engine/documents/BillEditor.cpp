@@ -50,7 +50,7 @@ BillEditor::BillEditor(const BillKind &kind, const BillEntry &entry, BillKeeping
 {
 }
 
-std::unique_ptr<DocumentStore> BillEditor::store(Tdm &dm) const
+std::unique_ptr<BillRepository> BillEditor::store(Tdm &dm) const
 {
     if (m_keeping.store)
         return m_keeping.store(dm);
@@ -70,7 +70,7 @@ void BillEditor::startNew(const QDate &today, const QString &handler, const QStr
 
 bool BillEditor::load(Tdm &dm, const QString &billCode, bool asCopy, const QDate &today)
 {
-    const std::unique_ptr<DocumentStore> documents = store(dm);
+    const std::unique_ptr<BillRepository> documents = store(dm);
     const DataSet stored = documents->header(billCode);
     if (stored.isEmpty())
         return false;

@@ -4,7 +4,7 @@
 #include "engine/documents/Bill.h"
 #include "engine/documents/BillEntry.h"
 #include "engine/documents/BillLines.h"
-#include "engine/documents/DocumentStore.h"
+#include "engine/documents/BillRepository.h"
 
 #include <QDate>
 #include <QString>
@@ -75,7 +75,7 @@ struct BillProblem {
 // Where the documents entered are kept and how they are approved: the kind's document store and
 // approval, unless the kind keeps them otherwise (receipts and payments).
 struct BillKeeping {
-    std::function<std::unique_ptr<DocumentStore>(Tdm &dm)> store = {};
+    std::function<std::unique_ptr<BillRepository>(Tdm &dm)> store = {};
     std::function<void(Tdm &dm, const QString &billCode, const QString &operatorName)> approve = {};
 };
 
@@ -144,7 +144,7 @@ private:
     // The header column of the lines' amount total: BILLMONEY, a product's cost amount SPMONEY.
     QString moneyTotalColumn() const;
     std::optional<BillProblem> headerProblem() const;
-    std::unique_ptr<DocumentStore> store(Tdm &dm) const;
+    std::unique_ptr<BillRepository> store(Tdm &dm) const;
 };
 
 // The handler a new document starts with: the setting "DefaultEmp", or with "ManType" 1 the

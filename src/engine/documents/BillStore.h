@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/documents/DocumentStore.h"
+#include "engine/documents/BillRepository.h"
 
 #include "engine/core/DataSet.h"
 #include "engine/documents/Bill.h"
@@ -16,7 +16,7 @@ class Tdm;
 // Approved documents are never edited or deleted: the header is changed on the condition of
 // its unapproved state and exactly one row must answer. Failures throw BillError (or SqlError
 // for a database failure) and leave the database as it was.
-class BillStore : public DocumentStore {
+class BillStore : public BillRepository {
 public:
     // Columns of the header that setHeaderText may change on any document.
     static const QStringList &headerTextColumns(); // FPCODE, CARNO

@@ -3,7 +3,7 @@
 #include "engine/core/DataSet.h"
 #include "engine/documents/Bill.h"
 #include "engine/documents/BillEditor.h"
-#include "engine/documents/DocumentStore.h"
+#include "engine/documents/BillRepository.h"
 #include "engine/money/Settlement.h"
 
 #include <QDate>
@@ -19,7 +19,7 @@ class Tdm;
 // Receipts and payments are kept in this store and approved by the settlement posting.
 BillKeeping settlementKeeping(const Settlement &settlement);
 
-class SettlementStore : public DocumentStore {
+class SettlementStore : public BillRepository {
 public:
     SettlementStore(Tdm &dm, const Settlement &settlement);
     SettlementStore(const Settlement &settlement, QSqlDatabase db);

@@ -74,7 +74,7 @@ BoundStatement unitedRows(const GroupedSums &s, bool otherOnly)
         QStringList select;
         for (qsizetype i = 0; i < branch.plain.size(); ++i)
             select << branch.plain[i] + QStringLiteral(" AS ") + plainName(i);
-        DocumentLineQuery q = branch.rows;
+        BillLineQuery q = branch.rows;
         for (qsizetype i = 0; i < s.texts.size(); ++i) {
             const GroupTexts &g = s.texts[i];
             select << column(g, g.code) + QStringLiteral(" AS ") + codeName(i);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/DataSet.h"
-#include "engine/reports/DocumentLinePages.h"
+#include "engine/reports/BillLinePages.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,9 +40,9 @@ struct GroupTexts {
 // as one, since they look the same.
 struct GroupedSums {
     struct Branch {
-        DocumentLineQuery rows; // tables, kind, days, approval and conditions; the select list is made here
-        QStringList plain;      // an expression for each plain column
-        QStringList sums;       // an expression for each sum (NUMERIC(18,4))
+        BillLineQuery rows; // tables, kind, days, approval and conditions; the select list is made here
+        QStringList plain;  // an expression for each plain column
+        QStringList sums;   // an expression for each sum (NUMERIC(18,4))
         QVariantList tableParams = QVariantList(); // the values of a derived header table, bound first
     };
 

@@ -11,7 +11,7 @@ std::shared_ptr<const KeyedPageSource> perDocument(const DatePeriod &days, const
     const QString cost = QStringLiteral("COALESCE((SELECT SUM(COALESCE(b.SPINMONEY, 0)) FROM %1 b "
                                         "WHERE b.BILLCODE = a.BILLCODE), 0)")
                              .arg(lines);
-    DocumentLineQuery q = SalesReports::deliveries(days, true, header);
+    BillLineQuery q = SalesReports::deliveries(days, true, header);
     q.selectList = QStringLiteral("a.BILLCODE, a.DDATE, a.CUSCODE, a.CUSNAME, a.BILLMAN, a.BILLMONEY, a.YHMONEY, "
                                   "a.YSMONEY, %1 AS SPINMONEY, COALESCE(a.YSMONEY, 0) - %1 AS MYMONEY")
                        .arg(cost);
@@ -22,9 +22,9 @@ std::shared_ptr<const KeyedPageSource> perDocument(const DatePeriod &days, const
 
 std::shared_ptr<const KeyedPageSource> perLine(const DatePeriod &days, const SqlWhere &header, const SqlWhere &lines)
 {
-    DocumentLineQuery q = SalesReports::deliveries(days, true, header);
+    BillLineQuery q = SalesReports::deliveries(days, true, header);
     q.linesTable = BillKind::salesDelivery().linesTable;
-    q.lineJoins = DocumentLineQuery::kGoodsJoin;
+    q.lineJoins = BillLineQuery::kGoodsJoin;
     q.lines = lines;
     q.selectList = QStringLiteral(
         "a.DDATE, a.BILLCODE, b.SH, b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, b.SPPINPAI, b.SPCOLOR, b.SPSN, b.SPQTY, "

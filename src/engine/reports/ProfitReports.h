@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/ListFilter.h"
-#include "engine/reports/DocumentLinePages.h"
+#include "engine/reports/BillLinePages.h"
 
 #include <memory>
 

@@ -36,10 +36,10 @@ QStringList onHeader(const QStringList &columns)
 
 namespace SalesReports {
 
-DocumentLineQuery deliveries(const DatePeriod &days, std::optional<bool> approved, const SqlWhere &header)
+BillLineQuery deliveries(const DatePeriod &days, std::optional<bool> approved, const SqlWhere &header)
 {
     const BillKind &kind = BillKind::salesDelivery();
-    DocumentLineQuery q;
+    BillLineQuery q;
     q.headerTable = kind.headerTable;
     q.kindColumn = QStringLiteral("BILLTYPE");
     q.kindValue = kind.billType;
@@ -73,9 +73,9 @@ DataSet byGoods(Tdm &dm, SalePeriod period, const DatePeriod &days, const SqlWhe
                                                       : MovementTotals::kYear;
     std::optional<GroupedSums::Branch> totals =
         header.isEmpty() && lines.isEmpty() ? approvedLineTotals(dm, kind, days, widest) : std::nullopt;
-    DocumentLineQuery rows = deliveries(days, totals ? std::optional<bool>(false) : std::nullopt, header);
+    BillLineQuery rows = deliveries(days, totals ? std::optional<bool>(false) : std::nullopt, header);
     rows.linesTable = kind.linesTable;
-    rows.lineJoins = DocumentLineQuery::kGoodsJoin;
+    rows.lineJoins = BillLineQuery::kGoodsJoin;
     rows.lines = lines;
     sums.branches = {GroupedSums::Branch{rows, {periodOf(period)}, lineSums}};
     if (totals) {

@@ -2,7 +2,7 @@
 
 #include "engine/core/DataSet.h"
 #include "engine/core/ListFilter.h"
-#include "engine/reports/DocumentLinePages.h"
+#include "engine/reports/BillLinePages.h"
 
 #include <optional>
 
@@ -18,7 +18,7 @@ namespace SalesReports {
 
 // The sales deliveries over the days in the approval state (nothing: every one), under conditions
 // on the header (a); headers alone until a lines table is set.
-DocumentLineQuery deliveries(const DatePeriod &days, std::optional<bool> approved, const SqlWhere &header);
+BillLineQuery deliveries(const DatePeriod &days, std::optional<bool> approved, const SqlWhere &header);
 
 // The deliveries' lines over the days summed per period and goods as the lines name them (a
 // goods item renamed between two documents has two rows): DDATE, SPCODE, SPNAME, SPKG, SPDW,

@@ -80,11 +80,11 @@ QString StockMovement::lineNumber() const
     return isProduct() ? QStringLiteral("CAST(0 AS INTEGER)") : QStringLiteral("b.SH");
 }
 
-DocumentLineQuery StockMovement::query(const QString &selectList, const std::optional<DatePeriod> &days,
-                                       std::optional<bool> approved, const QList<MovementTerm> &terms,
-                                       const SqlWhere &goods) const
+BillLineQuery StockMovement::query(const QString &selectList, const std::optional<DatePeriod> &days,
+                                   std::optional<bool> approved, const QList<MovementTerm> &terms,
+                                   const SqlWhere &goods) const
 {
-    DocumentLineQuery q;
+    BillLineQuery q;
     q.headerTable = kind->headerTable;
     if (!isProduct())
         q.linesTable = kind->linesTable;
@@ -292,7 +292,7 @@ public:
         BoundStatement s;
         for (const StockMovement *m : ofLedger(m_ledger)) {
             // Each movement's documents of the period through the date index, their lines by number.
-            DocumentLineQuery q = query(*m, m_days);
+            BillLineQuery q = query(*m, m_days);
             q.headerFirst = !q.linesFirst;
             const BoundStatement branch = q.all();
             branches << branch.sql;
@@ -344,9 +344,9 @@ private:
             .arg(m.isProduct() ? QStringLiteral("CAST(0 AS INTEGER)") : QStringLiteral("k.SH"), keys);
     }
 
-    DocumentLineQuery query(const StockMovement &m, const DatePeriod &days) const
+    BillLineQuery query(const StockMovement &m, const DatePeriod &days) const
     {
-        DocumentLineQuery q = m.query(ledgerSelect(m_ledger, m), days, m_approved, m_terms);
+        BillLineQuery q = m.query(ledgerSelect(m_ledger, m), days, m_approved, m_terms);
         // One goods item: its lines through the goods index, not every document of the kind.
         if (!m.isProduct())
             for (const MovementTerm &term : m_terms)

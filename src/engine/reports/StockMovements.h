@@ -3,7 +3,7 @@
 #include "engine/core/DataSet.h"
 #include "engine/core/ListFilter.h"
 #include "engine/core/SqlStatement.h"
-#include "engine/reports/DocumentLinePages.h"
+#include "engine/reports/BillLinePages.h"
 
 #include <QList>
 #include <QString>
@@ -55,9 +55,8 @@ struct StockMovement {
     // The movement's rows over the days in the approval state under the terms; the lines (or
     // product) of the documents, selecting selectList.
     // goods is a further condition on the goods moved (alias of column("SPCODE")).
-    DocumentLineQuery query(const QString &selectList, const std::optional<DatePeriod> &days,
-                            std::optional<bool> approved, const QList<MovementTerm> &terms,
-                            const SqlWhere &goods = SqlWhere()) const;
+    BillLineQuery query(const QString &selectList, const std::optional<DatePeriod> &days, std::optional<bool> approved,
+                        const QList<MovementTerm> &terms, const SqlWhere &goods = SqlWhere()) const;
 
     // The sixteen movements, in their order.
     static const QList<StockMovement> &all();

@@ -278,10 +278,9 @@ BoundStatement recountStatement(bool approvedOnly)
             kinds = SqlWhere::in(QStringLiteral("a.BILLTYPE"), kindValues);
         }
         const QString goods = first.column(QStringLiteral("SPCODE"));
-        DocumentLineQuery query =
-            first.query(QStringLiteral("%1 AS CKNAME, %2 AS SPCODE, %3 AS Q")
-                            .arg(first.column(QStringLiteral("CKNAME")), goods, quantity),
-                        std::nullopt, approvedOnly ? std::optional<bool>(true) : std::nullopt, {});
+        BillLineQuery query = first.query(QStringLiteral("%1 AS CKNAME, %2 AS SPCODE, %3 AS Q")
+                                              .arg(first.column(QStringLiteral("CKNAME")), goods, quantity),
+                                          std::nullopt, approvedOnly ? std::optional<bool>(true) : std::nullopt, {});
         if (branch.movements.size() > 1) {
             query.kindColumn.clear();
             query.header.add(kinds);

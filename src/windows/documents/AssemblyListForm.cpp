@@ -1,7 +1,7 @@
 #include "windows/documents/AssemblyListForm.h"
 
+#include "engine/documents/BillColumns.h"
 #include "engine/documents/BillKind.h"
-#include "engine/documents/DocumentColumns.h"
 #include "windows/widgets/DataGrid.h"
 
 TfrmAssemblyList::TfrmAssemblyList(const BillKind &kind, Captions captions, FormFactory createForm, QWidget *parent)
@@ -31,7 +31,7 @@ TfrmAssemblyList::TfrmAssemblyList(const BillKind &kind, Captions captions, Form
                           .approvalNeedsShownLines = false},
                     std::move(createForm), parent)
 {
-    DBGridMain->setColumns(DocumentColumns::header({
+    DBGridMain->setColumns(BillColumns::header({
         {"BILLCODE", QStringLiteral("单据编码")},
         {"DDATE"},
         {"BILLMAN"},
@@ -56,7 +56,7 @@ TfrmAssemblyList::TfrmAssemblyList(const BillKind &kind, Captions captions, Form
         {"BILLQTY", captions.linesQuantity, 90, FooterValueType::None},
         {"BILLNOTE"},
     }));
-    DBGridDetail->setColumns(DocumentColumns::line({
+    DBGridDetail->setColumns(BillColumns::line({
         {"CKNAME", captions.lineWarehouse},
         {"SH"},
         {"SPCODE", QStringLiteral("物料编码")},

@@ -1,7 +1,7 @@
 #include "windows/documents/InOutListForm.h"
 
+#include "engine/documents/BillColumns.h"
 #include "engine/documents/BillKind.h"
-#include "engine/documents/DocumentColumns.h"
 #include "windows/widgets/DataGrid.h"
 
 namespace {
@@ -33,7 +33,7 @@ TfrmInOutList::TfrmInOutList(const BillKind &kind, const QString &printType, Cap
                           .searchFields = searchFields(captions.type)},
                     std::move(createForm), parent)
 {
-    DBGridMain->setColumns(DocumentColumns::header({
+    DBGridMain->setColumns(BillColumns::header({
         {"BILLCODE", captions.billCode},
         {"DDATE"},
         {"BILLMAN"},
@@ -55,7 +55,7 @@ TfrmInOutList::TfrmInOutList(const BillKind &kind, const QString &printType, Cap
         {"MYBILLCODE"},
         {"CKNAME", captions.warehouse},
     }));
-    DBGridDetail->setColumns(DocumentColumns::line({
+    DBGridDetail->setColumns(BillColumns::line({
         {"SH"},
         {"SPCODE"},
         {"SPNAME"},

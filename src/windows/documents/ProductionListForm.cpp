@@ -1,7 +1,7 @@
 #include "windows/documents/ProductionListForm.h"
 
+#include "engine/documents/BillColumns.h"
 #include "engine/documents/BillKind.h"
-#include "engine/documents/DocumentColumns.h"
 #include "windows/widgets/DataGrid.h"
 
 namespace {
@@ -26,7 +26,7 @@ TfrmProductionList::TfrmProductionList(const BillKind &kind, const QString &prin
                                            {QStringLiteral("BillNote"), QStringLiteral("摘要说明")}}},
                     std::move(createForm), parent)
 {
-    DBGridMain->setColumns(DocumentColumns::header({
+    DBGridMain->setColumns(BillColumns::header({
         {"BILLCODE", captions.billCode},
         {"DDATE"},
         {"BILLMAN"},
@@ -43,7 +43,7 @@ TfrmProductionList::TfrmProductionList(const BillKind &kind, const QString &prin
         {"MYBILLCODE"},
         {"CKNAME", captions.warehouse},
     }));
-    DBGridDetail->setColumns(DocumentColumns::line({
+    DBGridDetail->setColumns(BillColumns::line({
         {"SH"},
         {"SPCODE"},
         {"SPNAME"},

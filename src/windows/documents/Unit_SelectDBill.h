@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/documents/DocumentPickerWindow.h"
+#include "windows/documents/BillPickerWindow.h"
 
 #include <QString>
 
@@ -9,7 +9,7 @@ class QDateEdit;
 // "相关单据选择": the partner's approved orders with a quantity still open (FstrBillType "DH",
 // with FstrCusCode and the order kind FDBillType "XS" or "JH"), or the approved bills of
 // materials in use ("BOM"). The lines of the current document come ticked.
-class TfrmSelectDBill : public DocumentPickerWindow {
+class TfrmSelectDBill : public BillPickerWindow {
     Q_OBJECT
 public:
     explicit TfrmSelectDBill(QWidget *parent = nullptr);
@@ -21,5 +21,5 @@ public:
     QDateEdit *date2; // "结束日期"
 
 protected:
-    DocumentPickerStore makeStore() const override;
+    BillPickerStore makeStore() const override;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/documents/DocumentPickerWindow.h"
+#include "windows/documents/BillPickerWindow.h"
 
 #include <QString>
 
@@ -9,7 +9,7 @@ class QDateEdit;
 // "单据选择": every document of the type FstrBillType ("XS", "XT", "JH", "TH", "RK", "CK",
 // "LR", "SC"), approved or not, dated in the range. The lines of the current document come
 // unticked.
-class TfrmSelectOtherBill : public DocumentPickerWindow {
+class TfrmSelectOtherBill : public BillPickerWindow {
     Q_OBJECT
 public:
     explicit TfrmSelectOtherBill(QWidget *parent = nullptr);
@@ -18,5 +18,5 @@ public:
     QDateEdit *dt2; // "结束"
 
 protected:
-    DocumentPickerStore makeStore() const override;
+    BillPickerStore makeStore() const override;
 };

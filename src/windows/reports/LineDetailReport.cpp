@@ -12,8 +12,8 @@ QString LineDetailReport::resultName(const QString &lineField) const
     return headerFields.contains(lineField, Qt::CaseInsensitive) ? lineField + QStringLiteral("_1") : lineField;
 }
 
-DocumentLineQuery LineDetailReport::query(const DatePeriod &days, std::optional<bool> approved,
-                                          const SqlWhere &headerWhere, const SqlWhere &lineWhere, bool oneGoods) const
+BillLineQuery LineDetailReport::query(const DatePeriod &days, std::optional<bool> approved, const SqlWhere &headerWhere,
+                                      const SqlWhere &lineWhere, bool oneGoods) const
 {
     QStringList header;
     for (const QString &field : headerFields)
@@ -24,12 +24,12 @@ DocumentLineQuery LineDetailReport::query(const DatePeriod &days, std::optional<
         select << (name == field ? QStringLiteral("b.") + field : QStringLiteral("b.%1 AS %2").arg(field, name));
     }
     select << QStringLiteral("c.CLASSID");
-    DocumentLineQuery q;
+    BillLineQuery q;
     q.headerTable = headerTable;
     q.linesTable = linesTable;
     // Inner joins: a line whose goods are no longer in the goods table is left out, and so is a
     // document whose department was deleted.
-    q.lineJoins = DocumentLineQuery::kGoodsJoin;
+    q.lineJoins = BillLineQuery::kGoodsJoin;
     if (joinsDepartment) {
         q.headerJoins = QStringLiteral(" JOIN ZLEMPLOYEECLASS d ON d.ID = a.DEPTID");
         header << QStringLiteral("d.CLASSNAME");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/ListFilter.h"
-#include "engine/reports/DocumentLinePages.h"
+#include "engine/reports/BillLinePages.h"
 #include "windows/widgets/FilterPair.h"
 
 #include <QColor>
@@ -61,9 +61,9 @@ struct LineDetailReport {
     // The report's rows over the days (both included), in the approval state (nothing: every
     // document), under conditions on the header (alias a) and on the lines and their goods (b and
     // c), in date, number and line order. oneGoods: the line conditions name one goods code of
-    // the lines, so the lines are found through their goods index (DocumentLineQuery::linesFirst).
-    DocumentLineQuery query(const DatePeriod &days, std::optional<bool> approved, const SqlWhere &headerWhere,
-                            const SqlWhere &lineWhere, bool oneGoods = false) const;
+    // the lines, so the lines are found through their goods index (BillLineQuery::linesFirst).
+    BillLineQuery query(const DatePeriod &days, std::optional<bool> approved, const SqlWhere &headerWhere,
+                        const SqlWhere &lineWhere, bool oneGoods = false) const;
     // The pages of that query: a page never repeats or skips a line.
     std::shared_ptr<const KeyedPageSource> pages(const DatePeriod &days, std::optional<bool> approved,
                                                  const SqlWhere &headerWhere, const SqlWhere &lineWhere,

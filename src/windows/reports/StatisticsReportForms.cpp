@@ -19,7 +19,7 @@
 namespace {
 
 using F = ReportFormat;
-using G = DocumentStatistics::Grouping;
+using G = BillStatistics::Grouping;
 
 QString u(const char *utf8)
 {
@@ -248,7 +248,7 @@ TfrmStatisticsReport::TfrmStatisticsReport(const StatisticsReport &report, QWidg
     connect(DBGrid->model(), &QAbstractItemModel::rowsInserted, this, [this] { AutoFitGridColumns(*DBGrid->view()); });
 }
 
-DocumentStatistics::Grouping TfrmStatisticsReport::chosenGrouping() const
+BillStatistics::Grouping TfrmStatisticsReport::chosenGrouping() const
 {
     return m_report.groupings.value(cbbType ? cbbType->currentIndex() : 0, m_report.groupings.first());
 }
@@ -268,7 +268,7 @@ void TfrmStatisticsReport::RefreshRecord()
                 return true;
         return false;
     };
-    DocumentStatistics::Query query;
+    BillStatistics::Query query;
     query.grouping = chosenGrouping();
     const QList<ReportColumn> columns = report.columns(query.grouping);
     ReportGrid::setColumns(DBGrid, columns);
@@ -282,10 +282,10 @@ void TfrmStatisticsReport::RefreshRecord()
     query.header = conditions->header;
     query.lines = conditions->lines;
     for (const StatisticsReport::Kind &k : report.kinds) {
-        DocumentStatistics::Side side{k.kind};
+        BillStatistics::Side side{k.kind};
         if (*k.checkName)
             side.own = pair(QLatin1String(k.checkName))->condition(*dm());
         query.sides << side;
     }
-    openReport([&](Tdm &dm) { return DocumentStatistics::rows(dm, query); }, report.failureText);
+    openReport([&](Tdm &dm) { return BillStatistics::rows(dm, query); }, report.failureText);
 }

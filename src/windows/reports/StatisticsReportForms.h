@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/reports/DocumentStatistics.h"
+#include "engine/reports/BillStatistics.h"
 #include "windows/reports/LineDetailReport.h"
 #include "windows/widgets/UnitBaseQueryLeftManagerForm.h"
 
@@ -23,14 +23,14 @@ struct StatisticsReport {
     QList<Kind> kinds;
     QStringList lineSums{QStringLiteral("SPQTY"), QStringLiteral("SPMONEY")};
     // The groupings "统计类型" offers, the first chosen at start; one alone: the window has no choice.
-    QList<DocumentStatistics::Grouping> groupings;
+    QList<BillStatistics::Grouping> groupings;
     QString partyItem;             // "按供应商统计"
     QStringList partyCaptions;     // "供应商编码", "供应商名称"; the department's "部门名称"
     QString partyGoodsNameCaption; // the goods name's caption beside the partner or department
     QList<FilterPairSpec> pairs;
 
     // The grid's columns under the grouping.
-    QList<ReportColumn> columns(DocumentStatistics::Grouping grouping) const;
+    QList<ReportColumn> columns(BillStatistics::Grouping grouping) const;
 
     static const StatisticsReport &purchases();
     static const StatisticsReport &sales();
@@ -58,7 +58,7 @@ protected:
     void FormShow() override;
 
 private:
-    DocumentStatistics::Grouping chosenGrouping() const;
+    BillStatistics::Grouping chosenGrouping() const;
 
     const StatisticsReport &m_report;
 };

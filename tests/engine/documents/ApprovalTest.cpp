@@ -3,8 +3,8 @@
 #include "engine/documents/BillError.h"
 #include "engine/documents/BillStore.h"
 #include "engine/documents/OrderProgress.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <optional>
 #include <thread>
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 namespace {
 

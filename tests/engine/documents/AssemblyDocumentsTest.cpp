@@ -1,7 +1,7 @@
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/TwoClients.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 // Assembly and disassembly: the product moves in the header's warehouse, every material in the
 // warehouse of its own line; what is received comes in at its cost.
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 namespace {
 

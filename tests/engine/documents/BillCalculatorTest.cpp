@@ -1,10 +1,10 @@
 #include "engine/documents/BillCalculator.h"
 
-#include "support/DocumentTestData.h"
+#include "support/BillTestData.h"
 
 #include <gtest/gtest.h>
 
-using DocumentTestData::dec;
+using BillTestData::dec;
 
 namespace {
 

@@ -2,14 +2,14 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Settings.h"
 #include "engine/documents/BillKind.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 // Readable problems in failure messages.
 void PrintTo(const BillProblem &problem, std::ostream *os)

@@ -3,13 +3,13 @@
 #include "engine/core/DataSet.h"
 #include "engine/core/Settings.h"
 #include "engine/documents/BillKind.h"
-#include "support/DocumentTestData.h"
+#include "support/BillTestData.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
-using DocumentTestData::dec;
+using BillTestData::dec;
 namespace C = TradeCol;
 
 namespace {

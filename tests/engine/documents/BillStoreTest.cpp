@@ -1,14 +1,14 @@
 #include "engine/documents/BillStore.h"
 #include "engine/core/Clock.h"
 #include "engine/documents/BillError.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 namespace {
 
@@ -222,7 +222,7 @@ TEST_F(BillStoreTest, StoredTotalsAlwaysEqualTheSumsOfTheStoredLines)
     };
     for (int round = 0; round < 25; ++round) {
         SCOPED_TRACE(round);
-        Bill bill = DocumentTestData::delivery(QStringLiteral("总仓"), {});
+        Bill bill = BillTestData::delivery(QStringLiteral("总仓"), {});
         const int lines = 1 + int(random() % 8);
         for (int i = 0; i < lines; ++i) {
             BillRow line;
@@ -251,7 +251,7 @@ TEST_F(BillStoreTest, StoredTotalsAlwaysEqualTheSumsOfTheStoredLines)
                                       "FROM BUSBILL h WHERE h.BILLCODE = ?"),
                        {code});
         ASSERT_EQ(sums.rowCount(), 1);
-        const auto at = [&](int column) { return DocumentTestData::dec(sums.value(0, column)); };
+        const auto at = [&](int column) { return BillTestData::dec(sums.value(0, column)); };
         EXPECT_EQ(at(0), at(4));
         EXPECT_EQ(at(1), at(5));
         EXPECT_EQ(at(2), at(1) - at(3));

@@ -5,12 +5,12 @@
 #include "engine/documents/BillCalculator.h"
 #include "engine/documents/BillKind.h"
 #include "engine/documents/BillStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 
 #include <gtest/gtest.h>
 
-using DocumentTestData::dec;
+using BillTestData::dec;
 
 namespace {
 

@@ -2,13 +2,13 @@
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillError.h"
 #include "engine/documents/BillStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/TwoClients.h"
 
 #include <gtest/gtest.h>
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "engine/documents/BillApproval.h"
+#include "engine/documents/BillPickerStore.h"
 #include "engine/documents/BillStore.h"
-#include "engine/documents/DocumentPickerStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/TwoClients.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 // Material issues and returns and production receipts: an issue takes quantity out and a return
 // puts it back without touching the cost; a production receipt averages its line amounts in.
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 namespace {
 
@@ -264,8 +264,7 @@ TEST_F(ProductionDocumentsTest, OnlyApprovedBillsOfMaterialsInUseReachTheIssuePi
     save(kind, billOfMaterials({{"A", "2", "3"}})); // in use, not approved
     approve(kind, approvedInUse);
     approve(kind, approvedStopped);
-    const DocumentPickerStore picker =
-        DocumentPickerStore::forOrderPicker(dm(), QStringLiteral("BOM"), QString(), QString());
+    const BillPickerStore picker = BillPickerStore::forOrderPicker(dm(), QStringLiteral("BOM"), QString(), QString());
     const DataSet offered = picker.documents({QDate(2024, 3, 1), QDate(2024, 3, 31)});
     ASSERT_EQ(offered.rowCount(), 1);
     EXPECT_EQ(offered.value(0, 0).toString(), approvedInUse);

@@ -1,8 +1,8 @@
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillError.h"
 #include "engine/documents/BillStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/TwoClients.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 // Purchase receipts, returns and orders: stock in at the moving-average cost and out again,
 // order progress, and the guards of approval and un-approval.
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillError.h"
 #include "engine/documents/BillKind.h"
+#include "support/BillTestData.h"
 #include "support/DeliverySoak.h"
-#include "support/DocumentTestData.h"
 #include "support/PrivateFbServer.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ protected:
 
     void addDelivery(const QString &code, const char *qty)
     {
-        Bill bill = DocumentTestData::delivery(kCk, {{QStringLiteral("A"), qty}}, kOrder);
+        Bill bill = BillTestData::delivery(kCk, {{QStringLiteral("A"), qty}}, kOrder);
         bill.billCode = code;
         InsertDelivery(m_db, bill);
     }

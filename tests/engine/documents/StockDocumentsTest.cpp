@@ -2,8 +2,8 @@
 #include "engine/documents/BillError.h"
 #include "engine/documents/BillStore.h"
 #include "engine/documents/StockTakeImport.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/TwoClients.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 // Warehouse transfers and other receipts and issues: both sides of a transfer in one approval,
 // the receiving side averaging in the line price, and the guards of approval.
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include "engine/documents/BillError.h"
 #include "engine/documents/OrderProgress.h"
 #include "engine/documents/StockCheck.h"
-#include "support/DocumentTestData.h"
+#include "support/BillTestData.h"
 #include "support/TemplateDb.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/documents/BillError.h"
 #include "engine/documents/BillKind.h"
 #include "engine/masterdata/MasterRecord.h"
-#include "engine/reports/DocumentStatistics.h"
+#include "engine/reports/BillStatistics.h"
 #include "engine/reports/SalesReports.h"
 #include "engine/reports/StockMovements.h"
 #include "support/ReportFixture.h"
@@ -329,13 +329,13 @@ TEST_F(MovementTotalsTest, SalesAndStatisticsPerGoodsReadFromTheTotalsAreTheirLi
         for (std::optional<bool> approved :
              {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
             SCOPED_TRACE(approved ? (*approved ? "approved" : "unapproved") : "every state");
-            DocumentStatistics::Query query;
+            BillStatistics::Query query;
             query.sides = {{&BillKind::salesDelivery()}, {&BillKind::salesReturn()}};
             query.days = days;
             query.approved = approved;
-            const DataSet fromTotals = DocumentStatistics::rows(dm(), query);
+            const DataSet fromTotals = BillStatistics::rows(dm(), query);
             query.lines = everyLine;
-            EXPECT_EQ(rowTexts(fromTotals), rowTexts(DocumentStatistics::rows(dm(), query)));
+            EXPECT_EQ(rowTexts(fromTotals), rowTexts(BillStatistics::rows(dm(), query)));
         }
     }
     // The renamed goods item shows under both names; the unapproved delivery counts in the sales.

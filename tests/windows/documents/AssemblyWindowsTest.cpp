@@ -1,8 +1,8 @@
-#include "DocumentForms.h"
+#include "BillForms.h"
 #include "engine/core/Clock.h"
 #include "engine/documents/BillStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
 #include "windows/documents/production/Unit_SPZZ.h"
@@ -28,10 +28,10 @@
 
 // Assemblies and disassemblies through their entry forms and lists.
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
-using DocumentForms::putLine;
-using DocumentForms::whileShown;
+using BillForms::putLine;
+using BillForms::whileShown;
 using FormTesting::q;
 
 namespace {
@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
-        DocumentForms::startFormSession(q("录入员"));
+        BillForms::startFormSession(q("录入员"));
         for (const QString &warehouse : {kProducts, kParts})
             execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {warehouse});
         for (const char *code : {"P", "G1", "G2", "G3"})
@@ -86,7 +86,7 @@ protected:
     static void takeBillOfMaterials(TfrmAssemblyBill &form)
     {
         ScriptedResponder responder;
-        responder.answerBy(DocumentForms::confirmAll());
+        responder.answerBy(BillForms::confirmAll());
         form.N4->trigger();
     }
     // A filled assembly: warehouse, product, quantity 2 and one line in the parts warehouse.

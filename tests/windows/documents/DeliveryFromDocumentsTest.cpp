@@ -1,12 +1,12 @@
-#include "DocumentForms.h"
+#include "BillForms.h"
 #include "engine/core/Clock.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillLines.h"
+#include "engine/documents/BillPickerStore.h"
 #include "engine/documents/BillStore.h"
-#include "engine/documents/DocumentPickerStore.h"
 #include "engine/documents/TakenLines.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
 #include "windows/documents/Unit_SelectDBill.h"
@@ -28,7 +28,7 @@
 
 #include <functional>
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 using FormTesting::activate;
 using FormTesting::q;
@@ -131,7 +131,7 @@ TEST_F(DeliveryFromDocumentsTest, TheOrderButtonTakesTheOrdersHeaderAndOpenLines
         form.strGrid->lines().setText(1, 3, QStringLiteral("G2")); // replaced by the order's lines
         {
             ScriptedResponder responder;
-            responder.answerBy(DocumentForms::confirmAll());
+            responder.answerBy(BillForms::confirmAll());
             form.edtDBillCodeButton->trigger();
         }
         EXPECT_EQ(form.edtDBillCode->text(), order);
@@ -171,7 +171,7 @@ TEST_F(DeliveryFromDocumentsTest, TheCopyCommandsTakeTheLinesOfAReceiptAndKeepTh
     onNew([&](TfrmSXCHBill &form) {
         form.choosePartner({q("C001"), q("华东客户")});
         ScriptedResponder responder;
-        responder.answerBy(DocumentForms::confirmAll());
+        responder.answerBy(BillForms::confirmAll());
         form.N5->trigger();
         // Discount 1; the unit price is the discounted price and the cost.
         EXPECT_EQ(lines(form), QStringList{QStringLiteral("G2:3:2.5:1:2.5:7.5:2.5")});
@@ -211,7 +211,7 @@ TEST_F(DeliveryFromDocumentsTest, CopiedLinesTakeTheirPricesAtThePriceDecimals)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
         const DataSet picked =
-            DocumentPickerStore::forCopyPicker(dm(), QLatin1String(c.type)).lines(QLatin1String(c.source));
+            BillPickerStore::forCopyPicker(dm(), QLatin1String(c.type)).lines(QLatin1String(c.source));
         BillLines lines(kind.lineColumns, &kind);
         lines.clear(); // numbers the slots
         const QList<BillRow> taken = TakenLines::copiedLines(picked, QLatin1String(c.type));

@@ -1,4 +1,4 @@
-#include "DocumentForms.h"
+#include "BillForms.h"
 #include "engine/core/Clock.h"
 #include "engine/core/DataSetModel.h"
 #include "engine/core/Settings.h"
@@ -43,7 +43,7 @@
 
 // The line grid of every goods entry form, driven by mouse and keys as a user drives it.
 
-using DocumentForms::whileShown;
+using BillForms::whileShown;
 using FormTesting::q;
 
 namespace {
@@ -122,7 +122,7 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
-        DocumentForms::startFormSession(q("录入员"), kMain);
+        BillForms::startFormSession(q("录入员"), kMain);
         for (const QString &ck : {kMain, kBranch})
             execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {ck});
         for (const char *code : {"G1", "G2"})

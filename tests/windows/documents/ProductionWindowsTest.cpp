@@ -1,11 +1,11 @@
-#include "DocumentForms.h"
+#include "BillForms.h"
 #include "engine/core/Clock.h"
 #include "engine/documents/BillStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
-#include "windows/documents/DocumentPickerWindow.h"
+#include "windows/documents/BillPickerWindow.h"
 #include "windows/documents/production/Unit_BOM.h"
 #include "windows/documents/production/Unit_BOMBill.h"
 #include "windows/documents/production/Unit_LRCHBill.h"
@@ -33,10 +33,10 @@
 
 // Material issues and returns and production receipts through their windows.
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
-using DocumentForms::putLine;
-using DocumentForms::whileShown;
+using BillForms::putLine;
+using BillForms::whileShown;
 using FormTesting::q;
 
 namespace {
@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
-        DocumentForms::startFormSession(q("录入员"), kMain);
+        BillForms::startFormSession(q("录入员"), kMain);
         globals().iStockTip = 1;
         execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {kMain});
         for (const char *code : {"G1", "G2"})
@@ -119,7 +119,7 @@ TEST_F(ProductionWindowsTest, AnIssueNeedsItsDepartmentAndPersonAndAReturnTakesI
             EXPECT_EQ(back.N4->text(), q("从领用出库单中选择"));
             {
                 ScriptedResponder responder;
-                responder.answerBy(DocumentForms::confirmAll());
+                responder.answerBy(BillForms::confirmAll());
                 back.N4->trigger();
             }
             EXPECT_EQ(back.edtSumMoney->text(), QStringLiteral("20.00"));
@@ -251,7 +251,7 @@ TEST_F(ProductionWindowsTest, ABillOfMaterialsIsKeptAndAnIssueTakesItsMaterialsU
         issue, [&] { issue.AddRecord(); },
         [&] {
             ScriptedResponder responder;
-            responder.answerBy(DocumentForms::confirmAll());
+            responder.answerBy(BillForms::confirmAll());
             issue.N4->trigger();
             const BillLines &lines = issue.strGrid->lines();
             EXPECT_EQ(lines.line(1).text(QStringLiteral("SPCODE")), QStringLiteral("G1"));

@@ -1,13 +1,13 @@
-#include "DocumentForms.h"
+#include "BillForms.h"
 #include "engine/core/Clock.h"
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
-#include "windows/documents/DocumentPickerWindow.h"
+#include "windows/documents/BillPickerWindow.h"
 #include "windows/documents/purchase/Unit_CKJH.h"
 #include "windows/documents/purchase/Unit_CKJHBill.h"
 #include "windows/documents/purchase/Unit_CKJHD.h"
@@ -39,10 +39,10 @@
 
 // Purchase orders, receipts and returns through their windows.
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
-using DocumentForms::putLine;
-using DocumentForms::whileShown;
+using BillForms::putLine;
+using BillForms::whileShown;
 using FormTesting::activate;
 using FormTesting::q;
 
@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
-        DocumentForms::startFormSession(q("录入员"), kCk);
+        BillForms::startFormSession(q("录入员"), kCk);
         execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {kCk});
         for (const char *code : {"G1", "G2"})
             execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"),
@@ -148,7 +148,7 @@ TEST_F(PurchaseWindowsTest, AnOrderIsReceivedFromItsOpenLinesAndAReturnTakesTheR
             receiptForm.choosePartner({q("G001"), q("东方供应商")});
             {
                 ScriptedResponder responder;
-                responder.answerBy(DocumentForms::confirmAll());
+                responder.answerBy(BillForms::confirmAll());
                 receiptForm.edtDBillCodeButton->trigger();
             }
             EXPECT_EQ(receiptForm.edtDBillCode->text(), order);
@@ -177,7 +177,7 @@ TEST_F(PurchaseWindowsTest, AnOrderIsReceivedFromItsOpenLinesAndAReturnTakesTheR
             returnForm.choosePartner({q("G001"), q("东方供应商")});
             {
                 ScriptedResponder responder;
-                responder.answerBy(DocumentForms::confirmAll());
+                responder.answerBy(BillForms::confirmAll());
                 returnForm.N4->trigger();
             }
             EXPECT_EQ(returnForm.strGrid->ColCount(), 12);

@@ -3,8 +3,8 @@
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillStore.h"
 #include "engine/documents/LineColumn.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
 #include "windows/documents/sales/Unit_SXCHBill.h"
@@ -31,7 +31,7 @@
 #include <functional>
 #include <optional>
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 using FormTesting::activate;
 using FormTesting::q;

@@ -1,9 +1,9 @@
-#include "DocumentForms.h"
+#include "BillForms.h"
 #include "engine/core/Clock.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
 #include "windows/documents/sales/Unit_SXCHD.h"
@@ -26,7 +26,7 @@
 #include <functional>
 #include <memory>
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 using FormTesting::activate;
 using FormTesting::q;
@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
-        DocumentForms::startFormSession(q("录入员"), kCk);
+        BillForms::startFormSession(q("录入员"), kCk);
         execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {kCk});
         for (const char *code : {"G1", "G2"})
             execSql(q("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES (?, ?, TRUE)"),

@@ -3,8 +3,8 @@
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/ScriptedResponder.h"
 #include "windows/documents/sales/Unit_SXCH.h"
 #include "windows/documents/sales/Unit_SXCHBill.h"
@@ -34,7 +34,7 @@
 #include <memory>
 #include <optional>
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "DocumentForms.h"
+#include "BillForms.h"
 #include "engine/core/Clock.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillError.h"
 #include "engine/documents/BillStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
 #include "support/TwoClients.h"
@@ -29,7 +29,7 @@
 #include <memory>
 #include <optional>
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 using FormTesting::activate;
 using FormTesting::q;
 
@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
-        DocumentForms::startFormSession(q("审核员"), kCk);
+        BillForms::startFormSession(q("审核员"), kCk);
         execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {kCk});
     }
     void TearDown() override

@@ -1,12 +1,12 @@
-#include "DocumentForms.h"
+#include "BillForms.h"
 #include "engine/core/Clock.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
-#include "windows/documents/DocumentPickerWindow.h"
+#include "windows/documents/BillPickerWindow.h"
 #include "windows/documents/warehouse/Unit_CKDB.h"
 #include "windows/documents/warehouse/Unit_CKDBBill.h"
 #include "windows/documents/warehouse/Unit_ExportInPD.h"
@@ -42,10 +42,10 @@
 
 // Warehouse transfers and other receipts and issues through their windows.
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
-using DocumentForms::putLine;
-using DocumentForms::whileShown;
+using BillForms::putLine;
+using BillForms::whileShown;
 using FormTesting::activate;
 using FormTesting::q;
 
@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
-        DocumentForms::startFormSession(q("录入员"), kMain);
+        BillForms::startFormSession(q("录入员"), kMain);
         globals().iStockTip = 1;
         for (const QString &ck : {kMain, kBranch})
             execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {ck});
@@ -203,7 +203,7 @@ TEST_F(StockWindowsTest, AnOtherIssueTakesAnOtherReceiptsLinesAndGoesWithoutAPar
             EXPECT_EQ(form.cbbStock->currentText(), kMain); // the default warehouse
             {
                 ScriptedResponder responder;
-                responder.answerBy(DocumentForms::confirmAll());
+                responder.answerBy(BillForms::confirmAll());
                 form.N4->trigger();
             }
             EXPECT_EQ(form.edtSumMoney->text(), QStringLiteral("21.00"));

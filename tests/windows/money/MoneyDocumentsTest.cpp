@@ -4,8 +4,8 @@
 #include "engine/documents/BillError.h"
 #include "engine/money/MoneyBillStore.h"
 #include "engine/money/MoneyPosting.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/TwoClients.h"
 #include "windows/widgets/OperatorRightsUi.h"
@@ -18,7 +18,7 @@
 // the documents and to the partners' and accounts' balances.
 
 using FormTesting::q;
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 namespace {
 

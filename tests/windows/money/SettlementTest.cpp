@@ -5,8 +5,8 @@
 #include "engine/documents/BillError.h"
 #include "engine/money/SettlementPosting.h"
 #include "engine/money/SettlementStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/TwoClients.h"
 #include "windows/money/Unit_BankDetail.h"
@@ -21,7 +21,7 @@
 // they settle, the advance balances and the accounts.
 
 using FormTesting::q;
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Settings.h"
 #include "engine/money/SettlementStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
 #include "windows/masterdata/Unit_SelectCustom.h"
@@ -34,7 +34,7 @@
 // The receipt form, its picker and its list, driven as a user does.
 
 using FormTesting::q;
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/documents/BillStore.h"
 #include "engine/masterdata/GoodsStore.h"
 #include "engine/masterdata/MasterRecord.h"
-#include "support/DocumentTestData.h"
+#include "support/BillTestData.h"
 #include "support/ReportWindowFixture.h"
 #include "support/TwoClients.h"
 #include "windows/reports/LineDetailReport.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-using DocumentTestData::delivery;
+using BillTestData::delivery;
 
 class LineCountsTest : public ReportWindowFixture {
 protected:

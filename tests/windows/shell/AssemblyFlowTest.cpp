@@ -2,7 +2,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/DbDecimal.h"
 #include "support/DmTest.h"
-#include "windows/documents/DocumentPickerWindow.h"
+#include "windows/documents/BillPickerWindow.h"
 #include "windows/documents/production/Unit_SPZZ.h"
 #include "windows/documents/production/Unit_SPZZBILL.h"
 #include "windows/documents/production/Unit_SpCX.h"
@@ -118,7 +118,7 @@ TEST_F(AssemblyFlowTest, ALampIsAssembledFromItsBillOfMaterialsAndAnotherTakenAp
             {
                 ScriptedResponder picker;
                 picker.answerBy([](QDialog &d) {
-                    auto &bills = dynamic_cast<DocumentPickerWindow &>(d);
+                    auto &bills = dynamic_cast<BillPickerWindow &>(d);
                     bills.BitBtn1->click();
                     bills.btnSelect->click();
                 });

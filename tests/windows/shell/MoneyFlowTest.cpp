@@ -2,8 +2,8 @@
 #include "engine/core/Clock.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "windows/documents/sales/Unit_SXCH.h"
 #include "windows/masterdata/Unit_SelectCustom.h"
 #include "windows/masterdata/Unit_SelectEmp.h"
@@ -150,7 +150,7 @@ void deliverAndTakeBack(Tdm &dm)
 {
     for (const auto &[kind, qty] :
          {std::pair{&BillKind::salesDelivery(), "10"}, std::pair{&BillKind::salesReturn(), "3"}}) {
-        Bill bill = DocumentTestData::delivery(q("总仓"), {{QStringLiteral("S001"), qty, "10"}});
+        Bill bill = BillTestData::delivery(q("总仓"), {{QStringLiteral("S001"), qty, "10"}});
         bill.header.setText(QStringLiteral("CUSCODE"), QStringLiteral("K00001"));
         bill.header.setDate(QStringLiteral("DDATE"), QDate(2024, 5, 10));
         BillApproval(dm, *kind).approve(BillStore(dm, *kind).saveNew(bill, q("录入员")), q("审核员"), true);

@@ -238,7 +238,7 @@ TEST_F(SalesDeliveryFlowTest, AnOrderEnteredInItsListIsCompletedByADeliveryMadeF
                 ScriptedResponder picker;
                 picker.answerBy([&](QDialog &shown) {
                     auto &orderPicker = dynamic_cast<TfrmSelectDBill &>(shown);
-                    EXPECT_EQ(viewRowOf(*orderPicker.DBGrid, q("单据编号"), order), 0);
+                    EXPECT_EQ(viewRowOf(*orderPicker.DBGrid, QStringLiteral("BILLCODE"), order), 0);
                     QTest::mouseClick(orderPicker.btnSelect, Qt::LeftButton);
                 });
                 form.edtDBillCodeButton->trigger();

@@ -1,7 +1,7 @@
 #include "windows/documents/production/Unit_BOM.h"
 
+#include "engine/documents/BillColumns.h"
 #include "engine/documents/BillKind.h"
-#include "engine/documents/DocumentColumns.h"
 #include "windows/documents/production/Unit_BOMBill.h"
 #include "windows/widgets/DataGrid.h"
 
@@ -74,7 +74,7 @@ TfrmBOM::TfrmBOM(QWidget *parent)
     connect(edtKey, &QLineEdit::returnPressed, this, &TfrmBOM::btnSearchClick);
     connect(cbbState, &QComboBox::activated, this, &TfrmBOM::cbbStateChange);
 
-    DBGridMain->setColumns(DocumentColumns::header({
+    DBGridMain->setColumns(BillColumns::header({
         {"BILLCODE", QStringLiteral("单据编码")},
         {"DDATE"},
         {"BILLMAN"},
@@ -99,7 +99,7 @@ TfrmBOM::TfrmBOM(QWidget *parent)
         {"ISSH"},
         {"SHMAN"},
     }));
-    DBGridDetail->setColumns(DocumentColumns::line({
+    DBGridDetail->setColumns(BillColumns::line({
         {"SH"},
         {"SPCODE", QStringLiteral("物料编码")},
         {"SPNAME", QStringLiteral("物料名称")},

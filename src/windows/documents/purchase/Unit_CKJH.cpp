@@ -1,8 +1,8 @@
 #include "windows/documents/purchase/Unit_CKJH.h"
 
 #include "engine/core/UnitDm.h"
+#include "engine/documents/BillColumns.h"
 #include "engine/documents/BillKind.h"
-#include "engine/documents/DocumentColumns.h"
 #include "windows/documents/purchase/Unit_CKJHBill.h"
 #include "windows/widgets/DataGrid.h"
 
@@ -21,7 +21,7 @@ TfrmCKJH::TfrmCKJH(QWidget *parent)
     setObjectName(QStringLiteral("frmCKJH"));
     setWindowTitle(QStringLiteral("采购进货管理"));
 
-    DBGridMain->setColumns(DocumentColumns::header({
+    DBGridMain->setColumns(BillColumns::header({
         {"BILLCODE"},
         {"DDATE"},
         {"BILLMAN"},
@@ -55,7 +55,7 @@ TfrmCKJH::TfrmCKJH(QWidget *parent)
     }));
     DBGridMain->model()->addCalcField(QStringLiteral("NOGET"), &Tdm::CalcFields);
 
-    DBGridDetail->setColumns(DocumentColumns::line({
+    DBGridDetail->setColumns(BillColumns::line({
         {"SH"},
         {"SPCODE"},
         {"SPNAME"},

@@ -1,8 +1,8 @@
 #include "windows/documents/purchase/Unit_CKJHD.h"
 
 #include "engine/core/UnitDm.h"
+#include "engine/documents/BillColumns.h"
 #include "engine/documents/BillKind.h"
-#include "engine/documents/DocumentColumns.h"
 #include "windows/documents/purchase/Unit_CKJHDBill.h"
 #include "windows/widgets/DataGrid.h"
 
@@ -22,7 +22,7 @@ TfrmCKJHD::TfrmCKJHD(QWidget *parent)
     setObjectName(QStringLiteral("frmCKJHD"));
     setWindowTitle(QStringLiteral("采购订货单管理"));
 
-    DBGridMain->setColumns(DocumentColumns::header({
+    DBGridMain->setColumns(BillColumns::header({
         {"BILLCODE"},
         {"DDATE"},
         {"ODATE"},
@@ -54,7 +54,7 @@ TfrmCKJHD::TfrmCKJHD(QWidget *parent)
     }));
     DBGridMain->model()->addCalcField(QStringLiteral("DHSTATE"), &Tdm::fdCKJHDCalcFields);
 
-    DBGridDetail->setColumns(DocumentColumns::line({
+    DBGridDetail->setColumns(BillColumns::line({
         {"SH"},
         {"SPCODE"},
         {"SPNAME"},

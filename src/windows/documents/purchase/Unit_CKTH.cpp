@@ -1,8 +1,8 @@
 #include "windows/documents/purchase/Unit_CKTH.h"
 
 #include "engine/core/UnitDm.h"
+#include "engine/documents/BillColumns.h"
 #include "engine/documents/BillKind.h"
-#include "engine/documents/DocumentColumns.h"
 #include "windows/documents/purchase/Unit_CKTHBill.h"
 #include "windows/widgets/DataGrid.h"
 
@@ -21,7 +21,7 @@ TfrmCKTH::TfrmCKTH(QWidget *parent)
     setObjectName(QStringLiteral("frmCKTH"));
     setWindowTitle(QStringLiteral("采购退货管理"));
 
-    DBGridMain->setColumns(DocumentColumns::header({
+    DBGridMain->setColumns(BillColumns::header({
         {"BILLCODE"},
         {"DDATE"},
         {"BILLMAN"},
@@ -52,7 +52,7 @@ TfrmCKTH::TfrmCKTH(QWidget *parent)
     }));
     DBGridMain->model()->addCalcField(QStringLiteral("NOGET"), &Tdm::CalcFields);
 
-    DBGridDetail->setColumns(DocumentColumns::line({
+    DBGridDetail->setColumns(BillColumns::line({
         {"SH"},
         {"SPCODE"},
         {"SPNAME"},

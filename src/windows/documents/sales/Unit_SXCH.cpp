@@ -5,9 +5,9 @@
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillApproval.h"
+#include "engine/documents/BillColumns.h"
 #include "engine/documents/BillKind.h"
 #include "engine/documents/BillStore.h"
-#include "engine/documents/DocumentColumns.h"
 #include "windows/documents/BillPrint.h"
 #include "windows/documents/sales/Unit_SXCHBill.h"
 #include "windows/widgets/CommonDialogs.h"
@@ -39,7 +39,7 @@ TfrmSXCH::TfrmSXCH(QWidget *parent)
     setWindowTitle(QStringLiteral("销售送货单管理"));
     frmSXCH = this;
 
-    DBGridMain->setColumns(DocumentColumns::header({
+    DBGridMain->setColumns(BillColumns::header({
         {"BILLCODE"}, {"DDATE"},     {"BILLMAN"},   {"CUSCODE"}, {"CUSNAME"},   {"CUSADDR"},  {"CUSPHONE"},
         {"CUSMAN"},   {"DBILLCODE"}, {"BILLMONEY"}, {"BILLQTY"}, {"YHMONEY"},   {"YSMONEY"},  {"GETEDMONEY"},
         {"BILLNOTE"}, {"ISSH"},      {"ISPRINT"},   {"OPERMAN"}, {"INPUTDATE"}, {"LASTDATE"}, {"FPCODE"},
@@ -48,7 +48,7 @@ TfrmSXCH::TfrmSXCH(QWidget *parent)
     }));
     DBGridMain->model()->addCalcField(QStringLiteral("NOGET"), &Tdm::CalcFields);
 
-    DBGridDetail->setColumns(DocumentColumns::line({
+    DBGridDetail->setColumns(BillColumns::line({
         {"SH", QStringLiteral("SH")},
         {"SPCODE"},
         {"SPNAME"},

@@ -5,9 +5,9 @@
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillApproval.h"
+#include "engine/documents/BillColumns.h"
 #include "engine/documents/BillError.h"
 #include "engine/documents/BillKind.h"
-#include "engine/documents/DocumentColumns.h"
 #include "windows/documents/sales/Unit_SXCHDBill.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
@@ -33,7 +33,7 @@ TfrmSXCHD::TfrmSXCHD(QWidget *parent)
     setWindowTitle(QStringLiteral("客户订货单管理"));
     frmSXCHD = this;
 
-    DBGridMain->setColumns(DocumentColumns::header({
+    DBGridMain->setColumns(BillColumns::header({
         {"BILLCODE"},
         {"DDATE"},
         {"ODATE"},
@@ -65,7 +65,7 @@ TfrmSXCHD::TfrmSXCHD(QWidget *parent)
     }));
     DBGridMain->model()->addCalcField(QStringLiteral("DHSTATE"), &Tdm::fdSXCHDCalcFields);
 
-    DBGridDetail->setColumns(DocumentColumns::line({
+    DBGridDetail->setColumns(BillColumns::line({
         {"SH"},
         {"SPCODE"},
         {"SPNAME"},

@@ -2,8 +2,8 @@
 
 #include "engine/core/Settings.h"
 #include "engine/core/UnitDm.h"
+#include "engine/documents/BillColumns.h"
 #include "engine/documents/BillKind.h"
-#include "engine/documents/DocumentColumns.h"
 #include "windows/documents/sales/Unit_SXTHBill.h"
 #include "windows/widgets/DataGrid.h"
 
@@ -22,7 +22,7 @@ TfrmSXTH::TfrmSXTH(QWidget *parent)
     setWindowTitle(QStringLiteral("销售退货单管理"));
     frmSXTH = this;
 
-    DBGridMain->setColumns(DocumentColumns::header({
+    DBGridMain->setColumns(BillColumns::header({
         {"BILLCODE"},
         {"DDATE"},
         {"BILLMAN"},
@@ -53,7 +53,7 @@ TfrmSXTH::TfrmSXTH(QWidget *parent)
     }));
     DBGridMain->model()->addCalcField(QStringLiteral("NOGET"), &Tdm::CalcFields);
 
-    DBGridDetail->setColumns(DocumentColumns::line({
+    DBGridDetail->setColumns(BillColumns::line({
         {"SH"},
         {"SPCODE"},
         {"SPNAME"},

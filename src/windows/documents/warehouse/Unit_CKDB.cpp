@@ -1,7 +1,7 @@
 #include "windows/documents/warehouse/Unit_CKDB.h"
 
+#include "engine/documents/BillColumns.h"
 #include "engine/documents/BillKind.h"
-#include "engine/documents/DocumentColumns.h"
 #include "windows/documents/warehouse/Unit_CKDBBill.h"
 #include "windows/widgets/DataGrid.h"
 
@@ -24,7 +24,7 @@ TfrmCKDB::TfrmCKDB(QWidget *parent)
     setObjectName(QStringLiteral("frmCKDB"));
     setWindowTitle(QStringLiteral("仓库调货管理"));
 
-    DBGridMain->setColumns(DocumentColumns::header({
+    DBGridMain->setColumns(BillColumns::header({
         {"BILLCODE", QStringLiteral("单据编码")},
         {"DDATE"},
         {"BILLMAN"},
@@ -41,7 +41,7 @@ TfrmCKDB::TfrmCKDB(QWidget *parent)
         {"BILLMONEY"},
         {"BILLQTY"},
     }));
-    DBGridDetail->setColumns(DocumentColumns::line({
+    DBGridDetail->setColumns(BillColumns::line({
         {"SH"},
         {"SPCODE"},
         {"SPNAME"},

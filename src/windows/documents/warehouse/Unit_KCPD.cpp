@@ -1,8 +1,8 @@
 #include "windows/documents/warehouse/Unit_KCPD.h"
 
 #include "engine/core/Settings.h"
+#include "engine/documents/BillColumns.h"
 #include "engine/documents/BillKind.h"
-#include "engine/documents/DocumentColumns.h"
 #include "windows/documents/warehouse/Unit_KCPDBill.h"
 #include "windows/widgets/DataGrid.h"
 
@@ -24,7 +24,7 @@ TfrmKCPD::TfrmKCPD(QWidget *parent)
     setObjectName(QStringLiteral("frmKCPD"));
     setWindowTitle(QStringLiteral("仓库盘点管理"));
 
-    DBGridMain->setColumns(DocumentColumns::header({
+    DBGridMain->setColumns(BillColumns::header({
         {"BILLCODE", QStringLiteral("单据编码")},
         {"DDATE"},
         {"BILLMAN"},
@@ -38,7 +38,7 @@ TfrmKCPD::TfrmKCPD(QWidget *parent)
         {"MYBILLCODE"},
         {"CKNAME", QStringLiteral("盘点仓库")},
     }));
-    DBGridDetail->setColumns(DocumentColumns::line({
+    DBGridDetail->setColumns(BillColumns::line({
         {"SH"},
         {"SPCODE"},
         {"SPNAME"},

@@ -1,4 +1,4 @@
-#include "engine/reports/DocumentLinePages.h"
+#include "engine/reports/BillLinePages.h"
 
 #include "engine/core/LineCounts.h"
 #include "engine/core/UnitDm.h"
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-QString DocumentLineQuery::orderBy(bool backwards) const
+QString BillLineQuery::orderBy(bool backwards) const
 {
     const QString direction = backwards ? QStringLiteral(" DESC") : QString();
     QString order = QStringLiteral("a.DDATE%1, a.BILLCODE%1").arg(direction);
@@ -17,7 +17,7 @@ QString DocumentLineQuery::orderBy(bool backwards) const
 }
 
 // The kind, the days, the approval state and the header's own conditions.
-SqlWhere DocumentLineQuery::headerCondition(const std::optional<DatePeriod> &period) const
+SqlWhere BillLineQuery::headerCondition(const std::optional<DatePeriod> &period) const
 {
     SqlWhere where;
     if (!kindColumn.isEmpty())
@@ -31,7 +31,7 @@ SqlWhere DocumentLineQuery::headerCondition(const std::optional<DatePeriod> &per
 }
 
 // The header's condition and a line that passes.
-SqlWhere DocumentLineQuery::documentCondition(const std::optional<DatePeriod> &period) const
+SqlWhere BillLineQuery::documentCondition(const std::optional<DatePeriod> &period) const
 {
     SqlWhere where = headerCondition(period);
     if (!linesTable.isEmpty()) {
@@ -44,7 +44,7 @@ SqlWhere DocumentLineQuery::documentCondition(const std::optional<DatePeriod> &p
     return where;
 }
 
-QString DocumentLineQuery::from(const QString &headerSource, bool ordered) const
+QString BillLineQuery::from(const QString &headerSource, bool ordered) const
 {
     QString sql = QStringLiteral(" FROM ") + headerSource + headerJoins;
     if (linesTable.isEmpty())
@@ -61,12 +61,12 @@ QString DocumentLineQuery::from(const QString &headerSource, bool ordered) const
 }
 
 // Pages are read through the date index: every day when no period is set.
-DatePeriod DocumentLineQuery::pagedDays() const
+DatePeriod BillLineQuery::pagedDays() const
 {
     return days.value_or(DatePeriod{QDate(1900, 1, 1), QDate(9999, 12, 31)});
 }
 
-QString DocumentLineQuery::documentOrder(bool backwards) const
+QString BillLineQuery::documentOrder(bool backwards) const
 {
     const QString direction = backwards ? QStringLiteral(" DESC") : QString();
     QStringList order;
@@ -76,8 +76,8 @@ QString DocumentLineQuery::documentOrder(bool backwards) const
     return order.join(QStringLiteral(", "));
 }
 
-BoundStatement DocumentLineQuery::keys(const std::optional<LineAnchor> &anchor, bool backwards, int limit,
-                                       qlonglong skip) const
+BoundStatement BillLineQuery::keys(const std::optional<LineAnchor> &anchor, bool backwards, int limit,
+                                   qlonglong skip) const
 {
     DatePeriod period = pagedDays();
     SqlWhere documents;
@@ -140,7 +140,7 @@ BoundStatement DocumentLineQuery::keys(const std::optional<LineAnchor> &anchor, 
     return s;
 }
 
-BoundStatement DocumentLineQuery::keysOf(const QVariantList &codes, qlonglong skip, int limit) const
+BoundStatement BillLineQuery::keysOf(const QVariantList &codes, qlonglong skip, int limit) const
 {
     SqlWhere where = SqlWhere::in(QStringLiteral("a.BILLCODE"), codes);
     BoundStatement s;
@@ -166,14 +166,14 @@ const QString kHeaderKey = QStringLiteral("KEY_CODE");
 
 } // namespace
 
-QString DocumentLineQuery::fullSelect() const
+QString BillLineQuery::fullSelect() const
 {
     if (headerSelect.isEmpty())
         return selectList;
     return selectList.isEmpty() ? headerSelect : headerSelect + QStringLiteral(", ") + selectList;
 }
 
-BoundStatement DocumentLineQuery::rowsOfKeys(const BoundStatement &keys) const
+BoundStatement BillLineQuery::rowsOfKeys(const BoundStatement &keys) const
 {
     // The page's keys, sorted narrow, then the columns of those rows alone, in no order: sorting
     // them would sort every wide column (readRows() orders them).
@@ -192,7 +192,7 @@ BoundStatement DocumentLineQuery::rowsOfKeys(const BoundStatement &keys) const
     return s;
 }
 
-DataSet DocumentLineQuery::readRows(Tdm &dm, const BoundStatement &rows, bool backwards) const
+DataSet BillLineQuery::readRows(Tdm &dm, const BoundStatement &rows, bool backwards) const
 {
     DataSet read = dm.query(rows.sql, rows.params);
     QList<int> keyColumns;
@@ -261,13 +261,13 @@ DataSet DocumentLineQuery::readRows(Tdm &dm, const BoundStatement &rows, bool ba
     return out;
 }
 
-BoundStatement DocumentLineQuery::page(const std::optional<LineAnchor> &anchor, bool backwards, int limit,
-                                       qlonglong skip) const
+BoundStatement BillLineQuery::page(const std::optional<LineAnchor> &anchor, bool backwards, int limit,
+                                   qlonglong skip) const
 {
     return rowsOfKeys(keys(anchor, backwards, limit, skip));
 }
 
-BoundStatement DocumentLineQuery::rowsOf(const QList<QVariantList> &keys) const
+BoundStatement BillLineQuery::rowsOf(const QList<QVariantList> &keys) const
 {
     QStringList terms;
     QVariantList params;
@@ -289,7 +289,7 @@ BoundStatement DocumentLineQuery::rowsOf(const QList<QVariantList> &keys) const
     return BoundStatement{sql + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" OR ")), params};
 }
 
-BoundStatement DocumentLineQuery::groupCounts(const QString &keyColumns) const
+BoundStatement BillLineQuery::groupCounts(const QString &keyColumns) const
 {
     BoundStatement s;
     if (linesTable.isEmpty()) {
@@ -334,7 +334,7 @@ BoundStatement DocumentLineQuery::groupCounts(const QString &keyColumns) const
     return s;
 }
 
-BoundStatement DocumentLineQuery::all() const
+BoundStatement BillLineQuery::all() const
 {
     SqlWhere where = headerCondition(days);
     if (!linesTable.isEmpty())
@@ -344,7 +344,7 @@ BoundStatement DocumentLineQuery::all() const
                           where.params()};
 }
 
-BoundStatement DocumentLineQuery::everyRow() const
+BoundStatement BillLineQuery::everyRow() const
 {
     SqlWhere where = headerCondition(days);
     if (!linesTable.isEmpty())
@@ -356,7 +356,7 @@ BoundStatement DocumentLineQuery::everyRow() const
         select += QStringLiteral(", ") + selectList;
     // The documents of the period through the header's date index and their lines by number,
     // unless the lines that pass are few and found first.
-    DocumentLineQuery steered = *this;
+    BillLineQuery steered = *this;
     steered.headerFirst = !linesFirst;
     return BoundStatement{QStringLiteral("SELECT ") + select + steered.from(headerTable + QStringLiteral(" a"), false) +
                               where.clause(),
@@ -366,9 +366,9 @@ BoundStatement DocumentLineQuery::everyRow() const
 namespace {
 
 // The pages of a document table, keyed by date, number and (with lines) line.
-class DocumentPages : public KeyedPageSource {
+class BillPages : public KeyedPageSource {
 public:
-    explicit DocumentPages(DocumentLineQuery query) : m_query(std::move(query)) {}
+    explicit BillPages(BillLineQuery query) : m_query(std::move(query)) {}
 
     QStringList keyFields() const override
     {
@@ -420,12 +420,12 @@ public:
 private:
     bool skipsOverKeys() const { return m_query.linesTable.isEmpty() || m_query.linesFirst; }
 
-    DocumentLineQuery m_query;
+    BillLineQuery m_query;
 };
 
 } // namespace
 
-std::shared_ptr<const KeyedPageSource> DocumentLineQuery::pages() const
+std::shared_ptr<const KeyedPageSource> BillLineQuery::pages() const
 {
-    return std::make_shared<DocumentPages>(*this);
+    return std::make_shared<BillPages>(*this);
 }

@@ -1,4 +1,4 @@
-#include "windows/documents/DocumentPickerWindow.h"
+#include "windows/documents/BillPickerWindow.h"
 
 #include "engine/core/BillListSearch.h"
 #include "engine/core/Clock.h"
@@ -51,13 +51,13 @@ int firstVisibleColumn(const DataGrid &grid)
 
 } // namespace
 
-const QString &DocumentPickerWindow::tickField()
+const QString &BillPickerWindow::tickField()
 {
     static const QString field = QStringLiteral("选择");
     return field;
 }
 
-DocumentPickerWindow::DocumentPickerWindow(const Setup &setup, QWidget *parent) : TfrmBase(parent), m_setup(setup)
+BillPickerWindow::BillPickerWindow(const Setup &setup, QWidget *parent) : TfrmBase(parent), m_setup(setup)
 {
     setObjectName(setup.objectName);
     setWindowTitle(setup.caption);
@@ -111,27 +111,27 @@ DocumentPickerWindow::DocumentPickerWindow(const Setup &setup, QWidget *parent) 
     layout->addWidget(top);
     layout->addWidget(splitter, 1);
 
-    connect(btnSelect, &QPushButton::clicked, this, &DocumentPickerWindow::btnSelectClick);
+    connect(btnSelect, &QPushButton::clicked, this, &BillPickerWindow::btnSelectClick);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { SelectAllDetail(true); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { SelectAllDetail(false); });
-    connect(BitBtn3, &QPushButton::clicked, this, &DocumentPickerWindow::QueryBills);
-    connect(DBGrid->view(), &QAbstractItemView::doubleClicked, this, &DocumentPickerWindow::btnSelectClick);
+    connect(BitBtn3, &QPushButton::clicked, this, &BillPickerWindow::QueryBills);
+    connect(DBGrid->view(), &QAbstractItemView::doubleClicked, this, &BillPickerWindow::btnSelectClick);
     connect(DBGrid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showLinesOfCurrent(false); });
 }
 
-DocumentPickerWindow::~DocumentPickerWindow()
+BillPickerWindow::~BillPickerWindow()
 {
     // The grids outlive this part of the window; their last signals must not reach it.
     DBGrid->view()->selectionModel()->disconnect(this);
 }
 
-int DocumentPickerWindow::ShowModal()
+int BillPickerWindow::ShowModal()
 {
     return ModalSeam::exec(*this);
 }
 
-void DocumentPickerWindow::showEvent(QShowEvent *event)
+void BillPickerWindow::showEvent(QShowEvent *event)
 {
     TfrmBase::showEvent(event);
     if (m_shown)
@@ -140,12 +140,12 @@ void DocumentPickerWindow::showEvent(QShowEvent *event)
     FormShow();
 }
 
-DatePeriod DocumentPickerWindow::period() const
+DatePeriod BillPickerWindow::period() const
 {
     return {m_from->date(), m_to->date()};
 }
 
-void DocumentPickerWindow::FormShow()
+void BillPickerWindow::FormShow()
 {
     const DatePeriod month = MonthPeriod(Clock::today());
     m_from->setDate(month.begin);
@@ -165,7 +165,7 @@ void DocumentPickerWindow::FormShow()
     QueryBills();
 }
 
-void DocumentPickerWindow::clearDocuments()
+void BillPickerWindow::clearDocuments()
 {
     {
         const QScopedValueRollback<bool> loading(m_loading, true);
@@ -174,7 +174,7 @@ void DocumentPickerWindow::clearDocuments()
     showLinesOfCurrent(true);
 }
 
-void DocumentPickerWindow::QueryBills()
+void BillPickerWindow::QueryBills()
 {
     if (!m_store) {
         clearDocuments();
@@ -201,7 +201,7 @@ void DocumentPickerWindow::QueryBills()
     showLinesOfCurrent(true);
 }
 
-void DocumentPickerWindow::showLinesOfCurrent(bool reload)
+void BillPickerWindow::showLinesOfCurrent(bool reload)
 {
     if (m_loading)
         return;
@@ -226,12 +226,12 @@ void DocumentPickerWindow::showLinesOfCurrent(bool reload)
     m_header.appendRow(documents.row(row));
     DBGridDetail->setDataSet(std::move(lines));
     DataSetModel *model = DBGridDetail->model();
-    DBGridDetail->setColumnVisible(model->columnOfField(DocumentPickerStore::costField()), false);
+    DBGridDetail->setColumnVisible(model->columnOfField(BillPickerStore::costField()), false);
     AutoFitGridColumns(*DBGridDetail->view());
     SelectAllDetail(m_setup.linesTicked);
 }
 
-void DocumentPickerWindow::SelectAllDetail(bool ticked)
+void BillPickerWindow::SelectAllDetail(bool ticked)
 {
     QTableView *view = DBGridDetail->view();
     if (ticked && DBGridDetail->isOpen() && DBGridDetail->model()->rowCount() > 0)
@@ -240,7 +240,7 @@ void DocumentPickerWindow::SelectAllDetail(bool ticked)
         view->clearSelection();
 }
 
-DataSet DocumentPickerWindow::chosenLines() const
+DataSet BillPickerWindow::chosenLines() const
 {
     const DataSet &lines = DBGridDetail->model()->dataSet();
     DataSet chosen(lines.columns());
@@ -250,7 +250,7 @@ DataSet DocumentPickerWindow::chosenLines() const
     return chosen;
 }
 
-void DocumentPickerWindow::btnSelectClick()
+void BillPickerWindow::btnSelectClick()
 {
     if (!DBGrid->isOpen() || DBGrid->model()->rowCount() == 0) {
         ShowWarning(m_setup.noDocuments, kWarningTitle);

@@ -4,7 +4,7 @@
 #include "engine/core/Settings.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
-#include "windows/documents/DocumentPickerWindow.h"
+#include "windows/documents/BillPickerWindow.h"
 #include "windows/documents/TradeBillForm.h"
 #include "windows/widgets/OperatorRightsUi.h"
 
@@ -17,7 +17,7 @@
 #include <functional>
 
 // Helpers of the tests that drive entry forms.
-namespace DocumentForms {
+namespace BillForms {
 
 // The session the form tests work in: "now" is 2024-03-15 10:00, prices and amounts show two
 // decimals and quantities none, pages hold 50 rows; `operatorName` works with the admin's
@@ -75,11 +75,11 @@ inline void putLine(TfrmTradeBillForm &form, int row, const QString &code, const
 inline ScriptedResponder::Driver confirmAll()
 {
     return [](QDialog &dialog) {
-        auto *picker = dynamic_cast<DocumentPickerWindow *>(&dialog);
+        auto *picker = dynamic_cast<BillPickerWindow *>(&dialog);
         ASSERT_NE(picker, nullptr);
         picker->BitBtn1->click();
         picker->btnSelect->click();
     };
 }
 
-} // namespace DocumentForms
+} // namespace BillForms

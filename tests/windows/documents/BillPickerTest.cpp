@@ -1,8 +1,8 @@
 #include "engine/core/Clock.h"
 #include "engine/documents/BillError.h"
-#include "engine/documents/DocumentPickerStore.h"
+#include "engine/documents/BillPickerStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/ScriptedResponder.h"
 #include "windows/documents/Unit_SelectDBill.h"
 #include "windows/documents/Unit_SelectOtherBill.h"
@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
 namespace {
 
@@ -45,13 +45,13 @@ void click(QPushButton *button)
 }
 
 // Ticks or unticks one line the way the user does: a click on its row.
-void clickLine(DocumentPickerWindow &picker, int row)
+void clickLine(BillPickerWindow &picker, int row)
 {
     QTableView *view = picker.DBGridDetail->view();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 1)).center());
 }
 
-class DocumentPickerTest : public DmTest {
+class BillPickerTest : public DmTest {
 protected:
     void SetUp() override
     {
@@ -104,7 +104,7 @@ protected:
 
 // --- the statements ---------------------------------------------------------------------------
 
-TEST_F(DocumentPickerTest, OrdersOfferedAreTheApprovedOpenOrdersOfThePartnerAndKind)
+TEST_F(BillPickerTest, OrdersOfferedAreTheApprovedOpenOrdersOfThePartnerAndKind)
 {
     order("D1", "XS", "C001", true, 10, 4);
     order("D2", "XS", "C001", false, 10, 0);                    // not approved
@@ -114,17 +114,17 @@ TEST_F(DocumentPickerTest, OrdersOfferedAreTheApprovedOpenOrdersOfThePartnerAndK
     order("D6", "JH", "C001", true, 10, 0);                     // a purchase order
     order("D7", "XS", "C001", true, 10, 0, QDate(2024, 2, 29)); // before the period
 
-    const DataSet sales = DocumentPickerStore::openOrders(dm(), BillKind::customerOrder(), q("C001")).documents(kMarch);
+    const DataSet sales = BillPickerStore::openOrders(dm(), BillKind::customerOrder(), q("C001")).documents(kMarch);
     EXPECT_EQ(column(sales, kCode), (QStringList{q("D1"), q("D5")}));
     EXPECT_EQ(dec(sales.value(0, q("BILLQTY"))), dec("10"));
     EXPECT_EQ(dec(sales.value(0, q("BILLDHQTY"))), dec("4"));
     EXPECT_EQ(sales.value(0, q("CKNAME")).toString(), q("总仓"));
     EXPECT_EQ(dec(sales.value(0, q("WLMONEY"))), dec("3"));
 
-    const DataSet purchases = DocumentPickerStore::forOrderPicker(dm(), q("dh"), q("C001"), q("JH")).documents(kMarch);
+    const DataSet purchases = BillPickerStore::forOrderPicker(dm(), q("dh"), q("C001"), q("JH")).documents(kMarch);
     EXPECT_EQ(column(purchases, kCode), QStringList{q("D6")});
 
-    const DocumentPickerStore store = DocumentPickerStore::openOrders(dm(), BillKind::customerOrder(), q("C001"));
+    const BillPickerStore store = BillPickerStore::openOrders(dm(), BillKind::customerOrder(), q("C001"));
     const DataSet lines = store.lines(q(" D1 "));
     EXPECT_EQ(column(lines, q("SPCODE")), (QStringList{q("D1-G1"), q("D1-G2")})); // in line order
     EXPECT_EQ(dec(lines.value(0, q("SPQTY"))), dec("5"));
@@ -140,20 +140,20 @@ TEST_F(DocumentPickerTest, OrdersOfferedAreTheApprovedOpenOrdersOfThePartnerAndK
         << captions.join(QLatin1Char(' ')).toStdString();
 }
 
-TEST_F(DocumentPickerTest, BillsOfMaterialsOfferedAreInUseAndApproved)
+TEST_F(BillPickerTest, BillsOfMaterialsOfferedAreInUseAndApproved)
 {
     bom("B1", true, true);
     bom("B2", false, true); // no longer in use
     bom("B3", true, false); // not approved
 
-    const DocumentPickerStore store = DocumentPickerStore::forOrderPicker(dm(), q("Bom"), QString(), QString());
+    const BillPickerStore store = BillPickerStore::forOrderPicker(dm(), q("Bom"), QString(), QString());
     EXPECT_EQ(column(store.documents(kMarch), kCode), QStringList{q("B1")});
     const DataSet lines = store.lines(q("B1"));
     EXPECT_EQ(column(lines, q("SPCODE")), QStringList{q("M1")});
     EXPECT_EQ(dec(lines.value(0, q("SPQTY"))), dec("4"));
 }
 
-TEST_F(DocumentPickerTest, CopySourcesOfferEveryDocumentOfTheType)
+TEST_F(BillPickerTest, CopySourcesOfferEveryDocumentOfTheType)
 {
     trade("X1", "XS", true);
     trade("X2", "XS", false);
@@ -176,7 +176,7 @@ TEST_F(DocumentPickerTest, CopySourcesOfferEveryDocumentOfTheType)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
-        const DocumentPickerStore store = DocumentPickerStore::forCopyPicker(dm(), q(c.type));
+        const BillPickerStore store = BillPickerStore::forCopyPicker(dm(), q(c.type));
         const DataSet documents = store.documents(kMarch);
         ASSERT_EQ(column(documents, kCode), c.offered);
         const DataSet lines = store.lines(c.offered.first());
@@ -187,13 +187,13 @@ TEST_F(DocumentPickerTest, CopySourcesOfferEveryDocumentOfTheType)
     }
 }
 
-TEST_F(DocumentPickerTest, AnUnknownKindIsRefused)
+TEST_F(BillPickerTest, AnUnknownKindIsRefused)
 {
-    EXPECT_THROW(DocumentPickerStore::forCopyPicker(dm(), q("QQ")), BillError);
-    EXPECT_THROW(DocumentPickerStore::forCopyPicker(dm(), QString()), BillError);
-    EXPECT_THROW(DocumentPickerStore::forOrderPicker(dm(), q("XX"), q("C001"), q("XS")), BillError);
-    EXPECT_THROW(DocumentPickerStore::forOrderPicker(dm(), q("DH"), q("C001"), q("XT")), BillError);
-    EXPECT_THROW(DocumentPickerStore::openOrders(dm(), BillKind::salesDelivery(), q("C001")), BillError);
+    EXPECT_THROW(BillPickerStore::forCopyPicker(dm(), q("QQ")), BillError);
+    EXPECT_THROW(BillPickerStore::forCopyPicker(dm(), QString()), BillError);
+    EXPECT_THROW(BillPickerStore::forOrderPicker(dm(), q("XX"), q("C001"), q("XS")), BillError);
+    EXPECT_THROW(BillPickerStore::forOrderPicker(dm(), q("DH"), q("C001"), q("XT")), BillError);
+    EXPECT_THROW(BillPickerStore::openOrders(dm(), BillKind::salesDelivery(), q("C001")), BillError);
 
     // The picker says so as it opens, instead of offering nothing in silence.
     ScriptedResponder responder;
@@ -215,7 +215,7 @@ TEST_F(DocumentPickerTest, AnUnknownKindIsRefused)
 
 // --- the windows ------------------------------------------------------------------------------
 
-TEST_F(DocumentPickerTest, OrderLinesComeTickedAndConfirmingNeedsATickedLine)
+TEST_F(BillPickerTest, OrderLinesComeTickedAndConfirmingNeedsATickedLine)
 {
     order("D1", "XS", "C001", true, 10, 4);
     order("D7", "XS", "C001", true, 10, 0, QDate(2024, 2, 29)); // before the current month
@@ -228,7 +228,7 @@ TEST_F(DocumentPickerTest, OrderLinesComeTickedAndConfirmingNeedsATickedLine)
         offered = column(picker.DBGrid->model()->dataSet(), kCode);
         EXPECT_EQ(picker.chosenLines().rowCount(), 2);
         DataSetModel *lines = picker.DBGridDetail->model();
-        const int tick = lines->columnOfField(DocumentPickerWindow::tickField());
+        const int tick = lines->columnOfField(BillPickerWindow::tickField());
         EXPECT_EQ(lines->data(lines->index(1, tick), Qt::CheckStateRole), QVariant(Qt::Checked));
         EXPECT_FALSE(picker.DBGridDetail->isColumnVisible(lines->columnOfField(q("SPINPRICE"))));
         EXPECT_EQ(lines->headerData(lines->columnOfField(q("SPQTY")), Qt::Horizontal).toString(), q("订货数量"));
@@ -258,7 +258,7 @@ TEST_F(DocumentPickerTest, OrderLinesComeTickedAndConfirmingNeedsATickedLine)
     EXPECT_EQ(column(picker.chosenLines(), q("SPCODE")), QStringList{q("D1-G2")});
 }
 
-TEST_F(DocumentPickerTest, LinesFollowTheCurrentDocument)
+TEST_F(BillPickerTest, LinesFollowTheCurrentDocument)
 {
     order("D1", "XS", "C001", true, 10, 4, QDate(2024, 3, 5));
     order("D5", "XS", "C001", true, 10, 0, QDate(2024, 3, 9));
@@ -307,7 +307,7 @@ TEST_F(DocumentPickerTest, LinesFollowTheCurrentDocument)
     EXPECT_EQ(column(picker.chosenLines(), q("SPCODE")), (QStringList{q("D5-G1"), q("D5-G2")}));
 }
 
-TEST_F(DocumentPickerTest, OtherDocumentLinesComeUntickedAndTheTickedOnesAreChosen)
+TEST_F(BillPickerTest, OtherDocumentLinesComeUntickedAndTheTickedOnesAreChosen)
 {
     stock("R1", "RK", false);
 
@@ -336,14 +336,14 @@ TEST_F(DocumentPickerTest, OtherDocumentLinesComeUntickedAndTheTickedOnesAreChos
     EXPECT_EQ(column(picker.chosenLines(), q("SPCODE")), QStringList{q("R1-G2")});
 }
 
-TEST_F(DocumentPickerTest, WithoutDocumentsConfirmingIsRefused)
+TEST_F(BillPickerTest, WithoutDocumentsConfirmingIsRefused)
 {
     order("D1", "XS", "C002", true, 10, 0); // another customer's
     trade("X1", "XS", true);                // not a receipt
 
     struct Case {
         const char *picker;
-        std::function<std::unique_ptr<DocumentPickerWindow>()> make;
+        std::function<std::unique_ptr<BillPickerWindow>()> make;
         const char *message;
     };
     const Case cases[] = {
@@ -353,14 +353,14 @@ TEST_F(DocumentPickerTest, WithoutDocumentsConfirmingIsRefused)
              p->FstrBillType = q("DH");
              p->FstrCusCode = q("C001");
              p->FDBillType = q("XS");
-             return std::unique_ptr<DocumentPickerWindow>(std::move(p));
+             return std::unique_ptr<BillPickerWindow>(std::move(p));
          },
          "没有信息。"},
         {"other documents",
          [] {
              auto p = std::make_unique<TfrmSelectOtherBill>();
              p->FstrBillType = q("JH");
-             return std::unique_ptr<DocumentPickerWindow>(std::move(p));
+             return std::unique_ptr<BillPickerWindow>(std::move(p));
          },
          "没有单据信息。"},
     };
@@ -368,13 +368,13 @@ TEST_F(DocumentPickerTest, WithoutDocumentsConfirmingIsRefused)
         SCOPED_TRACE(c.picker);
         ScriptedResponder responder;
         responder.answerBy([](QDialog &dialog) {
-            auto &picker = dynamic_cast<DocumentPickerWindow &>(dialog);
+            auto &picker = dynamic_cast<BillPickerWindow &>(dialog);
             click(picker.btnSelect);
             EXPECT_TRUE(picker.isVisible());
             QTest::keyClick(&picker, Qt::Key_Escape);
         });
         responder.answerYes();
-        const std::unique_ptr<DocumentPickerWindow> picker = c.make();
+        const std::unique_ptr<BillPickerWindow> picker = c.make();
         EXPECT_EQ(picker->ShowModal(), QDialog::Rejected);
         EXPECT_FALSE(picker->chose());
         ASSERT_EQ(responder.shown().size(), 2u);

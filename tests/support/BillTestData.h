@@ -21,7 +21,7 @@ inline void PrintTo(const Decimal &value, std::ostream *os)
 }
 
 // Documents and values the document tests build their cases from.
-namespace DocumentTestData {
+namespace BillTestData {
 
 inline Decimal dec(const char *text)
 {
@@ -107,4 +107,4 @@ QString refusalOf(Fn &&fn)
     return QString();
 }
 
-} // namespace DocumentTestData
+} // namespace BillTestData

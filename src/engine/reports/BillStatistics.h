@@ -14,7 +14,7 @@ struct BillKind;
 // The statistics of the document families: the goods lines of one or two kinds of documents summed
 // per group, each kind in columns of its own (nothing is netted). The goods columns are the lines'
 // own copies; a goods item renamed between two documents, or a partner, gives a row per name.
-namespace DocumentStatistics {
+namespace BillStatistics {
 
 // What the rows are grouped by before the goods: the partner (CUSCODE, CUSNAME) or the department
 // (CLASSNAME of the header's DEPTID; a document without a department is left out), the handler
@@ -43,4 +43,4 @@ QStringList goodsColumns();
 // The group's columns, the goods columns, then the sums; ordered by the group and goods columns.
 DataSet rows(Tdm &dm, const Query &query);
 
-} // namespace DocumentStatistics
+} // namespace BillStatistics

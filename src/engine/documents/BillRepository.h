@@ -8,9 +8,9 @@
 // Where the documents of a kind are kept: each stored, rewritten, deleted and read whole. The
 // trade, stock and production kinds keep theirs in the kind's document store; receipts and
 // payments in theirs, which checks the documents their lines settle first.
-class DocumentStore {
+class BillRepository {
 public:
-    virtual ~DocumentStore() = default;
+    virtual ~BillRepository() = default;
 
     // Stores a new document under a newly drawn number and returns the number.
     virtual QString saveNew(const Bill &bill, const QString &operatorName) = 0;

@@ -1,13 +1,13 @@
-#include "engine/reports/DocumentStatistics.h"
+#include "engine/reports/BillStatistics.h"
 
 #include "engine/documents/BillKind.h"
 #include "engine/documents/MovementTotals.h"
-#include "engine/reports/DocumentLinePages.h"
+#include "engine/reports/BillLinePages.h"
 #include "engine/reports/GroupedSums.h"
 
 #include <algorithm>
 
-namespace DocumentStatistics {
+namespace BillStatistics {
 
 QStringList goodsColumns()
 {
@@ -80,11 +80,11 @@ DataSet rows(Tdm &dm, const Query &query)
         }
         if (totals && query.approved == true)
             continue;
-        DocumentLineQuery rows;
+        BillLineQuery rows;
         rows.headerTable = kind.headerTable;
         rows.headerJoins = headerJoins;
         rows.linesTable = kind.linesTable;
-        rows.lineJoins = DocumentLineQuery::kGoodsJoin;
+        rows.lineJoins = BillLineQuery::kGoodsJoin;
         rows.kindColumn = QStringLiteral("BILLTYPE");
         rows.kindValue = kind.billType;
         rows.days = query.days;
@@ -97,4 +97,4 @@ DataSet rows(Tdm &dm, const Query &query)
     return sums.rows(dm);
 }
 
-} // namespace DocumentStatistics
+} // namespace BillStatistics

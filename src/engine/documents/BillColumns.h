@@ -20,7 +20,7 @@ struct ColumnPick {
 // The columns of the document tables as the document lists show them, each described once: its
 // caption, its width and whether the footer sums it. A list names the columns it shows in its
 // order and says only what it shows otherwise (a supplier where the catalogue has a customer).
-namespace DocumentColumns {
+namespace BillColumns {
 // The header columns (and the product of a document that names one).
 const QList<GridColumn> &headerCatalogue();
 // The line columns.
@@ -29,4 +29,4 @@ const QList<GridColumn> &lineCatalogue();
 // it does not describe.
 QList<GridColumn> header(std::initializer_list<ColumnPick> picks);
 QList<GridColumn> line(std::initializer_list<ColumnPick> picks);
-} // namespace DocumentColumns
+} // namespace BillColumns

@@ -1,4 +1,4 @@
-#include "engine/documents/DocumentPickerStore.h"
+#include "engine/documents/BillPickerStore.h"
 
 #include "engine/core/SqlStatement.h"
 #include "engine/core/UnitDm.h"
@@ -64,20 +64,20 @@ const QString kSpInPrice = QStringLiteral("SPINPRICE");
 
 } // namespace
 
-const QString &DocumentPickerStore::costField()
+const QString &BillPickerStore::costField()
 {
     return kSpInPrice;
 }
 
-DocumentPickerStore::DocumentPickerStore(Tdm &dm, QString documentsSql, QList<GridColumn> documentColumns,
-                                         QVariantList documentValues, QString linesSql, QList<GridColumn> lineColumns)
+BillPickerStore::BillPickerStore(Tdm &dm, QString documentsSql, QList<GridColumn> documentColumns,
+                                 QVariantList documentValues, QString linesSql, QList<GridColumn> lineColumns)
     : m_dm(&dm), m_documentsSql(std::move(documentsSql)), m_documentColumns(std::move(documentColumns)),
       m_documentValues(std::move(documentValues)), m_linesSql(std::move(linesSql)),
       m_lineColumns(std::move(lineColumns))
 {
 }
 
-DocumentPickerStore DocumentPickerStore::openOrders(Tdm &dm, const BillKind &orderKind, const QString &partnerCode)
+BillPickerStore BillPickerStore::openOrders(Tdm &dm, const BillKind &orderKind, const QString &partnerCode)
 {
     if (!isTable(orderKind, "DBILL") || orderKind.billType.isEmpty())
         throw BillError(QStringLiteral("不是订单类型：") + orderKind.code);
@@ -110,11 +110,11 @@ DocumentPickerStore DocumentPickerStore::openOrders(Tdm &dm, const BillKind &ord
         documentsOf(header, orderKind.headerTable,
                     QStringLiteral("BILLTYPE = ? AND CUSCODE = ? AND ISSH = TRUE AND BILLQTY <> BILLDHQTY"));
     const Selection orderLines = linesOf(lines, orderKind.linesTable);
-    return DocumentPickerStore(dm, documents.sql, documents.columns, {orderKind.billType, partnerCode.trimmed()},
-                               orderLines.sql, orderLines.columns);
+    return BillPickerStore(dm, documents.sql, documents.columns, {orderKind.billType, partnerCode.trimmed()},
+                           orderLines.sql, orderLines.columns);
 }
 
-DocumentPickerStore DocumentPickerStore::billsOfMaterials(Tdm &dm)
+BillPickerStore BillPickerStore::billsOfMaterials(Tdm &dm)
 {
     const BillKind &kind = BillKind::billOfMaterials();
     const Selection header = selectList({{"BILLCODE", "单据编号"},
@@ -146,10 +146,10 @@ DocumentPickerStore DocumentPickerStore::billsOfMaterials(Tdm &dm)
     const Selection documents =
         documentsOf(header, kind.headerTable, QStringLiteral("BILLSTATE = TRUE AND ISSH = TRUE"));
     const Selection materials = linesOf(lines, kind.linesTable);
-    return DocumentPickerStore(dm, documents.sql, documents.columns, {}, materials.sql, materials.columns);
+    return BillPickerStore(dm, documents.sql, documents.columns, {}, materials.sql, materials.columns);
 }
 
-DocumentPickerStore DocumentPickerStore::copySource(Tdm &dm, const BillKind &kind)
+BillPickerStore BillPickerStore::copySource(Tdm &dm, const BillKind &kind)
 {
     Selection header;
     if (isTable(kind, "BUSBILL"))
@@ -222,11 +222,11 @@ DocumentPickerStore DocumentPickerStore::copySource(Tdm &dm, const BillKind &kin
                                {GridColumn{kSpInPrice, kSpInPrice}}};
     const Selection documents = documentsOf(header, kind.headerTable, QStringLiteral("BILLTYPE = ?"));
     lines = linesOf(lines, kind.linesTable);
-    return DocumentPickerStore(dm, documents.sql, documents.columns, {kind.billType}, lines.sql, lines.columns);
+    return BillPickerStore(dm, documents.sql, documents.columns, {kind.billType}, lines.sql, lines.columns);
 }
 
-DocumentPickerStore DocumentPickerStore::forOrderPicker(Tdm &dm, const QString &mode, const QString &partnerCode,
-                                                        const QString &orderType)
+BillPickerStore BillPickerStore::forOrderPicker(Tdm &dm, const QString &mode, const QString &partnerCode,
+                                                const QString &orderType)
 {
     const QString m = mode.trimmed();
     if (m.compare(QLatin1String("BOM"), Qt::CaseInsensitive) == 0)
@@ -240,7 +240,7 @@ DocumentPickerStore DocumentPickerStore::forOrderPicker(Tdm &dm, const QString &
     throw BillError(QStringLiteral("未知的订单类型：") + orderType);
 }
 
-DocumentPickerStore DocumentPickerStore::forCopyPicker(Tdm &dm, const QString &billType)
+BillPickerStore BillPickerStore::forCopyPicker(Tdm &dm, const QString &billType)
 {
     const BillKind *kind = BillKind::ofCopySource(billType);
     if (!kind)
@@ -248,14 +248,14 @@ DocumentPickerStore DocumentPickerStore::forCopyPicker(Tdm &dm, const QString &b
     return copySource(dm, *kind);
 }
 
-DataSet DocumentPickerStore::documents(const DatePeriod &period) const
+DataSet BillPickerStore::documents(const DatePeriod &period) const
 {
     QVariantList values = m_documentValues;
     values << period.begin << period.end;
     return Sql::fetch(m_dm->database(), m_documentsSql, values);
 }
 
-DataSet DocumentPickerStore::lines(const QString &billCode) const
+DataSet BillPickerStore::lines(const QString &billCode) const
 {
     return Sql::fetch(m_dm->database(), m_linesSql, {billCode.trimmed()});
 }

@@ -29,7 +29,7 @@ struct LineAnchor {
 //
 // The header is alias a, the lines b; headerJoins and lineJoins add tables to both (their aliases
 // are the caller's). Conditions name those aliases.
-struct DocumentLineQuery {
+struct BillLineQuery {
     // The goods of the lines, joined as c: a line whose goods are gone is left out.
     static inline const QString kGoodsJoin = QStringLiteral(" JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
 

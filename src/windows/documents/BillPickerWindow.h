@@ -2,7 +2,7 @@
 
 #include "engine/core/DataSet.h"
 #include "engine/core/ListFilter.h"
-#include "engine/documents/DocumentPickerStore.h"
+#include "engine/documents/BillPickerStore.h"
 #include "windows/widgets/UnitBaseForm.h"
 
 #include <QString>
@@ -19,13 +19,13 @@ class QPushButton;
 // and the ticked lines a caller takes are one document's. The caller sets the picker's fields,
 // shows it through ShowModal() and, when chose() is true, reads chosenHeader() and
 // chosenLines().
-class DocumentPickerWindow : public TfrmBase {
+class BillPickerWindow : public TfrmBase {
     Q_OBJECT
 public:
     // The field of the lower grid that shows a line's tick.
     static const QString &tickField(); // "选择"
 
-    ~DocumentPickerWindow() override;
+    ~BillPickerWindow() override;
 
     // Shows the picker modally (through the modal seam); returns its result code.
     int ShowModal();
@@ -71,10 +71,10 @@ protected:
         QString noLines;
         bool linesTicked; // a document's lines come ticked
     };
-    DocumentPickerWindow(const Setup &setup, QWidget *parent);
+    BillPickerWindow(const Setup &setup, QWidget *parent);
 
     // The statements for the picker's fields; throws for a picker the store does not know.
-    virtual DocumentPickerStore makeStore() const = 0;
+    virtual BillPickerStore makeStore() const = 0;
 
     void showEvent(QShowEvent *event) override;
 
@@ -87,7 +87,7 @@ private:
     void clearDocuments();
 
     Setup m_setup;
-    std::optional<DocumentPickerStore> m_store;
+    std::optional<BillPickerStore> m_store;
     DataSet m_header;
     int m_linesRow = -1;    // dataset row of the document whose lines are shown
     bool m_loading = false; // the documents are being replaced

@@ -1,4 +1,4 @@
-#include "engine/documents/DocumentColumns.h"
+#include "engine/documents/BillColumns.h"
 
 #include <QSet>
 
@@ -8,10 +8,9 @@
 
 namespace {
 
-TEST(DocumentColumnsTest, EachColumnIsDescribedOnceWithACaptionAndAWidth)
+TEST(BillColumnsTest, EachColumnIsDescribedOnceWithACaptionAndAWidth)
 {
-    for (const QList<GridColumn> *catalogue :
-         {&DocumentColumns::headerCatalogue(), &DocumentColumns::lineCatalogue()}) {
+    for (const QList<GridColumn> *catalogue : {&BillColumns::headerCatalogue(), &BillColumns::lineCatalogue()}) {
         QSet<QString> names;
         for (const GridColumn &column : *catalogue) {
             SCOPED_TRACE(column.fieldName.toStdString());
@@ -24,9 +23,9 @@ TEST(DocumentColumnsTest, EachColumnIsDescribedOnceWithACaptionAndAWidth)
     }
 }
 
-TEST(DocumentColumnsTest, AGridTakesTheCataloguesColumnsInItsOrderWithWhatItShowsOtherwise)
+TEST(BillColumnsTest, AGridTakesTheCataloguesColumnsInItsOrderWithWhatItShowsOtherwise)
 {
-    const QList<GridColumn> columns = DocumentColumns::header({
+    const QList<GridColumn> columns = BillColumns::header({
         {"YSMONEY", QStringLiteral("应付金额")},
         {"BILLCODE"},
         {"CUSCODE", {}, 90},
@@ -41,8 +40,8 @@ TEST(DocumentColumnsTest, AGridTakesTheCataloguesColumnsInItsOrderWithWhatItShow
     EXPECT_EQ(columns[2].title, QStringLiteral("客户编码"));
     EXPECT_EQ(columns[3].footer, FooterValueType::None);
     // A header column is no line column, and a name nobody described is a fault.
-    EXPECT_THROW(DocumentColumns::line({{"BILLCODE"}}), std::logic_error);
-    EXPECT_THROW(DocumentColumns::header({{"BILLCOD"}}), std::logic_error);
+    EXPECT_THROW(BillColumns::line({{"BILLCODE"}}), std::logic_error);
+    EXPECT_THROW(BillColumns::header({{"BILLCOD"}}), std::logic_error);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-#include "DocumentForms.h"
+#include "BillForms.h"
 #include "engine/core/Clock.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillStore.h"
+#include "support/BillTestData.h"
 #include "support/DmTest.h"
-#include "support/DocumentTestData.h"
 #include "support/FormTesting.h"
 #include "support/ScriptedResponder.h"
 #include "windows/documents/production/Unit_BOM.h"
@@ -33,21 +33,21 @@
 
 // The texts the document windows show where the kinds differ from one another.
 
-using namespace DocumentTestData;
+using namespace BillTestData;
 
-using DocumentForms::whileShown;
+using BillForms::whileShown;
 using FormTesting::q;
 
 namespace {
 
 const QString kMain = q("总仓");
 
-class DocumentTextsTest : public DmTest {
+class BillTextsTest : public DmTest {
 protected:
     void SetUp() override
     {
         DmTest::SetUp();
-        DocumentForms::startFormSession(q("审核员"), kMain);
+        BillForms::startFormSession(q("审核员"), kMain);
         execSql(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (?, TRUE)"), {kMain});
         execSql(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPSN) VALUES ('G1', ?, TRUE, '6901')"),
                 {q("商品G1")});
@@ -111,7 +111,7 @@ private:
     bool m_heldTransaction = false;
 };
 
-TEST_F(DocumentTextsTest, AFailedUnapprovalSaysQuShenForOrdersAndBillsOfMaterialsAndQuShenHeForTheRest)
+TEST_F(BillTextsTest, AFailedUnapprovalSaysQuShenForOrdersAndBillsOfMaterialsAndQuShenHeForTheRest)
 {
     const struct {
         const char *kind;
@@ -148,7 +148,7 @@ TEST_F(DocumentTextsTest, AFailedUnapprovalSaysQuShenForOrdersAndBillsOfMaterial
     }
 }
 
-TEST_F(DocumentTextsTest, AnApprovalThatCannotStartSaysProcessingFailedInAFormWarningAndAListError)
+TEST_F(BillTextsTest, AnApprovalThatCannotStartSaysProcessingFailedInAFormWarningAndAListError)
 {
     const QString code = saveDocument(BillKind::salesDelivery());
 
@@ -181,7 +181,7 @@ TEST_F(DocumentTextsTest, AnApprovalThatCannotStartSaysProcessingFailedInAFormWa
     EXPECT_FALSE(scalar(QStringLiteral("SELECT ISSH FROM BUSBILL WHERE BILLCODE = ?"), {code}).toBool());
 }
 
-TEST_F(DocumentTextsTest, AStockTakeLineWithoutItsCountNamesTheCountedQuantity)
+TEST_F(BillTextsTest, AStockTakeLineWithoutItsCountNamesTheCountedQuantity)
 {
     TfrmKCPDBill form;
     whileShown(
@@ -203,7 +203,7 @@ TEST_F(DocumentTextsTest, AStockTakeLineWithoutItsCountNamesTheCountedQuantity)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PDBILL")).toInt(), 0);
 }
 
-TEST_F(DocumentTextsTest, TheBillOfMaterialsFormSaysWhatItIsFor)
+TEST_F(BillTextsTest, TheBillOfMaterialsFormSaysWhatItIsFor)
 {
     TfrmBOMBill form;
     whileShown(

@@ -1,4 +1,4 @@
-#include "engine/documents/DocumentColumns.h"
+#include "engine/documents/BillColumns.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -28,7 +28,7 @@ QList<GridColumn> picked(const QList<GridColumn> &catalogue, std::initializer_li
 
 } // namespace
 
-namespace DocumentColumns {
+namespace BillColumns {
 
 const QList<GridColumn> &headerCatalogue()
 {
@@ -122,4 +122,4 @@ QList<GridColumn> line(std::initializer_list<ColumnPick> picks)
     return picked(lineCatalogue(), picks);
 }
 
-} // namespace DocumentColumns
+} // namespace BillColumns
