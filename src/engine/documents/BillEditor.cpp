@@ -155,12 +155,10 @@ BillTotals BillEditor::totals() const
     return totals;
 }
 
-std::optional<BillProblem> BillEditor::headerProblem() const
+std::optional<BillProblem> BillEditor::ruleProblem(const QList<HeaderRule> &rules) const
 {
     const BillParty &party = m_entry.party;
-    if (m_header.handler.trimmed().isEmpty())
-        return BillProblem{QStringLiteral("BILLMAN"), QStringLiteral("请选择经手人。")};
-    for (const HeaderRule &rule : m_entry.headerRules) {
+    for (const HeaderRule &rule : rules) {
         const QVariant value =
             rule.column == party.warehouseColumn ? QVariant(m_header.warehouse) : m_header.own.value(rule.column);
         bool broken = false;
@@ -183,10 +181,39 @@ std::optional<BillProblem> BillEditor::headerProblem() const
             return BillProblem{column, rule.refusal};
         }
     }
+    return std::nullopt;
+}
+
+std::optional<BillProblem> BillEditor::headerProblem() const
+{
+    const BillParty &party = m_entry.party;
+    if (m_header.handler.trimmed().isEmpty())
+        return BillProblem{QStringLiteral("BILLMAN"), QStringLiteral("请选择经手人。")};
+    if (auto problem = ruleProblem(m_entry.headerRules))
+        return problem;
     if (party.presence == BillParty::Presence::Required && m_header.partner.isEmpty())
         return BillProblem{kPartnerCode, party.choose};
     if (party.hasWarehouse && m_header.warehouse.trimmed().isEmpty())
         return BillProblem{party.warehouseColumn, party.warehouseMissing};
+    return std::nullopt;
+}
+
+std::optional<BillProblem> BillEditor::goodsWarehouseProblem() const
+{
+    const BillParty &party = m_entry.party;
+    if (party.hasWarehouse && party.warehouseForGoods && m_header.warehouse.trimmed().isEmpty())
+        return BillProblem{party.warehouseColumn, party.chooseWarehouse};
+    return std::nullopt;
+}
+
+std::optional<BillProblem> BillEditor::goodsEntryProblem() const
+{
+    if (auto problem = goodsWarehouseProblem())
+        return problem;
+    if (auto problem = ruleProblem(m_entry.goodsRules))
+        return problem;
+    if (m_entry.party.neededForGoods && m_header.partner.isEmpty())
+        return BillProblem{kPartnerCode, m_entry.party.choose};
     return std::nullopt;
 }
 

@@ -116,6 +116,11 @@ public:
     // does not cover, lines incomplete, a goods item on two lines of a kind that holds each once,
     // and goods codes no goods record has. Reads the goods and the balance. Throws SqlError.
     std::optional<BillProblem> problem(Tdm &dm) const;
+    // Why goods cannot be entered yet: the warehouse they are entered for, what else the kind
+    // needs first (a transfer's receiving warehouse), and the partner whose prices they take.
+    std::optional<BillProblem> goodsEntryProblem() const;
+    // The warehouse part of it alone (goods looked up by a code typed into the grid).
+    std::optional<BillProblem> goodsWarehouseProblem() const;
     // What to ask before saving a kind that issues goods, with the stock question on: one
     // question for each line whose quantity its warehouse's stock does not cover, in line order.
     // Throws SqlError.
@@ -144,6 +149,7 @@ private:
     // The header column of the lines' amount total: BILLMONEY, a product's cost amount SPMONEY.
     QString moneyTotalColumn() const;
     std::optional<BillProblem> headerProblem() const;
+    std::optional<BillProblem> ruleProblem(const QList<HeaderRule> &rules) const;
     std::unique_ptr<BillRepository> store(Tdm &dm) const;
 };
 

@@ -84,11 +84,13 @@ QHash<QString, BillEntry> makeEntries()
     issuing.warehouseMissing = QStringLiteral("请选择调出仓库");
     issuing.defaultWarehouse = false;
     const QString receiving = QStringLiteral("INCK");
-    entries[BillKind::warehouseTransfer().code] =
+    BillEntry transfer =
         stockEntry(issuing, {receiving},
                    {{receiving, HeaderRule::Test::Filled, QStringLiteral("请选择调入仓库")},
                     {receiving, HeaderRule::Test::OtherThanWarehouse, QStringLiteral("调出与调入仓库不能相同")}},
                    kIssueQuestion);
+    transfer.goodsRules = {{receiving, HeaderRule::Test::Filled, QStringLiteral("请选择调入仓库。")}};
+    entries[BillKind::warehouseTransfer().code] = transfer;
 
     BillEntry stockTake =
         stockEntry(BillParty::warehouseOnly(QStringLiteral("盘点仓库"), QStringLiteral("PD")), {}, {});

@@ -73,6 +73,9 @@ struct BillEntry {
     QStringList ownColumns = {};
     // Checked after the handler and before the partner, in this order.
     QList<HeaderRule> headerRules = {};
+    // What goods entry needs besides the warehouse and the partner (a transfer's receiving
+    // warehouse), checked between them.
+    QList<HeaderRule> goodsRules = {};
     // Asked for each line whose quantity the stock does not cover ("%1": the goods code); empty:
     // the kind asks nothing.
     QString stockQuestion = {};

@@ -4,19 +4,12 @@
 #include "engine/documents/TakenLines.h"
 #include "windows/documents/Unit_SelectOtherBill.h"
 #include "windows/masterdata/Unit_Group.h"
-#include "windows/widgets/CommonDialogs.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-
-namespace {
-
-const QString kInfoTitle = QStringLiteral("友情提示");
-
-} // namespace
 
 namespace StockBillForms {
 
@@ -151,14 +144,4 @@ void TfrmTransferBill::goToOwnField(const QString &column)
         return;
     cbbInStock->setFocus();
     cbbInStock->showPopup();
-}
-
-bool TfrmTransferBill::ownGoodsPrecondition()
-{
-    if (!receivingWarehouse().isEmpty())
-        return true;
-    ShowInfo(QStringLiteral("请选择调入仓库。"), kInfoTitle);
-    cbbInStock->setFocus();
-    cbbInStock->showPopup();
-    return false;
 }

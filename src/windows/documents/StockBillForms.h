@@ -66,7 +66,6 @@ protected:
     QList<QWidget *> ownInputs() const override;
     QList<std::pair<QLabel *, const char *>> ownCaptionLabels() const override;
     void goToOwnField(const QString &column) override;
-    bool ownGoodsPrecondition() override;
 
 private:
     QString receivingWarehouse() const;

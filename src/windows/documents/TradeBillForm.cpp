@@ -520,10 +520,12 @@ bool TfrmTradeBillForm::CheckBill()
     return true;
 }
 
-void TfrmTradeBillForm::goToField(const QString &column)
+void TfrmTradeBillForm::goToField(const QString &column, bool openPicker)
 {
     if (column == QLatin1String("BILLMAN"))
         edtEmpRightButtonClick();
+    else if (column == QLatin1String("CUSCODE") && !openPicker)
+        edtCustom->setFocus();
     else if (column == QLatin1String("CUSCODE"))
         edtCustomRightButtonClick();
     else if (party().hasWarehouse && column == party().warehouseColumn)
@@ -606,18 +608,25 @@ void TfrmTradeBillForm::dropDownWarehouses()
     cbbStock->showPopup();
 }
 
+void TfrmTradeBillForm::writeGoodsEntryHeader()
+{
+    BillHeader &h = m_editor.header();
+    h.warehouse = warehouse();
+    BillRow own;
+    try {
+        collectOwnHeader(own);
+        h.own = own;
+    } catch (const std::exception &) {
+        // A field of the form's own that is no number yet is for the save to say.
+    }
+}
+
 bool TfrmTradeBillForm::warehouseAndCustomerChosen()
 {
-    if (party().hasWarehouse && party().warehouseForGoods && warehouse().isEmpty()) {
-        ShowInfo(party().chooseWarehouse, kInfoTitle);
-        dropDownWarehouses();
-        return false;
-    }
-    if (!ownGoodsPrecondition())
-        return false;
-    if (party().neededForGoods && m_editor.header().partner.isEmpty()) {
-        ShowInfo(party().choose, kInfoTitle);
-        edtCustom->setFocus();
+    writeGoodsEntryHeader();
+    if (const std::optional<BillProblem> problem = m_editor.goodsEntryProblem()) {
+        ShowInfo(problem->text, kInfoTitle);
+        goToField(problem->column, false);
         return false;
     }
     return true;
@@ -734,9 +743,10 @@ void TfrmTradeBillForm::strGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
     if (text.isEmpty())
         return;
     Key = 0;
-    if (party().hasWarehouse && party().warehouseForGoods && warehouse().isEmpty()) {
-        ShowInfo(party().chooseWarehouse, kInfoTitle);
-        dropDownWarehouses();
+    m_editor.header().warehouse = warehouse();
+    if (const std::optional<BillProblem> problem = m_editor.goodsWarehouseProblem()) {
+        ShowInfo(problem->text, kInfoTitle);
+        goToField(problem->column, false);
         return;
     }
     pickGoods(true, text);

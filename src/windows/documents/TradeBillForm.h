@@ -142,8 +142,6 @@ protected:
     // Takes the operator to a field of the form's own that a refused save names (opens its
     // picker or drops its list down).
     virtual void goToOwnField(const QString &column);
-    // The form's own condition for entering goods, after the warehouse's (false: it said why).
-    virtual bool ownGoodsPrecondition() { return true; }
     // The totals of the lines were recalculated (not when a stored document is shown).
     virtual void linesTotalled(const BillTotals &totals) { Q_UNUSED(totals); }
     // The button at the end of a header field that opens its picker.
@@ -163,7 +161,8 @@ protected:
     // the field by its label.
     static Decimal fieldNumber(const QLineEdit *edit, const QLabel *label);
     void dropDownWarehouses();
-    // The goods button and the scan field need both; a missing one is said and focused.
+    // Goods can be entered: the warehouse, the partner and what else the kind needs first are
+    // chosen; a missing one is said and focused.
     bool warehouseAndCustomerChosen();
     void showModal();
     // Every line replaced by lines taken from another document, then the totals.
@@ -183,8 +182,11 @@ private:
     // Writes what the header shows into the document. Throws on an amount that is no number.
     void writeHeader();
     void forgetPartner();
-    // Takes the operator to the field a refused save names.
-    void goToField(const QString &column);
+    // Takes the operator to the field a refused save or goods entry names; a partner's picker
+    // opens only for a save.
+    void goToField(const QString &column, bool openPicker = true);
+    // Writes the header values goods entry looks at (the warehouse, the form's own fields).
+    void writeGoodsEntryHeader();
     void showTotals(const BillTotals &totals);
     // Goods chosen in a picker go into the grid, which then takes the quantity.
     void pickGoods(bool prepared, const QString &searchText);

@@ -215,6 +215,34 @@ TEST_F(BillEditorTest, EveryKindRefusesWhatItsEntryAsksForInTheFixedOrder)
     }
 }
 
+TEST_F(BillEditorTest, GoodsAreEnteredOnceTheWarehouseWhatTheKindNeedsFirstAndThePartnerAreChosen)
+{
+    const struct {
+        const BillKind &kind;
+        Break breakIt;
+        const char *expected; // "column:text"; empty: goods can be entered
+    } cases[] = {
+        {BillKind::salesDelivery(), [](BillEditor &e) { e.header().warehouse.clear(); }, "CKNAME:请选择仓库。"},
+        {BillKind::salesDelivery(), [](BillEditor &e) { e.header().partner = BillPartner(); }, "CUSCODE:请选择客户。"},
+        // A supplier is asked for at saving only.
+        {BillKind::purchaseReceipt(), [](BillEditor &e) { e.header().partner = BillPartner(); }, ""},
+        {BillKind::warehouseTransfer(), [](BillEditor &e) { clearOwn(e, "INCK"); }, "INCK:请选择调入仓库。"},
+        {BillKind::warehouseTransfer(), [](BillEditor &e) { e.header().warehouse.clear(); }, "OUTCK:请选择调出仓库。"},
+        {BillKind::stockTake(), [](BillEditor &e) { e.header().warehouse.clear(); }, "CKNAME:请选择仓库。"},
+        // The materials name warehouses of their own.
+        {BillKind::assembly(), [](BillEditor &e) { e.header().warehouse.clear(); }, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind.code.toStdString() + " " + c.expected);
+        BillEditor editor(c.kind);
+        complete(editor);
+        EXPECT_EQ(editor.goodsEntryProblem(), std::nullopt);
+        c.breakIt(editor);
+        const std::optional<BillProblem> problem = editor.goodsEntryProblem();
+        EXPECT_EQ(problem ? problem->column + QLatin1Char(':') + problem->text : QString(), q(c.expected));
+    }
+}
+
 TEST_F(BillEditorTest, GoodsCodesNoGoodsCarriesAreRefusedAndLinesShortOfStockAsked)
 {
     execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, ?, ?, ?)"),
