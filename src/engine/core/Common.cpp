@@ -43,18 +43,6 @@ QString SqlBeforeWhere(const QString &sql)
     return at < 0 ? sql : upper.left(at);
 }
 
-QString GetLeftStr(const QString &text, const QString &separator)
-{
-    const qsizetype at = separator.isEmpty() ? -1 : text.indexOf(separator);
-    return at < 0 ? QString() : text.left(at);
-}
-
-QString GetRightStr(const QString &text, const QString &separator)
-{
-    const qsizetype at = separator.isEmpty() ? -1 : text.indexOf(separator);
-    return at < 0 ? QString() : text.mid(at + separator.size());
-}
-
 QString MoneyToChinese(Decimal amount)
 {
     static const QString digits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");

@@ -18,10 +18,6 @@ QDate LastDayOfMonth(const QDate &date);
 // The statement before its first "WHERE", upper-cased; a statement without one unchanged.
 QString SqlBeforeWhere(const QString &sql);
 
-// Text before / after the first separator; empty when the separator is absent.
-QString GetLeftStr(const QString &text, const QString &separator);
-QString GetRightStr(const QString &text, const QString &separator);
-
 // The amount rounded to fen in capital numerals, every digit with its unit:
 // 100 gives "壹佰零拾零元零角零分".
 QString MoneyToChinese(Decimal amount);

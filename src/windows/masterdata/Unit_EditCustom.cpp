@@ -163,7 +163,7 @@ Partner TfrmEditCustom::gather(const QString &code) const
     p.fax = edtFax->text().trimmed();
     p.email = edtEmail->text().trimmed();
     p.priceSource = cbbPrice->currentText().trimmed();
-    p.classId = GetLeftStr(edtClass->text(), QStringLiteral(")")).trimmed().toInt();
+    p.classId = m_classId;
     p.url = edtUrl->text().trimmed();
     p.bank = edtBank->text().trimmed();
     p.accNo = edtAcc->text().trimmed();
@@ -266,7 +266,7 @@ void TfrmEditCustom::EditRecord(const QString &ACode)
     edtTax->setText(p.taxNo);
     edtRemark->setText(p.note);
     cbbPrice->setEditText(p.priceSource);
-    edtClass->setText(dm()->GetZlClassCodeAndName(QLatin1String(PartnerStore::kClassTable), p.classId));
+    chooseClass(p.classId, dm()->GetZlClassCodeAndName(QLatin1String(PartnerStore::kClassTable), p.classId));
     edtIMCode->setText(p.imCode);
     cbbState->setCurrentText(QString::fromUtf8(p.inUse ? kStateInUse : kStateStopped));
     edtName->setFocus();
@@ -278,11 +278,18 @@ void TfrmEditCustom::edtNameChange()
     edtIMCode->setText(GetIMCode(ToCodePage936(edtName->text()), IMCodeFlags::MarkUnknown, 255));
 }
 
+void TfrmEditCustom::chooseClass(int id, const QString &shown)
+{
+    // A class no longer on record (shown as nothing) names none.
+    m_classId = shown.trimmed().isEmpty() ? 0 : id;
+    edtClass->setText(m_classId ? shown : QString());
+}
+
 void TfrmEditCustom::edtClassRightButtonClick()
 {
     TfrmClassSelect picker(this);
     picker.ShowMe(QLatin1String(PartnerStore::kClassTable));
-    edtClass->setText(picker.GetClass());
+    chooseClass(picker.chosenClassId(), picker.GetClass());
 }
 
 void TfrmEditCustom::cbbPriceDropDown()

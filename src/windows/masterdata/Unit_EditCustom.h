@@ -31,6 +31,8 @@ public:
     QLineEdit *edtName;
     QComboBox *cbbState;
     QLineEdit *edtClass;
+    // Shows the chosen class (its id; "7)一车间" as the class picker gives it); id 0 names none.
+    void chooseClass(int id, const QString &shown);
     QLineEdit *edtMan;
     QLineEdit *edtPhone;
     QLineEdit *edtFax;
@@ -72,6 +74,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The class chosen (0: none); the box shows it.
+    int m_classId = 0;
     void FormShow();
     Partner gather(const QString &code) const;
 };

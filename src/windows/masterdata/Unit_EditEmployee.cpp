@@ -149,7 +149,7 @@ EmployeeRecord TfrmEditEmployee::gather(const QString &code) const
     e.inDate = dDate->date();
     e.note = mmNote->toPlainText().trimmed();
     e.employed = cbbState->currentText() == kEmployed;
-    e.classId = GetLeftStr(edtClass->text(), QStringLiteral(")")).trimmed().toInt();
+    e.classId = m_classId;
     e.imCode = edtIMCode->text();
     return e;
 }
@@ -257,8 +257,8 @@ bool TfrmEditEmployee::load(const QString &code)
         return false;
     const auto text = [&row](const char *column) { return row.value(0, QLatin1String(column)).toString().trimmed(); };
     FOldCode = text("EMPCODE");
-    edtClass->setText(
-        dm()->GetZlClassCodeAndName(QLatin1String(kClassTable), row.value(0, QStringLiteral("CLASSID")).toInt()));
+    const int classId = row.value(0, QStringLiteral("CLASSID")).toInt();
+    chooseClass(classId, dm()->GetZlClassCodeAndName(QLatin1String(kClassTable), classId));
     edtCode->setText(FOldCode);
     edtName->setText(text("EMPNAME"));
     cbbSex->setCurrentText(text("EMPSEX"));
@@ -297,11 +297,18 @@ void TfrmEditEmployee::edtNameChange()
     edtIMCode->setText(EmployeeStore::imCodeOf(edtName->text()));
 }
 
+void TfrmEditEmployee::chooseClass(int id, const QString &shown)
+{
+    // A class no longer on record (shown as nothing) names none.
+    m_classId = shown.trimmed().isEmpty() ? 0 : id;
+    edtClass->setText(m_classId ? shown : QString());
+}
+
 void TfrmEditEmployee::edtClassRightButtonClick()
 {
     TfrmClassSelect picker(this);
     picker.ShowMe(QLatin1String(kClassTable));
-    edtClass->setText(picker.GetClass());
+    chooseClass(picker.chosenClassId(), picker.GetClass());
 }
 
 void TfrmEditEmployee::btnAutoCodeClick(bool checked)

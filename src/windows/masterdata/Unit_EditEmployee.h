@@ -40,6 +40,8 @@ public:
     QComboBox *cbbSex;
     QComboBox *cbbState;
     QLineEdit *edtClass;
+    // Shows the chosen class (its id; "7)一车间" as the class picker gives it); id 0 names none.
+    void chooseClass(int id, const QString &shown);
     QDateEdit *dDate;
     QLineEdit *edtPhone;
     QLineEdit *edtAddr;
@@ -68,6 +70,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The class chosen (0: none); the box shows it.
+    int m_classId = 0;
     void FormShow();
     QPointer<const DataGrid> m_labelSource;
     bool load(const QString &code);

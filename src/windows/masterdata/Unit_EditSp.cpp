@@ -263,8 +263,8 @@ void TfrmEditSp::EditRecord(const QString &ACode)
         edtIMCode->setText(text("IMCODE")); // after the name, which recomputed it
         edtOutPrice2->setText(text("SPFIELD1"));
         edtOutPrice3->setText(text("SPFIELD2"));
-        cbbCls->setText(dm()->GetZlClassCodeAndName(QStringLiteral("zlspclass"),
-                                                    rows.value(row, QStringLiteral("CLASSID")).toInt()));
+        const int classId = rows.value(row, QStringLiteral("CLASSID")).toInt();
+        chooseClass(classId, dm()->GetZlClassCodeAndName(QStringLiteral("zlspclass"), classId));
         edtOutPrice->setText(number("SPOUTPRICE", globals().PriceSet));
         edtInPrice->setText(number("SPINPRICE", globals().PriceSet));
         edtHi->setText(number("SPHI", globals().CountSet));
@@ -329,7 +329,7 @@ GoodsItem TfrmEditSp::gather(const QString &code) const
     item.unit = edtDW->text().trimmed();
     item.note = edtRemark->text().trimmed();
     item.imCode = edtIMCode->text().trimmed();
-    item.classId = GetLeftStr(cbbCls->text(), QStringLiteral(")")).toInt();
+    item.classId = m_classId;
     item.inPrice = numberOf(edtInPrice, globals().PriceSet);
     item.outPrice = numberOf(edtOutPrice, globals().PriceSet);
     item.price2 = formattedNumber(edtOutPrice2, globals().PriceSet);
@@ -374,12 +374,19 @@ void TfrmEditSp::edtNameChange()
     edtIMCode->setText(GoodsStore::imCodeOf(edtName->text()));
 }
 
+void TfrmEditSp::chooseClass(int id, const QString &shown)
+{
+    // A class no longer on record (shown as nothing) names none.
+    m_classId = shown.trimmed().isEmpty() ? 0 : id;
+    cbbCls->setText(m_classId ? shown : QString());
+}
+
 void TfrmEditSp::cbbClsButtonClick()
 {
     TfrmClassSelect picker(this);
     picker.ShowMe(QStringLiteral("ZlSpClass"));
     // No choice empties the box, and the save then asks for a class.
-    cbbCls->setText(picker.GetClass());
+    chooseClass(picker.chosenClassId(), picker.GetClass());
 }
 
 void TfrmEditSp::lookupButtonClick(QLineEdit *edit, int listNo)

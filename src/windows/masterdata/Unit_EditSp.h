@@ -40,6 +40,8 @@ public:
     QLineEdit *edtName;
     QLineEdit *edtSn;
     QLineEdit *cbbCls;
+    // Shows the chosen class (its id; "7)一车间" as the class picker gives it); id 0 names none.
+    void chooseClass(int id, const QString &shown);
     QComboBox *cbbState;
     QLineEdit *edtKG;
     QLineEdit *edtPinPai;
@@ -84,6 +86,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The class chosen (0: none); the box shows it.
+    int m_classId = 0;
     // Takes each label's caption from the goods list's grid titles; failures leave the design.
     void ApplyListCaptions();
     GoodsItem gather(const QString &code) const;

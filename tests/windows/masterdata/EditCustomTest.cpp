@@ -51,7 +51,7 @@ protected:
         if (d.edtCode->isEnabled())
             d.edtCode->setText(code);
         d.edtName->setText(name);
-        d.edtClass->setText(classRef);
+        d.chooseClass(classId, classRef);
     }
     static void click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 

@@ -142,7 +142,7 @@ TEST_F(EmployeeTest, AddWithAutomaticCodingSavesE00001AndTheDefaultHandler)
             dialog.edtName->setText(q("王芳"));
             EXPECT_EQ(dialog.edtIMCode->text(), QStringLiteral("WF"));
             dialog.cbbSex->setCurrentIndex(1);
-            dialog.edtClass->setText(q("2)一组"));
+            dialog.chooseClass(2, q("2)一组"));
             dialog.dDate->setDate(QDate(2021, 3, 4));
             dialog.btnDefault->setChecked(true);
             click(dialog.btnSave);
@@ -190,14 +190,15 @@ TEST_F(EmployeeTest, ValidationStopsAtTheFirstMissingOrTakenInput)
     struct Case {
         const char *code;
         const char *name;
+        int departmentId;
         const char *department;
         const char *message;
     };
     const Case cases[] = {
-        {" ", "x", "1)销售部", "工号不能为空。"},
-        {"E5", " ", "1)销售部", "姓名不能为空。"},
-        {"E5", "x", "", "请选择所属分类。"},
-        {"E1", "x", "1)销售部", "系统已存在相同的工号。"},
+        {" ", "x", 1, "1)销售部", "工号不能为空。"},
+        {"E5", " ", 1, "1)销售部", "姓名不能为空。"},
+        {"E5", "x", 0, "", "请选择所属分类。"},
+        {"E1", "x", 1, "1)销售部", "系统已存在相同的工号。"},
     };
     globals().AutoEmpCode = 0;
     for (const Case &c : cases) {
@@ -208,7 +209,7 @@ TEST_F(EmployeeTest, ValidationStopsAtTheFirstMissingOrTakenInput)
                 auto &dialog = static_cast<TfrmEditEmployee &>(d);
                 dialog.edtCode->setText(QString::fromUtf8(c.code));
                 dialog.edtName->setText(QString::fromUtf8(c.name));
-                dialog.edtClass->setText(QString::fromUtf8(c.department));
+                dialog.chooseClass(c.departmentId, QString::fromUtf8(c.department));
                 click(dialog.btnSave);
             })
             .answerYes();

@@ -103,7 +103,7 @@ protected:
             d.edtCode->setText(code);
         d.edtName->setText(name);
         d.edtKG->setText(spec);
-        d.cbbCls->setText(classRef(stationery));
+        d.chooseClass(stationery, classRef(stationery));
     }
 
     static QStringList codes(const TfrmZlSp &w)
@@ -153,7 +153,7 @@ TEST_F(GoodsWindowsTest, ANewItemGetsTheCodeDrawnAtSavingItsPinyinCodeAndFormatt
             EXPECT_TRUE(d.btnAutoCode->isChecked());
             d.edtName->setText(q("红色铅笔"));
             EXPECT_EQ(d.edtIMCode->text(), QStringLiteral("HSQB"));
-            d.cbbCls->setText(classRef(pencils));
+            d.chooseClass(pencils, classRef(pencils));
             d.edtKG->setText(q("HB"));
             QTest::keyClicks(d.edtOutPrice, QStringLiteral("3"));
             QTest::keyClicks(d.edtOutPrice2, QStringLiteral("12.5"));

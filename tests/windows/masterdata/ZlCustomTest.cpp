@@ -200,7 +200,7 @@ TEST_F(ZlCustomTest, TheEditDialogWorksOnTheListAndTakesItsCaptions)
             EXPECT_EQ(d.lblName->text(), QStringLiteral("名称"));
             d.edtCode->setText(QStringLiteral("A0001"));
             d.edtName->setText(QStringLiteral("新客户"));
-            d.edtClass->setText(QString::number(retail) + QStringLiteral(")零售"));
+            d.chooseClass(retail, QString::number(retail) + QStringLiteral(")零售"));
             QTest::mouseClick(d.btnSave, Qt::LeftButton);
             // Saved, it shows at the end of the page while the dialog waits for the next one.
             EXPECT_EQ(codes(), (QStringList{"K00001", "K00002", "K00003", "A0001"}));

@@ -160,37 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SqlCase{"select * from t where a in (select b from u where c=1)", "SELECT * FROM T "},
                       SqlCase{"select * from 客户 where 1=1", "SELECT * FROM 客户 "}, SqlCase{"", ""}));
 
-// ---- GetLeftStr / GetRightStr ----
-
-struct SplitCase {
-    const char *text;
-    const char *separator;
-    const char *left;
-    const char *right;
-};
-
-void PrintTo(const SplitCase &c, std::ostream *os)
-{
-    *os << c.text << " / " << c.separator;
-}
-
-class ReferenceTextTest : public ::testing::TestWithParam<SplitCase> {};
-
-TEST_P(ReferenceTextTest, SplitsAtTheFirstSeparator)
-{
-    const SplitCase &c = GetParam();
-    EXPECT_EQ(GetLeftStr(q(c.text), q(c.separator)), q(c.left));
-    EXPECT_EQ(GetRightStr(q(c.text), q(c.separator)), q(c.right));
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, ReferenceTextTest,
-                         ::testing::Values(SplitCase{"12)Office", ")", "12", "Office"},
-                                           SplitCase{"Office", ")", "", ""},
-                                           SplitCase{"3)办公用品)文具", ")", "3", "办公用品)文具"},
-                                           SplitCase{")无编码", ")", "", "无编码"}, SplitCase{"12)", ")", "12", ""},
-                                           SplitCase{"", ")", "", ""}, SplitCase{"a::b", "::", "a", "b"},
-                                           SplitCase{"12)Office", "", "", ""}));
-
 // ---- Base64 ----
 
 struct Base64Case {
