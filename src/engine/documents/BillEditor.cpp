@@ -309,11 +309,6 @@ void BillEditor::saveEdit(Tdm &dm, const QString &operatorName)
     store(dm)->saveEdit(bill(), operatorName);
 }
 
-bool BillEditor::hasStoredLines(Tdm &dm) const
-{
-    return !m_header.number.trimmed().isEmpty() && !store(dm)->lines(m_header.number.trimmed()).isEmpty();
-}
-
 void BillEditor::approve(Tdm &dm, const QString &operatorName) const
 {
     if (m_keeping.approve)

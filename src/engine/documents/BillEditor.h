@@ -133,8 +133,6 @@ public:
     QString saveNew(Tdm &dm, const QString &operatorName);
     // Rewrites the stored document.
     void saveEdit(Tdm &dm, const QString &operatorName);
-    // Whether the saved document has stored lines (an approval needs them).
-    bool hasStoredLines(Tdm &dm) const;
     // Approves the saved document. Throws BillError.
     void approve(Tdm &dm, const QString &operatorName) const;
 

@@ -1,7 +1,6 @@
 #include "windows/money/MoneyBillDialog.h"
 
 #include "engine/core/Clock.h"
-#include "engine/core/Common.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"

@@ -2,6 +2,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Settings.h"
 #include "engine/documents/BillKind.h"
+#include "engine/documents/BillStore.h"
 #include "support/BillTestData.h"
 #include "support/DmTest.h"
 
@@ -325,7 +326,7 @@ TEST_F(BillEditorTest, ASavedDocumentReadsBackAsEnteredAndACopyIsANewOneNamingNo
     EXPECT_EQ(read.storedTotals().money, dec("7.5"));
     EXPECT_EQ(read.storedTotals().amountDue, dec("6"));
     EXPECT_EQ(read.lines().lineCount(), 1);
-    EXPECT_TRUE(read.hasStoredLines(dm()));
+    EXPECT_TRUE(BillStore(dm(), BillKind::salesDelivery()).hasLines(number));
 
     read.approve(dm(), q("操作员"));
     BillEditor copy(BillKind::salesDelivery());
