@@ -2,7 +2,6 @@
 
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Settings.h"
-#include "engine/documents/BillCalculator.h"
 #include "engine/documents/BillKind.h"
 #include "engine/documents/TakenLines.h"
 #include "windows/documents/BillGrid.h"
@@ -41,7 +40,7 @@ std::optional<Decimal> typedNumber(const QLineEdit *edit)
 } // namespace
 
 TfrmAssemblyBill::TfrmAssemblyBill(const BillKind &kind, const QString &windowName, Captions captions, QWidget *parent)
-    : TfrmProductBillForm(kind, windowName, assemblyTexts(kind), parent), m_captions(std::move(captions))
+    : TfrmProductBillForm(kind, windowName, assemblyTexts(kind), parent), m_captions(std::move(captions)), m_cost(kind)
 {
     // Numbers only: digits, the point and the sign.
     const auto numeric = [](QLineEdit *edit) {
@@ -54,7 +53,7 @@ TfrmAssemblyBill::TfrmAssemblyBill(const BillKind &kind, const QString &windowNa
     edtPrice = headerEdit("edtPrice");
     numeric(edtPrice);
     // An assembly's unit cost is always its cost amount over its quantity.
-    edtPrice->setReadOnly(costFromMaterials());
+    edtPrice->setReadOnly(m_cost.fromMaterials());
     lbMoney = headerLabel(m_captions.money, "lbMoney");
     edtMoney = headerEdit("edtMoney");
     edtMoney->setReadOnly(true);
@@ -104,11 +103,6 @@ TfrmAssemblyBill::TfrmAssemblyBill(const BillKind &kind, const QString &windowNa
 
 TfrmAssemblyBill::~TfrmAssemblyBill() = default;
 
-bool TfrmAssemblyBill::costFromMaterials() const
-{
-    return tradeKind().productCost == ProductCost::FromMaterials;
-}
-
 std::optional<Decimal> TfrmAssemblyBill::productQuantity() const
 {
     const std::optional<Decimal> qty = typedNumber(edtQty);
@@ -135,14 +129,14 @@ bool TfrmAssemblyBill::NewBill()
 void TfrmAssemblyBill::AddRecord()
 {
     FIsBOM = false;
-    m_materials.clear();
+    m_cost.forgetMaterials();
     TfrmProductBillForm::AddRecord();
 }
 
 void TfrmAssemblyBill::EditRecord(const QString &ABillCode)
 {
     FIsBOM = false;
-    m_materials.clear();
+    m_cost.forgetMaterials();
     TfrmProductBillForm::EditRecord(ABillCode);
 }
 
@@ -202,40 +196,36 @@ void TfrmAssemblyBill::goToOwnField(const QString &column)
 void TfrmAssemblyBill::productPicked(Decimal purchasePrice)
 {
     // Until the materials price it, an assembled product shows its purchase price.
-    if (costFromMaterials() && strGrid->lineRowCount() > 0) {
+    if (m_cost.fromMaterials() && strGrid->lineRowCount() > 0) {
         strGridClick();
         return;
     }
     edtPrice->setText(purchasePrice.format(globals().PriceSet));
     const Decimal qty = typedNumber(edtQty).value_or(Decimal());
-    edtMoney->setText(qty.multipliedBy(purchasePrice, BillPrecision::fromSettings().money).format(globals().MoneySet));
+    edtMoney->setText(m_cost.pickedAmount(qty, purchasePrice).format(globals().MoneySet));
 }
 
 void TfrmAssemblyBill::linesTotalled(const BillTotals &totals)
 {
     m_linesMoney = totals.money;
-    if (costFromMaterials())
+    if (m_cost.fromMaterials())
         showProductCost(m_linesMoney);
 }
 
 void TfrmAssemblyBill::showProductCost(Decimal linesMoney)
 {
     const Settings &g = globals();
-    BillRow product;
-    product.setDecimal(kQty, productQuantity().value_or(Decimal()));
-    if (costFromMaterials()) {
-        product.setDecimal(kMoney, linesMoney);
-        edtMoney->setText(linesMoney.format(g.MoneySet));
-        // No quantity yet: no unit cost either.
-        if (BillCalculator(tradeKind()).productCost(product))
-            edtPrice->setText(product.decimal(kPrice).format(g.PriceSet));
-        else
-            edtPrice->clear();
+    const AssemblyCost::Figures cost =
+        m_cost.cost(productQuantity().value_or(Decimal()), typedNumber(edtPrice).value_or(Decimal()), linesMoney);
+    edtMoney->setText(cost.money.format(g.MoneySet));
+    // A disassembly's unit price stands as typed.
+    if (!m_cost.fromMaterials())
         return;
-    }
-    product.setDecimal(kPrice, typedNumber(edtPrice).value_or(Decimal()));
-    BillCalculator(tradeKind()).productCost(product);
-    edtMoney->setText(product.decimal(kMoney).format(g.MoneySet));
+    // No quantity yet: no unit cost either.
+    if (cost.price)
+        edtPrice->setText(cost.price->format(g.PriceSet));
+    else
+        edtPrice->clear();
 }
 
 void TfrmAssemblyBill::edtQtyKeyUp()
@@ -243,18 +233,8 @@ void TfrmAssemblyBill::edtQtyKeyUp()
     if (FOpt == otView)
         return;
     const std::optional<Decimal> qty = productQuantity();
-    if (FIsBOM && qty) {
-        // Every stored decimal of the required quantity counts: 0.125 x 4 is 0.5.
-        BillLines &lines = strGrid->lines();
-        for (int row = 1; row <= strGrid->lastRow(); ++row) {
-            if (!lines.isLine(row))
-                continue;
-            const auto material =
-                m_materials.constFind(lines.line(row).text(QStringLiteral("SPCODE")).trimmed().toCaseFolded());
-            if (material != m_materials.constEnd())
-                lines.setNumber(row, kQty, *material * *qty);
-        }
-    }
+    if (FIsBOM && qty)
+        m_cost.scaleMaterials(strGrid->lines(), *qty);
     showProductCost(m_linesMoney);
 }
 
@@ -284,12 +264,7 @@ void TfrmAssemblyBill::N4Click()
     edtMoney->setText(number("SPMONEY").toString());
 
     const QList<BillRow> lines = TakenLines::materialLines(materials);
-    m_materials.clear();
-    for (const BillRow &line : lines) {
-        const QString code = line.text(QStringLiteral("SPCODE")).trimmed().toCaseFolded();
-        if (!m_materials.contains(code))
-            m_materials.insert(code, line.decimal(kQty));
-    }
+    m_cost.takeMaterials(lines);
     replaceLines(lines);
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "engine/documents/AssemblyCost.h"
 #include "windows/documents/ProductBillForm.h"
-
-#include <QHash>
 
 #include <optional>
 
@@ -80,8 +79,6 @@ protected:
     void linesTotalled(const BillTotals &totals) override;
 
 private:
-    // The assembly's cost follows its materials; a disassembly's amount follows its price.
-    bool costFromMaterials() const;
     // The product quantity when it is a number other than 0.
     std::optional<Decimal> productQuantity() const;
     int warehouseColumn() const;
@@ -90,8 +87,7 @@ private:
     void showProductCost(Decimal linesMoney);
 
     Captions m_captions;
-    // The materials of the last bill of materials taken: code (case folded) -> the quantity one
-    // product needs.
-    QHash<QString, Decimal> m_materials;
+    // The product's cost and the materials of the last bill of materials taken.
+    AssemblyCost m_cost;
     Decimal m_linesMoney;
 };
