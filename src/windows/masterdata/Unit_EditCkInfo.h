@@ -1,28 +1,23 @@
 #pragma once
 
 #include "engine/masterdata/WarehouseStore.h"
-#include "windows/widgets/UnitBaseBaseInfoInputForm.h"
+#include "windows/masterdata/RecordEditor.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // The warehouse edit dialog, used by the warehouse list and by the document forms' "==新增仓库==".
-// The caller creates it, calls AddRecord or EditRecord (each returns when the modal dialog
-// closes) and frees it. It also keeps the default warehouse and renames a warehouse everywhere.
-class TfrmEditCkInfo : public TfrmBaseBaseInfoInput {
+// The caller creates it, calls AddRecord or EditRecord (the warehouse of that name; a warehouse
+// that is gone is reported) and frees it. It also keeps the default warehouse and renames a
+// warehouse everywhere ("修改名称").
+class TfrmEditCkInfo : public RecordEditor {
     Q_OBJECT
 public:
     explicit TfrmEditCkInfo(QWidget *parent = nullptr);
 
-    bool SaveNewRecord() override;
-    bool SaveEditRecord() override;
     bool CheckInput() override;
-    void AddRecord() override;
-    // Loads the warehouse of that name and shows the dialog; reports a warehouse that is gone.
-    void EditRecord(const QString &ACode) override;
 
     QCheckBox *btnDefault;
     QLineEdit *edtAddr;
@@ -30,7 +25,6 @@ public:
     QLineEdit *edtPhone;
     QLineEdit *edtNote;
     QComboBox *cbbState;
-    QPushButton *btnEditCode;
 
     QLabel *lblAddr;
     QLabel *lblMan;
@@ -39,15 +33,17 @@ public:
     QLabel *lblState;
 
     void edtManRightButtonClick();
-    void btnEditCodeClick();
     // Makes the name box's warehouse the default while "设为默认仓库" is ticked; unticking never
     // clears an existing default.
     void SaveDefaultCk();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void startNew() override;
+    bool readStored(const QString &code) override;
+    bool insertRecord() override;
+    void updateRecord() override;
+    void afterSave() override;
 
 private:
-    void FormShow();
     WarehouseRecord gather() const;
 };

@@ -1,42 +1,24 @@
 #include "windows/masterdata/Unit_EditCustom.h"
 
-#include "windows/widgets/DropDownComboBox.h"
-#include "windows/widgets/FormBuilding.h"
-
 #include "engine/core/Common.h"
 #include "engine/core/IMCode.h"
-#include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
-#include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "windows/masterdata/MasterRecordChecks.h"
+#include "engine/masterdata/MasterRecord.h"
 #include "windows/masterdata/Unit_ZlCustom.h"
 #include "windows/widgets/CommonDialogs.h"
-#include "windows/widgets/DataGrid.h"
-#include "windows/widgets/ModalSeam.h"
-#include "windows/widgets/TypingRefuser.h"
-#include "windows/widgets/Unit_ClassSelect.h"
+#include "windows/widgets/DropDownComboBox.h"
+#include "windows/widgets/FormBuilding.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 
-#include <functional>
-
-namespace {
-
-const QString kWarningTitle = QStringLiteral("系统警告");
-
-} // namespace
-
-TfrmEditCustom::TfrmEditCustom(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
+TfrmEditCustom::TfrmEditCustom(QWidget *parent) : RecordEditor(parent)
 {
     setObjectName(QStringLiteral("frmEditCustom"));
     setWindowTitle(QStringLiteral("往来单位资料"));
@@ -46,15 +28,11 @@ TfrmEditCustom::TfrmEditCustom(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
     lblCode->setStyleSheet(QStringLiteral("color: red"));
 
     edtName = FormBuilding::lineEdit(body(), "edtName");
-    cbbState = new QComboBox(body());
-    cbbState->setObjectName(QStringLiteral("cbbState"));
-    cbbState->addItems({QString::fromUtf8(kStateInUse), QString::fromUtf8(kStateStopped)});
+    cbbState = choiceBox("cbbState", {QString::fromUtf8(kStateInUse), QString::fromUtf8(kStateStopped)});
     edtClass = FormBuilding::lineEdit(body(), "edtClass");
     edtClass->setReadOnly(true);
-    auto *pickClass =
-        edtClass->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    pickClass->setObjectName(QStringLiteral("actClass"));
-    pickClass->setToolTip(QStringLiteral("选择类别"));
+    QAction *pickClass = pickerButton(edtClass, QStringLiteral("actClass"), QStringLiteral("选择类别"));
+    m_class = ClassChoice(edtClass, QLatin1String(PartnerStore::kClassTable));
     edtMan = FormBuilding::lineEdit(body(), "edtMan");
     edtPhone = FormBuilding::lineEdit(body(), "edtPhone");
     edtFax = FormBuilding::lineEdit(body(), "edtFax");
@@ -69,10 +47,15 @@ TfrmEditCustom::TfrmEditCustom(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
     edtIMCode->setReadOnly(true);
     btnAutoCode = new QCheckBox(QStringLiteral("自动编码"), body());
     btnAutoCode->setObjectName(QStringLiteral("btnAutoCode"));
-    btnEditCode = new QPushButton(QStringLiteral("修改编码"), body());
-    btnEditCode->setObjectName(QStringLiteral("btnEditCode"));
-    btnEditCode->setAutoDefault(false);
-    btnEditCode->hide();
+    useAutoCodes(btnAutoCode, "AutoCusCode", &Settings::AutoCusCode, [] { return PartnerStore(*dm()).nextAutoCode(); });
+    recodeButton(QStringLiteral("修改编码"),
+                 Recode{.title = QStringLiteral("编码修改"),
+                        .prompt = QStringLiteral("请输入一个新的编码"),
+                        .taken = QStringLiteral("系统已存在该编码，请输入另一个。"),
+                        .done = QStringLiteral("编码修改成功，刷新客户供应商资料窗口将会看到已修改的编码。"),
+                        .rename = [](const QString &from, const QString &to) {
+                            return PartnerStore(*dm()).recode(from, to) != PartnerStore::RecodeResult::CodeTaken;
+                        }});
     auto *price = new DropDownComboBox(body());
     price->onDropDown = [this] { cbbPriceDropDown(); };
     cbbPrice = price;
@@ -84,10 +67,8 @@ TfrmEditCustom::TfrmEditCustom(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
     cbbPrice->setToolTip(QStringLiteral(
         "这里使用商品资料中的价格，在开单的时候会根据这个价格选择，引用相对应的商品价格填写到单据上\n"
         "供应商推荐选择第一项，客户可以选择以下的三项，如果不选择留空则默认采购单选择第一项，销售单选择第二项"));
-    auto *refuser = new TypingRefuser(this);
-    for (QWidget *w : {static_cast<QWidget *>(cbbState), static_cast<QWidget *>(cbbPrice),
-                       static_cast<QWidget *>(cbbPrice->lineEdit())})
-        w->installEventFilter(refuser);
+    refuseTyping(cbbPrice);
+    refuseTyping(cbbPrice->lineEdit());
 
     lblName = FormBuilding::fieldLabel(body(), QStringLiteral("名称"), edtName, true);
     lblState = FormBuilding::fieldLabel(body(), QStringLiteral("使用状态 "), cbbState, true);
@@ -119,37 +100,32 @@ TfrmEditCustom::TfrmEditCustom(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
                                 {edtName, cbbState, edtClass, edtMan, edtPhone, edtFax, edtEmail, edtAddr, edtUrl,
                                  edtBank, edtAcc, edtTax, edtRemark, edtIMCode, btnAutoCode, btnEditCode, cbbPrice});
 
+    followListCaptions(openPartnerListGrid, {
+                                                {"cuscode", lblCode},
+                                                {"cusname", lblName},
+                                                {"cusstate", lblState},
+                                                {"cusman", lblMan},
+                                                {"cusphone", lblPhone},
+                                                {"cusfax", lblFax},
+                                                {"imcode", lblIMCode},
+                                                {"cusemail", lblEmail},
+                                                {"cusaddr", lblAddr},
+                                                {"cusurl", lblUrl},
+                                                {"cusbank", lblBank},
+                                                {"cusaccno", lblAcc},
+                                                {"custaxno", lblTax},
+                                                {"cusfield1", lblPrice},
+                                                {"cusnote", lblRemark},
+                                            });
     connect(edtName, &QLineEdit::textChanged, this, &TfrmEditCustom::edtNameChange);
     connect(pickClass, &QAction::triggered, this, &TfrmEditCustom::edtClassRightButtonClick);
-    connect(btnAutoCode, &QCheckBox::toggled, this, &TfrmEditCustom::btnAutoCodeClick);
-    connect(btnEditCode, &QPushButton::clicked, this, &TfrmEditCustom::btnEditCodeClick);
 }
 
 void TfrmEditCustom::showEvent(QShowEvent *event)
 {
-    TfrmBaseBaseInfoInput::showEvent(event);
-    FormShow();
+    RecordEditor::showEvent(event);
     if (!edtCode->isEnabled())
         edtName->setFocus();
-}
-
-void TfrmEditCustom::FormShow()
-{
-    // Captions renamed in the list carry over while the list is open.
-    const DataGrid *list = openPartnerListGrid();
-    if (!list || !list->isOpen())
-        return;
-    const QList<QPair<const char *, QLabel *>> captions = {
-        {"cuscode", lblCode},   {"cusname", lblName},    {"cusstate", lblState}, {"cusman", lblMan},
-        {"cusphone", lblPhone}, {"cusfax", lblFax},      {"imcode", lblIMCode},  {"cusemail", lblEmail},
-        {"cusaddr", lblAddr},   {"cusurl", lblUrl},      {"cusbank", lblBank},   {"cusaccno", lblAcc},
-        {"custaxno", lblTax},   {"cusfield1", lblPrice}, {"cusnote", lblRemark},
-    };
-    for (const auto &[field, caption] : captions) {
-        const int column = list->model()->columnOfField(QLatin1String(field));
-        if (column >= 0)
-            caption->setText(list->columnTitle(column));
-    }
 }
 
 Partner TfrmEditCustom::gather(const QString &code) const
@@ -163,7 +139,7 @@ Partner TfrmEditCustom::gather(const QString &code) const
     p.fax = edtFax->text().trimmed();
     p.email = edtEmail->text().trimmed();
     p.priceSource = cbbPrice->currentText().trimmed();
-    p.classId = m_classId;
+    p.classId = m_class.id();
     p.url = edtUrl->text().trimmed();
     p.bank = edtBank->text().trimmed();
     p.accNo = edtAcc->text().trimmed();
@@ -174,44 +150,28 @@ Partner TfrmEditCustom::gather(const QString &code) const
     return p;
 }
 
-bool TfrmEditCustom::SaveNewRecord()
+bool TfrmEditCustom::insertRecord()
 {
-    try {
-        PartnerStore store(*dm());
-        // Drawn again now: another client may have taken the code shown meanwhile.
-        const QString code = btnAutoCode->isChecked() ? AutoCodeOrNotice([&store] { return store.nextAutoCode(); })
-                                                      : edtCode->text().trimmed();
-        if (code.isEmpty())
-            return false; // the notice has said why no code could be drawn
-        store.insert(gather(code));
-        return true;
-    } catch (const std::exception &e) {
-        ShowFailureWarning(e);
-        return false;
-    }
+    const QString code = codeToStore();
+    if (code.isEmpty())
+        return false; // the notice has said why no code could be drawn
+    PartnerStore(*dm()).insert(gather(code));
+    return true;
 }
 
-bool TfrmEditCustom::SaveEditRecord()
+void TfrmEditCustom::updateRecord()
 {
-    try {
-        PartnerStore(*dm()).update(gather(edtCode->text()));
-        return true;
-    } catch (const std::exception &e) {
-        ShowFailureWarning(e);
-        return false;
-    }
+    PartnerStore(*dm()).update(gather(edtCode->text()));
 }
 
 bool TfrmEditCustom::CheckInput()
 {
-    const MasterRecord &record = MasterRecord::partner();
-    if (!CheckRequiredFields(record, {{QStringLiteral("CUSCODE"), edtCode},
-                                      {QStringLiteral("CUSNAME"), edtName},
-                                      {QStringLiteral("CUSSTATE"), cbbState},
-                                      {QStringLiteral("CLASSID"), edtClass}}))
-        return false;
-    if (!NewCodeIsFree(
-            edtCode, [](const QString &c) { return PartnerStore(*dm()).exists(c); }, record.codeTaken))
+    if (!requiredFilledAndCodeFree(MasterRecord::partner(),
+                                   {{QStringLiteral("CUSCODE"), edtCode},
+                                    {QStringLiteral("CUSNAME"), edtName},
+                                    {QStringLiteral("CUSSTATE"), cbbState},
+                                    {QStringLiteral("CLASSID"), edtClass}},
+                                   [](const QString &c) { return PartnerStore(*dm()).exists(c); }))
         return false;
     if (cbbState->currentText() == QString::fromUtf8(kStateStopped) &&
         !ShowQuestion(QStringLiteral("是否要停用该信息？停用后在业务单据中将不能使用本信息，继续吗？"),
@@ -220,38 +180,22 @@ bool TfrmEditCustom::CheckInput()
     return true;
 }
 
-void TfrmEditCustom::AddRecord()
+void TfrmEditCustom::startNew()
 {
-    TfrmBaseBaseInfoInput::AddRecord();
-    if (globals().AutoCusCode == 1) {
-        btnAutoCode->setChecked(true);
-        edtCode->setEnabled(false);
-        if (edtCode->text().isEmpty()) {
-            // No code could be drawn: automatic coding goes off for good (the tick's handler
-            // writes the setting) and the code is typed.
-            edtCode->setEnabled(true);
-            btnAutoCode->setChecked(false);
-        }
-    }
-    ModalSeam::exec(*this);
+    startAutoCode();
 }
 
-void TfrmEditCustom::EditRecord(const QString &ACode)
+bool TfrmEditCustom::readStored(const QString &code)
 {
-    TfrmBaseBaseInfoInput::EditRecord(ACode);
-    btnAutoCode->setEnabled(false);
-    btnEditCode->show();
-    edtCode->setEnabled(false);
-
     std::optional<Partner> found;
     try {
-        found = PartnerStore(*dm()).find(ACode);
+        found = PartnerStore(*dm()).find(code);
     } catch (const std::exception &e) {
         ShowFailureWarning(e);
-        return;
+        return false;
     }
     if (!found)
-        return;
+        return false;
     const Partner &p = *found;
     edtCode->setText(p.code);
     edtName->setText(p.name);
@@ -266,30 +210,15 @@ void TfrmEditCustom::EditRecord(const QString &ACode)
     edtTax->setText(p.taxNo);
     edtRemark->setText(p.note);
     cbbPrice->setEditText(p.priceSource);
-    chooseClass(p.classId, dm()->GetZlClassCodeAndName(QLatin1String(PartnerStore::kClassTable), p.classId));
+    m_class.showStored(p.classId);
     edtIMCode->setText(p.imCode);
     cbbState->setCurrentText(QString::fromUtf8(p.inUse ? kStateInUse : kStateStopped));
-    edtName->setFocus();
-    ModalSeam::exec(*this);
+    return true;
 }
 
 void TfrmEditCustom::edtNameChange()
 {
     edtIMCode->setText(GetIMCode(ToCodePage936(edtName->text()), IMCodeFlags::MarkUnknown, 255));
-}
-
-void TfrmEditCustom::chooseClass(int id, const QString &shown)
-{
-    // A class no longer on record (shown as nothing) names none.
-    m_classId = shown.trimmed().isEmpty() ? 0 : id;
-    edtClass->setText(m_classId ? shown : QString());
-}
-
-void TfrmEditCustom::edtClassRightButtonClick()
-{
-    TfrmClassSelect picker(this);
-    picker.ShowMe(QLatin1String(PartnerStore::kClassTable));
-    chooseClass(picker.chosenClassId(), picker.GetClass());
 }
 
 void TfrmEditCustom::cbbPriceDropDown()
@@ -308,55 +237,4 @@ void TfrmEditCustom::cbbPriceDropDown()
     cbbPrice->setCurrentIndex(index);
     if (index < 0)
         cbbPrice->setEditText(current);
-}
-
-void TfrmEditCustom::btnAutoCodeClick(bool checked)
-{
-    globals().AutoCusCode = checked ? 1 : 0;
-    try {
-        IniFile(SettingsFile::path(globals().sAppPath))
-            .writeInteger(QLatin1String(SettingsFile::kSysSet), QStringLiteral("AutoCusCode"), globals().AutoCusCode);
-    } catch (const std::exception &e) {
-        ShowError(errorText(e), QStringLiteral("错误提示"));
-    }
-    edtCode->setEnabled(!checked);
-    if (checked)
-        edtCode->setText(AutoCodeOrNotice([] { return PartnerStore(*dm()).nextAutoCode(); }));
-    else
-        edtCode->clear();
-}
-
-void TfrmEditCustom::btnEditCodeClick()
-{
-    if (FOpt != otEdit)
-        return;
-    QInputDialog box(this);
-    box.setInputMode(QInputDialog::TextInput);
-    box.setWindowTitle(QStringLiteral("编码修改"));
-    box.setLabelText(QStringLiteral("请输入一个新的编码"));
-    box.setTextValue(QString());
-    if (ModalSeam::exec(box) != QDialog::Accepted)
-        return;
-    const QString newCode = box.textValue().trimmed();
-    if (newCode.isEmpty())
-        return;
-    try {
-        if (PartnerStore(*dm()).recode(edtCode->text(), newCode) == PartnerStore::RecodeResult::CodeTaken) {
-            ShowWarning(QStringLiteral("系统已存在该编码，请输入另一个。"), kWarningTitle);
-            return;
-        }
-    } catch (const std::exception &e) {
-        ShowInfo(QStringLiteral("错误：") + errorText(e), QStringLiteral("友情提示"));
-        return;
-    }
-    edtCode->setText(newCode);
-    ShowInfo(QStringLiteral("编码修改成功，刷新客户供应商资料窗口将会看到已修改的编码。"), QStringLiteral("友情提示"));
-    accept();
-}
-
-QString TfrmEditCustom::NewAutoCode()
-{
-    if (globals().AutoCusCode != 1)
-        return QString();
-    return AutoCodeOrNotice([] { return MasterRecord::partner().nextAutoCode(*dm()); });
 }

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "engine/masterdata/PartnerStore.h"
-#include "windows/widgets/UnitBaseBaseInfoInputForm.h"
+#include "windows/masterdata/ClassChoice.h"
+#include "windows/masterdata/RecordEditor.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // The partner edit dialog: adds, edits and recodes customers and suppliers. The caller
-// creates it, calls AddRecord or EditRecord (each returns when the modal dialog closes) and
-// frees it.
-class TfrmEditCustom : public TfrmBaseBaseInfoInput {
+// creates it, calls AddRecord or EditRecord (the partner with the code; nothing is shown when
+// there is none) and frees it.
+class TfrmEditCustom : public RecordEditor {
     Q_OBJECT
 public:
     static constexpr const char *kStateInUse = "启用";
@@ -20,19 +20,13 @@ public:
 
     explicit TfrmEditCustom(QWidget *parent = nullptr);
 
-    bool SaveNewRecord() override;
-    bool SaveEditRecord() override;
     bool CheckInput() override;
-    QString NewAutoCode() override;
-    void AddRecord() override;
-    // Loads the partner with the code and shows the dialog; shows nothing when there is none.
-    void EditRecord(const QString &ACode) override;
 
     QLineEdit *edtName;
     QComboBox *cbbState;
     QLineEdit *edtClass;
     // Shows the chosen class (its id; "7)一车间" as the class picker gives it); id 0 names none.
-    void chooseClass(int id, const QString &shown);
+    void chooseClass(int id, const QString &shown) { m_class.choose(id, shown); }
     QLineEdit *edtMan;
     QLineEdit *edtPhone;
     QLineEdit *edtFax;
@@ -45,7 +39,6 @@ public:
     QLineEdit *edtRemark;
     QLineEdit *edtIMCode;
     QCheckBox *btnAutoCode;
-    QPushButton *btnEditCode;
     QComboBox *cbbPrice;
 
     QLabel *lblName;
@@ -65,17 +58,17 @@ public:
     QLabel *lblPrice;
 
     void edtNameChange();
-    void edtClassRightButtonClick();
+    void edtClassRightButtonClick() { m_class.pick(this); }
     void cbbPriceDropDown();
-    void btnAutoCodeClick(bool checked);
-    void btnEditCodeClick();
 
 protected:
+    void startNew() override;
+    bool readStored(const QString &code) override;
+    bool insertRecord() override;
+    void updateRecord() override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The class chosen (0: none); the box shows it.
-    int m_classId = 0;
-    void FormShow();
+    ClassChoice m_class;
     Partner gather(const QString &code) const;
 };

@@ -6,24 +6,20 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "windows/masterdata/MasterRecordChecks.h"
+#include "engine/masterdata/MasterRecord.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/FormBuilding.h"
 #include "windows/widgets/ModalSeam.h"
-#include "windows/widgets/TypingRefuser.h"
-#include "windows/widgets/Unit_ClassSelect.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QStyle>
 
 namespace {
 
@@ -35,7 +31,7 @@ const QString kLeft = QStringLiteral("离职");
 
 } // namespace
 
-TfrmEditEmployee::TfrmEditEmployee(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
+TfrmEditEmployee::TfrmEditEmployee(QWidget *parent) : RecordEditor(parent)
 {
     setObjectName(QStringLiteral("frmEditEmployee"));
     setWindowTitle(QStringLiteral("员工资料"));
@@ -46,21 +42,12 @@ TfrmEditEmployee::TfrmEditEmployee(QWidget *parent) : TfrmBaseBaseInfoInput(pare
     lblCode->setStyleSheet(QStringLiteral("color: red"));
 
     edtName = FormBuilding::lineEdit(body(), "edtName");
-    auto *refuser = new TypingRefuser(this);
-    cbbSex = new QComboBox(body());
-    cbbSex->setObjectName(QStringLiteral("cbbSex"));
-    cbbSex->addItems({kMale, kFemale});
-    cbbState = new QComboBox(body());
-    cbbState->setObjectName(QStringLiteral("cbbState"));
-    cbbState->addItems({kEmployed, kLeft});
-    for (QComboBox *box : {cbbSex, cbbState})
-        box->installEventFilter(refuser);
+    cbbSex = choiceBox("cbbSex", {kMale, kFemale});
+    cbbState = choiceBox("cbbState", {kEmployed, kLeft});
     edtClass = FormBuilding::lineEdit(body(), "edtClass");
     edtClass->setReadOnly(true);
-    QAction *pickClass =
-        edtClass->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    pickClass->setObjectName(QStringLiteral("actClass"));
-    pickClass->setToolTip(QStringLiteral("选择部门"));
+    QAction *pickClass = pickerButton(edtClass, QStringLiteral("actClass"), QStringLiteral("选择部门"));
+    m_class = ClassChoice(edtClass, QLatin1String(kClassTable));
     dDate = new QDateEdit(body());
     dDate->setObjectName(QStringLiteral("dDate"));
     dDate->setCalendarPopup(true);
@@ -77,6 +64,9 @@ TfrmEditEmployee::TfrmEditEmployee(QWidget *parent) : TfrmBaseBaseInfoInput(pare
     edtIMCode->setReadOnly(true);
     btnAutoCode = new QCheckBox(QStringLiteral("工号自动编码"), body());
     btnAutoCode->setObjectName(QStringLiteral("btnAutoCode"));
+    useAutoCodes(btnAutoCode, "AutoEmpCode", &Settings::AutoEmpCode,
+                 [] { return MasterRecord::employee().nextAutoCode(*dm()); });
+    setKeyTakenOnEdit(QStringLiteral("系统已存在相同工号，请重新输入。"));
 
     lblName = FormBuilding::fieldLabel(body(), QStringLiteral("职员姓名"), edtName, true);
     lblSex = FormBuilding::fieldLabel(body(), QStringLiteral("职员性别 "), cbbSex, true);
@@ -102,40 +92,26 @@ TfrmEditEmployee::TfrmEditEmployee(QWidget *parent) : TfrmBaseBaseInfoInput(pare
     FormBuilding::chainTabOrder(edtCode, {edtName, cbbSex, cbbState, edtClass, dDate, edtPhone, edtAddr, mmNote,
                                           btnDefault, edtIMCode, btnAutoCode});
 
+    followListCaptions([this] { return m_labelSource.data(); }, {
+                                                                    {"EmpCode", lblCode},
+                                                                    {"EmpName", lblName},
+                                                                    {"EmpSex", lblSex},
+                                                                    {"EmpState", lblState},
+                                                                    {"EmpInDate", lblDate},
+                                                                    {"imcode", lblIMCode},
+                                                                    {"EmpPhone", lblPhone},
+                                                                    {"EmpAddr", lblAddr},
+                                                                    {"EmpNote", lblNote},
+                                                                });
     connect(edtName, &QLineEdit::textChanged, this, &TfrmEditEmployee::edtNameChange);
     connect(pickClass, &QAction::triggered, this, &TfrmEditEmployee::edtClassRightButtonClick);
-    connect(btnAutoCode, &QCheckBox::toggled, this, &TfrmEditEmployee::btnAutoCodeClick);
 }
 
 void TfrmEditEmployee::showEvent(QShowEvent *event)
 {
-    TfrmBaseBaseInfoInput::showEvent(event);
-    FormShow();
+    RecordEditor::showEvent(event);
     if (FOpt == otAdd && !edtCode->isEnabled())
         edtName->setFocus();
-}
-
-void TfrmEditEmployee::FormShow()
-{
-    // Captions renamed in the list carry over while the list is open.
-    const DataGrid *list = m_labelSource.data();
-    if (!list || !list->isOpen())
-        return;
-    const QList<QPair<const char *, QLabel *>> captions = {
-        {"EmpCode", lblCode},   {"EmpName", lblName},   {"EmpSex", lblSex},
-        {"EmpState", lblState}, {"EmpInDate", lblDate}, {"imcode", lblIMCode},
-        {"EmpPhone", lblPhone}, {"EmpAddr", lblAddr},   {"EmpNote", lblNote},
-    };
-    for (const auto &[field, caption] : captions) {
-        const int column = list->model()->columnOfField(QLatin1String(field));
-        if (column >= 0)
-            caption->setText(list->columnTitle(column));
-    }
-}
-
-QString TfrmEditEmployee::nextAutoCode()
-{
-    return AutoCodeOrNotice([] { return MasterRecord::employee().nextAutoCode(*dm()); });
 }
 
 EmployeeRecord TfrmEditEmployee::gather(const QString &code) const
@@ -149,60 +125,42 @@ EmployeeRecord TfrmEditEmployee::gather(const QString &code) const
     e.inDate = dDate->date();
     e.note = mmNote->toPlainText().trimmed();
     e.employed = cbbState->currentText() == kEmployed;
-    e.classId = m_classId;
+    e.classId = m_class.id();
     e.imCode = edtIMCode->text();
     return e;
 }
 
-bool TfrmEditEmployee::SaveNewRecord()
+bool TfrmEditEmployee::insertRecord()
 {
-    try {
-        // Drawn again now: another client may have taken the code shown meanwhile.
-        const QString code = btnAutoCode->isChecked() ? nextAutoCode() : edtCode->text().trimmed();
-        if (code.isEmpty())
-            return false; // the data module has said why no code could be drawn
-        EmployeeStore(*dm()).insert(gather(code));
-    } catch (const std::exception &e) {
-        ShowFailureWarning(e);
-        return false;
-    }
-    // Only a saved employee becomes the default handler.
-    SaveDefaultEmp();
-    btnDefault->setChecked(false);
+    const QString code = codeToStore();
+    if (code.isEmpty())
+        return false; // the data module has said why no code could be drawn
+    EmployeeStore(*dm()).insert(gather(code));
     return true;
 }
 
-bool TfrmEditEmployee::SaveEditRecord()
+void TfrmEditEmployee::updateRecord()
 {
-    try {
-        EmployeeStore(*dm()).update(FOldCode, gather(edtCode->text()));
-    } catch (const std::exception &e) {
-        const QString message = errorText(e);
-        if (message.toLower().contains(QStringLiteral("violation of primary or unique key")))
-            ShowWarning(QStringLiteral("系统已存在相同工号，请重新输入。"), kWarningTitle);
-        else
-            ShowWarning(QStringLiteral("错误信息：") + message, kWarningTitle);
-        return false;
-    }
+    EmployeeStore(*dm()).update(FOldCode, gather(edtCode->text()));
     FOldCode = edtCode->text().trimmed();
+}
+
+void TfrmEditEmployee::afterSave()
+{
+    // Only a saved employee becomes the default handler.
     SaveDefaultEmp();
     btnDefault->setChecked(false);
-    return true;
 }
 
 bool TfrmEditEmployee::CheckInput()
 {
-    const MasterRecord &record = MasterRecord::employee();
-    if (!CheckRequiredFields(record, {{QStringLiteral("EMPCODE"), edtCode},
+    return requiredFilledAndCodeFree(MasterRecord::employee(),
+                                     {{QStringLiteral("EMPCODE"), edtCode},
                                       {QStringLiteral("EMPNAME"), edtName},
                                       {QStringLiteral("EMPSEX"), cbbSex},
                                       {QStringLiteral("CLASSID"), edtClass},
-                                      {QStringLiteral("EMPSTATE"), cbbState}}))
-        return false;
-    if (!NewCodeIsFree(
-            edtCode, [](const QString &c) { return EmployeeStore(*dm()).codeExists(c); }, record.codeTaken))
-        return false;
-    return true;
+                                      {QStringLiteral("EMPSTATE"), cbbState}},
+                                     [](const QString &c) { return EmployeeStore(*dm()).codeExists(c); });
 }
 
 void TfrmEditEmployee::SaveDefaultEmp()
@@ -224,41 +182,23 @@ void TfrmEditEmployee::SaveDefaultEmp()
     globals().DefaultEmp = name;
 }
 
-void TfrmEditEmployee::AddRecord()
+void TfrmEditEmployee::startNew()
 {
-    TfrmBaseBaseInfoInput::AddRecord();
     cbbSex->setCurrentText(kMale);
     cbbState->setCurrentText(kEmployed);
-    if (edtCode->isVisible() && edtCode->isEnabled())
-        edtCode->setFocus();
-    if (globals().AutoEmpCode == 1) {
-        btnAutoCode->setChecked(true);
-        edtName->setFocus();
-        if (edtCode->text().isEmpty()) {
-            // No code could be drawn: automatic coding goes off (the tick's handler writes the
-            // setting) and the code is typed.
-            btnAutoCode->setChecked(false);
-            edtCode->setEnabled(true);
-        }
-    }
-    ModalSeam::exec(*this);
+    startAutoCode();
 }
 
 bool TfrmEditEmployee::load(const QString &code)
 {
     DataSet row;
-    try {
-        row = EmployeeStore(*dm()).row(code);
-    } catch (const std::exception &e) {
-        ShowError(errorText(e), QStringLiteral("错误提示"));
+    if (!readOrTell([&] { row = EmployeeStore(*dm()).row(code); }))
         return false;
-    }
     if (row.isEmpty())
         return false;
     const auto text = [&row](const char *column) { return row.value(0, QLatin1String(column)).toString().trimmed(); };
     FOldCode = text("EMPCODE");
-    const int classId = row.value(0, QStringLiteral("CLASSID")).toInt();
-    chooseClass(classId, dm()->GetZlClassCodeAndName(QLatin1String(kClassTable), classId));
+    m_class.showStored(row.value(0, QStringLiteral("CLASSID")).toInt());
     edtCode->setText(FOldCode);
     edtName->setText(text("EMPNAME"));
     cbbSex->setCurrentText(text("EMPSEX"));
@@ -272,16 +212,18 @@ bool TfrmEditEmployee::load(const QString &code)
     return true;
 }
 
-void TfrmEditEmployee::EditRecord(const QString &ACode)
+void TfrmEditEmployee::startStored()
 {
-    TfrmBaseBaseInfoInput::EditRecord(ACode);
     // The employee number can be changed by typing.
     edtCode->setEnabled(true);
-    btnAutoCode->setEnabled(false);
-    if (!load(ACode))
-        return;
+}
+
+bool TfrmEditEmployee::readStored(const QString &code)
+{
+    if (!load(code))
+        return false;
     btnDefault->setChecked(globals().DefaultEmp.trimmed() == edtName->text().trimmed());
-    ModalSeam::exec(*this);
+    return true;
 }
 
 void TfrmEditEmployee::ShowRecord(const QString &ACode)
@@ -295,41 +237,4 @@ void TfrmEditEmployee::ShowRecord(const QString &ACode)
 void TfrmEditEmployee::edtNameChange()
 {
     edtIMCode->setText(EmployeeStore::imCodeOf(edtName->text()));
-}
-
-void TfrmEditEmployee::chooseClass(int id, const QString &shown)
-{
-    // A class no longer on record (shown as nothing) names none.
-    m_classId = shown.trimmed().isEmpty() ? 0 : id;
-    edtClass->setText(m_classId ? shown : QString());
-}
-
-void TfrmEditEmployee::edtClassRightButtonClick()
-{
-    TfrmClassSelect picker(this);
-    picker.ShowMe(QLatin1String(kClassTable));
-    chooseClass(picker.chosenClassId(), picker.GetClass());
-}
-
-void TfrmEditEmployee::btnAutoCodeClick(bool checked)
-{
-    globals().AutoEmpCode = checked ? 1 : 0;
-    try {
-        IniFile(SettingsFile::path(globals().sAppPath))
-            .writeInteger(QLatin1String(SettingsFile::kSysSet), QStringLiteral("AutoEmpCode"), globals().AutoEmpCode);
-    } catch (const std::exception &e) {
-        ShowError(errorText(e), QStringLiteral("错误提示"));
-    }
-    edtCode->setEnabled(!checked);
-    if (checked)
-        edtCode->setText(nextAutoCode());
-    else
-        edtCode->clear();
-}
-
-QString TfrmEditEmployee::NewAutoCode()
-{
-    if (globals().AutoEmpCode != 1)
-        return QString();
-    return AutoCodeOrNotice([] { return MasterRecord::employee().nextAutoCode(*dm()); });
 }

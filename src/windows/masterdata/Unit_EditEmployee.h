@@ -1,7 +1,8 @@
 #pragma once
 
 #include "engine/masterdata/EmployeeStore.h"
-#include "windows/widgets/UnitBaseBaseInfoInputForm.h"
+#include "windows/masterdata/ClassChoice.h"
+#include "windows/masterdata/RecordEditor.h"
 
 #include <QPointer>
 
@@ -13,9 +14,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
-// The employee edit dialog. The caller creates it, calls AddRecord or EditRecord (each returns
-// when the modal dialog closes) and frees it.
-class TfrmEditEmployee : public TfrmBaseBaseInfoInput {
+// The employee edit dialog. The caller creates it, calls AddRecord or EditRecord (the employee
+// with the code; nothing is shown when there is none) and frees it.
+class TfrmEditEmployee : public RecordEditor {
     Q_OBJECT
 public:
     // The labels follow the column titles of this employee list while it is open (its titles may
@@ -26,13 +27,7 @@ public:
 
     explicit TfrmEditEmployee(QWidget *parent = nullptr);
 
-    bool SaveNewRecord() override;
-    bool SaveEditRecord() override;
     bool CheckInput() override;
-    QString NewAutoCode() override;
-    void AddRecord() override;
-    // Loads the employee with the code and shows the dialog; shows nothing when there is none.
-    void EditRecord(const QString &ACode) override;
     // Loads the employee with the code and shows it read-only.
     void ShowRecord(const QString &ACode);
 
@@ -41,7 +36,7 @@ public:
     QComboBox *cbbState;
     QLineEdit *edtClass;
     // Shows the chosen class (its id; "7)一车间" as the class picker gives it); id 0 names none.
-    void chooseClass(int id, const QString &shown);
+    void chooseClass(int id, const QString &shown) { m_class.choose(id, shown); }
     QDateEdit *dDate;
     QLineEdit *edtPhone;
     QLineEdit *edtAddr;
@@ -61,22 +56,24 @@ public:
     QLabel *lblIMCode;
 
     void edtNameChange();
-    void edtClassRightButtonClick();
-    void btnAutoCodeClick(bool checked);
+    void edtClassRightButtonClick() { m_class.pick(this); }
     // Stores the name as the documents' default handler while "设为单据的默认经手人" is ticked.
     void SaveDefaultEmp();
 
 protected:
+    void startNew() override;
+    void startStored() override;
+    bool readStored(const QString &code) override;
+    bool insertRecord() override;
+    void updateRecord() override;
+    void afterSave() override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The class chosen (0: none); the box shows it.
-    int m_classId = 0;
-    void FormShow();
+    ClassChoice m_class;
     QPointer<const DataGrid> m_labelSource;
     bool load(const QString &code);
     EmployeeRecord gather(const QString &code) const;
-    QString nextAutoCode();
 
     QString FOldCode; // the number the edited employee is stored under
 };

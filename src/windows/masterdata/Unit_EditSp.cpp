@@ -2,30 +2,26 @@
 
 #include "engine/core/Common.h"
 #include "engine/core/DbDecimal.h"
-#include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/masterdata/GoodsStore.h"
+#include "engine/masterdata/MasterRecord.h"
 #include "windows/masterdata/MasterRecordChecks.h"
 #include "windows/masterdata/Unit_Group.h"
 #include "windows/masterdata/Unit_ZlSp.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
-#include "windows/widgets/ModalSeam.h"
-#include "windows/widgets/Unit_ClassSelect.h"
+#include "windows/widgets/FormBuilding.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QTableView>
 
 namespace {
 
@@ -46,101 +42,134 @@ Decimal numberOf(const QLineEdit *edit, const QString &pattern)
     return *Decimal::parse(formattedNumber(edit, pattern));
 }
 
-QLineEdit *buttonedEdit(QWidget *parent, const QString &name, bool readOnly)
+// A line edit whose button (named after it) opens a picker.
+QLineEdit *buttonedEdit(QWidget *parent, const char *name, bool readOnly)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
+    QLineEdit *edit = FormBuilding::lineEdit(parent, name);
     edit->setReadOnly(readOnly);
-    auto *button =
-        edit->addAction(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    button->setObjectName(name + QStringLiteral("Button"));
+    RecordEditor::pickerButton(edit, QLatin1String(name) + QStringLiteral("Button"));
     return edit;
 }
 
 } // namespace
 
-TfrmEditSp::TfrmEditSp(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
+TfrmEditSp::TfrmEditSp(QWidget *parent) : RecordEditor(parent)
 {
     // The base draws automatic codes by this name.
     setObjectName(QStringLiteral("frmEditSp"));
     lblCode->setText(QStringLiteral("商品编码"));
+    lblCode->setStyleSheet(QStringLiteral("color: red"));
 
     auto *grid = new QGridLayout(body());
     grid->setContentsMargins(0, 0, 0, 0);
-    int cell = 0;
-    auto place = [&](QLabel *&label, const QString &caption, QWidget *input) {
-        label = new QLabel(caption, body());
-        label->setBuddy(input);
-        const int row = cell / 2, column = (cell % 2) * 2;
-        grid->addWidget(label, row, column);
-        grid->addWidget(input, row, column + 1);
-        ++cell;
-    };
-    auto plainEdit = [&](const char *name) {
-        auto *edit = new QLineEdit(body());
-        edit->setObjectName(QLatin1String(name));
-        return edit;
-    };
-
-    edtName = plainEdit("edtName");
-    edtSn = plainEdit("edtSn");
-    cbbCls = buttonedEdit(body(), QStringLiteral("cbbCls"), true);
+    edtName = FormBuilding::lineEdit(body(), "edtName");
+    edtSn = FormBuilding::lineEdit(body(), "edtSn");
+    cbbCls = buttonedEdit(body(), "cbbCls", true);
+    m_class = ClassChoice(cbbCls, QStringLiteral("ZlSpClass"));
     cbbState = new QComboBox(body());
     cbbState->setObjectName(QStringLiteral("cbbState"));
     cbbState->setEditable(true);
     cbbState->addItems({QString::fromUtf8(kStateStopped), QString::fromUtf8(kStateActive)});
     cbbState->setCurrentText(QString::fromUtf8(kStateActive));
-    edtKG = buttonedEdit(body(), QStringLiteral("edtKG"), false);
-    edtPinPai = buttonedEdit(body(), QStringLiteral("edtPinPai"), false);
-    edtColor = buttonedEdit(body(), QStringLiteral("edtColor"), false);
-    edtDW = buttonedEdit(body(), QStringLiteral("edtDW"), false);
-    edtInPrice = plainEdit("edtInPrice");
-    edtOutPrice = plainEdit("edtOutPrice");
-    edtOutPrice2 = plainEdit("edtOutPrice2");
-    edtOutPrice3 = plainEdit("edtOutPrice3");
-    edtHi = plainEdit("edtHi");
-    edtLow = plainEdit("edtLow");
-    edtRemark = plainEdit("edtRemark");
-    edtIMCode = plainEdit("edtIMCode");
+    edtKG = buttonedEdit(body(), "edtKG", false);
+    edtPinPai = buttonedEdit(body(), "edtPinPai", false);
+    edtColor = buttonedEdit(body(), "edtColor", false);
+    edtDW = buttonedEdit(body(), "edtDW", false);
+    edtInPrice = FormBuilding::lineEdit(body(), "edtInPrice");
+    edtOutPrice = FormBuilding::lineEdit(body(), "edtOutPrice");
+    edtOutPrice2 = FormBuilding::lineEdit(body(), "edtOutPrice2");
+    edtOutPrice3 = FormBuilding::lineEdit(body(), "edtOutPrice3");
+    edtHi = FormBuilding::lineEdit(body(), "edtHi");
+    edtLow = FormBuilding::lineEdit(body(), "edtLow");
+    edtRemark = FormBuilding::lineEdit(body(), "edtRemark");
+    edtIMCode = FormBuilding::lineEdit(body(), "edtIMCode");
     edtIMCode->setReadOnly(true);
 
-    place(lblName, QStringLiteral("商品名称"), edtName);
-    place(lblSn, QStringLiteral("条形码"), edtSn);
-    place(lblCls, QStringLiteral("所属类别"), cbbCls);
-    place(lblState, QStringLiteral("使用状态 "), cbbState);
-    place(lblKG, QStringLiteral("商品规格"), edtKG);
-    place(lblPinPai, QStringLiteral("品牌名称"), edtPinPai);
-    place(lblColor, QStringLiteral("商品颜色"), edtColor);
-    place(lblDW, QStringLiteral("计量单位"), edtDW);
-    place(lblInPrice, QStringLiteral("成本单价"), edtInPrice);
-    place(lblOutPrice, QStringLiteral("送货单价"), edtOutPrice);
-    place(lblOutPrice2, QStringLiteral("预设出库价2"), edtOutPrice2);
-    place(lblOutPrice3, QStringLiteral("预设出库价3"), edtOutPrice3);
-    place(lblHi, QStringLiteral("库存上限"), edtHi);
-    place(lblLow, QStringLiteral("库存下限"), edtLow);
-    place(lblRemark, QStringLiteral("备注"), edtRemark);
-    place(lblIMCode, QStringLiteral("拼音简码"), edtIMCode);
+    lblName = FormBuilding::fieldLabel(body(), QStringLiteral("商品名称"), edtName, true);
+    lblSn = FormBuilding::fieldLabel(body(), QStringLiteral("条形码"), edtSn);
+    lblCls = FormBuilding::fieldLabel(body(), QStringLiteral("所属类别"), cbbCls, true);
+    lblState = FormBuilding::fieldLabel(body(), QStringLiteral("使用状态 "), cbbState, true);
+    lblKG = FormBuilding::fieldLabel(body(), QStringLiteral("商品规格"), edtKG);
+    lblPinPai = FormBuilding::fieldLabel(body(), QStringLiteral("品牌名称"), edtPinPai);
+    lblColor = FormBuilding::fieldLabel(body(), QStringLiteral("商品颜色"), edtColor);
+    lblDW = FormBuilding::fieldLabel(body(), QStringLiteral("计量单位"), edtDW);
+    lblInPrice = FormBuilding::fieldLabel(body(), QStringLiteral("成本单价"), edtInPrice);
+    lblOutPrice = FormBuilding::fieldLabel(body(), QStringLiteral("送货单价"), edtOutPrice);
+    lblOutPrice2 = FormBuilding::fieldLabel(body(), QStringLiteral("预设出库价2"), edtOutPrice2);
+    lblOutPrice3 = FormBuilding::fieldLabel(body(), QStringLiteral("预设出库价3"), edtOutPrice3);
+    lblHi = FormBuilding::fieldLabel(body(), QStringLiteral("库存上限"), edtHi);
+    lblLow = FormBuilding::fieldLabel(body(), QStringLiteral("库存下限"), edtLow);
+    lblRemark = FormBuilding::fieldLabel(body(), QStringLiteral("备注"), edtRemark);
+    lblIMCode = FormBuilding::fieldLabel(body(), QStringLiteral("拼音简码"), edtIMCode);
+    for (QLabel *label : {lblInPrice, lblOutPrice, lblOutPrice2, lblOutPrice3})
+        label->setStyleSheet(QStringLiteral("color: blue"));
+    const QList<QPair<QLabel *, QWidget *>> rows = {
+        {lblName, edtName},
+        {lblSn, edtSn},
+        {lblCls, cbbCls},
+        {lblState, cbbState},
+        {lblKG, edtKG},
+        {lblPinPai, edtPinPai},
+        {lblColor, edtColor},
+        {lblDW, edtDW},
+        {lblInPrice, edtInPrice},
+        {lblOutPrice, edtOutPrice},
+        {lblOutPrice2, edtOutPrice2},
+        {lblOutPrice3, edtOutPrice3},
+        {lblHi, edtHi},
+        {lblLow, edtLow},
+        {lblRemark, edtRemark},
+        {lblIMCode, edtIMCode},
+    };
+    FormBuilding::layOutPairs(*grid, rows, 2);
 
     btnAutoCode = new QCheckBox(QStringLiteral("自动编码"), body());
     btnAutoCode->setObjectName(QStringLiteral("btnAutoCode"));
-    btnEditCode = new QPushButton(QStringLiteral("修改编码"), body());
-    btnEditCode->setObjectName(QStringLiteral("btnEditCode"));
-    btnEditCode->setAutoDefault(false);
-    btnEditCode->setVisible(false);
-    grid->addWidget(btnAutoCode, (cell + 1) / 2, 1);
-    grid->addWidget(btnEditCode, (cell + 1) / 2, 3);
-
-    for (QLabel *label : {lblCode, lblName, lblCls, lblState})
-        label->setStyleSheet(QStringLiteral("color: red"));
-    for (QLabel *label : {lblInPrice, lblOutPrice, lblOutPrice2, lblOutPrice3})
-        label->setStyleSheet(QStringLiteral("color: blue"));
+    useAutoCodes(btnAutoCode, "AutoSpCode", &Settings::AutoSpCode,
+                 [] { return MasterRecord::goods().nextAutoCode(*dm()); });
+    recodeButton(QStringLiteral("修改编码"),
+                 Recode{.title = QStringLiteral("编码修改"),
+                        .prompt = QStringLiteral("请输入一个新的编码"),
+                        .taken = QStringLiteral("系统已存在该编码，请输入另一个。"),
+                        .done = QStringLiteral("编码修改成功，刷新商品资料窗口将会看到已修改的编码。"),
+                        .rename =
+                            [](const QString &from, const QString &to) {
+                                GoodsStore store(*dm());
+                                if (store.codeExists(to))
+                                    return false;
+                                store.recode(from, to);
+                                return true;
+                            },
+                        .closeWith = QDialog::Rejected});
+    const int last = int(rows.size() + 1) / 2;
+    grid->addWidget(btnAutoCode, last, 1);
+    grid->addWidget(btnEditCode, last, 3);
 
     // Enter (as Tab) walks the inputs in this order, then the buttons.
-    QWidget *order[] = {edtCode,  edtName,   edtSn,      cbbCls,      cbbState,     edtKG,        edtPinPai,
-                        edtColor, edtDW,     edtInPrice, edtOutPrice, edtOutPrice2, edtOutPrice3, edtHi,
-                        edtLow,   edtRemark, btnSave,    btnAdd,      btnClose};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    FormBuilding::chainTabOrder(edtCode, {edtName, edtSn, cbbCls, cbbState, edtKG, edtPinPai, edtColor, edtDW,
+                                          edtInPrice, edtOutPrice, edtOutPrice2, edtOutPrice3, edtHi, edtLow, edtRemark,
+                                          btnSave, btnAdd, btnClose});
+
+    // Each label takes its caption from the open goods list's grid titles.
+    followListCaptions([]() -> const DataGrid * { return frmZlSp ? frmZlSp->DBGrid : nullptr; },
+                       {
+                           {"SPCODE", lblCode},
+                           {"SPNAME", lblName},
+                           {"SPSN", lblSn},
+                           {"SPHI", lblHi},
+                           {"SPLOW", lblLow},
+                           {"SPSTATE", lblState},
+                           {"SPKG", lblKG},
+                           {"SPPINPAI", lblPinPai},
+                           {"SPCOLOR", lblColor},
+                           {"IMCODE", lblIMCode},
+                           {"SPDW", lblDW},
+                           {"SPINPRICE", lblInPrice},
+                           {"SPOUTPRICE", lblOutPrice},
+                           {"SPFIELD1", lblOutPrice2},
+                           {"SPFIELD2", lblOutPrice3},
+                           {"SPNOTE", lblRemark},
+                       });
 
     connect(edtName, &QLineEdit::textChanged, this, &TfrmEditSp::edtNameChange);
     connect(cbbCls->actions().first(), &QAction::triggered, this, &TfrmEditSp::cbbClsButtonClick);
@@ -148,8 +177,6 @@ TfrmEditSp::TfrmEditSp(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
     for (const auto &[edit, listNo] : lookups)
         connect(edit->actions().first(), &QAction::triggered, this,
                 [this, edit = edit, listNo = listNo] { lookupButtonClick(edit, listNo); });
-    connect(btnAutoCode, &QCheckBox::toggled, this, &TfrmEditSp::btnAutoCodeClick);
-    connect(btnEditCode, &QPushButton::clicked, this, &TfrmEditSp::btnEditCodeClick);
 }
 
 DataGrid *TfrmEditSp::listGrid() const
@@ -161,91 +188,23 @@ DataGrid *TfrmEditSp::listGrid() const
 
 void TfrmEditSp::showEvent(QShowEvent *event)
 {
-    TfrmBaseBaseInfoInput::showEvent(event);
-    ApplyListCaptions();
+    RecordEditor::showEvent(event);
     if (!edtCode->isEnabled())
         edtName->setFocus();
 }
 
-void TfrmEditSp::ApplyListCaptions()
+void TfrmEditSp::startNew()
 {
-    if (!frmZlSp || !frmZlSp->DBGrid || !frmZlSp->DBGrid->isOpen())
-        return;
-    const DataSetModel *model = frmZlSp->DBGrid->model();
-    const std::pair<QLabel *, const char *> captions[] = {
-        {lblCode, "SPCODE"},
-        {lblName, "SPNAME"},
-        {lblSn, "SPSN"},
-        {lblHi, "SPHI"},
-        {lblLow, "SPLOW"},
-        {lblState, "SPSTATE"},
-        {lblKG, "SPKG"},
-        {lblPinPai, "SPPINPAI"},
-        {lblColor, "SPCOLOR"},
-        {lblIMCode, "IMCODE"},
-        {lblDW, "SPDW"},
-        {lblInPrice, "SPINPRICE"},
-        {lblOutPrice, "SPOUTPRICE"},
-        {lblOutPrice2, "SPFIELD1"},
-        {lblOutPrice3, "SPFIELD2"},
-        {lblRemark, "SPNOTE"},
-    };
-    for (const auto &[label, field] : captions) {
-        const int column = model->columnOfField(QLatin1String(field));
-        if (column < 0)
-            return; // a missing column ends the step; the rest keep their design captions
-        label->setText(model->columnTitle(column));
-    }
+    startAutoCode();
 }
 
-void TfrmEditSp::AddRecord()
+bool TfrmEditSp::readStored(const QString &)
 {
-    TfrmBaseBaseInfoInput::AddRecord();
-    if (edtCode->isVisible() && edtCode->isEnabled())
-        edtCode->setFocus();
-    if (globals().AutoSpCode == 1) {
-        if (btnAutoCode->isChecked())
-            btnAutoCodeClick(true);
-        else
-            btnAutoCode->setChecked(true); // draws the code through the box's own behaviour
-        edtName->setFocus();
-        if (edtCode->text().trimmed().isEmpty()) {
-            // No code could be drawn (the user has been told): type it by hand.
-            edtCode->setEnabled(true);
-            btnAutoCode->setChecked(false);
-        }
-    }
-    ModalSeam::exec(*this);
-}
-
-void TfrmEditSp::btnAutoCodeClick(bool checked)
-{
-    const int value = checked ? 1 : 0;
-    try {
-        IniFile(SettingsFile::path(globals().sAppPath))
-            .writeInteger(QLatin1String(SettingsFile::kSysSet), QStringLiteral("AutoSpCode"), value);
-    } catch (const std::exception &e) {
-        ShowError(errorText(e), QStringLiteral("错误提示"));
-    }
-    globals().AutoSpCode = value;
-    edtCode->setEnabled(!checked);
-    if (checked)
-        edtCode->setText(AutoCodeOrNotice([] { return MasterRecord::goods().nextAutoCode(*dm()); }));
-    else
-        edtCode->clear();
-}
-
-void TfrmEditSp::EditRecord(const QString &ACode)
-{
-    TfrmBaseBaseInfoInput::EditRecord(ACode);
-    btnAutoCode->setEnabled(false);
-    edtCode->setEnabled(false);
-    btnEditCode->setVisible(true);
-
     DataGrid *grid = listGrid();
     if (!grid || !grid->isOpen() || grid->model()->dataSet().isEmpty())
-        return;
-    try {
+        return false;
+    // A row that cannot be shown is told; the dialog opens all the same.
+    readOrTell([&] {
         const DataSet &rows = grid->model()->dataSet();
         const int row = qMax(0, grid->currentRow());
         auto text = [&](const char *field) { return rows.value(row, QLatin1String(field)).toString().trimmed(); };
@@ -263,19 +222,15 @@ void TfrmEditSp::EditRecord(const QString &ACode)
         edtIMCode->setText(text("IMCODE")); // after the name, which recomputed it
         edtOutPrice2->setText(text("SPFIELD1"));
         edtOutPrice3->setText(text("SPFIELD2"));
-        const int classId = rows.value(row, QStringLiteral("CLASSID")).toInt();
-        chooseClass(classId, dm()->GetZlClassCodeAndName(QStringLiteral("zlspclass"), classId));
+        m_class.showStored(rows.value(row, QStringLiteral("CLASSID")).toInt());
         edtOutPrice->setText(number("SPOUTPRICE", globals().PriceSet));
         edtInPrice->setText(number("SPINPRICE", globals().PriceSet));
         edtHi->setText(number("SPHI", globals().CountSet));
         edtLow->setText(number("SPLOW", globals().CountSet));
         cbbState->setCurrentText(
             QString::fromUtf8(rows.value(row, QStringLiteral("SPSTATE")).toBool() ? kStateActive : kStateStopped));
-    } catch (const std::exception &e) {
-        ShowError(errorText(e), QStringLiteral("错误提示"));
-    }
-    edtName->setFocus();
-    ModalSeam::exec(*this);
+    });
+    return true;
 }
 
 bool TfrmEditSp::CheckInput()
@@ -329,7 +284,7 @@ GoodsItem TfrmEditSp::gather(const QString &code) const
     item.unit = edtDW->text().trimmed();
     item.note = edtRemark->text().trimmed();
     item.imCode = edtIMCode->text().trimmed();
-    item.classId = m_classId;
+    item.classId = m_class.id();
     item.inPrice = numberOf(edtInPrice, globals().PriceSet);
     item.outPrice = numberOf(edtOutPrice, globals().PriceSet);
     item.price2 = formattedNumber(edtOutPrice2, globals().PriceSet);
@@ -340,53 +295,23 @@ GoodsItem TfrmEditSp::gather(const QString &code) const
     return item;
 }
 
-bool TfrmEditSp::SaveNewRecord()
+bool TfrmEditSp::insertRecord()
 {
-    try {
-        // The code is drawn again: another item may have taken the one shown meanwhile.
-        const QString code = btnAutoCode->isChecked()
-                                 ? AutoCodeOrNotice([] { return MasterRecord::goods().nextAutoCode(*dm()); })
-                                 : edtCode->text().trimmed();
-        if (code.trimmed().isEmpty())
-            throw SqlError(QStringLiteral("商品编码不能为空。"));
-        GoodsStore(*dm()).insert(gather(code));
-        return true;
-    } catch (const std::exception &e) {
-        ShowFailureWarning(e);
-        return false;
-    }
+    const QString code = codeToStore();
+    if (code.trimmed().isEmpty())
+        throw SqlError(QStringLiteral("商品编码不能为空。"));
+    GoodsStore(*dm()).insert(gather(code));
+    return true;
 }
 
-bool TfrmEditSp::SaveEditRecord()
+void TfrmEditSp::updateRecord()
 {
-    try {
-        const QString code = edtCode->text().trimmed();
-        GoodsStore(*dm()).update(gather(code));
-        return true;
-    } catch (const std::exception &e) {
-        ShowFailureWarning(e);
-        return false;
-    }
+    GoodsStore(*dm()).update(gather(edtCode->text().trimmed()));
 }
 
 void TfrmEditSp::edtNameChange()
 {
     edtIMCode->setText(GoodsStore::imCodeOf(edtName->text()));
-}
-
-void TfrmEditSp::chooseClass(int id, const QString &shown)
-{
-    // A class no longer on record (shown as nothing) names none.
-    m_classId = shown.trimmed().isEmpty() ? 0 : id;
-    cbbCls->setText(m_classId ? shown : QString());
-}
-
-void TfrmEditSp::cbbClsButtonClick()
-{
-    TfrmClassSelect picker(this);
-    picker.ShowMe(QStringLiteral("ZlSpClass"));
-    // No choice empties the box, and the save then asks for a class.
-    chooseClass(picker.chosenClassId(), picker.GetClass());
 }
 
 void TfrmEditSp::lookupButtonClick(QLineEdit *edit, int listNo)
@@ -395,29 +320,6 @@ void TfrmEditSp::lookupButtonClick(QLineEdit *edit, int listNo)
     picker.ShowME(listNo);
     if (!picker.FClassName.isEmpty())
         edit->setText(picker.FClassName);
-}
-
-void TfrmEditSp::btnEditCodeClick()
-{
-    if (FOpt != otEdit)
-        return;
-    const QString newCode = InputBox(this, QStringLiteral("编码修改"), QStringLiteral("请输入一个新的编码")).trimmed();
-    if (newCode.isEmpty())
-        return;
-    GoodsStore store(*dm());
-    try {
-        if (store.codeExists(newCode)) {
-            ShowWarning(QStringLiteral("系统已存在该编码，请输入另一个。"), kWarningTitle);
-            return;
-        }
-        store.recode(edtCode->text(), newCode);
-    } catch (const std::exception &e) {
-        ShowInfo(QStringLiteral("错误：") + errorText(e), QStringLiteral("友情提示"));
-        return;
-    }
-    edtCode->setText(newCode);
-    ShowInfo(QStringLiteral("编码修改成功，刷新商品资料窗口将会看到已修改的编码。"), QStringLiteral("友情提示"));
-    reject();
 }
 
 // The base watches every key of the application (Enter as Tab), so the number boxes' keys pass here too.
@@ -436,12 +338,5 @@ bool TfrmEditSp::eventFilter(QObject *watched, QEvent *event)
                 return true;
         }
     }
-    return TfrmBaseBaseInfoInput::eventFilter(watched, event);
-}
-
-QString TfrmEditSp::NewAutoCode()
-{
-    if (globals().AutoSpCode != 1)
-        return QString();
-    return AutoCodeOrNotice([] { return MasterRecord::goods().nextAutoCode(*dm()); });
+    return RecordEditor::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "windows/widgets/UnitBaseBaseInfoInputForm.h"
+#include "windows/masterdata/ClassChoice.h"
+#include "windows/masterdata/RecordEditor.h"
 
 #include <QPointer>
 
@@ -9,16 +10,16 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 struct GoodsItem;
 
 // The goods edit dialog: adds goods items, edits one, draws automatic codes and gives an item a
 // new code in every table that holds it. The caller creates it, calls AddRecord or EditRecord
 // (each returns when the modal dialog closes) and frees it.
 //
-// EditRecord edits the current row of a goods grid: the one given to setListGrid, else the open
-// goods list's. What it saves shows in the open lists at once, as the store announces it.
-class TfrmEditSp : public TfrmBaseBaseInfoInput {
+// EditRecord edits the current row of a goods grid (its code is not used): the one given to
+// setListGrid, else the open goods list's; nothing is shown when the grid is empty. What it saves
+// shows in the open lists at once, as the store announces it.
+class TfrmEditSp : public RecordEditor {
     Q_OBJECT
 public:
     static constexpr const char *kStateActive = "启用";
@@ -26,13 +27,7 @@ public:
 
     explicit TfrmEditSp(QWidget *parent = nullptr);
 
-    bool SaveNewRecord() override;
-    bool SaveEditRecord() override;
     bool CheckInput() override;
-    QString NewAutoCode() override;
-    void AddRecord() override;
-    // Edits the current row of the grid (ACode is not used); shows nothing when the grid is empty.
-    void EditRecord(const QString &ACode) override;
 
     void setListGrid(DataGrid *grid) { FGrid = grid; }
     DataGrid *listGrid() const;
@@ -41,7 +36,7 @@ public:
     QLineEdit *edtSn;
     QLineEdit *cbbCls;
     // Shows the chosen class (its id; "7)一车间" as the class picker gives it); id 0 names none.
-    void chooseClass(int id, const QString &shown);
+    void chooseClass(int id, const QString &shown) { m_class.choose(id, shown); }
     QComboBox *cbbState;
     QLineEdit *edtKG;
     QLineEdit *edtPinPai;
@@ -56,7 +51,6 @@ public:
     QLineEdit *edtRemark;
     QLineEdit *edtIMCode;
     QCheckBox *btnAutoCode;
-    QPushButton *btnEditCode;
 
     QLabel *lblName;
     QLabel *lblSn;
@@ -76,20 +70,20 @@ public:
     QLabel *lblIMCode;
 
     void edtNameChange();
-    void cbbClsButtonClick();
+    // No choice empties the box, and the save then asks for a class.
+    void cbbClsButtonClick() { m_class.pick(this); }
     void lookupButtonClick(QLineEdit *edit, int listNo);
-    void btnAutoCodeClick(bool checked);
-    void btnEditCodeClick();
 
 protected:
+    void startNew() override;
+    bool readStored(const QString &code) override;
+    bool insertRecord() override;
+    void updateRecord() override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The class chosen (0: none); the box shows it.
-    int m_classId = 0;
-    // Takes each label's caption from the goods list's grid titles; failures leave the design.
-    void ApplyListCaptions();
+    ClassChoice m_class;
     GoodsItem gather(const QString &code) const;
 
     QPointer<DataGrid> FGrid;

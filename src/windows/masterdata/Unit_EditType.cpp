@@ -1,11 +1,9 @@
 #include "windows/masterdata/Unit_EditType.h"
 
-#include "engine/core/Common.h"
-#include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/masterdata/LookupListStore.h"
 #include "windows/widgets/CommonDialogs.h"
-#include "windows/widgets/ModalSeam.h"
+#include "windows/widgets/FormBuilding.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,17 +17,15 @@ const QString kWarningTitle = QStringLiteral("系统警告");
 
 } // namespace
 
-TfrmEditType::TfrmEditType(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
+TfrmEditType::TfrmEditType(QWidget *parent) : RecordEditor(parent)
 {
     setObjectName(QStringLiteral("frmEditType"));
     lblCode->hide();
     edtCode->hide();
     auto *row = new QHBoxLayout(body());
     row->setContentsMargins(0, 0, 0, 0);
-    edtName = new QLineEdit(body());
-    edtName->setObjectName(QStringLiteral("edtName"));
-    lblName = new QLabel(QStringLiteral("输入名称"), body());
-    lblName->setBuddy(edtName);
+    edtName = FormBuilding::lineEdit(body(), "edtName");
+    lblName = FormBuilding::fieldLabel(body(), QStringLiteral("输入名称"), edtName);
     row->addWidget(lblName);
     row->addWidget(edtName, 1);
     setTabOrder(btnClose, edtName);
@@ -37,7 +33,7 @@ TfrmEditType::TfrmEditType(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
 
 void TfrmEditType::showEvent(QShowEvent *event)
 {
-    TfrmBaseBaseInfoInput::showEvent(event);
+    RecordEditor::showEvent(event);
     edtName->setFocus();
 }
 
@@ -48,7 +44,7 @@ bool TfrmEditType::FormKeyPress(QKeyEvent *event)
         btnSaveClick();
         return true;
     }
-    return TfrmBaseBaseInfoInput::FormKeyPress(event);
+    return RecordEditor::FormKeyPress(event);
 }
 
 bool TfrmEditType::CheckInput()
@@ -61,45 +57,30 @@ bool TfrmEditType::CheckInput()
     return true;
 }
 
-bool TfrmEditType::SaveNewRecord()
+bool TfrmEditType::insertRecord()
 {
-    int id = 0;
-    try {
-        id = LookupListStore(*dm()).add(FType, edtName->text().trimmed());
-    } catch (const std::exception &e) {
-        ShowFailureWarning(e);
-        return false;
-    }
-    if (FAfterSave)
-        FAfterSave(id);
-    edtName->setFocus();
+    m_savedId = LookupListStore(*dm()).add(FType, edtName->text().trimmed());
     return true;
 }
 
-bool TfrmEditType::SaveEditRecord()
+void TfrmEditType::updateRecord()
 {
-    try {
-        LookupListStore(*dm()).rename(FId, edtName->text().trimmed());
-    } catch (const std::exception &e) {
-        ShowFailureWarning(e);
-        return false;
-    }
+    LookupListStore(*dm()).rename(FId, edtName->text().trimmed());
+    m_savedId = FId;
+}
+
+void TfrmEditType::afterSave()
+{
     if (FAfterSave)
-        FAfterSave(FId);
-    return true;
+        FAfterSave(m_savedId);
+    if (FOpt == otAdd)
+        edtName->setFocus();
 }
 
-void TfrmEditType::AddRecord()
+bool TfrmEditType::readStored(const QString &)
 {
-    TfrmBaseBaseInfoInput::AddRecord();
-    ModalSeam::exec(*this);
-}
-
-void TfrmEditType::EditRecord(const QString &ACode)
-{
-    TfrmBaseBaseInfoInput::EditRecord(ACode);
     if (FId <= 0)
-        return;
+        return false;
     edtName->setText(FCurrentName.trimmed());
-    ModalSeam::exec(*this);
+    return true;
 }

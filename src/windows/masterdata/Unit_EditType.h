@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/widgets/UnitBaseBaseInfoInputForm.h"
+#include "windows/masterdata/RecordEditor.h"
 
 #include <functional>
 
@@ -9,7 +9,10 @@ class QLineEdit;
 
 // Adds entries to one lookup list, or renames one entry. Enter in the name box saves, so several
 // entries can be typed in a row.
-class TfrmEditType : public TfrmBaseBaseInfoInput {
+//
+// EditRecord's code is not used: it shows the entry FId with FCurrentName, and nothing without
+// one.
+class TfrmEditType : public RecordEditor {
     Q_OBJECT
 public:
     explicit TfrmEditType(QWidget *parent = nullptr);
@@ -20,17 +23,19 @@ public:
     // Runs after each save with the entry's ID, so the list shows it at once.
     std::function<void(int id)> FAfterSave;
 
-    bool SaveNewRecord() override;
-    bool SaveEditRecord() override;
     bool CheckInput() override;
-    void AddRecord() override;
-    // Shows the entry FId with FCurrentName; does nothing without one.
-    void EditRecord(const QString &ACode) override;
 
     QLineEdit *edtName;
     QLabel *lblName;
 
 protected:
+    bool readStored(const QString &code) override;
+    bool insertRecord() override;
+    void updateRecord() override;
+    void afterSave() override;
     bool FormKeyPress(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+
+private:
+    int m_savedId = 0; // the entry saved last
 };

@@ -4,13 +4,9 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "windows/masterdata/MasterRecordChecks.h"
+#include "engine/masterdata/MasterRecord.h"
 #include "windows/money/Unit_ZlBank.h"
-#include "windows/widgets/CommonDialogs.h"
-#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/FormBuilding.h"
-#include "windows/widgets/ModalSeam.h"
-#include "windows/widgets/TypingRefuser.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,15 +17,12 @@
 
 namespace {
 
-const QString kWarningTitle = QStringLiteral("系统警告");
-const QString kErrorTitle = QStringLiteral("错误提示");
-const QString kInfoTitle = QStringLiteral("友情提示");
 const QString kInUse = QStringLiteral("启用");
 const QString kStopped = QStringLiteral("停用");
 
 } // namespace
 
-TfrmEditBank::TfrmEditBank(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
+TfrmEditBank::TfrmEditBank(QWidget *parent) : RecordEditor(parent)
 {
     setObjectName(QStringLiteral("frmEditBank"));
     setWindowTitle(QStringLiteral("结算帐户"));
@@ -38,19 +31,21 @@ TfrmEditBank::TfrmEditBank(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
 
     auto *grid = new QGridLayout(body());
     grid->setContentsMargins(0, 0, 0, 0);
-    btnEditCode = new QPushButton(QStringLiteral("修改编码"), body());
-    btnEditCode->setObjectName(QStringLiteral("btnEditCode"));
-    btnEditCode->setAutoDefault(false);
-    btnEditCode->hide();
+    recodeButton(QStringLiteral("修改编码"),
+                 Recode{.title = QStringLiteral("编码修改"),
+                        .prompt = QStringLiteral("请输入一个新的编码"),
+                        .taken = QStringLiteral("系统已存在该编码，请输入另一个。"),
+                        .done = QStringLiteral("编码修改成功，刷新资料窗口将会看到已修改的编码。"),
+                        .rename = [](const QString &from, const QString &to) {
+                            return AccountStore(*dm()).rename(from, to) != AccountStore::RenameResult::CodeTaken;
+                        }});
+    setKeyTakenOnEdit(QStringLiteral("系统已存在相同编码，请重新输入。"));
     edtName = FormBuilding::lineEdit(body(), "edtName");
     edtInitMoney = FormBuilding::lineEdit(body(), "edtInitMoney");
     // Digits and the point only: an opening amount is never negative.
     edtInitMoney->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edtInitMoney));
-    cbbState = new QComboBox(body());
-    cbbState->setObjectName(QStringLiteral("cbbState"));
-    cbbState->addItems({kInUse, kStopped});
-    cbbState->installEventFilter(new TypingRefuser(this));
+    cbbState = choiceBox("cbbState", {kInUse, kStopped});
     edtNote = FormBuilding::lineEdit(body(), "edtNote");
     lblName = FormBuilding::fieldLabel(body(), QStringLiteral("帐户名称"), edtName, true);
     lblInitMoney = FormBuilding::fieldLabel(body(), QStringLiteral("期初余额"), edtInitMoney);
@@ -62,30 +57,11 @@ TfrmEditBank::TfrmEditBank(QWidget *parent) : TfrmBaseBaseInfoInput(parent)
         {lblName, edtName}, {lblInitMoney, edtInitMoney}, {Label1, cbbState}, {lblNote, edtNote}};
     FormBuilding::layOutPairs(*grid, rows, 1, 1);
     FormBuilding::chainTabOrder(edtCode, {edtName, edtInitMoney, cbbState, edtNote, btnEditCode});
-    connect(btnEditCode, &QPushButton::clicked, this, &TfrmEditBank::btnEditCodeClick);
-}
-
-void TfrmEditBank::showEvent(QShowEvent *event)
-{
-    TfrmBaseBaseInfoInput::showEvent(event);
-    ApplyListCaptions();
-}
-
-void TfrmEditBank::ApplyListCaptions()
-{
-    const DataGrid *list = openAccountListGrid();
-    if (!list || !list->isOpen())
-        return;
-    const QList<QPair<const char *, QLabel *>> captions = {{"BankCode", lblCode},
-                                                           {"BankName", lblName},
-                                                           {"InitMoney", lblInitMoney},
-                                                           {"BankNote", lblNote},
-                                                           {"BankState", Label1}};
-    for (const auto &[field, caption] : captions) {
-        const int column = list->model()->columnOfField(QLatin1String(field));
-        if (column >= 0)
-            caption->setText(list->columnTitle(column));
-    }
+    followListCaptions(openAccountListGrid, {{"BankCode", lblCode},
+                                             {"BankName", lblName},
+                                             {"InitMoney", lblInitMoney},
+                                             {"BankNote", lblNote},
+                                             {"BankState", Label1}});
 }
 
 AccountRecord TfrmEditBank::gather() const
@@ -104,60 +80,35 @@ AccountRecord TfrmEditBank::gather() const
 
 bool TfrmEditBank::CheckInput()
 {
-    const MasterRecord &record = MasterRecord::account();
     if (edtInitMoney->text().trimmed().isEmpty())
         edtInitMoney->setText(QStringLiteral("0"));
-    if (!CheckRequiredFields(record, {{QStringLiteral("BANKCODE"), edtCode},
+    return requiredFilledAndCodeFree(MasterRecord::account(),
+                                     {{QStringLiteral("BANKCODE"), edtCode},
                                       {QStringLiteral("BANKNAME"), edtName},
-                                      {QStringLiteral("BANKSTATE"), cbbState}}))
-        return false;
-    return NewCodeIsFree(
-        edtCode, [](const QString &c) { return AccountStore(*dm()).exists(c); }, record.codeTaken);
+                                      {QStringLiteral("BANKSTATE"), cbbState}},
+                                     [](const QString &c) { return AccountStore(*dm()).exists(c); });
 }
 
-bool TfrmEditBank::SaveNewRecord()
+bool TfrmEditBank::insertRecord()
 {
-    try {
-        AccountStore(*dm()).insert(gather());
-    } catch (const std::exception &e) {
-        ShowFailureWarning(e);
-        return false;
-    }
+    AccountStore(*dm()).insert(gather());
     return true;
 }
 
-bool TfrmEditBank::SaveEditRecord()
+void TfrmEditBank::updateRecord()
 {
-    try {
-        AccountStore(*dm()).update(gather());
-    } catch (const std::exception &e) {
-        const QString message = errorText(e);
-        if (message.toLower().contains(QStringLiteral("violation of primary or unique key")))
-            ShowWarning(QStringLiteral("系统已存在相同编码，请重新输入。"), kWarningTitle);
-        else
-            ShowWarning(QStringLiteral("错误信息：") + message, kWarningTitle);
-        return false;
-    }
-    return true;
+    AccountStore(*dm()).update(gather());
 }
 
-void TfrmEditBank::AddRecord()
+void TfrmEditBank::startNew()
 {
-    TfrmBaseBaseInfoInput::AddRecord();
-    btnEditCode->hide();
     cbbState->setCurrentText(kInUse);
-    edtCode->setEnabled(true);
-    edtCode->setFocus();
-    ModalSeam::exec(*this);
 }
 
-void TfrmEditBank::EditRecord(const QString &ACode)
+bool TfrmEditBank::readStored(const QString &code)
 {
-    TfrmBaseBaseInfoInput::EditRecord(ACode);
-    edtCode->setEnabled(false);
-    btnEditCode->show();
-    try {
-        const DataSet row = AccountStore(*dm()).row(ACode);
+    return readOrTell([&] {
+        const DataSet row = AccountStore(*dm()).row(code);
         if (row.isEmpty())
             throw SqlError(QStringLiteral("当前没有结算帐户信息。"));
         const auto text = [&row](const char *column) {
@@ -168,30 +119,5 @@ void TfrmEditBank::EditRecord(const QString &ACode)
         edtNote->setText(text("BANKNOTE"));
         edtInitMoney->setText(DbDecimal::fromDb(row.value(0, QStringLiteral("INITMONEY"))).format(globals().MoneySet));
         cbbState->setCurrentText(row.value(0, QStringLiteral("BANKSTATE")).toBool() ? kInUse : kStopped);
-    } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
-        return;
-    }
-    ModalSeam::exec(*this);
-}
-
-void TfrmEditBank::btnEditCodeClick()
-{
-    if (FOpt != otEdit)
-        return;
-    const QString newCode = InputBox(this, QStringLiteral("编码修改"), QStringLiteral("请输入一个新的编码")).trimmed();
-    if (newCode.isEmpty())
-        return;
-    try {
-        if (AccountStore(*dm()).rename(edtCode->text(), newCode) == AccountStore::RenameResult::CodeTaken) {
-            ShowWarning(QStringLiteral("系统已存在该编码，请输入另一个。"), kWarningTitle);
-            return;
-        }
-    } catch (const std::exception &e) {
-        ShowInfo(QStringLiteral("错误：") + errorText(e), kInfoTitle);
-        return;
-    }
-    edtCode->setText(newCode);
-    ShowInfo(QStringLiteral("编码修改成功，刷新资料窗口将会看到已修改的编码。"), kInfoTitle);
-    accept();
+    });
 }

@@ -1,31 +1,23 @@
 #pragma once
 
 #include "engine/money/AccountStore.h"
-#include "windows/widgets/UnitBaseBaseInfoInputForm.h"
+#include "windows/masterdata/RecordEditor.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // The settlement account dialog, opened only by the account list: a new account (the dialog
 // stays for the next one after each save) or the list's current account, whose code is changed
 // only through "修改编码", everywhere at once. The caller creates it, calls AddRecord or
-// EditRecord (each returns when the modal dialog closes) and frees it.
-class TfrmEditBank : public TfrmBaseBaseInfoInput {
+// EditRecord (the account of that code; an account that is gone is reported) and frees it.
+class TfrmEditBank : public RecordEditor {
     Q_OBJECT
 public:
     explicit TfrmEditBank(QWidget *parent = nullptr);
 
     bool CheckInput() override;
-    bool SaveNewRecord() override;
-    bool SaveEditRecord() override;
-    void AddRecord() override;
-    // Loads the account of that code and shows the dialog; reports an account that is gone.
-    void EditRecord(const QString &ACode) override;
-    void btnEditCodeClick();
 
-    QPushButton *btnEditCode;
     QLineEdit *edtName;
     QLineEdit *edtInitMoney;
     QComboBox *cbbState;
@@ -36,10 +28,11 @@ public:
     QLabel *lblNote;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void startNew() override;
+    bool readStored(const QString &code) override;
+    bool insertRecord() override;
+    void updateRecord() override;
 
 private:
-    // The labels take the titles the open account list gives its columns.
-    void ApplyListCaptions();
     AccountRecord gather() const;
 };
