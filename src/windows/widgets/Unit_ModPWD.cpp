@@ -6,12 +6,10 @@
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/PasswordBoxes.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 const QString kWarningTitle = QStringLiteral("系统警告");
@@ -26,37 +24,19 @@ TfrmModPWD::TfrmModPWD(QWidget *parent) : TfrmBase(parent)
     edtCurUser = new QLineEdit(globals().sUserName.trimmed(), this);
     edtCurUser->setObjectName(QStringLiteral("edtCurUser"));
     edtCurUser->setReadOnly(true);
-    edtOldPWD = new QLineEdit(this);
-    edtOldPWD->setObjectName(QStringLiteral("edtOldPWD"));
-    edtNewPWD = new QLineEdit(this);
-    edtNewPWD->setObjectName(QStringLiteral("edtNewPWD"));
-    edtNewPWD2 = new QLineEdit(this);
-    edtNewPWD2->setObjectName(QStringLiteral("edtNewPWD2"));
-    for (QLineEdit *e : {edtOldPWD, edtNewPWD, edtNewPWD2})
-        e->setEchoMode(QLineEdit::Password);
+    edtOldPWD = PasswordBoxes::passwordBox(this, "edtOldPWD", 0);
     // A longer password could never be typed into the login box again.
-    edtNewPWD->setMaxLength(OperatorLogin::kPasswordMaxLength);
-    edtNewPWD2->setMaxLength(OperatorLogin::kPasswordMaxLength);
-
-    btnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-
-    auto *fields = new QFormLayout;
-    fields->addRow(QStringLiteral("当前操作员"), edtCurUser);
-    fields->addRow(QStringLiteral("旧密码"), edtOldPWD);
-    fields->addRow(QStringLiteral("输入新密码"), edtNewPWD);
-    fields->addRow(QStringLiteral("再次输入新密码"), edtNewPWD2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton *b : {btnSave, btnClose}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
+    edtNewPWD = PasswordBoxes::passwordBox(this, "edtNewPWD", OperatorLogin::kPasswordMaxLength);
+    edtNewPWD2 = PasswordBoxes::passwordBox(this, "edtNewPWD2", OperatorLogin::kPasswordMaxLength);
+    const PasswordBoxes::Buttons buttons =
+        PasswordBoxes::layOut(*this, {
+                                         {QStringLiteral("当前操作员"), edtCurUser},
+                                         {QStringLiteral("旧密码"), edtOldPWD},
+                                         {QStringLiteral("输入新密码"), edtNewPWD},
+                                         {QStringLiteral("再次输入新密码"), edtNewPWD2},
+                                     });
+    btnSave = buttons.save;
+    btnClose = buttons.close;
 
     connect(btnSave, &QPushButton::clicked, this, &TfrmModPWD::btnSaveClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
@@ -73,12 +53,8 @@ void TfrmModPWD::btnSaveClick()
         edtOldPWD->setFocus();
         return;
     }
-    if (edtNewPWD->text().trimmed() != edtNewPWD2->text().trimmed()) {
-        ShowWarning(QStringLiteral("两次输入的新密码不一致，请重新输入。"), kWarningTitle);
-        edtNewPWD2->selectAll();
-        edtNewPWD2->setFocus();
+    if (!PasswordBoxes::newPasswordsMatch(edtNewPWD, edtNewPWD2))
         return;
-    }
     Settings &g = globals();
     try {
         g.sUserPwd = OperatorLogin::changePassword(*dm(), g.sUserCode, edtNewPWD->text());
