@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -316,4 +317,18 @@ void ExcelImportWindow::btnTemplateClick()
         openFile(path);
     else
         QDesktopServices::openUrl(QUrl::fromLocalFile(path)); // a failure of the desktop is not reported
+}
+
+void offerImportInPlaceOfPrint(QToolButton *printButton, QWidget *list, std::function<void()> showImport,
+                               std::function<void()> afterImport)
+{
+    printButton->setText(QStringLiteral("导入"));
+    printButton->setEnabled(true);
+    printButton->show();
+    QObject::disconnect(printButton, &QToolButton::clicked, list, nullptr);
+    QObject::connect(printButton, &QToolButton::clicked, list,
+                     [showImport = std::move(showImport), afterImport = std::move(afterImport)] {
+                         showImport();
+                         afterImport();
+                     });
 }

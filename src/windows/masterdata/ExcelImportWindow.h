@@ -2,6 +2,7 @@
 
 #include "engine/core/DataSet.h"
 #include "engine/masterdata/MasterImport.h"
+#include "windows/widgets/ModalSeam.h"
 #include "windows/widgets/UnitBaseForm.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@ class DataGrid;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class Workbook;
 
 // The one design of the three import windows (goods, partners, employees). Step one loads a
@@ -62,3 +64,18 @@ private:
     int m_sheetIndex = -1;
     QHash<QString, QComboBox *> m_boxes;
 };
+
+// A master list whose print button is "导入": the button shows the list's import window
+// (`showImport` makes and shows it modally), then runs `afterImport`: the import window's class
+// picker may have added classes, its rows new records.
+void offerImportInPlaceOfPrint(QToolButton *printButton, QWidget *list, std::function<void()> showImport,
+                               std::function<void()> afterImport);
+template<class ImportWindow>
+void offerImportInPlaceOfPrint(QToolButton *printButton, QWidget *list, std::function<void()> afterImport)
+{
+    const auto show = [list] {
+        ImportWindow window(list);
+        ModalSeam::exec(window);
+    };
+    offerImportInPlaceOfPrint(printButton, list, show, std::move(afterImport));
+}

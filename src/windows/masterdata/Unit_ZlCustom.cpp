@@ -1,7 +1,6 @@
 #include "windows/masterdata/Unit_ZlCustom.h"
 
 #include "windows/masterdata/Unit_ExcelToCustom2.h"
-#include "windows/widgets/ModalSeam.h"
 
 #include "engine/core/Common.h"
 #include "engine/core/Settings.h"
@@ -43,12 +42,10 @@ TfrmZlCustom::TfrmZlCustom(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QStrin
     setWindowTitle(QStringLiteral("客户供应商资料管理"));
     frmZlCustom = this;
 
-    // "导入" takes the place of printing.
-    btnPrint->setText(QStringLiteral("导入"));
-    btnPrint->setEnabled(true);
-    btnPrint->show();
-    disconnect(btnPrint, &QToolButton::clicked, this, nullptr);
-    connect(btnPrint, &QToolButton::clicked, this, &TfrmZlCustom::btnPrintClick);
+    offerImportInPlaceOfPrint<TfrmExcelToCustom2>(btnPrint, this, [this] {
+        N16Click();
+        RefreshRecord(ListFilter());
+    });
 
     N9 = MoreMenu->addAction(QStringLiteral("生成拼音简码"));
     N9->setObjectName(QStringLiteral("N9"));
@@ -272,15 +269,4 @@ void TfrmZlCustom::btnClassClick()
 void TfrmZlCustom::N16Click()
 {
     LoadClassTree(QLatin1String(PartnerStore::kClassTable), *tvClass);
-}
-
-void TfrmZlCustom::btnPrintClick()
-{
-    PrintRecord();
-    {
-        TfrmExcelToCustom2 import(this);
-        ModalSeam::exec(import);
-    }
-    N16Click(); // the import window's class picker may have added classes
-    RefreshRecord(ListFilter());
 }

@@ -1,7 +1,6 @@
 #include "windows/masterdata/Unit_ZlEmployee.h"
 
 #include "windows/masterdata/Unit_ExcelToEmp2.h"
-#include "windows/widgets/ModalSeam.h"
 
 #include "engine/core/Common.h"
 #include "engine/core/SqlError.h"
@@ -42,12 +41,10 @@ TfrmZlEmployee::TfrmZlEmployee(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QS
     setWindowTitle(QStringLiteral("员工资料管理"));
     frmZlEmployee = this;
 
-    // "导入" takes the place of printing.
-    btnPrint->setText(QStringLiteral("导入"));
-    btnPrint->setEnabled(true);
-    btnPrint->show();
-    disconnect(btnPrint, &QToolButton::clicked, this, nullptr);
-    connect(btnPrint, &QToolButton::clicked, this, &TfrmZlEmployee::btnPrintClick);
+    offerImportInPlaceOfPrint<TfrmExcelToEmp2>(btnPrint, this, [this] {
+        N16Click();
+        RefreshRecord(ListFilter());
+    });
 
     N9 = MoreMenu->addAction(QStringLiteral("生成拼音简码"));
     N9->setObjectName(QStringLiteral("N9"));
@@ -224,17 +221,6 @@ void TfrmZlEmployee::DelRecord()
 }
 
 void TfrmZlEmployee::PrintRecord() {}
-
-void TfrmZlEmployee::btnPrintClick()
-{
-    PrintRecord();
-    {
-        TfrmExcelToEmp2 import(this);
-        ModalSeam::exec(import);
-    }
-    N16Click(); // the import window's class picker may have added classes
-    RefreshRecord(ListFilter());
-}
 
 void TfrmZlEmployee::btnClassClick()
 {

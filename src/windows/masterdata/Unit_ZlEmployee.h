@@ -35,7 +35,6 @@ public:
     void btnClassClick();
     void N16Click();
     void N9Click();
-    void btnPrintClick();
 
 protected:
     void FormShow() override;

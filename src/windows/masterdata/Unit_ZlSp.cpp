@@ -66,17 +66,8 @@ TfrmZlSp::TfrmZlSp(QWidget *parent) : TfrmBaseBaseInfoLeftManager(QStringLiteral
     RadioButton1->hide();
     RadioButton2->hide();
 
-    // "导入" takes the place of printing.
-    btnPrint->setText(QStringLiteral("导入"));
-    btnPrint->setEnabled(true);
-    btnPrint->show();
-    disconnect(btnPrint, &QToolButton::clicked, this, nullptr);
-    connect(btnPrint, &QToolButton::clicked, this, [this] {
-        {
-            TfrmExcelToSp2 import(this);
-            ModalSeam::exec(import);
-        }
-        reloadClassTree(); // the import window's class picker may have added classes
+    offerImportInPlaceOfPrint<TfrmExcelToSp2>(btnPrint, this, [this] {
+        reloadClassTree();
         RefreshRecord(ListFilter());
     });
 
