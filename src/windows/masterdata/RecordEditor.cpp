@@ -204,6 +204,17 @@ QString RecordEditor::NewAutoCode()
     return AutoCodeOrNotice(m_drawCode);
 }
 
+RecordEditor::Recode
+RecordEditor::Recode::ofCode(QString done, std::function<bool(const QString &, const QString &)> rename, int closeWith)
+{
+    return Recode{.title = QStringLiteral("编码修改"),
+                  .prompt = QStringLiteral("请输入一个新的编码"),
+                  .taken = QStringLiteral("系统已存在该编码，请输入另一个。"),
+                  .done = std::move(done),
+                  .rename = std::move(rename),
+                  .closeWith = closeWith};
+}
+
 QPushButton *RecordEditor::recodeButton(const QString &caption, Recode recode)
 {
     m_recode = std::move(recode);

@@ -77,8 +77,14 @@ protected:
     bool requiredFilledAndCodeFree(const MasterRecord &record, const QHash<QString, QWidget *> &controls,
                                    const std::function<bool(const QString &)> &exists);
 
+    // The two states of a record that is used or stopped ("使用状态").
+    static inline const QString kInUse = QStringLiteral("启用");
+    static inline const QString kStopped = QStringLiteral("停用");
+
     // A combo box of fixed items in the body, named `name`, that refuses typing.
     QComboBox *choiceBox(const char *name, const QStringList &items);
+    // The state box "cbbState": kInUse or kStopped.
+    QComboBox *stateBox() { return choiceBox("cbbState", {kInUse, kStopped}); }
     // Makes a control refuse typed characters.
     void refuseTyping(QWidget *control);
 
@@ -108,6 +114,10 @@ protected:
         std::function<bool(const QString &from, const QString &to)> rename;
         std::function<void(const QString &from, const QString &to)> renamed = {};
         int closeWith = QDialog::Accepted;
+
+        // A change of the record's code: "编码修改", "请输入一个新的编码" and the taken code's text.
+        static Recode ofCode(QString done, std::function<bool(const QString &from, const QString &to)> rename,
+                             int closeWith = QDialog::Accepted);
     };
     // Makes btnEditCode (hidden until a stored record is edited, which then keeps its code box
     // closed to typing) and returns it for the layout.

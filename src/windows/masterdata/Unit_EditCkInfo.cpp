@@ -22,8 +22,6 @@ namespace {
 
 const QString kWarningTitle = QStringLiteral("系统警告");
 const QString kErrorTitle = QStringLiteral("错误提示");
-const QString kInUse = QStringLiteral("启用");
-const QString kStopped = QStringLiteral("停用");
 
 } // namespace
 
@@ -44,7 +42,7 @@ TfrmEditCkInfo::TfrmEditCkInfo(QWidget *parent) : RecordEditor(parent)
     QAction *pickMan = pickerButton(edtMan, QStringLiteral("actMan"), QStringLiteral("选择仓管员"));
     edtPhone = FormBuilding::lineEdit(body(), "edtPhone");
     edtNote = FormBuilding::lineEdit(body(), "edtNote");
-    cbbState = choiceBox("cbbState", {kInUse, kStopped});
+    cbbState = stateBox();
     recodeButton(QStringLiteral("修改名称"), Recode{.title = QStringLiteral("名称修改"),
                                                     .prompt = QStringLiteral("请输入一个新的名称"),
                                                     .taken = QStringLiteral("系统已存在该名称，请输入另一个。"),

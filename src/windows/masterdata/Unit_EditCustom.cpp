@@ -28,7 +28,7 @@ TfrmEditCustom::TfrmEditCustom(QWidget *parent) : RecordEditor(parent)
     lblCode->setStyleSheet(QStringLiteral("color: red"));
 
     edtName = FormBuilding::lineEdit(body(), "edtName");
-    cbbState = choiceBox("cbbState", {QString::fromUtf8(kStateInUse), QString::fromUtf8(kStateStopped)});
+    cbbState = stateBox();
     edtClass = FormBuilding::lineEdit(body(), "edtClass");
     edtClass->setReadOnly(true);
     QAction *pickClass = pickerButton(edtClass, QStringLiteral("actClass"), QStringLiteral("选择类别"));
@@ -49,13 +49,11 @@ TfrmEditCustom::TfrmEditCustom(QWidget *parent) : RecordEditor(parent)
     btnAutoCode->setObjectName(QStringLiteral("btnAutoCode"));
     useAutoCodes(btnAutoCode, "AutoCusCode", &Settings::AutoCusCode, [] { return PartnerStore(*dm()).nextAutoCode(); });
     recodeButton(QStringLiteral("修改编码"),
-                 Recode{.title = QStringLiteral("编码修改"),
-                        .prompt = QStringLiteral("请输入一个新的编码"),
-                        .taken = QStringLiteral("系统已存在该编码，请输入另一个。"),
-                        .done = QStringLiteral("编码修改成功，刷新客户供应商资料窗口将会看到已修改的编码。"),
-                        .rename = [](const QString &from, const QString &to) {
-                            return PartnerStore(*dm()).recode(from, to) != PartnerStore::RecodeResult::CodeTaken;
-                        }});
+                 Recode::ofCode(QStringLiteral("编码修改成功，刷新客户供应商资料窗口将会看到已修改的编码。"),
+                                [](const QString &from, const QString &to) {
+                                    return PartnerStore(*dm()).recode(from, to) !=
+                                           PartnerStore::RecodeResult::CodeTaken;
+                                }));
     auto *price = new DropDownComboBox(body());
     price->onDropDown = [this] { cbbPriceDropDown(); };
     cbbPrice = price;
@@ -145,7 +143,7 @@ Partner TfrmEditCustom::gather(const QString &code) const
     p.accNo = edtAcc->text().trimmed();
     p.taxNo = edtTax->text().trimmed();
     p.note = edtRemark->text().trimmed();
-    p.inUse = cbbState->currentText() == QString::fromUtf8(kStateInUse);
+    p.inUse = cbbState->currentText() == kInUse;
     p.imCode = edtIMCode->text();
     return p;
 }
@@ -173,7 +171,7 @@ bool TfrmEditCustom::CheckInput()
                                     {QStringLiteral("CLASSID"), edtClass}},
                                    [](const QString &c) { return PartnerStore(*dm()).exists(c); }))
         return false;
-    if (cbbState->currentText() == QString::fromUtf8(kStateStopped) &&
+    if (cbbState->currentText() == kStopped &&
         !ShowQuestion(QStringLiteral("是否要停用该信息？停用后在业务单据中将不能使用本信息，继续吗？"),
                       QStringLiteral("系统询问")))
         return false;
@@ -212,7 +210,7 @@ bool TfrmEditCustom::readStored(const QString &code)
     cbbPrice->setEditText(p.priceSource);
     m_class.showStored(p.classId);
     edtIMCode->setText(p.imCode);
-    cbbState->setCurrentText(QString::fromUtf8(p.inUse ? kStateInUse : kStateStopped));
+    cbbState->setCurrentText(p.inUse ? kInUse : kStopped);
     return true;
 }
 

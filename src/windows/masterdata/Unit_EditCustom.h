@@ -15,9 +15,6 @@ class QLineEdit;
 class TfrmEditCustom : public RecordEditor {
     Q_OBJECT
 public:
-    static constexpr const char *kStateInUse = "启用";
-    static constexpr const char *kStateStopped = "停用";
-
     explicit TfrmEditCustom(QWidget *parent = nullptr);
 
     bool CheckInput() override;

@@ -69,8 +69,8 @@ TfrmEditSp::TfrmEditSp(QWidget *parent) : RecordEditor(parent)
     cbbState = new QComboBox(body());
     cbbState->setObjectName(QStringLiteral("cbbState"));
     cbbState->setEditable(true);
-    cbbState->addItems({QString::fromUtf8(kStateStopped), QString::fromUtf8(kStateActive)});
-    cbbState->setCurrentText(QString::fromUtf8(kStateActive));
+    cbbState->addItems({kStopped, kInUse});
+    cbbState->setCurrentText(kInUse);
     edtKG = buttonedEdit(body(), "edtKG", false);
     edtPinPai = buttonedEdit(body(), "edtPinPai", false);
     edtColor = buttonedEdit(body(), "edtColor", false);
@@ -127,20 +127,17 @@ TfrmEditSp::TfrmEditSp(QWidget *parent) : RecordEditor(parent)
     btnAutoCode->setObjectName(QStringLiteral("btnAutoCode"));
     useAutoCodes(btnAutoCode, "AutoSpCode", &Settings::AutoSpCode,
                  [] { return MasterRecord::goods().nextAutoCode(*dm()); });
+    const auto recode = [](const QString &from, const QString &to) {
+        GoodsStore store(*dm());
+        if (store.codeExists(to))
+            return false;
+        store.recode(from, to);
+        return true;
+    };
+    // The dialog closes as cancelled once the code is changed.
     recodeButton(QStringLiteral("修改编码"),
-                 Recode{.title = QStringLiteral("编码修改"),
-                        .prompt = QStringLiteral("请输入一个新的编码"),
-                        .taken = QStringLiteral("系统已存在该编码，请输入另一个。"),
-                        .done = QStringLiteral("编码修改成功，刷新商品资料窗口将会看到已修改的编码。"),
-                        .rename =
-                            [](const QString &from, const QString &to) {
-                                GoodsStore store(*dm());
-                                if (store.codeExists(to))
-                                    return false;
-                                store.recode(from, to);
-                                return true;
-                            },
-                        .closeWith = QDialog::Rejected});
+                 Recode::ofCode(QStringLiteral("编码修改成功，刷新商品资料窗口将会看到已修改的编码。"), recode,
+                                QDialog::Rejected));
     const int last = int(rows.size() + 1) / 2;
     grid->addWidget(btnAutoCode, last, 1);
     grid->addWidget(btnEditCode, last, 3);
@@ -227,8 +224,7 @@ bool TfrmEditSp::readStored(const QString &)
         edtInPrice->setText(number("SPINPRICE", globals().PriceSet));
         edtHi->setText(number("SPHI", globals().CountSet));
         edtLow->setText(number("SPLOW", globals().CountSet));
-        cbbState->setCurrentText(
-            QString::fromUtf8(rows.value(row, QStringLiteral("SPSTATE")).toBool() ? kStateActive : kStateStopped));
+        cbbState->setCurrentText(rows.value(row, QStringLiteral("SPSTATE")).toBool() ? kInUse : kStopped);
     });
     return true;
 }
@@ -265,7 +261,7 @@ bool TfrmEditSp::CheckInput()
             return false;
         }
     }
-    if (cbbState->currentText().trimmed() == QString::fromUtf8(kStateStopped) &&
+    if (cbbState->currentText().trimmed() == kStopped &&
         !ShowQuestion(QStringLiteral("是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？"),
                       QStringLiteral("系统询问")))
         return false;
@@ -291,7 +287,7 @@ GoodsItem TfrmEditSp::gather(const QString &code) const
     item.price3 = formattedNumber(edtOutPrice3, globals().PriceSet);
     item.high = numberOf(edtHi, globals().CountSet);
     item.low = numberOf(edtLow, globals().CountSet);
-    item.active = cbbState->currentText().trimmed() == QString::fromUtf8(kStateActive);
+    item.active = cbbState->currentText().trimmed() == kInUse;
     return item;
 }
 

@@ -22,9 +22,6 @@ struct GoodsItem;
 class TfrmEditSp : public RecordEditor {
     Q_OBJECT
 public:
-    static constexpr const char *kStateActive = "启用";
-    static constexpr const char *kStateStopped = "停用";
-
     explicit TfrmEditSp(QWidget *parent = nullptr);
 
     bool CheckInput() override;

@@ -15,13 +15,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-namespace {
-
-const QString kInUse = QStringLiteral("启用");
-const QString kStopped = QStringLiteral("停用");
-
-} // namespace
-
 TfrmEditBank::TfrmEditBank(QWidget *parent) : RecordEditor(parent)
 {
     setObjectName(QStringLiteral("frmEditBank"));
@@ -32,20 +25,18 @@ TfrmEditBank::TfrmEditBank(QWidget *parent) : RecordEditor(parent)
     auto *grid = new QGridLayout(body());
     grid->setContentsMargins(0, 0, 0, 0);
     recodeButton(QStringLiteral("修改编码"),
-                 Recode{.title = QStringLiteral("编码修改"),
-                        .prompt = QStringLiteral("请输入一个新的编码"),
-                        .taken = QStringLiteral("系统已存在该编码，请输入另一个。"),
-                        .done = QStringLiteral("编码修改成功，刷新资料窗口将会看到已修改的编码。"),
-                        .rename = [](const QString &from, const QString &to) {
-                            return AccountStore(*dm()).rename(from, to) != AccountStore::RenameResult::CodeTaken;
-                        }});
+                 Recode::ofCode(QStringLiteral("编码修改成功，刷新资料窗口将会看到已修改的编码。"),
+                                [](const QString &from, const QString &to) {
+                                    return AccountStore(*dm()).rename(from, to) !=
+                                           AccountStore::RenameResult::CodeTaken;
+                                }));
     setKeyTakenOnEdit(QStringLiteral("系统已存在相同编码，请重新输入。"));
     edtName = FormBuilding::lineEdit(body(), "edtName");
     edtInitMoney = FormBuilding::lineEdit(body(), "edtInitMoney");
     // Digits and the point only: an opening amount is never negative.
     edtInitMoney->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edtInitMoney));
-    cbbState = choiceBox("cbbState", {kInUse, kStopped});
+    cbbState = stateBox();
     edtNote = FormBuilding::lineEdit(body(), "edtNote");
     lblName = FormBuilding::fieldLabel(body(), QStringLiteral("帐户名称"), edtName, true);
     lblInitMoney = FormBuilding::fieldLabel(body(), QStringLiteral("期初余额"), edtInitMoney);
