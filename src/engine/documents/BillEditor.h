@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Decimal.h"
+#include "engine/core/Notice.h"
 #include "engine/documents/Bill.h"
 #include "engine/documents/BillEntry.h"
 #include "engine/documents/BillLines.h"
@@ -63,11 +64,15 @@ struct BillTotals {
     Decimal amountDue;
 };
 
-// Why a document cannot be saved as it stands: the header column the operator must fill or
-// change (empty: the lines), and the text to show.
+// Why a document cannot be saved as it stands, or goods not entered yet: the header column the
+// operator must fill or change (empty: the lines), the text to show and how gravely (a refused
+// save warns, a hint before goods entry informs).
 struct BillProblem {
     QString column;
     QString text;
+    Notice::Kind gravity = Notice::Kind::Warning;
+
+    Notice notice() const { return Notice{gravity, text}; }
 
     bool operator==(const BillProblem &) const = default;
 };
@@ -121,6 +126,11 @@ public:
     std::optional<BillProblem> goodsEntryProblem() const;
     // The warehouse part of it alone (goods looked up by a code typed into the grid).
     std::optional<BillProblem> goodsWarehouseProblem() const;
+    // Why the recent prices of a line cannot be looked up yet: the partner whose prices they are,
+    // then the goods of the line.
+    std::optional<BillProblem> recentPriceProblem(int row) const;
+    // Why an order cannot be taken into the document yet: the partner whose orders are listed.
+    std::optional<BillProblem> orderTakingProblem() const;
     // What to ask before saving a kind that issues goods, with the stock question on: one
     // question for each line whose quantity its warehouse's stock does not cover, in line order.
     // Throws SqlError.
