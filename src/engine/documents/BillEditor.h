@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/core/Decimal.h"
-#include "engine/core/Notice.h"
 #include "engine/documents/Bill.h"
 #include "engine/documents/BillEntry.h"
 #include "engine/documents/BillLines.h"
+#include "engine/documents/BillProblem.h"
 #include "engine/documents/BillRepository.h"
 
 #include <QDate>
@@ -62,19 +62,6 @@ struct BillTotals {
     Decimal qty;
     Decimal money;
     Decimal amountDue;
-};
-
-// Why a document cannot be saved as it stands, or goods not entered yet: the header column the
-// operator must fill or change (empty: the lines), the text to show and how gravely (a refused
-// save warns, a hint before goods entry informs).
-struct BillProblem {
-    QString column;
-    QString text;
-    Notice::Kind gravity = Notice::Kind::Warning;
-
-    Notice notice() const { return Notice{gravity, text}; }
-
-    bool operator==(const BillProblem &) const = default;
 };
 
 // Where the documents entered are kept and how they are approved: the kind's document store and
