@@ -202,7 +202,7 @@ std::optional<BillProblem> BillEditor::goodsWarehouseProblem() const
 {
     const BillParty &party = m_entry.party;
     if (party.hasWarehouse && party.warehouseForGoods && m_header.warehouse.trimmed().isEmpty())
-        return BillProblem{party.warehouseColumn, party.chooseWarehouse};
+        return BillProblem{party.warehouseColumn, party.chooseWarehouse, Notice::Kind::Info};
     return std::nullopt;
 }
 
@@ -210,10 +210,31 @@ std::optional<BillProblem> BillEditor::goodsEntryProblem() const
 {
     if (auto problem = goodsWarehouseProblem())
         return problem;
-    if (auto problem = ruleProblem(m_entry.goodsRules))
+    if (auto problem = ruleProblem(m_entry.goodsRules)) {
+        // Asked before goods are entered, it is a hint rather than a refusal.
+        problem->gravity = Notice::Kind::Info;
         return problem;
+    }
     if (m_entry.party.neededForGoods && m_header.partner.isEmpty())
-        return BillProblem{kPartnerCode, m_entry.party.choose};
+        return BillProblem{kPartnerCode, m_entry.party.choose, Notice::Kind::Info};
+    return std::nullopt;
+}
+
+std::optional<BillProblem> BillEditor::recentPriceProblem(int row) const
+{
+    if (m_header.partner.isEmpty())
+        return BillProblem{kPartnerCode,
+                           m_entry.pricesNeedPartner.isEmpty() ? m_entry.party.choose : m_entry.pricesNeedPartner,
+                           Notice::Kind::Info};
+    if (row < 1 || m_lines.line(row).text(QStringLiteral("SPCODE")).trimmed().isEmpty())
+        return BillProblem{QString(), QStringLiteral("请选择该行的商品信息。"), Notice::Kind::Info};
+    return std::nullopt;
+}
+
+std::optional<BillProblem> BillEditor::orderTakingProblem() const
+{
+    if (m_header.partner.isEmpty())
+        return BillProblem{kPartnerCode, m_entry.party.choose, Notice::Kind::Info};
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/documents/Bill.h"
 #include "engine/documents/BillEntry.h"
 #include "engine/documents/BillLines.h"
+#include "engine/documents/BillProblem.h"
 #include "engine/documents/BillRepository.h"
 
 #include <QDate>
@@ -63,15 +64,6 @@ struct BillTotals {
     Decimal amountDue;
 };
 
-// Why a document cannot be saved as it stands: the header column the operator must fill or
-// change (empty: the lines), and the text to show.
-struct BillProblem {
-    QString column;
-    QString text;
-
-    bool operator==(const BillProblem &) const = default;
-};
-
 // Where the documents entered are kept and how they are approved: the kind's document store and
 // approval, unless the kind keeps them otherwise (receipts and payments).
 struct BillKeeping {
@@ -121,6 +113,11 @@ public:
     std::optional<BillProblem> goodsEntryProblem() const;
     // The warehouse part of it alone (goods looked up by a code typed into the grid).
     std::optional<BillProblem> goodsWarehouseProblem() const;
+    // Why the recent prices of a line cannot be looked up yet: the partner whose prices they are,
+    // then the goods of the line.
+    std::optional<BillProblem> recentPriceProblem(int row) const;
+    // Why an order cannot be taken into the document yet: the partner whose orders are listed.
+    std::optional<BillProblem> orderTakingProblem() const;
     // What to ask before saving a kind that issues goods, with the stock question on: one
     // question for each line whose quantity its warehouse's stock does not cover, in line order.
     // Throws SqlError.

@@ -58,7 +58,8 @@ QHash<QString, BillEntry> makeEntries()
     QHash<QString, BillEntry> entries;
     entries[BillKind::salesDelivery().code] = {.ownColumns = kOrderNamed, .stockQuestion = kIssueQuestion};
     entries[BillKind::salesReturn().code] = {.party = BillParty::customer(QStringLiteral("收货仓库")),
-                                             .ownColumns = kOrderNamed};
+                                             .ownColumns = kOrderNamed,
+                                             .pricesNeedPartner = QStringLiteral("请选择退货客户。")};
     entries[BillKind::customerOrder().code] = {
         .ownColumns = {QStringLiteral("ODATE")},
         .stockQuestion = QStringLiteral("商品【%1】的当前订货数量大于该商品的库存数量，是否继续保存该单据？")};

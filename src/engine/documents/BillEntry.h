@@ -82,6 +82,9 @@ struct BillEntry {
     QString incompleteLines = QStringLiteral("表格中的商品资料填写不完整。如：数量、单价等商品信息");
     // Checked after the partner and the warehouse; none: the kind is not paid from an advance.
     std::optional<AdvanceRule> advance = std::nullopt;
+    // Said when the recent prices of a line are asked for before the partner is chosen; empty:
+    // the partner's own text (BillParty::choose).
+    QString pricesNeedPartner = {};
 
     // The entry of a kind with an entry form (by its code); a customer's trade entry for another.
     static const BillEntry &of(const BillKind &kind);

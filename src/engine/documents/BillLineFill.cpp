@@ -24,6 +24,25 @@ LineFillResult failure(const std::exception &e)
 
 } // namespace
 
+std::optional<Notice> LineFillResult::notice() const
+{
+    switch (outcome) {
+    case Filled:
+    case Nothing:
+        return std::nullopt;
+    case GridFull:
+        return Notice::warning(
+            QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"));
+    case Duplicate:
+        return Notice::warning(QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：") + text);
+    case UnknownBarcode:
+        return Notice::warning(QStringLiteral("系统找不到该商品条码，请确认商品资料中是否已录入该条码。"));
+    case Failed:
+        return Notice::error(text);
+    }
+    return std::nullopt;
+}
+
 BillLineFill::BillLineFill(Tdm &dm, BillLines &lines) : m_dm(dm), m_lines(lines) {}
 
 BillRow BillLineFill::lineOf(LineLayout layout, const PickedGoods &goods, Decimal price)

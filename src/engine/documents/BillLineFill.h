@@ -1,10 +1,13 @@
 #pragma once
 
 #include "engine/core/DataSet.h"
+#include "engine/core/Notice.h"
 #include "engine/documents/Bill.h"
 #include "engine/documents/LinePricing.h"
 
 #include <QString>
+
+#include <optional>
 
 class BillLines;
 class Tdm;
@@ -21,6 +24,9 @@ struct LineFillResult {
     };
     Outcome outcome = Nothing;
     QString text = QString();
+
+    // What the operator is told of it; nothing when every chosen goods item is on a line.
+    std::optional<Notice> notice() const;
 };
 
 // Turns chosen goods into lines of the document being entered, from the goods picker or from a

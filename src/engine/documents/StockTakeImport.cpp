@@ -89,3 +89,36 @@ StockTakeImportResult stockTakeLines(Tdm &dm, const QString &warehouse, const QL
     }
     return result;
 }
+
+QString StockTakeImportResult::question() const
+{
+    if (unknownBarcodes.isEmpty() && sharedBarcodes.isEmpty())
+        return QString();
+    QString text;
+    if (!unknownBarcodes.isEmpty())
+        text += QStringLiteral("没有商品使用这些条码：") + unknownBarcodes.join(QStringLiteral("、")) +
+                QStringLiteral("\r\n");
+    if (!sharedBarcodes.isEmpty())
+        text += QStringLiteral("多个商品使用这些条码：") + sharedBarcodes.join(QStringLiteral("、")) +
+                QStringLiteral("\r\n");
+    return text + QStringLiteral("\r\n是否导入其余的商品？");
+}
+
+namespace StockTakeImport {
+
+Notice needsWarehouse()
+{
+    return Notice::info(QStringLiteral("请选择盘点仓库。"));
+}
+
+Notice replacesLines()
+{
+    return Notice::info(QStringLiteral("提示：导入盘点机数据将会覆盖当前表格数据。"));
+}
+
+Notice linesCut()
+{
+    return Notice::info(QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"));
+}
+
+} // namespace StockTakeImport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Notice.h"
 #include "engine/documents/Bill.h"
 #include "engine/documents/ScannerFile.h"
 
@@ -16,7 +17,17 @@ struct StockTakeImportResult {
     QList<BillRow> lines;
     QStringList unknownBarcodes; // no goods carries them
     QStringList sharedBarcodes;  // several goods carry them
+
+    // What to ask before the rest is taken when barcodes were left out; empty when none was.
+    QString question() const;
 };
+
+// What the import tells the operator before and after it reads the file.
+namespace StockTakeImport {
+Notice needsWarehouse(); // the counted warehouse is not chosen
+Notice replacesLines();  // said before the file is chosen
+Notice linesCut();       // more goods were counted than the document has lines
+} // namespace StockTakeImport
 
 // Looks the scanned barcodes up among all goods (whatever their state) and the warehouse's stock.
 // Throws SqlError when the database cannot be read.

@@ -1,6 +1,7 @@
 #include "engine/masterdata/RecentPriceQuery.h"
 
 #include "engine/core/DbDecimal.h"
+#include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 
 namespace RecentPriceQuery {
@@ -20,6 +21,11 @@ DataSet run(Tdm &dm, const RecentPriceWhere &where, const QDate &from, const QDa
         rows.setValue(row, QStringLiteral("SPPRICE"),
                       QVariant::fromValue(DbDecimal::fromDb(rows.value(row, QStringLiteral("SPPRICE")))));
     return rows;
+}
+
+Notice failed(const std::exception &e)
+{
+    return Notice::info(QStringLiteral("查询近期价格失败：") + errorText(e));
 }
 
 } // namespace RecentPriceQuery

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "engine/core/DataSet.h"
+#include "engine/core/Notice.h"
 
 #include <QDate>
 #include <QString>
+
+#include <exception>
 
 class Tdm;
 
@@ -26,5 +29,7 @@ namespace RecentPriceQuery {
 // BILLCODE, DDATE, BILLMAN and SPPRICE (a Decimal) of every line of the goods item in documents
 // of the kind and partner dated from `from` to `to` (both included), by date, number and line.
 DataSet run(Tdm &dm, const RecentPriceWhere &where, const QDate &from, const QDate &to);
+// What the operator is told when the prices could not be looked up.
+Notice failed(const std::exception &e);
 
 } // namespace RecentPriceQuery

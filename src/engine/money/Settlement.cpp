@@ -1,5 +1,8 @@
 #include "engine/money/Settlement.h"
 
+#include "engine/core/DbDecimal.h"
+#include "engine/documents/BillLines.h"
+
 namespace {
 
 // The grid of a receipt or payment: the settled document, its figures (shown, never stored) and
@@ -85,6 +88,67 @@ const SettledKind *Settlement::kindOfText(const QString &text) const
         if (k.text == text.trimmed())
             return &k;
     return nullptr;
+}
+
+namespace {
+
+// One chosen document onto one line; false for a number the settlement does not settle.
+bool fillLine(const Settlement &settlement, BillLines &lines, int row, const DataSet &chosen, int chosenRow)
+{
+    const QString number = chosen.value(chosenRow, QStringLiteral("BILLCODE")).toString().trimmed();
+    const SettledKind *kind = settlement.kindOfNumber(number);
+    if (!kind)
+        return false;
+    const Decimal sign = Decimal::fromInt(kind->sign);
+    const auto figure = [&](const char *field) {
+        return DbDecimal::fromDb(chosen.value(chosenRow, QLatin1String(field))) * sign;
+    };
+    BillRow line;
+    line.setText(QStringLiteral("BUSBILLCODE"), number);
+    line.setText(QStringLiteral("BILLTYPE"), kind->text);
+    line.setDecimal(QStringLiteral("DOCMONEY"), figure("BILLMONEY"));
+    line.setDecimal(QStringLiteral("YHMONEY"), figure("YHMONEY"));
+    line.setDecimal(QStringLiteral("YSMONEY"), figure("YSMONEY"));
+    line.setDecimal(QStringLiteral("SETTLEDMONEY"), figure("GETEDMONEY"));
+    line.setDecimal(QStringLiteral("NOMONEY"), figure("NOMONEY"));
+    // The whole open amount, exactly: shown rounded, it settles to the last decimal.
+    line.setDecimal(QStringLiteral("GETEDMONEY"), figure("NOMONEY"));
+    line.setText(QStringLiteral("GETNOTE"), lines.line(row).text(QStringLiteral("GETNOTE")));
+    lines.setLine(row, line);
+    return true;
+}
+
+} // namespace
+
+SettledFill Settlement::fillLines(BillLines &lines, const DataSet &chosen, int currentRow) const
+{
+    // The current line may be refilled with its own document.
+    for (int r = 0; r < chosen.rowCount(); ++r) {
+        const QString number = chosen.value(r, QStringLiteral("BILLCODE")).toString().trimmed();
+        for (int row = 1; row <= lines.slotCount(); ++row)
+            if (row != currentRow && lines.isLine(row) &&
+                lines.line(row).text(QStringLiteral("BUSBILLCODE")).trimmed() == number)
+                return SettledFill{
+                    0, Notice::warning(QStringLiteral("表格中已存在相同业务单据信息，请重新选择。单号：") + number)};
+    }
+    SettledFill fill;
+    if (chosen.rowCount() == 1) {
+        const int row = currentRow >= 1 ? currentRow : 1;
+        if (fillLine(*this, lines, row, chosen, 0))
+            fill.lastRow = row;
+        return fill;
+    }
+    for (int r = 0; r < chosen.rowCount(); ++r) {
+        const int row = lines.firstFree();
+        if (row == 0) {
+            fill.notice = Notice::warning(
+                QStringLiteral("您批量选择的信息条数已超出表格现有的空行数，部份被截断，请在下一张单中录入。"));
+            break;
+        }
+        if (fillLine(*this, lines, row, chosen, r))
+            fill.lastRow = row;
+    }
+    return fill;
 }
 
 const Settlement &Settlement::receipt()

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "engine/core/DataSet.h"
+#include "engine/core/Notice.h"
 #include "engine/documents/BillEntry.h"
 #include "engine/documents/BillKind.h"
 
 #include <QList>
 #include <QString>
+
+#include <optional>
+
+class BillLines;
 
 // What a receipt or payment settles: a kind of document it names on its lines, recognised by the
 // first two letters of the document's number and stored on the line as its display text.
@@ -18,6 +24,13 @@ struct SettledKind {
     int sign = 1;
 
     bool isOpening() const { return table == QLatin1String("INITMONEY"); }
+};
+
+// What taking chosen documents onto a receipt's lines did: the last line filled (0: none) and
+// what the operator is told.
+struct SettledFill {
+    int lastRow = 0;
+    std::optional<Notice> notice = std::nullopt;
 };
 
 // A sales receipt or a purchase payment: the document kind it is stored as (SKFKBILL with its
@@ -39,6 +52,13 @@ struct Settlement {
     // What entering one asks for: the handler, the account, the partner, an advance balance that
     // covers the total when it pays, and lines of complete documents.
     const BillEntry &entry() const;
+    // Takes the chosen unsettled documents (the picker's rows: BILLCODE and the document's
+    // figures) onto the lines: one into currentRow (row 1 without one), several into the free
+    // lines from the top. Each line carries the document's figures, negated for a return, and
+    // settles its whole open amount; its note stays. A document stands on one line only: one
+    // already on another line refuses the whole choice. Documents beyond the free lines are left
+    // out, and said so.
+    SettledFill fillLines(BillLines &lines, const DataSet &chosen, int currentRow) const;
 
     static const Settlement &receipt(); // SKFKBILL 1, "SK."
     static const Settlement &payment(); // SKFKBILL 2, "FK."

@@ -59,9 +59,9 @@ void TfrmOrderedTradeBill::edtDBillCodeRightButtonClick()
 {
     if (FOpt == otView)
         return;
-    if (editor().header().partner.isEmpty()) {
-        ShowInfo(party().choose, QStringLiteral("友情提示"));
-        edtCustom->setFocus();
+    if (const std::optional<BillProblem> problem = editor().orderTakingProblem()) {
+        Tell(problem->notice());
+        goToField(problem->column, false);
         return;
     }
     TfrmSelectDBill picker(this);

@@ -6,6 +6,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
+#include "engine/documents/BillFlow.h"
 #include "engine/documents/BillKind.h"
 #include "engine/documents/BillStore.h"
 #include "engine/masterdata/PickerQuery.h"
@@ -40,11 +41,6 @@
 #include <utility>
 
 namespace {
-
-const QString kInfoTitle = QStringLiteral("友情提示");
-const QString kWarningTitle = QStringLiteral("系统警告");
-const QString kErrorTitle = QStringLiteral("错误提示");
-const QString kQuestionTitle = QStringLiteral("系统询问");
 
 constexpr int kGoodsTextColumns = 7; // 1 to 7 take the goods' dictionary captions
 
@@ -289,7 +285,7 @@ bool TfrmTradeBillForm::NewBill()
         showTotals(BillTotals());
         return true;
     } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
+        Tell(BillFlow::failed(e));
         return false;
     }
 }
@@ -359,7 +355,7 @@ bool TfrmTradeBillForm::loadBill(const QString &ABillCode, bool asCopy)
         if (!m_editor.load(*dm(), ABillCode, asCopy, Clock::today()))
             return false;
     } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
+        Tell(BillFlow::failed(e));
         return false;
     }
     const BillHeader &header = m_editor.header();
@@ -504,13 +500,13 @@ bool TfrmTradeBillForm::CheckBill()
         throw std::runtime_error("no database");
     writeHeader();
     if (const std::optional<BillProblem> problem = m_editor.problem(*dm())) {
-        ShowWarning(problem->text, kWarningTitle);
+        Tell(problem->notice());
         goToField(problem->column);
         return false;
     }
     // Kinds that take goods out ask when the stock would not cover a line.
     for (const QString &question : m_editor.stockQuestions(*dm()))
-        if (!ShowQuestion(question, kQuestionTitle))
+        if (!Ask(question))
             return false;
     return true;
 }
@@ -548,16 +544,12 @@ bool TfrmTradeBillForm::SaveEditBill()
 
 void TfrmTradeBillForm::PrintBill()
 {
-    const QString code = edtCode->text().trimmed();
-    try {
-        if (!dm() || BillStore(*dm(), m_tradeKind).header(code).isEmpty()) {
-            ShowError(QStringLiteral("单据不存在，原因：没保存或已被删除。"), kErrorTitle);
-            return;
-        }
+    printStored([this](const QString &code) {
+        if (BillStore(*dm(), m_tradeKind).header(code).isEmpty())
+            return false;
         PrintBillReport(m_texts.printType, code);
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("打印出错，错误信息：") + errorText(e), kErrorTitle);
-    }
+        return true;
+    });
 }
 
 bool TfrmTradeBillForm::AuditBill()
@@ -566,7 +558,7 @@ bool TfrmTradeBillForm::AuditBill()
     if (!approveSaved(m_tradeKind, [this](const QString &) { m_editor.approve(*dm(), globals().sUserName); }))
         return false;
     if (!m_texts.approvedMessage.isEmpty())
-        ShowInfo(m_texts.approvedMessage, kInfoTitle);
+        Tell(Notice::info(m_texts.approvedMessage));
     return true;
 }
 
@@ -620,7 +612,7 @@ bool TfrmTradeBillForm::warehouseAndCustomerChosen()
 {
     writeGoodsEntryHeader();
     if (const std::optional<BillProblem> problem = m_editor.goodsEntryProblem()) {
-        ShowInfo(problem->text, kInfoTitle);
+        Tell(problem->notice());
         goToField(problem->column, false);
         return false;
     }
@@ -688,7 +680,7 @@ void TfrmTradeBillForm::edtYhMoneyKeyUp()
     try {
         edtYsMoney->setText(m_editor.totals().amountDue.format(globals().MoneySet));
     } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
+        Tell(BillFlow::failed(e));
     }
 }
 
@@ -740,7 +732,7 @@ void TfrmTradeBillForm::strGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
     Key = 0;
     m_editor.header().warehouse = warehouse();
     if (const std::optional<BillProblem> problem = m_editor.goodsWarehouseProblem()) {
-        ShowInfo(problem->text, kInfoTitle);
+        Tell(problem->notice());
         goToField(problem->column, false);
         return;
     }
@@ -749,16 +741,12 @@ void TfrmTradeBillForm::strGridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 
 void TfrmTradeBillForm::btnSelectPriceClick()
 {
-    if (m_editor.header().partner.isEmpty()) {
-        ShowInfo(m_texts.priceNeedsCustomer, kInfoTitle);
-        return;
-    }
     const int row = strGrid->Row();
-    const QString spCode = strGrid->lines().line(row).text(QStringLiteral("SPCODE")).trimmed();
-    if (row < 1 || spCode.isEmpty()) {
-        ShowInfo(QStringLiteral("请选择该行的商品信息。"), kInfoTitle);
+    if (const std::optional<BillProblem> problem = m_editor.recentPriceProblem(row)) {
+        Tell(problem->notice());
         return;
     }
+    const QString spCode = m_editor.lines().line(row).text(QStringLiteral("SPCODE")).trimmed();
     TfrmQueryPrice window(this);
     window.sWhere = RecentPriceWhere{m_tradeKind.headerTable == QLatin1String("DBILL") ? RecentPriceSource::OrderBills
                                                                                        : RecentPriceSource::TradeBills,
@@ -767,7 +755,7 @@ void TfrmTradeBillForm::btnSelectPriceClick()
         window.OpenQuery();
         ModalSeam::exec(window);
     } catch (const std::exception &e) {
-        ShowInfo(QStringLiteral("查询近期价格失败：") + errorText(e), kInfoTitle);
+        Tell(RecentPriceQuery::failed(e));
         return;
     }
     if (const std::optional<Decimal> price = window.chosenPrice())
@@ -794,7 +782,7 @@ void TfrmTradeBillForm::showTotals(const BillTotals &totals)
 
 void TfrmTradeBillForm::mmDelClick()
 {
-    if (!ShowQuestion(QStringLiteral("是否要删除选中的信息行？删除后不能恢复。"), kQuestionTitle))
+    if (!Ask(BillFlow::askDeleteLine()))
         return;
     const int row = strGrid->Row();
     if (row == 0)

@@ -27,12 +27,11 @@ public:
 
     // What the form of a kind says.
     struct Texts {
-        QString newCaption;                                          // "新建销售送货单"
-        QString editCaption;                                         // "编辑销售送货单"
-        QString viewCaption;                                         // "查看销售送货单"
-        QString printType;                                           // "btSXCH"
-        QString approvedMessage = QString();                         // said after the form's own approval, if any
-        QString priceNeedsCustomer = QStringLiteral("请选择客户。"); // the recent prices without a customer
+        QString newCaption;                  // "新建销售送货单"
+        QString editCaption;                 // "编辑销售送货单"
+        QString viewCaption;                 // "查看销售送货单"
+        QString printType;                   // "btSXCH"
+        QString approvedMessage = QString(); // said after the form's own approval, if any
     };
 
     TfrmTradeBillForm(const BillKind &kind, const QString &windowName, Texts texts, QWidget *parent = nullptr);
@@ -167,6 +166,9 @@ protected:
     void showModal();
     // Every line replaced by lines taken from another document, then the totals.
     void replaceLines(const QList<BillRow> &lines);
+    // Takes the operator to the field a refused save or goods entry names; a partner's picker
+    // opens only for a save.
+    void goToField(const QString &column, bool openPicker = true);
 
 private:
     const BillKind &m_tradeKind;
@@ -182,9 +184,6 @@ private:
     // Writes what the header shows into the document. Throws on an amount that is no number.
     void writeHeader();
     void forgetPartner();
-    // Takes the operator to the field a refused save or goods entry names; a partner's picker
-    // opens only for a save.
-    void goToField(const QString &column, bool openPicker = true);
     // Writes the header values goods entry looks at (the warehouse, the form's own fields).
     void writeGoodsEntryHeader();
     void showTotals(const BillTotals &totals);

@@ -8,6 +8,7 @@
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillEditor.h"
 #include "engine/documents/BillError.h"
+#include "engine/documents/BillFlow.h"
 #include "engine/documents/BillFormLayout.h"
 #include "engine/documents/BillFormStore.h"
 #include "engine/documents/BillLineFill.h"
@@ -477,20 +478,15 @@ bool TfrmBaseBillForm::approveSaved(const BillKind &kind, const std::function<vo
         if (!dm())
             throw std::runtime_error("no database");
         if (!BillStore(*dm(), kind).hasLines(code)) {
-            ShowWarning(QStringLiteral("单据明细信息保存失败，不能审核，请在单据列表界面删除本单据后重新录入"),
-                        QStringLiteral("系统警告"));
+            Tell(BillFlow::linesNotStored());
             return false;
         }
         post(code);
     } catch (const BillError &e) {
-        // An approval that could not even start is the operator's to retry: a warning.
-        if (e.kind() == BillError::Kind::Preparation)
-            ShowWarning(e.message(), QStringLiteral("系统警告"));
-        else
-            ShowError(e.message(), QStringLiteral("错误提示"));
+        Tell(BillFlow::approvalRefused(e));
         return false;
     } catch (const std::exception &e) {
-        ShowError(errorText(e), QStringLiteral("错误提示"));
+        Tell(BillFlow::failed(e));
         return false;
     }
     TfrmBaseBillForm::AuditBill();
@@ -509,8 +505,18 @@ bool TfrmBaseBillForm::storeShown(const std::function<QString()> &save)
             edtCode->setText(number);
         return true;
     } catch (const std::exception &e) {
-        ShowFailureWarning(e);
+        Tell(BillFlow::stepFailed(e));
         return false;
+    }
+}
+
+void TfrmBaseBillForm::printStored(const std::function<bool(const QString &billCode)> &print)
+{
+    try {
+        if (!dm() || !print(edtCode->text().trimmed()))
+            Tell(BillFlow::notStored());
+    } catch (const std::exception &e) {
+        Tell(BillFlow::printFailed(e));
     }
 }
 
@@ -557,7 +563,7 @@ void TfrmBaseBillForm::DeleteDetailInfo(const QString &strDetailTableName, const
     try {
         strGrid->deleteRow(row);
     } catch (const std::exception &e) {
-        ShowError(QStringLiteral("删除失败：") + errorText(e), QStringLiteral("错误提示"));
+        Tell(BillFlow::lineDeleteFailed(e));
     }
 }
 
@@ -617,25 +623,8 @@ void TfrmBaseBillForm::fillScannedBarcode(const QString &barcode, const QString 
 
 void TfrmBaseBillForm::tellFill(const LineFillResult &result)
 {
-    const QString warning = QStringLiteral("系统警告");
-    switch (result.outcome) {
-    case LineFillResult::Filled:
-    case LineFillResult::Nothing:
-        return;
-    case LineFillResult::GridFull:
-        ShowWarning(QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"),
-                    warning);
-        return;
-    case LineFillResult::Duplicate:
-        ShowWarning(QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：") + result.text, warning);
-        return;
-    case LineFillResult::UnknownBarcode:
-        ShowWarning(QStringLiteral("系统找不到该商品条码，请确认商品资料中是否已录入该条码。"), warning);
-        return;
-    case LineFillResult::Failed:
-        ShowError(result.text, QStringLiteral("错误提示"));
-        return;
-    }
+    if (const std::optional<Notice> notice = result.notice())
+        Tell(*notice);
 }
 
 bool TfrmBaseBillForm::unknownGoodsCodes(QStringList *codes) const
@@ -681,7 +670,7 @@ bool TfrmBaseBillForm::runStep(Step step)
     try {
         return step();
     } catch (const std::exception &e) {
-        ShowFailureWarning(e);
+        Tell(BillFlow::stepFailed(e));
         return false;
     }
 }
@@ -715,7 +704,7 @@ void TfrmBaseBillForm::btnSaveClick()
     frmProcess.beginWait(QStringLiteral("正在存入数据，请稍后..."));
     if (!runSave()) {
         frmProcess.EndWait();
-        ShowError(QStringLiteral("保存失败"), QStringLiteral("错误提示"));
+        Tell(BillFlow::saveFailed());
         return;
     }
     btnSave->setEnabled(false);
@@ -723,49 +712,37 @@ void TfrmBaseBillForm::btnSaveClick()
     if (FOpt == otAdd)
         btnAdd->setEnabled(true);
     FIfsave = true;
+    FisSh = btnSH->isEnabled();
 
-    const QString auditFailed = QStringLiteral("单据审核失败，请关闭该窗口，刷新后重试。");
-    if (!btnSH->isEnabled()) {
-        FisSh = false;
+    const BillFlow::AfterSave next = BillFlow::afterSave(FisSh, globals().SaveAndSh == 1);
+    if (next == BillFlow::AfterSave::Done) {
         frmProcess.EndWait();
-        ShowInfo(QStringLiteral("单据保存成功。"), QStringLiteral("友情提示"));
+        Tell(BillFlow::saved());
         printAfterSave();
         return;
     }
-    FisSh = true;
-    if (globals().SaveAndSh == 1) {
-        frmProcess.beginWait(QStringLiteral("正在审核数据，请稍后..."));
-        const bool audited = runStep([this] { return AuditBill(); });
+    if (next == BillFlow::AfterSave::Ask) {
         frmProcess.EndWait();
-        if (audited) {
-            ShowInfo(QStringLiteral("单据信息已保存并审核入账成功。"), QStringLiteral("友情提示"));
+        if (!Ask(BillFlow::askApprove())) {
             printAfterSave();
-        } else {
-            ShowError(auditFailed, QStringLiteral("错误提示"));
+            return;
         }
-        return;
-    }
-    frmProcess.EndWait();
-    if (!ShowQuestion(QStringLiteral("单据保存成功，审核后单据正式生效，是否审核？"), QStringLiteral("系统询问"))) {
-        printAfterSave();
-        return;
     }
     frmProcess.beginWait(QStringLiteral("正在审核数据，请稍后..."));
     const bool audited = runStep([this] { return AuditBill(); });
     frmProcess.EndWait();
-    if (audited) {
-        ShowInfo(QStringLiteral("单据信息已审核入账成功。"), QStringLiteral("友情提示"));
-        printAfterSave();
-    } else {
-        ShowError(auditFailed, QStringLiteral("错误提示"));
+    if (!audited) {
+        Tell(BillFlow::approvalAfterSaveFailed());
+        return;
     }
+    Tell(next == BillFlow::AfterSave::Approve ? BillFlow::savedAndApproved() : BillFlow::approvedWhenAsked());
+    printAfterSave();
 }
 
 void TfrmBaseBillForm::btnSHClick()
 {
     if (!FIfsave) {
-        ShowWarning(QStringLiteral("单据未保存，不能执行审核过程，请录好数据后点击保存按钮后再审核"),
-                    QStringLiteral("系统警告"));
+        Tell(BillFlow::notSavedYet());
         return;
     }
     TfrmProcess frmProcess(this);
@@ -775,10 +752,10 @@ void TfrmBaseBillForm::btnSHClick()
         if (FOpt == otAdd)
             btnAdd->setEnabled(true);
         frmProcess.EndWait();
-        ShowInfo(QStringLiteral("审核成功，本单据已生效！"), QStringLiteral("友情提示"));
+        Tell(BillFlow::approved());
     } else {
         frmProcess.EndWait();
-        ShowError(QStringLiteral("审核失败，请关闭窗口重新打开再试。"), QStringLiteral("错误提示"));
+        Tell(BillFlow::approvalFailed());
     }
 }
 
@@ -873,7 +850,7 @@ void TfrmBaseBillForm::mmDelClick() {}
 
 void TfrmBaseBillForm::mmCleanClick()
 {
-    if (!ShowQuestion(QStringLiteral("确定要清除表格中的数据吗？"), QStringLiteral("系统询问")))
+    if (!Ask(BillFlow::askClearLines()))
         return;
     strGrid->lines().clear();
 }

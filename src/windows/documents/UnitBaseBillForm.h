@@ -210,6 +210,9 @@ protected:
     // Stores the shown document through save (new: it returns the number drawn, which the form
     // then shows); a failure is shown as a warning and gives false.
     bool storeShown(const std::function<QString()> &save);
+    // Prints the shown document through print(number), which answers false when it is not
+    // stored (not saved yet, or deleted meanwhile); that and a failure are shown.
+    void printStored(const std::function<bool(const QString &billCode)> &print);
 
     // The bill forms use Enter themselves (grid path, scan field, partner field).
     bool FormKeyPress(QKeyEvent *event) override;

@@ -5,7 +5,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
-#include "engine/documents/BillError.h"
+#include "engine/money/MoneyBillEntry.h"
 #include "engine/money/MoneyPosting.h"
 #include "windows/masterdata/Unit_Group.h"
 #include "windows/masterdata/Unit_SelectCustom.h"
@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,25 +29,11 @@
 
 namespace {
 
-const QString kWarningTitle = QStringLiteral("系统警告");
-const QString kErrorTitle = QStringLiteral("错误提示");
-const QString kInfoTitle = QStringLiteral("友情提示");
-
 // "code)name", or empty when both are.
 QString reference(const QVariant &code, const QVariant &name)
 {
     const QString c = code.toString().trimmed(), n = name.toString().trimmed();
     return c.isEmpty() && n.isEmpty() ? QString() : c + QLatin1Char(')') + n;
-}
-
-// A save the store refused (a partner's opening balance entered twice, ...) says its rule as it
-// is; any other failure is a "提示：" warning.
-void showSaveFailure(const std::exception &e)
-{
-    if (const auto *refusal = dynamic_cast<const BillError *>(&e); refusal && refusal->isRefusal())
-        ShowWarning(refusal->message(), kWarningTitle);
-    else
-        ShowFailureWarning(e);
 }
 
 } // namespace
@@ -199,49 +186,26 @@ void TfrmMoneyBillDialog::EditRecord(const QString &ACode)
         edtMoney->setText(DbDecimal::fromDb(value("BILLMONEY")).formatAtLeast(globals().MoneySet));
         edtNote->setPlainText(value("BILLNOTE").toString().trimmed());
     } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
+        Tell(Notice::error(errorText(e)));
         return;
     }
     ModalSeam::exec(*this);
 }
 
-bool TfrmMoneyBillDialog::warnIfBlank(QWidget *field, const QString &text, const QString &warning)
-{
-    if (!text.trimmed().isEmpty())
-        return false;
-    ShowWarning(warning, kWarningTitle);
-    field->setFocus();
-    return true;
-}
-
 bool TfrmMoneyBillDialog::CheckInput()
 {
-    // An opening balance names its partner first; the others their account.
-    if (edtCustom && !edtBank && warnIfBlank(edtCustom, edtCustom->text(), QStringLiteral("往来单位不能为空。")))
-        return false;
-    if (edtBank && warnIfBlank(edtBank, edtBank->currentText(), QStringLiteral("结算帐户不能为空。")))
-        return false;
-    if (cbbSZType) {
-        if (warnIfBlank(cbbSZType, cbbSZType->currentText(), QStringLiteral("请选择收支类型。")))
-            return false;
-        if (warnIfBlank(edtFeeType, edtFeeType->text(), QStringLiteral("请选择或输入费用类型。")))
-            return false;
-    }
-    if (warnIfBlank(edtMan, edtMan->text(), QStringLiteral("经办人不能为空。")))
-        return false;
-    if (warnIfBlank(edtMoney, edtMoney->text(), m_amountCaption + QStringLiteral("不能为空。")))
-        return false;
-    const std::optional<Decimal> amount = Decimal::parse(edtMoney->text().trimmed());
-    if (!amount || amount->isZero()) {
-        ShowWarning(QStringLiteral("请正确输入") + m_amountCaption + QStringLiteral("。"), kWarningTitle);
-        edtMoney->setFocus();
-        return false;
-    }
-    if (edtCustom && edtBank && edtCustom->text().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("请选择往来单位。"), kWarningTitle);
-        return false;
-    }
-    return true;
+    const std::optional<BillProblem> problem =
+        MoneyBillEntry::problem(m_kind, gather(), edtMoney->text(), m_amountCaption);
+    if (!problem)
+        return true;
+    Tell(problem->notice());
+    const QHash<QString, QWidget *> fields = {
+        {QStringLiteral("CUSCODE"), edtCustom}, {QStringLiteral("BANKCODE"), edtBank},
+        {QStringLiteral("SZTYPE"), cbbSZType},  {QStringLiteral("FEETYPE"), edtFeeType},
+        {QStringLiteral("BILLMAN"), edtMan},    {QStringLiteral("BILLMONEY"), edtMoney}};
+    if (QWidget *field = fields.value(problem->column))
+        field->setFocus();
+    return false;
 }
 
 MoneyBill TfrmMoneyBillDialog::gather() const
@@ -272,7 +236,7 @@ bool TfrmMoneyBillDialog::SaveNewRecord()
     try {
         edtCode->setText(MoneyBillStore(*dm(), m_kind).saveNew(gather(), globals().sUserName));
     } catch (const std::exception &e) {
-        showSaveFailure(e);
+        Tell(MoneyBillEntry::saveFailure(e));
         return false;
     }
     return true;
@@ -283,7 +247,7 @@ bool TfrmMoneyBillDialog::SaveEditRecord()
     try {
         MoneyBillStore(*dm(), m_kind).saveEdit(gather(), globals().sUserName);
     } catch (const std::exception &e) {
-        showSaveFailure(e);
+        Tell(MoneyBillEntry::saveFailure(e));
         return false;
     }
     return true;
@@ -299,23 +263,23 @@ void TfrmMoneyBillDialog::btnSaveClick()
         if (!(adding ? SaveNewRecord() : SaveEditRecord()))
             return;
         if (adding) {
-            ShowInfo(QStringLiteral("保存成功，可继续录入下笔记录。"), kInfoTitle);
+            Tell(MoneyBillEntry::savedNextOne());
             NewBill();
         } else {
-            ShowInfo(QStringLiteral("保存成功。"), kInfoTitle);
+            Tell(MoneyBillEntry::saved());
             accept();
         }
         return;
     }
     if (!(adding ? SaveNewRecord() : SaveEditRecord())) {
-        ShowError(QStringLiteral("保存失败"), kErrorTitle);
+        Tell(MoneyBillEntry::saveFailed());
         return;
     }
     btnSave->setEnabled(false);
     if (adding)
         btnAdd->setEnabled(true);
     FIfSave = true;
-    ShowInfo(QStringLiteral("已成功保存为草稿单据，需【审核】后单据才能生效入账。"), kInfoTitle);
+    Tell(MoneyBillEntry::savedAsDraft());
 }
 
 void TfrmMoneyBillDialog::btnAddClick()
@@ -327,16 +291,16 @@ void TfrmMoneyBillDialog::btnAddClick()
 void TfrmMoneyBillDialog::btnSHClick()
 {
     if (!FIfSave) {
-        ShowWarning(QStringLiteral("单据未保存，不能执行审核过程。"), kWarningTitle);
+        Tell(MoneyBillEntry::notSavedYet());
         return;
     }
     if (!AuditBill()) {
-        ShowError(QStringLiteral("单据（审核）失败！"), kErrorTitle);
+        Tell(MoneyBillEntry::approvalFailed());
         return;
     }
     if (FOpt == otAdd)
         btnAdd->setEnabled(true);
-    ShowInfo(QStringLiteral("单据审核成功,本单已生效！"), kInfoTitle);
+    Tell(MoneyBillEntry::approved());
 }
 
 bool TfrmMoneyBillDialog::AuditBill()
@@ -344,13 +308,13 @@ bool TfrmMoneyBillDialog::AuditBill()
     const QString code = edtCode->text().trimmed();
     try {
         if (MoneyBillStore(*dm(), m_kind).row(code).isEmpty()) {
-            ShowWarning(QStringLiteral("本单据尚未保存，不能执行审核操作。"), kWarningTitle);
+            Tell(MoneyBillEntry::notStoredYet());
             return false;
         }
         // The saved document is posted, not what was typed since.
         MoneyPosting(*dm(), m_kind).approve(code, globals().sUserName);
     } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
+        Tell(Notice::error(errorText(e)));
         return false;
     }
     btnSH->setEnabled(false);

@@ -69,7 +69,6 @@ protected:
 
 private:
     MoneyBill gather() const;
-    bool warnIfBlank(QWidget *field, const QString &text, const QString &warning);
 
     MoneyKind m_kind;
     QString m_amountCaption;

@@ -5,6 +5,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
+#include "engine/documents/BillFlow.h"
 #include "engine/documents/BillFormStore.h"
 #include "engine/documents/BillStore.h"
 #include "engine/money/SettlementStore.h"
@@ -29,10 +30,6 @@
 #include <QToolButton>
 
 namespace {
-
-const QString kWarningTitle = QStringLiteral("系统警告");
-const QString kErrorTitle = QStringLiteral("错误提示");
-const QString kQuestionTitle = QStringLiteral("系统询问");
 
 // Grid positions of the settlement grid.
 constexpr int kAmountColumn = 8;
@@ -142,7 +139,7 @@ void TfrmSettlementBill::showAdvanceBalance()
         if (btnYsMoney->isChecked() && dm())
             balance = partnerBalance(*dm(), m_settlement.advanceBalance, partnerCode());
     } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
+        Tell(BillFlow::failed(e));
     }
     edtYs->setText(balance.format(globals().MoneySet));
 }
@@ -163,7 +160,7 @@ bool TfrmSettlementBill::NewBill()
         edtEmp->setText(m_editor.header().handler);
         return true;
     } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
+        Tell(BillFlow::failed(e));
         return false;
     }
 }
@@ -205,11 +202,11 @@ bool TfrmSettlementBill::loadBill(const QString &ABillCode)
     try {
         found = dm() && m_editor.load(*dm(), ABillCode, false, Clock::today());
     } catch (const std::exception &e) {
-        ShowError(errorText(e), kErrorTitle);
+        Tell(BillFlow::failed(e));
         return false;
     }
     if (!found) {
-        ShowError(m_texts.loadFailed, kErrorTitle);
+        Tell(Notice::error(m_texts.loadFailed));
         return false;
     }
     const BillHeader &header = m_editor.header();
@@ -246,37 +243,12 @@ void TfrmSettlementBill::edtCustomNameRightButtonClick()
     edtYs->setText(DbDecimal::fromDb(rows.value(0, m_settlement.advanceBalance)).format(globals().MoneySet));
 }
 
-void TfrmSettlementBill::fillLine(int row, const DataSet &chosen, int chosenRow)
-{
-    const QString number = chosen.value(chosenRow, QStringLiteral("BILLCODE")).toString().trimmed();
-    const SettledKind *kind = m_settlement.kindOfNumber(number);
-    if (!kind)
-        return;
-    const Decimal sign = Decimal::fromInt(kind->sign);
-    const auto figure = [&](const char *field) {
-        return DbDecimal::fromDb(chosen.value(chosenRow, QLatin1String(field))) * sign;
-    };
-    BillRow line;
-    line.setText(QStringLiteral("BUSBILLCODE"), number);
-    line.setText(QStringLiteral("BILLTYPE"), kind->text);
-    line.setDecimal(QStringLiteral("DOCMONEY"), figure("BILLMONEY"));
-    line.setDecimal(QStringLiteral("YHMONEY"), figure("YHMONEY"));
-    line.setDecimal(QStringLiteral("YSMONEY"), figure("YSMONEY"));
-    line.setDecimal(QStringLiteral("SETTLEDMONEY"), figure("GETEDMONEY"));
-    line.setDecimal(QStringLiteral("NOMONEY"), figure("NOMONEY"));
-    // The whole open amount, exactly: shown rounded, it settles to the last decimal.
-    line.setDecimal(QStringLiteral("GETEDMONEY"), figure("NOMONEY"));
-    line.setText(QStringLiteral("GETNOTE"), strGrid->lines().line(row).text(QStringLiteral("GETNOTE")));
-    strGrid->lines().setLine(row, line);
-    strGrid->SelectCell(kAmountColumn, row);
-}
-
 void TfrmSettlementBill::btnSelectSPClick()
 {
     if (FOpt == otView)
         return;
     if (m_editor.header().partner.isEmpty()) {
-        ShowWarning(m_texts.choosePartyFirst, kWarningTitle);
+        Tell(Notice::warning(m_texts.choosePartyFirst));
         return;
     }
     TfrmSelectBill picker(this);
@@ -284,33 +256,11 @@ void TfrmSettlementBill::btnSelectSPClick()
     picker.ShowMe(m_settlement.pickerKind);
     if (!picker.FisSelect)
         return;
-    const DataSet chosen = picker.chosenRows();
-    const BillLines &lines = strGrid->lines();
-    const int current = strGrid->Row();
-    // A document stands on one line only; the current row may be refilled with its own.
-    for (int r = 0; r < chosen.rowCount(); ++r) {
-        const QString number = chosen.value(r, QStringLiteral("BILLCODE")).toString().trimmed();
-        for (int row = 1; row <= strGrid->lastRow(); ++row)
-            if (row != current && lines.isLine(row) &&
-                lines.line(row).text(QStringLiteral("BUSBILLCODE")).trimmed() == number) {
-                ShowWarning(QStringLiteral("表格中已存在相同业务单据信息，请重新选择。单号：") + number, kWarningTitle);
-                return;
-            }
-    }
-    if (chosen.rowCount() == 1) {
-        fillLine(current >= 1 ? current : 1, chosen, 0);
-    } else {
-        for (int r = 0; r < chosen.rowCount(); ++r) {
-            const int row = lines.firstFree();
-            if (row == 0) {
-                ShowWarning(
-                    QStringLiteral("您批量选择的信息条数已超出表格现有的空行数，部份被截断，请在下一张单中录入。"),
-                    kWarningTitle);
-                break;
-            }
-            fillLine(row, chosen, r);
-        }
-    }
+    const SettledFill fill = m_settlement.fillLines(strGrid->lines(), picker.chosenRows(), strGrid->Row());
+    if (fill.lastRow > 0)
+        strGrid->SelectCell(kAmountColumn, fill.lastRow);
+    if (fill.notice)
+        Tell(*fill.notice);
     strGridClick();
 }
 
@@ -338,7 +288,7 @@ void TfrmSettlementBill::FormShow()
 
 void TfrmSettlementBill::mmDelClick()
 {
-    if (!ShowQuestion(QStringLiteral("是否要删除选中的信息行？删除后不能恢复。"), kQuestionTitle))
+    if (!Ask(BillFlow::askDeleteLine()))
         return;
     const int row = strGrid->Row();
     if (row == 0)
@@ -369,7 +319,7 @@ bool TfrmSettlementBill::CheckBill()
         throw std::runtime_error("no database");
     writeHeader();
     if (const std::optional<BillProblem> problem = m_editor.problem(*dm())) {
-        ShowWarning(problem->text, kWarningTitle);
+        Tell(problem->notice());
         if (problem->column == QLatin1String("BANKCODE")) {
             cbbBank->setFocus();
             cbbBank->showPopup();
@@ -404,21 +354,16 @@ bool TfrmSettlementBill::AuditBill()
 
 void TfrmSettlementBill::PrintBill()
 {
-    const QString code = edtCode->text().trimmed();
-    try {
+    printStored([this](const QString &code) {
         ReportData data;
         data.master = SettlementStore(*dm(), m_settlement).header(code);
-        if (data.master.isEmpty()) {
-            ShowError(QStringLiteral("单据不存在，原因：没保存或已被删除。"), kErrorTitle);
-            return;
-        }
+        if (data.master.isEmpty())
+            return false;
         data.detail = BillStore(*dm(), m_settlement.kind).lines(code);
-        const std::optional<TBillType> type = PrintTypes::fromName(m_texts.printType);
-        if (!type)
-            return;
-        TfrmBillReport report(this);
-        report.ShowReport(*type, data);
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("打印出错，错误信息：") + errorText(e), kErrorTitle);
-    }
+        if (const std::optional<TBillType> type = PrintTypes::fromName(m_texts.printType)) {
+            TfrmBillReport report(this);
+            report.ShowReport(*type, data);
+        }
+        return true;
+    });
 }

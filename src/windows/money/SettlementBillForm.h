@@ -83,8 +83,6 @@ private:
     void showAdvanceBalance();
     // Writes what the header shows into the document.
     void writeHeader();
-    // Fills the row from a picker row.
-    void fillLine(int row, const DataSet &chosen, int chosenRow);
     bool loadBill(const QString &ABillCode);
 
     const Settlement &m_settlement;

@@ -66,6 +66,26 @@ bool ShowQuestion(const QString &message, const QString &title)
     return showBox(MsgKind::Question, message, title);
 }
 
+void Tell(const Notice &notice)
+{
+    switch (notice.kind) {
+    case Notice::Kind::Info:
+        ShowInfo(notice.text, QStringLiteral("友情提示"));
+        return;
+    case Notice::Kind::Warning:
+        ShowWarning(notice.text, QStringLiteral("系统警告"));
+        return;
+    case Notice::Kind::Error:
+        ShowError(notice.text, QStringLiteral("错误提示"));
+        return;
+    }
+}
+
+bool Ask(const QString &question)
+{
+    return ShowQuestion(question, QStringLiteral("系统询问"));
+}
+
 void ShowPrompt(const QString &message, const QString &title)
 {
     showBox(MsgKind::Prompt, message, title);

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "engine/core/Notice.h"
+
 #include <QString>
 
 #include <functional>
@@ -19,6 +21,10 @@ void ShowError(const QString &message, const QString &title);
 void ShowFailureWarning(const std::exception &e);
 // True when the user answers "是".
 bool ShowQuestion(const QString &message, const QString &title);
+// A notice in the box of its kind, titled "友情提示", "系统警告" or "错误提示".
+void Tell(const Notice &notice);
+// A "系统询问" box; true when the user answers "是".
+bool Ask(const QString &question);
 // Both buttons, the answer is not used.
 void ShowPrompt(const QString &message, const QString &title);
 

@@ -244,6 +244,43 @@ TEST_F(BillEditorTest, GoodsAreEnteredOnceTheWarehouseWhatTheKindNeedsFirstAndTh
     }
 }
 
+// The recent prices of a line are the partner's prices of its goods; an order taken in is the
+// partner's. Both say what is missing, in the kind's words, as a hint.
+TEST_F(BillEditorTest, RecentPricesAndOrdersWaitForThePartnerAndTheGoods)
+{
+    const struct {
+        const BillKind &kind;
+        int row;
+        bool partner;
+        const char *expected; // "column:text"; empty: nothing is missing
+    } cases[] = {
+        {BillKind::salesDelivery(), 1, true, ""},
+        {BillKind::salesDelivery(), 1, false, "CUSCODE:请选择客户。"},
+        {BillKind::salesReturn(), 1, false, "CUSCODE:请选择退货客户。"},
+        {BillKind::purchaseReceipt(), 1, false, "CUSCODE:请选择供应商。"},
+        {BillKind::salesDelivery(), 2, true, ":请选择该行的商品信息。"},
+        {BillKind::salesDelivery(), 0, true, ":请选择该行的商品信息。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind.code.toStdString() + " " + c.expected);
+        BillEditor editor(c.kind);
+        complete(editor);
+        if (!c.partner)
+            editor.header().partner = BillPartner();
+        const std::optional<BillProblem> problem = editor.recentPriceProblem(c.row);
+        EXPECT_EQ(problem ? problem->column + QLatin1Char(':') + problem->text : QString(), q(c.expected));
+        if (problem) {
+            EXPECT_EQ(problem->notice().kind, Notice::Kind::Info);
+        }
+    }
+    BillEditor receipt(BillKind::purchaseReceipt());
+    complete(receipt);
+    EXPECT_EQ(receipt.orderTakingProblem(), std::nullopt);
+    receipt.header().partner = BillPartner();
+    EXPECT_EQ(receipt.orderTakingProblem(),
+              std::optional<BillProblem>({QStringLiteral("CUSCODE"), q("请选择供应商。"), Notice::Kind::Info}));
+}
+
 TEST_F(BillEditorTest, GoodsCodesNoGoodsCarriesAreRefusedAndLinesShortOfStockAsked)
 {
     execSql(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (?, ?, ?, ?)"),

@@ -2,6 +2,7 @@
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Settings.h"
 #include "engine/documents/BillError.h"
+#include "engine/money/MoneyBillEntry.h"
 #include "engine/money/MoneyBillStore.h"
 #include "engine/money/MoneyPosting.h"
 #include "support/BillTestData.h"
@@ -263,3 +264,49 @@ TEST_F(MoneyDocumentsTest, AnOpeningBalanceIsOnePerPartnerAndFixedOnceASettlemen
 }
 
 } // namespace
+
+// What stops a money document's save, in order, for each kind: each case empties one more field
+// of a complete document.
+TEST(MoneyBillEntryTest, EachKindAsksForItsFieldsInOrder)
+{
+    using Clear = std::function<void(MoneyBill &, QString & amount)>;
+    const Clear partner = [](MoneyBill &b, QString &) { b.partnerCode.clear(), b.partnerName.clear(); };
+    const Clear account = [](MoneyBill &b, QString &) { b.accountCode.clear(), b.accountName.clear(); };
+    const Clear income = [](MoneyBill &b, QString &) { b.incomeType = QStringLiteral(" "); };
+    const Clear fee = [](MoneyBill &b, QString &) { b.feeType.clear(); };
+    const Clear handler = [](MoneyBill &b, QString &) { b.handler = QStringLiteral(" "); };
+    const Clear zero = [](MoneyBill &, QString &amount) { amount = QStringLiteral("0.00"); };
+    const Clear noNumber = [](MoneyBill &, QString &amount) { amount = QStringLiteral("1-2"); };
+    const Clear amount = [](MoneyBill &, QString &text) { text.clear(); };
+    const struct {
+        const MoneyKind &kind;
+        QList<Clear> clears; // applied in turn; the last one's refusal is expected
+        const char *expected;
+    } cases[] = {
+        {MoneyKind::incomeExpense(), {}, ""},
+        {MoneyKind::incomeExpense(), {amount, handler, fee, income, account}, "BANKCODE:结算帐户不能为空。"},
+        {MoneyKind::incomeExpense(), {amount, handler, fee, income}, "SZTYPE:请选择收支类型。"},
+        {MoneyKind::incomeExpense(), {amount, handler, fee}, "FEETYPE:请选择或输入费用类型。"},
+        {MoneyKind::incomeExpense(), {amount, handler}, "BILLMAN:经办人不能为空。"},
+        {MoneyKind::incomeExpense(), {amount}, "BILLMONEY:收支金额不能为空。"},
+        {MoneyKind::incomeExpense(), {zero}, "BILLMONEY:请正确输入收支金额。"},
+        {MoneyKind::incomeExpense(), {noNumber}, "BILLMONEY:请正确输入收支金额。"},
+        // The partner last where an account comes first; first for an opening balance.
+        {MoneyKind::advanceReceipt(), {partner}, ":请选择往来单位。"},
+        {MoneyKind::advanceReceipt(), {partner, amount}, "BILLMONEY:收支金额不能为空。"},
+        {MoneyKind::openingReceivable(), {amount, handler, partner}, "CUSCODE:往来单位不能为空。"},
+        {MoneyKind::openingReceivable(), {account}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected);
+        MoneyBill b = bill("1", "K1", "B1", MoneyKind::kIncome);
+        QString amountText = QStringLiteral("1");
+        for (const Clear &clear : c.clears)
+            clear(b, amountText);
+        const std::optional<BillProblem> problem = MoneyBillEntry::problem(c.kind, b, amountText, q("收支金额"));
+        EXPECT_EQ(problem ? problem->column + QLatin1Char(':') + problem->text : QString(), q(c.expected));
+        if (problem) {
+            EXPECT_EQ(problem->notice().kind, Notice::Kind::Warning);
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include "engine/core/Settings.h"
 #include "engine/documents/BillEditor.h"
 #include "engine/documents/BillError.h"
+#include "engine/documents/BillLines.h"
 #include "engine/money/SettlementPosting.h"
 #include "engine/money/SettlementStore.h"
 #include "support/BillTestData.h"
@@ -351,6 +352,54 @@ TEST_F(SettlementEntryTest, TheAccountThePartnerTheAdvanceBalanceAndTheLinesAreC
         editor.header().own.set(QStringLiteral("YSYF"), false);
         EXPECT_EQ(problem(), QString());
     }
+}
+
+// Chosen documents taken onto the lines: the current line may take its own document again, a
+// document on another line refuses the whole choice, and what the free lines cannot hold is
+// left out and said.
+TEST_F(SettlementEntryTest, ChosenDocumentsTakeFreeLinesOnceEach)
+{
+    const Settlement &s = Settlement::receipt();
+    BillLines lines(s.kind.lineColumns, &s.kind);
+    const auto chosen = [](QStringList numbers) {
+        DataSet rows({QStringLiteral("BILLCODE"), QStringLiteral("BILLMONEY"), QStringLiteral("YHMONEY"),
+                      QStringLiteral("YSMONEY"), QStringLiteral("GETEDMONEY"), QStringLiteral("NOMONEY")});
+        for (const QString &number : numbers)
+            rows.appendRow({number, 100, 0, 100, 40, 60});
+        return rows;
+    };
+    const auto shown = [&](int row) {
+        const BillRow &line = lines.line(row);
+        return line.text(QStringLiteral("BUSBILLCODE")) + QLatin1Char('=') +
+               line.decimal(QStringLiteral("GETEDMONEY")).toString() + QLatin1Char(' ') +
+               line.text(QStringLiteral("GETNOTE"));
+    };
+
+    lines.setText(lines.columnOf(QStringLiteral("GETNOTE")), 3, q("备注"));
+    SettledFill fill = s.fillLines(lines, chosen({QStringLiteral("XS.1")}), 3);
+    EXPECT_EQ(fill.lastRow, 3);
+    EXPECT_EQ(fill.notice, std::nullopt);
+    EXPECT_EQ(shown(3), q("XS.1=60 备注"));
+    // Its own line takes it again; another line does not.
+    EXPECT_EQ(s.fillLines(lines, chosen({QStringLiteral("XT.1")}), 3).lastRow, 3);
+    EXPECT_EQ(shown(3), q("XT.1=-60 备注")); // a return counts against the receipt
+    fill = s.fillLines(lines, chosen({QStringLiteral("XS.2"), QStringLiteral("XT.1")}), 1);
+    EXPECT_EQ(fill.lastRow, 0);
+    EXPECT_EQ(fill.notice, Notice::warning(q("表格中已存在相同业务单据信息，请重新选择。单号：XT.1")));
+    EXPECT_EQ(shown(1), QStringLiteral("=0 "));
+
+    // Two free lines left for three documents (numbers it does not settle take no line).
+    for (int row = 1; row <= lines.slotCount() - 2; ++row)
+        if (row != 3)
+            lines.setText(BillLines::kCodeColumn, row, QStringLiteral("XS.F%1").arg(row));
+    fill = s.fillLines(
+        lines, chosen({QStringLiteral("ZZ.1"), QStringLiteral("XS.7"), QStringLiteral("XS.8"), QStringLiteral("XS.9")}),
+        1);
+    EXPECT_EQ(fill.lastRow, lines.slotCount());
+    EXPECT_EQ(shown(lines.slotCount() - 1), QStringLiteral("XS.7=60 "));
+    EXPECT_EQ(shown(lines.slotCount()), QStringLiteral("XS.8=60 "));
+    EXPECT_EQ(fill.notice,
+              Notice::warning(q("您批量选择的信息条数已超出表格现有的空行数，部份被截断，请在下一张单中录入。")));
 }
 
 } // namespace

@@ -5,8 +5,7 @@
 TfrmCKJHDBill::TfrmCKJHDBill(QWidget *parent)
     : TfrmOrderBill(BillKind::purchaseOrder(), QStringLiteral("frmCKJHDBill"),
                     Texts{QStringLiteral("新建采购订单"), QStringLiteral("编辑采购订单"),
-                          QStringLiteral("查看采购订单"), QStringLiteral("btCKJHD"), QString(),
-                          QStringLiteral("请选择供应商。")},
+                          QStringLiteral("查看采购订单"), QStringLiteral("btCKJHD"), QString()},
                     parent)
 {
     FormCreate();

@@ -5,8 +5,7 @@
 TfrmCKTHBill::TfrmCKTHBill(QWidget *parent)
     : TfrmReturnBill(BillKind::purchaseReturn(), QStringLiteral("frmCKTHBill"),
                      Texts{QStringLiteral("新建采购退货单"), QStringLiteral("编辑采购退货单"),
-                           QStringLiteral("查看采购退货单"), QStringLiteral("btCKTH"), QStringLiteral("审核成功"),
-                           QStringLiteral("请选择供应商。")},
+                           QStringLiteral("查看采购退货单"), QStringLiteral("btCKTH"), QStringLiteral("审核成功")},
                      BillKind::purchaseReceipt(), QStringLiteral("从采购进货单中选择"), parent)
 {
     FormCreate();

@@ -1,7 +1,7 @@
 #include "windows/documents/warehouse/Unit_KCPDBill.h"
 
-#include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
+#include "engine/documents/BillFlow.h"
 #include "engine/documents/BillKind.h"
 #include "engine/documents/StockTakeImport.h"
 #include "windows/documents/StockBillForms.h"
@@ -12,12 +12,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
-
-namespace {
-
-const QString kInfoTitle = QStringLiteral("友情提示");
-
-} // namespace
 
 TfrmKCPDBill::TfrmKCPDBill(QWidget *parent)
     : TfrmTradeBillForm(BillKind::stockTake(), QStringLiteral("frmKCPDBill"),
@@ -41,11 +35,11 @@ void TfrmKCPDBill::N5Click()
     if (FOpt == otView)
         return;
     if (warehouse().isEmpty()) {
-        ShowInfo(QStringLiteral("请选择盘点仓库。"), kInfoTitle);
+        Tell(StockTakeImport::needsWarehouse());
         dropDownWarehouses();
         return;
     }
-    ShowInfo(QStringLiteral("提示：导入盘点机数据将会覆盖当前表格数据。"), kInfoTitle);
+    Tell(StockTakeImport::replacesLines());
     TfrmExportInPD dialog(this);
     ModalSeam::exec(dialog);
     if (!dialog.iFlag)
@@ -54,22 +48,12 @@ void TfrmKCPDBill::N5Click()
     try {
         result = stockTakeLines(*dm(), warehouse(), dialog.rows());
     } catch (const std::exception &e) {
-        ShowError(errorText(e), QStringLiteral("错误提示"));
+        Tell(BillFlow::failed(e));
         return;
     }
-    if (!result.unknownBarcodes.isEmpty() || !result.sharedBarcodes.isEmpty()) {
-        QString text;
-        if (!result.unknownBarcodes.isEmpty())
-            text += QStringLiteral("没有商品使用这些条码：") + result.unknownBarcodes.join(QStringLiteral("、")) +
-                    QStringLiteral("\r\n");
-        if (!result.sharedBarcodes.isEmpty())
-            text += QStringLiteral("多个商品使用这些条码：") + result.sharedBarcodes.join(QStringLiteral("、")) +
-                    QStringLiteral("\r\n");
-        if (!ShowQuestion(text + QStringLiteral("\r\n是否导入其余的商品？"), QStringLiteral("系统询问")))
-            return;
-    }
+    if (const QString question = result.question(); !question.isEmpty() && !Ask(question))
+        return;
     replaceLines(result.lines);
     if (result.lines.size() > strGrid->lines().slotCount())
-        ShowInfo(QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"),
-                 kInfoTitle);
+        Tell(StockTakeImport::linesCut());
 }
