@@ -97,6 +97,13 @@ void TfrmMain::registerLookupListEditor(std::function<void(int)> show)
     lookupListEditor() = std::move(show);
 }
 
+void TfrmMain::forgetRegisteredWindows()
+{
+    listWindows().clear();
+    modalDialogs().clear();
+    lookupListEditor() = {};
+}
+
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     g_main = this;

@@ -29,6 +29,8 @@ public:
     static void registerModalDialog(const QString &windowClass, DialogRunner run);
     // The lookup-list editor, opened on one list number.
     static void registerLookupListEditor(std::function<void(int type)> show);
+    // Forgets every registration (a test starts from none).
+    static void forgetRegisteredWindows();
 
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;

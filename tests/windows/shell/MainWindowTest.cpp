@@ -50,6 +50,8 @@ protected:
     void SetUp() override
     {
         DmTest::SetUp();
+        // Other tests of this program register the real windows.
+        TfrmMain::forgetRegisteredWindows();
         TfrmMain::registerListWindow(QStringLiteral("TfrmZlSp"),
                                      [] { return new FakeList(QStringLiteral(" 商品资料管理 ")); });
         TfrmMain::registerListWindow(QStringLiteral("TfrmZlCustom"),
