@@ -2,17 +2,10 @@
 
 #include "engine/core/SqlStatement.h"
 #include "engine/core/UnitDm.h"
+#include "engine/documents/BillColumns.h"
 #include "engine/documents/BillError.h"
 
-#include <initializer_list>
-
 namespace {
-
-// A column and the caption the pickers show it under; no caption shows the column's name.
-struct Field {
-    const char *column;
-    const char *name = nullptr;
-};
 
 // The columns of a statement and the captions the pickers show them under.
 struct Selection {
@@ -27,16 +20,18 @@ struct Selection {
     }
 };
 
-Selection selectList(std::initializer_list<Field> fields)
+// The catalogue's columns under their captions; a picker fits its columns to what they hold and
+// sums nothing, so neither width nor footer comes along.
+Selection selectList(const QList<BillColumn> &columns)
 {
+    Selection selection;
     QStringList sql;
-    QList<GridColumn> columns;
-    for (const Field &field : fields) {
-        const QString column = QLatin1String(field.column);
-        sql << Sql::identifier(column);
-        columns << GridColumn{column, field.name ? QString::fromUtf8(field.name) : column};
+    for (const BillColumn &column : columns) {
+        sql << Sql::identifier(column.name);
+        selection.columns << GridColumn{column.name, column.caption};
     }
-    return {sql.join(QStringLiteral(", ")), columns};
+    selection.sql = sql.join(QStringLiteral(", "));
+    return selection;
 }
 
 // The documents of a table on a condition, dated in a period (two more values).
@@ -62,6 +57,14 @@ bool isTable(const BillKind &kind, const char *table)
 
 const QString kSpInPrice = QStringLiteral("SPINPRICE");
 
+// The unit cost, which the pickers keep under its own name and do not show: a trade line's, or 0
+// for the lines of a kind that keeps none.
+Selection costOf(bool trade)
+{
+    return {trade ? kSpInPrice : QStringLiteral("CAST(0 AS NUMERIC(18,4)) AS SPINPRICE"),
+            {GridColumn{kSpInPrice, kSpInPrice}}};
+}
+
 } // namespace
 
 const QString &BillPickerStore::costField()
@@ -81,29 +84,39 @@ BillPickerStore BillPickerStore::openOrders(Tdm &dm, const BillKind &orderKind, 
 {
     if (!isTable(orderKind, "DBILL") || orderKind.billType.isEmpty())
         throw BillError(QStringLiteral("不是订单类型：") + orderKind.code);
-    const Selection header =
-        selectList({{"BILLCODE", "单据编号"},  {"DDATE", "业务日期"},       {"ODATE", "交货日期"},
-                    {"BILLMAN", "经手人"},     {"CUSCODE", "往来单位编码"}, {"CUSNAME", "往来单位名称"},
-                    {"CKNAME", "业务仓库"},    {"MONEYTYPE", "结算方式"},   {"SHTYPE", "送货方式"},
-                    {"CARNO", "送货车号"},     {"CUSMAN", "联系人"},        {"CUSPHONE", "联系电话"},
-                    {"CUSADDR", "联系地址"},   {"BILLQTY", "订货数量"},     {"BILLDHQTY", "已交货数量"},
-                    {"BILLMONEY", "单据金额"}, {"YHMONEY", "优惠金额"},     {"YSMONEY", "应收付款金额"},
-                    {"WLMONEY", "物流费用"},   {"BILLNOTE", "摘要说明"}});
-    const Selection lines = selectList({{"SPCODE", "商品编码"},
-                                        {"SPNAME", "商品名称"},
-                                        {"SPKG", "规格型号"},
-                                        {"SPDW", "单位"},
-                                        {"SPSN", "条形码"},
-                                        {"SPPINPAI", "品牌"},
-                                        {"SPCOLOR", "颜色"},
-                                        {"SPQTY", "订货数量"},
-                                        {"SPINPRICE", "成本"},
-                                        {"SPDHQTY", "已交货数量"},
-                                        {"SPPRICE", "单价"},
-                                        {"JK", "折扣"},
-                                        {"JKPRICE", "折后价"},
-                                        {"SPMONEY", "金额"},
-                                        {"SPNOTE", "备注说明"}});
+    const Selection header = selectList(BillColumns::header({
+        {"BILLCODE"},
+        {"DDATE"},
+        {"ODATE"},
+        {"BILLMAN"},
+        {"CUSCODE", QStringLiteral("往来单位编码")},
+        {"CUSNAME", QStringLiteral("往来单位名称")},
+        {"CKNAME", QStringLiteral("业务仓库")},
+        {"MONEYTYPE"},
+        {"SHTYPE"},
+        {"CARNO"},
+        {"CUSMAN"},
+        {"CUSPHONE"},
+        {"CUSADDR"},
+        {"BILLQTY", QStringLiteral("订货数量")},
+        {"BILLDHQTY"},
+        {"BILLMONEY"},
+        {"YHMONEY"},
+        {"YSMONEY", QStringLiteral("应收付款金额")},
+        {"WLMONEY"},
+        {"BILLNOTE"},
+    }));
+    const Selection lines = selectList(BillColumns::line({
+        {ColumnRun::Goods, {{"SPDW", QStringLiteral("单位")}, {"SPPINPAI", QStringLiteral("品牌")}}},
+        {"SPQTY", QStringLiteral("订货数量")},
+        {"SPINPRICE", QStringLiteral("成本")},
+        {"SPDHQTY", QStringLiteral("已交货数量")},
+        {"SPPRICE"},
+        {"JK"},
+        {"JKPRICE"},
+        {"SPMONEY"},
+        {"SPNOTE"},
+    }));
     // An order delivered beyond its quantity still has something to correct, so only the
     // exactly delivered ones drop out.
     const Selection documents =
@@ -117,32 +130,28 @@ BillPickerStore BillPickerStore::openOrders(Tdm &dm, const BillKind &orderKind, 
 BillPickerStore BillPickerStore::billsOfMaterials(Tdm &dm)
 {
     const BillKind &kind = BillKind::billOfMaterials();
-    const Selection header = selectList({{"BILLCODE", "单据编号"},
-                                         {"DDATE", "业务日期"},
-                                         {"BILLMAN", "经手人"},
-                                         {"SPCODE", "产品编码"},
-                                         {"SPNAME", "产品名称"},
-                                         {"SPKG", "规格型号"},
-                                         {"SPDW", "单位"},
-                                         {"SPSN", "条形码"},
-                                         {"SPPINPAI", "品牌"},
-                                         {"SPCOLOR", "颜色"},
-                                         {"SPQTY", "组装数量"},
-                                         {"SPPRICE", "成本单价"},
-                                         {"SPMONEY", "成本金额"},
-                                         {"SPNOTE", "产品备注"},
-                                         {"BILLNOTE", "摘要说明"}});
-    const Selection lines = selectList({{"SPCODE", "物料编码"},
-                                        {"SPNAME", "物料名称"},
-                                        {"SPKG", "规格型号"},
-                                        {"SPDW", "单位"},
-                                        {"SPSN", "条形码"},
-                                        {"SPPINPAI", "品牌"},
-                                        {"SPCOLOR", "颜色"},
-                                        {"SPQTY", "所需数量"},
-                                        {"SPPRICE", "单价"},
-                                        {"SPMONEY", "金额"},
-                                        {"SPNOTE", "备注说明"}});
+    const Selection header = selectList(BillColumns::header({
+        {"BILLCODE"},
+        {"DDATE"},
+        {"BILLMAN"},
+        {ColumnRun::Goods, {{"SPDW", QStringLiteral("单位")}}},
+        {"SPQTY", QStringLiteral("组装数量")},
+        {"SPPRICE"},
+        {"SPMONEY"},
+        {"SPNOTE"},
+        {"BILLNOTE"},
+    }));
+    const Selection lines = selectList(BillColumns::line({
+        {ColumnRun::Goods,
+         {{"SPCODE", QStringLiteral("物料编码")},
+          {"SPNAME", QStringLiteral("物料名称")},
+          {"SPDW", QStringLiteral("单位")},
+          {"SPPINPAI", QStringLiteral("品牌")}}},
+        {"SPQTY", QStringLiteral("所需数量")},
+        {"SPPRICE"},
+        {"SPMONEY"},
+        {"SPNOTE"},
+    }));
     const Selection documents =
         documentsOf(header, kind.headerTable, QStringLiteral("BILLSTATE = TRUE AND ISSH = TRUE"));
     const Selection materials = linesOf(lines, kind.linesTable);
@@ -151,75 +160,45 @@ BillPickerStore BillPickerStore::billsOfMaterials(Tdm &dm)
 
 BillPickerStore BillPickerStore::copySource(Tdm &dm, const BillKind &kind)
 {
-    Selection header;
+    // Every table's documents: the number, the handler and the day, the partner where the table
+    // has one, the table's own columns, the warehouse, the approval and the totals (a trade
+    // document's with its discount and settlement), then the note.
+    const QList<ColumnPick> opening = {{"BILLCODE"}, {"BILLMAN"}, {"DDATE"}};
+    const QList<ColumnPick> partner = {{"CUSCODE", QStringLiteral("单位编码")},
+                                       {"CUSNAME", QStringLiteral("单位名称")}};
+    const QList<ColumnPick> common = {{"CKNAME"},   {"ISSH"},      {"SHMAN"},  {"INPUTDATE"},
+                                      {"LASTDATE"}, {"BILLMONEY"}, {"BILLQTY"}};
+    QList<ColumnPick> picks;
     if (isTable(kind, "BUSBILL"))
-        header = selectList({{"BILLCODE", "单据编号"},
-                             {"BILLMAN", "经手人"},
-                             {"DDATE", "业务日期"},
-                             {"CUSCODE", "单位编码"},
-                             {"CUSNAME", "单位名称"},
-                             {"MONEYTYPE", "结算方式"},
-                             {"SHTYPE", "送货方式"},
-                             {"DBILLCODE", "订单号码"},
-                             {"CKNAME", "仓库名称"},
-                             {"ISSH", "审核状态"},
-                             {"SHMAN", "审核人"},
-                             {"INPUTDATE", "录入时间"},
-                             {"LASTDATE", "最后修改时间"},
-                             {"BILLMONEY", "单据金额"},
-                             {"BILLQTY", "单据数量"},
-                             {"YHMONEY", "优惠金额"},
-                             {"YSMONEY", "应结算金额"},
-                             {"GETEDMONEY", "已结算金额"},
-                             {"BILLNOTE", "摘要说明"}});
+        picks = opening + partner +
+                QList<ColumnPick>{{"MONEYTYPE"}, {"SHTYPE"}, {"DBILLCODE", QStringLiteral("订单号码")}} + common +
+                QList<ColumnPick>{{"YHMONEY"},
+                                  {"YSMONEY", QStringLiteral("应结算金额")},
+                                  {"GETEDMONEY", QStringLiteral("已结算金额")}};
     else if (isTable(kind, "RKBILL"))
-        header = selectList({{"BILLCODE", "单据编号"},
-                             {"BILLMAN", "经手人"},
-                             {"DDATE", "业务日期"},
-                             {"CUSCODE", "单位编码"},
-                             {"CUSNAME", "单位名称"},
-                             {"INOUTTYPE", "出入库类型"},
-                             {"CKNAME", "仓库名称"},
-                             {"ISSH", "审核状态"},
-                             {"SHMAN", "审核人"},
-                             {"INPUTDATE", "录入时间"},
-                             {"LASTDATE", "最后修改时间"},
-                             {"BILLMONEY", "单据金额"},
-                             {"BILLQTY", "单据数量"},
-                             {"BILLNOTE", "摘要说明"}});
+        picks = opening + partner + QList<ColumnPick>{{"INOUTTYPE"}} + common;
     else if (isTable(kind, "LRBILL"))
-        header = selectList({{"BILLCODE", "单据编号"},
-                             {"BILLMAN", "经手人"},
-                             {"DDATE", "业务日期"},
-                             {"CKNAME", "仓库名称"},
-                             {"ISSH", "审核状态"},
-                             {"SHMAN", "审核人"},
-                             {"INPUTDATE", "录入时间"},
-                             {"LASTDATE", "最后修改时间"},
-                             {"BILLMONEY", "单据金额"},
-                             {"BILLQTY", "单据数量"},
-                             {"BILLNOTE", "摘要说明"}});
-    if (header.sql.isEmpty() || kind.billType.isEmpty())
+        picks = opening + common;
+    if (picks.isEmpty() || kind.billType.isEmpty())
         throw BillError(QStringLiteral("不能从此类单据中选择：") + kind.code);
+    picks << ColumnPick("BILLNOTE");
+    const Selection header = selectList(BillColumns::header(picks));
 
-    Selection lines = selectList({{"SPCODE", "商品编码"},
-                                  {"SPNAME", "商品名称"},
-                                  {"SPKG", "规格型号"},
-                                  {"SPDW", "计量单位"},
-                                  {"SPCOLOR", "颜色"},
-                                  {"SPPINPAI", "品牌"},
-                                  {"SPSN", "条形码"},
-                                  {"SPQTY", "数量"},
-                                  {"SPPRICE", "单价"}});
     // Trade documents keep a discount and the unit cost of each line; stock documents neither,
     // so their lines give the same fields with a cost of 0.
     const bool trade = isTable(kind, "BUSBILL");
-    if (trade)
-        lines += selectList({{"JK", "折扣"}, {"JKPRICE", "折后价"}});
-    lines += selectList({{"SPMONEY", "金额"}, {"SPNOTE", "备注"}});
-    lines += trade ? selectList({{"SPINPRICE"}})
-                   : Selection{QStringLiteral("CAST(0 AS NUMERIC(18,4)) AS SPINPRICE"),
-                               {GridColumn{kSpInPrice, kSpInPrice}}};
+    Selection lines = selectList(BillColumns::line({
+        {"SPCODE"},
+        {"SPNAME"},
+        {"SPKG"},
+        {"SPDW"},
+        {"SPCOLOR"},
+        {"SPPINPAI", QStringLiteral("品牌")},
+        {"SPSN"},
+        trade ? ColumnRun::PricedWithDiscount : ColumnRun::Priced,
+        {"SPNOTE", QStringLiteral("备注")},
+    }));
+    lines += costOf(trade);
     const Selection documents = documentsOf(header, kind.headerTable, QStringLiteral("BILLTYPE = ?"));
     lines = linesOf(lines, kind.linesTable);
     return BillPickerStore(dm, documents.sql, documents.columns, {kind.billType}, lines.sql, lines.columns);

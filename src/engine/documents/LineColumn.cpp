@@ -1,55 +1,81 @@
 #include "engine/documents/LineColumn.h"
 
+#include "engine/documents/BillColumns.h"
+
 namespace LineColumns {
 
 namespace {
 
-LineColumn text(const char *name, const char *caption, bool required = false)
+// A line column as the catalogue describes it: its caption unless the grid names it otherwise, and
+// its value kind from the catalogue's format; a column the catalogue formats plainly holds `plain`
+// (a text, the line number, a number shown as held).
+LineColumn fromColumn(const BillColumn &column, bool required, LineValue plain = LineValue::Text)
 {
-    return LineColumn{QString::fromLatin1(name), LineValue::Text, QString::fromUtf8(caption), required};
+    LineValue value = plain;
+    switch (column.format) {
+    case ColumnFormat::Count:
+        value = LineValue::Quantity;
+        break;
+    case ColumnFormat::Price:
+        value = LineValue::Price;
+        break;
+    case ColumnFormat::Money:
+        value = LineValue::Money;
+        break;
+    case ColumnFormat::Plain:
+        break;
+    }
+    return LineColumn{column.name, value, column.caption, required};
 }
 
-LineColumn number(const char *name, LineValue value, const char *caption, bool required)
+LineColumn described(const ColumnPick &pick, bool required, LineValue plain = LineValue::Text)
 {
-    return LineColumn{QString::fromLatin1(name), value, QString::fromUtf8(caption), required};
+    return fromColumn(BillColumns::line({pick}).first(), required, plain);
+}
+
+// The quantity, the price and the amount a line needs, with the discount where the kind has one;
+// the discount is a number shown as held.
+QList<LineColumn> priced(ColumnRun run)
+{
+    QList<LineColumn> columns;
+    for (const BillColumn &column : BillColumns::line({run}))
+        columns << fromColumn(column, true, LineValue::Plain);
+    return columns;
 }
 
 } // namespace
 
 QList<LineColumn> goods()
 {
-    return {number("SH", LineValue::LineNumber, "序号", false),
-            text("SPCODE", "商品编码"),
-            text("SPNAME", "商品名称", true),
-            text("SPKG", "规格型号"),
-            text("SPDW", "单位"),
-            text("SPSN", "条形码"),
-            text("SPPINPAI", "品牌"),
-            text("SPCOLOR", "颜色")};
+    QList<LineColumn> columns{described({"SH"}, false, LineValue::LineNumber)};
+    const QList<BillColumn> texts = BillColumns::line(
+        {{ColumnRun::Goods, {{"SPDW", QStringLiteral("单位")}, {"SPPINPAI", QStringLiteral("品牌")}}}});
+    for (const BillColumn &text : texts)
+        columns << fromColumn(text, text.name == QLatin1String("SPNAME"));
+    return columns;
 }
 
 QList<LineColumn> withDiscount()
 {
-    QList<LineColumn> columns = goods();
-    columns << number("SPQTY", LineValue::Quantity, "数量", true) << number("SPPRICE", LineValue::Price, "单价", true)
-            << number("JK", LineValue::Plain, "折扣", true) << number("JKPRICE", LineValue::Price, "折后价", true)
-            << number("SPMONEY", LineValue::Money, "金额", true) << text("SPNOTE", "备注")
-            << number("SPINPRICE", LineValue::Plain, "成本价", false);
+    QList<LineColumn> columns = goods() + priced(ColumnRun::PricedWithDiscount);
+    columns << described({"SPNOTE", QStringLiteral("备注")}, false)
+            << described({"SPINPRICE"}, false, LineValue::Plain);
     return columns;
 }
 
 QList<LineColumn> order(const QString &deliveredCaption)
 {
     QList<LineColumn> columns = withDiscount();
-    columns.insert(13, LineColumn{QStringLiteral("SPDHQTY"), LineValue::Quantity, deliveredCaption, false, false});
+    LineColumn delivered = described({"SPDHQTY", deliveredCaption}, false);
+    delivered.stored = false;
+    columns.insert(13, delivered);
     return columns;
 }
 
 QList<LineColumn> plain()
 {
-    QList<LineColumn> columns = goods();
-    columns << number("SPQTY", LineValue::Quantity, "数量", true) << number("SPPRICE", LineValue::Price, "单价", true)
-            << number("SPMONEY", LineValue::Money, "金额", true) << text("SPNOTE", "备注");
+    QList<LineColumn> columns = goods() + priced(ColumnRun::Priced);
+    columns << described({"SPNOTE", QStringLiteral("备注")}, false);
     return columns;
 }
 
@@ -66,16 +92,16 @@ QList<LineColumn> assembly(const QString &quantityCaption, const QString &wareho
 {
     QList<LineColumn> columns = materials();
     columns[8].caption = quantityCaption;
-    columns.insert(11, LineColumn{QStringLiteral("CKNAME"), LineValue::Text, warehouseCaption, true});
+    columns.insert(11, described({"CKNAME", warehouseCaption}, true));
     return columns;
 }
 
 QList<LineColumn> stockTake()
 {
     QList<LineColumn> columns = goods();
-    columns << number("SPSYSQTY", LineValue::Quantity, "系统库存", false)
-            << number("SPPDQTY", LineValue::Quantity, "实际库存", true)
-            << number("SPQTY", LineValue::Quantity, "损溢数量", false) << text("SPNOTE", "备注");
+    columns << described({"SPSYSQTY"}, false) << described({"SPPDQTY", QStringLiteral("实际库存")}, true)
+            << described({"SPQTY", QStringLiteral("损溢数量")}, false)
+            << described({"SPNOTE", QStringLiteral("备注")}, false);
     return columns;
 }
 

@@ -29,11 +29,10 @@ TfrmInOutList::TfrmInOutList(const BillKind &kind, const QString &printType, Cap
                     Texts{.viewNeedsBill = QStringLiteral("请选择一张单后点查看。"),
                           .printType = printType,
                           .copyCommand = false,
-                          .moneyFields = {QStringLiteral("BILLMONEY")},
                           .searchFields = searchFields(captions.type)},
                     std::move(createForm), parent)
 {
-    DBGridMain->setColumns(BillColumns::header({
+    setHeaderColumns(BillColumns::header({
         {"BILLCODE", captions.billCode},
         {"DDATE"},
         {"BILLMAN"},
@@ -46,16 +45,12 @@ TfrmInOutList::TfrmInOutList(const BillKind &kind, const QString &printType, Cap
         {"BILLMONEY"},
         {"BILLQTY"},
         {"BILLNOTE"},
-        {"ISSH"},
-        {"ISPRINT"},
-        {"OPERMAN"},
-        {"INPUTDATE"},
-        {"LASTDATE"},
+        ColumnRun::Stamps,
         {"SHMAN"},
         {"MYBILLCODE"},
         {"CKNAME", captions.warehouse},
     }));
-    DBGridDetail->setColumns(BillColumns::line({
+    setLineColumns(BillColumns::line({
         {"SH"},
         {"SPCODE"},
         {"SPNAME"},
@@ -64,9 +59,7 @@ TfrmInOutList::TfrmInOutList(const BillKind &kind, const QString &printType, Cap
         {"SPSN"},
         {"SPCOLOR"},
         {"SPPINPAI"},
-        {"SPQTY"},
-        {"SPPRICE"},
-        {"SPMONEY"},
+        ColumnRun::Priced,
         {"SPNOTE"},
     }));
 }

@@ -16,7 +16,6 @@ TfrmProductionList::TfrmProductionList(const BillKind &kind, const QString &prin
                     Texts{.viewNeedsBill = QStringLiteral("请选择一张单后点查看。"),
                           .printType = printType,
                           .copyCommand = false,
-                          .moneyFields = {QStringLiteral("BILLMONEY")},
                           .searchFields = {{QStringLiteral("CKNAME"), QStringLiteral("仓库名称")},
                                            {QStringLiteral("BillCode"), QStringLiteral("单据编号")},
                                            {QStringLiteral("BILLMan"), QStringLiteral("经手人")},
@@ -26,7 +25,7 @@ TfrmProductionList::TfrmProductionList(const BillKind &kind, const QString &prin
                                            {QStringLiteral("BillNote"), QStringLiteral("摘要说明")}}},
                     std::move(createForm), parent)
 {
-    DBGridMain->setColumns(BillColumns::header({
+    setHeaderColumns(BillColumns::header({
         {"BILLCODE", captions.billCode},
         {"DDATE"},
         {"BILLMAN"},
@@ -34,27 +33,15 @@ TfrmProductionList::TfrmProductionList(const BillKind &kind, const QString &prin
         {"BILLMONEY"},
         {"BILLQTY"},
         {"BILLNOTE", captions.note},
-        {"ISSH"},
-        {"ISPRINT"},
-        {"OPERMAN"},
-        {"INPUTDATE"},
-        {"LASTDATE"},
+        ColumnRun::Stamps,
         {"SHMAN"},
         {"MYBILLCODE"},
         {"CKNAME", captions.warehouse},
     }));
-    DBGridDetail->setColumns(BillColumns::line({
+    setLineColumns(BillColumns::line({
         {"SH"},
-        {"SPCODE"},
-        {"SPNAME"},
-        {"SPKG"},
-        {"SPDW"},
-        {"SPSN"},
-        {"SPPINPAI"},
-        {"SPCOLOR"},
-        {"SPQTY"},
-        {"SPPRICE"},
-        {"SPMONEY"},
+        ColumnRun::Goods,
+        ColumnRun::Priced,
         {"SPNOTE"},
     }));
 }

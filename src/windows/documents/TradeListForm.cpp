@@ -4,6 +4,7 @@
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillApproval.h"
+#include "engine/documents/BillColumns.h"
 #include "engine/documents/BillKind.h"
 #include "engine/documents/BillStore.h"
 #include "windows/documents/BillPrint.h"
@@ -119,13 +120,50 @@ void TfrmTradeList::loadFiltered(ListFilter filter)
 {
     narrowFilter(filter);
     DataSetModel *model = DBGridMain->model();
-    for (const QString &field : m_texts.moneyFields)
-        model->setDisplayFormat(field, globals().MoneySet);
-    for (const QString &field : m_texts.priceFields)
-        model->setDisplayFormat(field, globals().PriceSet);
-    for (const QString &field : m_texts.countFields)
-        model->setDisplayFormat(field, globals().CountSet, DataSetModel::Decimals::KeptBeyondPattern);
+    const Settings &g = globals();
+    for (const BillColumn &column : std::as_const(m_headerColumns)) {
+        if (column.format == ColumnFormat::Count)
+            model->setDisplayFormat(column.name, g.CountSet, DataSetModel::Decimals::KeptBeyondPattern);
+        else if (column.format == ColumnFormat::Price)
+            model->setDisplayFormat(column.name, g.PriceSet);
+        else if (column.format == ColumnFormat::Money)
+            model->setDisplayFormat(column.name, g.MoneySet);
+    }
     LoadList(filter);
+}
+
+void TfrmTradeList::setHeaderColumns(const QList<BillColumn> &columns)
+{
+    m_headerColumns = columns;
+    DBGridMain->setColumns(BillColumns::grid(columns));
+}
+
+void TfrmTradeList::setLineColumns(const QList<BillColumn> &columns)
+{
+    DBGridDetail->setColumns(BillColumns::grid(columns));
+}
+
+QList<BillColumn> TfrmTradeList::returnColumns(const ColumnPick &partner, const QString &warehouse)
+{
+    return BillColumns::header({
+        {"BILLCODE"},
+        {"DDATE"},
+        {"BILLMAN"},
+        partner,
+        {"DBILLCODE"},
+        {"BILLMONEY"},
+        {"BILLQTY"},
+        {"BILLNOTE"},
+        ColumnRun::Stamps,
+        {"FPCODE"},
+        {"SHMAN"},
+        ColumnRun::TradeTerms,
+        {"MYBILLCODE"},
+        {"CARNO"},
+        {"CKNAME", warehouse},
+        {"GETEDMONEY", QStringLiteral("已退金额")},
+        {"NOGET", QStringLiteral("未退金额")},
+    });
 }
 
 int TfrmTradeList::currentDataRow() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/documents/BillColumns.h"
 #include "windows/widgets/UnitBaseDataLeftManagerForm.h"
 
 #include <functional>
@@ -28,10 +29,6 @@ public:
         bool orderSearch = true;
         // The list has "复制新增".
         bool copyCommand = true;
-        // Header fields shown with "MoneySet", and with "CountSet" (their decimals kept).
-        QStringList moneyFields = {};
-        QStringList countFields = {QStringLiteral("BILLQTY")};
-        QStringList priceFields = {}; // with "PriceSet"
         // The search fields (column, caption when the dictionary has none); empty: the trade
         // documents' fields.
         QList<std::pair<QString, QString>> searchFields = {};
@@ -86,6 +83,15 @@ protected:
     // Loads page 1 of the filter, narrowed by the list's own filters, with its display formats.
     void loadFiltered(ListFilter filter);
 
+    // The columns of the documents' grid, each number shown in its column's format (a quantity
+    // with its decimals kept), and of the lines' grid, whose numbers show as the kind's line
+    // columns say.
+    void setHeaderColumns(const QList<BillColumn> &columns);
+    void setLineColumns(const QList<BillColumn> &columns);
+    // The documents' columns of a sales or purchase return's list: the partner as the side names
+    // it, and the warehouse under its caption.
+    static QList<BillColumn> returnColumns(const ColumnPick &partner, const QString &warehouse);
+
     const BillKind &kind() const { return m_kind; }
     // A command of the list's pop-up menu, placed after "复制新增".
     QAction *addListCommand(const char *name, const QString &caption);
@@ -107,6 +113,7 @@ private:
 
     const BillKind &m_kind;
     Texts m_texts;
+    QList<BillColumn> m_headerColumns;
     FormFactory m_createForm;
     QAction *m_commandsEnd = nullptr;
     // The document whose lines the pane holds (also when it has none); empty before any load.

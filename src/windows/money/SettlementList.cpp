@@ -11,8 +11,6 @@ TfrmSettlementList::TfrmSettlementList(const Settlement &settlement, const QStri
                     Texts{.viewNeedsBill = QStringLiteral("请选择一张单后点查看。"),
                           .printType = printType,
                           .copyCommand = false,
-                          .moneyFields = {QStringLiteral("BILLMONEY")},
-                          .countFields = {},
                           .searchFields = {{QStringLiteral("BillCode"), QStringLiteral("单据编号")},
                                            {QStringLiteral("BILLMan"), QStringLiteral("经手人")},
                                            {QStringLiteral("CusName"), captions.partyName},
@@ -27,14 +25,14 @@ TfrmSettlementList::TfrmSettlementList(const Settlement &settlement, const QStri
                     std::move(createForm), parent),
       m_settlement(settlement)
 {
-    DBGridMain->setColumns({
+    setHeaderColumns({
         {QStringLiteral("BILLCODE"), captions.billCode, 150},
         {QStringLiteral("DDATE"), QStringLiteral("业务日期"), 80},
         {QStringLiteral("BILLMAN"), QStringLiteral("经手人"), 70},
         {QStringLiteral("CUSCODE"), captions.partyCode, 90},
         {QStringLiteral("CUSNAME"), captions.partyName, 150},
         {QStringLiteral("BILLNOTE"), QStringLiteral("摘要说明"), 150},
-        {QStringLiteral("BILLMONEY"), captions.amount, 100, FooterValueType::Sum},
+        {QStringLiteral("BILLMONEY"), captions.amount, 100, FooterValueType::Sum, ColumnFormat::Money},
         {QStringLiteral("OPERMAN"), QStringLiteral("操作员"), 70},
         {QStringLiteral("ISSH"), QStringLiteral("审核状态"), 60},
         {QStringLiteral("SHMAN"), QStringLiteral("审核人"), 70},

@@ -17,12 +17,9 @@
 
 namespace {
 
-using F = ReportFormat;
-
-ReportColumn col(const char *field, const char *caption, F format = F::Plain, bool sum = false)
-{
-    return reportColumn(field, caption, format, sum);
-}
+// The goods texts every ledger shows last.
+const QList<ColumnPick> kGoodsTail = {
+    {"SPDW", QStringLiteral("单位")}, {"SPCOLOR"}, {"SPPINPAI", QStringLiteral("品牌")}, {"SPSN"}};
 
 // The ledgers' pairs: the handler as typed, the goods, the warehouse (picks only), then the
 // ledger's own.
@@ -50,20 +47,13 @@ const InOutDetailReport &InOutDetailReport::stock()
         r.rightsKey = QStringLiteral("mmJXCDetail");
         r.failureText = QStringLiteral("生成商品出入库明细报表错误,请重试：");
         r.printType = btInOutDetail;
-        r.columns = {col("CKNAME", "仓库名称"),
-                     col("BILLCODE", "单据编号"),
-                     col("BILLMAN", "经手人"),
-                     col("STYPE", "单据类型"),
-                     col("SPQTY", "数量变动", F::Count, true),
-                     col("SPCODE", "商品编码"),
-                     col("SPNAME", "商品名称"),
-                     col("SPKG", "规格型号"),
-                     col("SPDW", "单位"),
-                     col("SPCOLOR", "颜色"),
-                     col("SPPINPAI", "品牌"),
-                     col("SPSN", "条形码"),
-                     col("ISSH", "审核状态"),
-                     col("DDATE", "业务日期")};
+        r.columns = ReportColumns()
+                        .header({{"CKNAME"}, {"BILLCODE"}, {"BILLMAN"}})
+                        .own("STYPE", "单据类型")
+                        .lines({{"SPQTY", QStringLiteral("数量变动")}, {"SPCODE"}, {"SPNAME"}, {"SPKG"}})
+                        .lines(kGoodsTail)
+                        .header({{"ISSH"}, {"DDATE"}})
+                        .columns();
         r.pairs = ledgerPairs(std::nullopt);
         return r;
     }();
@@ -80,30 +70,28 @@ const InOutDetailReport &InOutDetailReport::partner()
         r.rightsKey = QStringLiteral("mmInOutDetailByUnit");
         r.failureText = QStringLiteral("生成往来单位出入库明细报表错误,请重试：");
         r.printType = btInOutDetailByUnit;
-        r.columns = {col("CKNAME", "仓库名称"),
-                     col("BILLCODE", "单据编号"),
-                     col("CUSCODE", "往来单位编码"),
-                     col("CUSNAME", "往来单位名称"),
-                     col("DBILLCODE", "订单号码"),
-                     col("MYBILLCODE", "自定义单号"),
-                     col("DDATE", "业务日期"),
-                     col("BILLMAN", "经手人"),
-                     col("STYPE", "单据类型"),
-                     col("ISSH", "审核状态"),
-                     col("SHMAN", "审核人"),
-                     col("SPQTY", "数量", F::Count, true),
-                     col("SPCODE", "商品编码"),
-                     col("SPNAME", "商品名称"),
-                     col("SPPRICE", "单价", F::Price),
-                     col("JK", "折扣", F::Price),
-                     col("JKPRICE", "折后价", F::Price),
-                     col("SPMONEY", "金额", F::Money, true),
-                     col("SPNOTE", "备注说明"),
-                     col("SPKG", "规格型号"),
-                     col("SPDW", "单位"),
-                     col("SPCOLOR", "颜色"),
-                     col("SPPINPAI", "品牌"),
-                     col("SPSN", "条形码")};
+        r.columns = ReportColumns()
+                        .header({{"CKNAME"},
+                                 {"BILLCODE"},
+                                 {"CUSCODE", QStringLiteral("往来单位编码")},
+                                 {"CUSNAME", QStringLiteral("往来单位名称")},
+                                 {"DBILLCODE", QStringLiteral("订单号码")},
+                                 {"MYBILLCODE"},
+                                 {"DDATE"},
+                                 {"BILLMAN"}})
+                        .own("STYPE", "单据类型")
+                        .header({{"ISSH"}, {"SHMAN"}})
+                        .lines({{"SPQTY"},
+                                {"SPCODE"},
+                                {"SPNAME"},
+                                {"SPPRICE"},
+                                ReportPicks::discount(),
+                                {"JKPRICE"},
+                                {"SPMONEY"},
+                                {"SPNOTE"},
+                                {"SPKG"}})
+                        .lines(kGoodsTail)
+                        .columns();
         r.pairs =
             ledgerPairs(ReportPairs::partner(QStringLiteral("客户名称"), std::nullopt, QStringLiteral("CUSNAME")));
         return r;
@@ -121,26 +109,14 @@ const InOutDetailReport &InOutDetailReport::department()
         r.rightsKey = QStringLiteral("mmInOutDetailByDept");
         r.failureText = QStringLiteral("生成商品出入库明细报表错误,请重试：");
         r.printType = btInOutDetailByDept;
-        r.columns = {col("CLASSNAME", "部门名称"),
-                     col("CKNAME", "仓库名称"),
-                     col("BILLCODE", "单据编码"),
-                     col("DDATE", "业务日期"),
-                     col("BILLMAN", "经手人"),
-                     col("STYPE", "单据类型"),
-                     col("ISSH", "审核状态"),
-                     col("SHMAN", "审核人"),
-                     col("MYBILLCODE", "自定义单号"),
-                     col("SPQTY", "数量", F::Count, true),
-                     col("SPCODE", "商品编码"),
-                     col("SPNAME", "商品名称"),
-                     col("SPKG", "规格型号"),
-                     col("SPPRICE", "单价", F::Price),
-                     col("SPMONEY", "金额", F::Money, true),
-                     col("SPNOTE", "备注说明"),
-                     col("SPDW", "单位"),
-                     col("SPCOLOR", "颜色"),
-                     col("SPPINPAI", "品牌"),
-                     col("SPSN", "条形码")};
+        r.columns = ReportColumns()
+                        .own("CLASSNAME", "部门名称")
+                        .header({{"CKNAME"}, {"BILLCODE", QStringLiteral("单据编码")}, {"DDATE"}, {"BILLMAN"}})
+                        .own("STYPE", "单据类型")
+                        .header({{"ISSH"}, {"SHMAN"}, {"MYBILLCODE"}})
+                        .lines({{"SPQTY"}, {"SPCODE"}, {"SPNAME"}, {"SPKG"}, {"SPPRICE"}, {"SPMONEY"}, {"SPNOTE"}})
+                        .lines(kGoodsTail)
+                        .columns();
         r.pairs = ledgerPairs(ReportPairs::department(QStringLiteral("DEPTID")));
         return r;
     }();

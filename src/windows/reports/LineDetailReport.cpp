@@ -7,6 +7,72 @@
 #include "windows/documents/sales/Unit_SXTHBill.h"
 #include "windows/reports/ReportPairs.h"
 
+ReportColumns &ReportColumns::header(const QList<ColumnPick> &picks)
+{
+    for (const BillColumn &c : BillColumns::header(picks, BillColumns::Footers::Picked))
+        m_columns << std::pair{Side::Header,
+                               ReportColumn{c.name, c.caption, c.format, c.footer == FooterValueType::Sum}};
+    return *this;
+}
+
+ReportColumns &ReportColumns::lines(const QList<ColumnPick> &picks)
+{
+    for (const BillColumn &c : BillColumns::line(picks))
+        m_columns << std::pair{Side::Line, ReportColumn{c.name, c.caption, c.format, c.footer == FooterValueType::Sum}};
+    return *this;
+}
+
+ReportColumns &ReportColumns::own(const char *field, const char *caption)
+{
+    m_columns << std::pair{Side::Own, reportColumn(field, caption)};
+    return *this;
+}
+
+QList<ReportColumn> ReportColumns::columns() const
+{
+    return columns([](const QString &name) { return name; });
+}
+
+QList<ReportColumn> ReportColumns::columns(const std::function<QString(const QString &)> &lineName) const
+{
+    QList<ReportColumn> shown;
+    for (const auto &[side, column] : m_columns) {
+        shown << column;
+        if (side == Side::Line)
+            shown.last().field = lineName(column.field);
+    }
+    return shown;
+}
+
+QStringList ReportColumns::headerNames() const
+{
+    QStringList names;
+    for (const auto &[side, column] : m_columns)
+        if (side == Side::Header)
+            names << column.field;
+    return names;
+}
+
+QStringList ReportColumns::lineNames() const
+{
+    QStringList names;
+    for (const auto &[side, column] : m_columns)
+        if (side == Side::Line)
+            names << column.field;
+    return names;
+}
+
+void LineDetailReport::setColumns(const ReportColumns &shown, const QStringList &alsoHeader,
+                                  const QStringList &alsoLines)
+{
+    headerFields = shown.headerNames();
+    if (!kindColumn.isEmpty() && !headerFields.contains(kindColumn))
+        headerFields << kindColumn;
+    headerFields << alsoHeader;
+    lineFields = QStringList{QStringLiteral("BILLCODE")} + shown.lineNames() + alsoLines;
+    columns = shown.columns([this](const QString &field) { return resultName(field); });
+}
+
 QString LineDetailReport::resultName(const QString &lineField) const
 {
     return headerFields.contains(lineField, Qt::CaseInsensitive) ? lineField + QStringLiteral("_1") : lineField;
@@ -55,25 +121,6 @@ std::shared_ptr<const KeyedPageSource> LineDetailReport::pages(const DatePeriod 
 
 namespace {
 
-using F = ReportFormat;
-
-const QStringList kTradeHeader = {
-    QStringLiteral("BILLCODE"),   QStringLiteral("DDATE"),     QStringLiteral("BILLMAN"),    QStringLiteral("CUSCODE"),
-    QStringLiteral("CUSNAME"),    QStringLiteral("CUSADDR"),   QStringLiteral("CUSPHONE"),   QStringLiteral("CUSMAN"),
-    QStringLiteral("DBILLCODE"),  QStringLiteral("BILLMONEY"), QStringLiteral("BILLQTY"),    QStringLiteral("YSMONEY"),
-    QStringLiteral("GETEDMONEY"), QStringLiteral("BILLNOTE"),  QStringLiteral("ISSH"),       QStringLiteral("ISPRINT"),
-    QStringLiteral("OPERMAN"),    QStringLiteral("INPUTDATE"), QStringLiteral("LASTDATE"),   QStringLiteral("FPCODE"),
-    QStringLiteral("SHMAN"),      QStringLiteral("MONEYTYPE"), QStringLiteral("SHTYPE"),     QStringLiteral("WLMONEY"),
-    QStringLiteral("BILLTYPE"),   QStringLiteral("ISOVER"),    QStringLiteral("MYBILLCODE"), QStringLiteral("CARNO"),
-    QStringLiteral("CKNAME"),     QStringLiteral("YHMONEY")};
-
-const QStringList kTradeLines = {QStringLiteral("BILLCODE"),  QStringLiteral("SPCODE"),   QStringLiteral("SPNAME"),
-                                 QStringLiteral("SPKG"),      QStringLiteral("SPDW"),     QStringLiteral("SPPINPAI"),
-                                 QStringLiteral("SPCOLOR"),   QStringLiteral("SPSN"),     QStringLiteral("SPPRICE"),
-                                 QStringLiteral("SPQTY"),     QStringLiteral("JK"),       QStringLiteral("JKPRICE"),
-                                 QStringLiteral("SPMONEY"),   QStringLiteral("SH"),       QStringLiteral("SPNOTE"),
-                                 QStringLiteral("SPINPRICE"), QStringLiteral("SPINMONEY")};
-
 // The pairs of the trade reports, in their order; the partner's caption differs by side.
 QList<FilterPairSpec> tradePairs(const QString &flag, const QString &partnerCaption)
 {
@@ -83,51 +130,37 @@ QList<FilterPairSpec> tradePairs(const QString &flag, const QString &partnerCapt
     return pairs;
 }
 
-ReportColumn col(const char *field, const char *caption, F format = F::Plain, bool sum = false)
-{
-    return reportColumn(field, caption, format, sum);
-}
+// A return reads the trade columns it does not show as well.
+const QStringList kReturnHeader = {QStringLiteral("YSMONEY"), QStringLiteral("GETEDMONEY"), QStringLiteral("ISOVER"),
+                                   QStringLiteral("YHMONEY")};
+const QStringList kReturnLines = {QStringLiteral("JK"), QStringLiteral("JKPRICE"), QStringLiteral("SPINPRICE"),
+                                  QStringLiteral("SPINMONEY")};
 
 // The columns a return shows; the purchase side names the partner and the number its own way.
-QList<ReportColumn> returnColumns(bool purchase)
+ReportColumns returnColumns(bool purchase)
 {
-    return {col("BILLCODE", purchase ? "单据编码" : "单据编号"),
-            col("DDATE", "业务日期"),
-            col("BILLMAN", "经手人"),
-            col("CUSCODE", purchase ? "供应商编码" : "客户编码"),
-            col("CUSNAME", purchase ? "供应商名称" : "客户名称"),
-            col("CUSADDR", "联系地址"),
-            col("CUSPHONE", "联系电话"),
-            col("CUSMAN", "联系人"),
-            col("DBILLCODE", purchase ? "订单号码" : "订单号"),
-            col("BILLMONEY", "单据金额", F::Money),
-            col("BILLQTY", "单据数量", F::Count),
-            col("BILLNOTE", "摘要说明"),
-            col("ISSH", "审核状态"),
-            col("ISPRINT", "打印状态"),
-            col("OPERMAN", "操作员"),
-            col("INPUTDATE", "录入时间"),
-            col("LASTDATE", "最后修改时间"),
-            col("FPCODE", "发票号码"),
-            col("SHMAN", "审核人"),
-            col("MONEYTYPE", "结算方式"),
-            col("SHTYPE", "送货方式"),
-            col("WLMONEY", "物流费用"),
-            col("MYBILLCODE", "自定义单号"),
-            col("CARNO", "送货车号"),
-            col("CKNAME", "仓库名称"),
-            col("SPCODE", "商品编码"),
-            col("SPNAME", "商品名称"),
-            col("SPKG", "规格型号"),
-            col("SPDW", "单位"),
-            col("SPPINPAI", "品牌"),
-            col("SPCOLOR", "颜色"),
-            col("SPSN", "条形码"),
-            col("SPPRICE", "单价", F::Price),
-            col("SPQTY", "数量", F::Count, true),
-            col("SPMONEY", "金额", F::Money, true),
-            col("SH", "序号"),
-            col("SPNOTE", "备注说明")};
+    ReportColumns columns;
+    if (purchase)
+        columns.header({{"BILLCODE", QStringLiteral("单据编码")},
+                        {"DDATE"},
+                        {"BILLMAN"},
+                        {ColumnRun::Partner,
+                         {{"CUSCODE", QStringLiteral("供应商编码")}, {"CUSNAME", QStringLiteral("供应商名称")}}},
+                        {"DBILLCODE", QStringLiteral("订单号码")}});
+    else
+        columns.header({{"BILLCODE"}, {"DDATE"}, {"BILLMAN"}, ColumnRun::Partner, {"DBILLCODE"}});
+    columns.header({{"BILLMONEY"},
+                    {"BILLQTY"},
+                    {"BILLNOTE"},
+                    ColumnRun::Stamps,
+                    {"FPCODE"},
+                    {"SHMAN"},
+                    {ColumnRun::TradeTerms, {ReportPicks::freight()}},
+                    {"MYBILLCODE"},
+                    {"CARNO"},
+                    {"CKNAME"}});
+    columns.lines({ReportPicks::goods(), {"SPPRICE"}, {"SPQTY"}, {"SPMONEY"}, {"SH"}, {"SPNOTE"}});
+    return columns;
 }
 
 LineDetailReport tradeReport(const char *kind, const char *flag)
@@ -137,8 +170,6 @@ LineDetailReport tradeReport(const char *kind, const char *flag)
     r.linesTable = QStringLiteral("BUSBILL_2");
     r.kindColumn = QStringLiteral("BILLTYPE");
     r.kindValue = QLatin1String(kind);
-    r.headerFields = kTradeHeader;
-    r.lineFields = kTradeLines;
     r.dictionaryTable = QStringLiteral("BUSBILL");
     r.dictionaryFlag = QLatin1String(flag);
     return r;
@@ -154,50 +185,36 @@ const LineDetailReport &LineDetailReport::salesDelivery()
         r.caption = QStringLiteral("销售送货明细表");
         r.rightsKey = QStringLiteral("mmSXCHDetail");
         r.failureText = QStringLiteral("生成销售送货单明细报表出错：");
-        r.columns = {col("BILLCODE", "单据编号"),
-                     col("DDATE", "业务日期"),
-                     col("BILLMAN", "经手人"),
-                     col("CUSCODE", "客户编码"),
-                     col("CUSNAME", "客户名称"),
-                     col("CUSADDR", "联系地址"),
-                     col("CUSPHONE", "联系电话"),
-                     col("CUSMAN", "联系人"),
-                     col("DBILLCODE", "订单号码"),
-                     col("BILLMONEY", "单据金额", F::Money),
-                     col("BILLQTY", "单据数量", F::Count),
-                     col("YHMONEY", "优惠金额", F::Money),
-                     col("YSMONEY", "应收金额", F::Money),
-                     col("GETEDMONEY", "已收金额", F::Money),
-                     col("BILLNOTE", "摘要说明"),
-                     col("ISSH", "审核状态"),
-                     col("ISPRINT", "打印状态"),
-                     col("OPERMAN", "操作员"),
-                     col("INPUTDATE", "录入时间"),
-                     col("LASTDATE", "最后修改时间"),
-                     col("FPCODE", "发票号码"),
-                     col("SHMAN", "审核人"),
-                     col("MONEYTYPE", "结算方式"),
-                     col("SHTYPE", "送货方式"),
-                     col("WLMONEY", "运输费用"),
-                     col("BILLTYPE", "单据类型"),
-                     col("ISOVER", "结算状态"),
-                     col("MYBILLCODE", "自定义单号"),
-                     col("CARNO", "送货车号"),
-                     col("SPCODE", "商品编码"),
-                     col("SPNAME", "商品名称"),
-                     col("SPKG", "规格型号"),
-                     col("SPDW", "计量单位"),
-                     col("SPPINPAI", "品牌名称"),
-                     col("SPCOLOR", "商品颜色"),
-                     col("SPSN", "条形码"),
-                     col("SPPRICE", "单价", F::Price, true),
-                     col("SPQTY", "数量", F::Count, true),
-                     col("JK", "折扣", F::Price),
-                     col("JKPRICE", "折后价", F::Price),
-                     col("SPMONEY", "金额", F::Money, true),
-                     col("SH", "序号"),
-                     col("SPNOTE", "备注说明"),
-                     col("SPINPRICE", "成本价")};
+        r.setColumns(ReportColumns()
+                         .header({{"BILLCODE"},
+                                  {"DDATE"},
+                                  {"BILLMAN"},
+                                  ColumnRun::Partner,
+                                  {"DBILLCODE", QStringLiteral("订单号码")},
+                                  {"BILLMONEY"},
+                                  {"BILLQTY"},
+                                  {"YHMONEY"},
+                                  {"YSMONEY"},
+                                  {"GETEDMONEY"},
+                                  {"BILLNOTE"},
+                                  ColumnRun::Stamps,
+                                  {"FPCODE"},
+                                  {"SHMAN"},
+                                  {ColumnRun::TradeTerms, {ReportPicks::freight(QStringLiteral("运输费用"))}},
+                                  {"BILLTYPE"},
+                                  {"ISOVER"},
+                                  {"MYBILLCODE"},
+                                  {"CARNO"}})
+                         .lines({{ColumnRun::GoodsBarcodeLast, {{"SPCOLOR", QStringLiteral("商品颜色")}}},
+                                 ColumnPick("SPPRICE").summed(true),
+                                 {"SPQTY"},
+                                 ReportPicks::discount(),
+                                 {"JKPRICE"},
+                                 {"SPMONEY"},
+                                 {"SH"},
+                                 {"SPNOTE"},
+                                 {"SPINPRICE"}}),
+                     {QStringLiteral("CKNAME")}, {QStringLiteral("SPINMONEY")});
         r.pairs = tradePairs(r.dictionaryFlag, QStringLiteral("客户名称"));
         r.viewForm = &makeViewForm<TfrmSXCHBill>;
         return r;
@@ -213,7 +230,7 @@ const LineDetailReport &LineDetailReport::salesReturn()
         r.caption = QStringLiteral("销售退货明细表");
         r.rightsKey = QStringLiteral("mmSXTHDetail");
         r.failureText = QStringLiteral("生成销售退货单明细报表出错：");
-        r.columns = returnColumns(false);
+        r.setColumns(returnColumns(false), kReturnHeader, kReturnLines);
         r.pairs = tradePairs(r.dictionaryFlag, QStringLiteral("客户名称"));
         r.viewForm = &makeViewForm<TfrmSXTHBill>;
         return r;
@@ -229,49 +246,37 @@ const LineDetailReport &LineDetailReport::purchaseReceipt()
         r.caption = QStringLiteral("采购进货明细表");
         r.rightsKey = QStringLiteral("mmCKJHDetail");
         r.failureText = QStringLiteral("生成采购单明细报表出错：");
-        r.columns = {col("BILLCODE", "单据编码"),
-                     col("DDATE", "业务日期"),
-                     col("BILLMAN", "经手人"),
-                     col("CUSCODE", "供应商编码"),
-                     col("CUSNAME", "供应商名称"),
-                     col("CUSADDR", "联系地址"),
-                     col("CUSPHONE", "联系电话"),
-                     col("CUSMAN", "联系人"),
-                     col("DBILLCODE", "订单号码"),
-                     col("BILLMONEY", "单据金额", F::Money),
-                     col("BILLQTY", "单据数量", F::Count),
-                     col("YSMONEY", "应付金额", F::Money),
-                     col("GETEDMONEY", "已付金额", F::Money),
-                     col("BILLNOTE", "摘要说明"),
-                     col("ISSH", "审核状态"),
-                     col("ISPRINT", "打印状态"),
-                     col("OPERMAN", "操作员"),
-                     col("INPUTDATE", "录入时间"),
-                     col("LASTDATE", "最后修改时间"),
-                     col("FPCODE", "发票号码"),
-                     col("SHMAN", "审核人"),
-                     col("MONEYTYPE", "结算方式"),
-                     col("SHTYPE", "送货方式"),
-                     col("WLMONEY", "物流费用"),
-                     col("ISOVER", "结算状态"),
-                     col("MYBILLCODE", "自定义单号"),
-                     col("CARNO", "送货车号"),
-                     col("CKNAME", "仓库名称"),
-                     col("YHMONEY", "优惠金额", F::Money),
-                     col("SPCODE", "商品编码"),
-                     col("SPNAME", "商品名称"),
-                     col("SPKG", "规格型号"),
-                     col("SPDW", "单位"),
-                     col("SPPINPAI", "品牌"),
-                     col("SPCOLOR", "颜色"),
-                     col("SPSN", "条形码"),
-                     col("SPPRICE", "单价", F::Price),
-                     col("SPQTY", "数量", F::Count, true),
-                     col("JK", "折扣", F::Price),
-                     col("JKPRICE", "折后价", F::Price),
-                     col("SPMONEY", "金额", F::Money, true),
-                     col("SH", "序号"),
-                     col("SPNOTE", "备注说明")};
+        r.setColumns(
+            ReportColumns()
+                .header({{"BILLCODE", QStringLiteral("单据编码")},
+                         {"DDATE"},
+                         {"BILLMAN"},
+                         {ColumnRun::Partner,
+                          {{"CUSCODE", QStringLiteral("供应商编码")}, {"CUSNAME", QStringLiteral("供应商名称")}}},
+                         {"DBILLCODE", QStringLiteral("订单号码")},
+                         {"BILLMONEY"},
+                         {"BILLQTY"},
+                         {"YSMONEY", QStringLiteral("应付金额")},
+                         {"GETEDMONEY", QStringLiteral("已付金额")},
+                         {"BILLNOTE"},
+                         ColumnRun::Stamps,
+                         {"FPCODE"},
+                         {"SHMAN"},
+                         {ColumnRun::TradeTerms, {ReportPicks::freight()}},
+                         {"ISOVER"},
+                         {"MYBILLCODE"},
+                         {"CARNO"},
+                         {"CKNAME"},
+                         {"YHMONEY"}})
+                .lines({ReportPicks::goods(),
+                        {"SPPRICE"},
+                        {"SPQTY"},
+                        ReportPicks::discount(),
+                        {"JKPRICE"},
+                        {"SPMONEY"},
+                        {"SH"},
+                        {"SPNOTE"}}),
+            {}, {QStringLiteral("SPINPRICE"), QStringLiteral("SPINMONEY")});
         r.pairs = tradePairs(r.dictionaryFlag, QStringLiteral("供应商"));
         r.viewForm = &makeViewForm<TfrmCKJHBill>;
         return r;
@@ -287,7 +292,7 @@ const LineDetailReport &LineDetailReport::purchaseReturn()
         r.caption = QStringLiteral("采购退货明细表");
         r.rightsKey = QStringLiteral("mmCKTHDetail");
         r.failureText = QStringLiteral("生成采购退货单明细报表出错：");
-        r.columns = returnColumns(true);
+        r.setColumns(returnColumns(true), kReturnHeader, kReturnLines);
         r.pairs = tradePairs(r.dictionaryFlag, QStringLiteral("供应商"));
         r.viewForm = &makeViewForm<TfrmCKTHBill>;
         return r;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/ListFilter.h"
+#include "engine/documents/BillColumns.h"
 #include "engine/reports/BillLinePages.h"
 #include "windows/widgets/FilterPair.h"
 
@@ -12,12 +13,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QWidget;
 class TfrmBaseBillForm;
 
 // How a report column's numbers are shown: with the setting "CountSet", "PriceSet" or "MoneySet".
-enum class ReportFormat { Plain, Count, Price, Money };
+using ReportFormat = ColumnFormat;
 
 struct ReportColumn {
     QString field;
@@ -26,6 +28,29 @@ struct ReportColumn {
     bool sum = false;             // a footer sum over the page shown
     QColor text = QColor();       // the column's text and title colour
     QColor background = QColor(); // its cells' background
+};
+
+// The columns of a report over document lines, in their order: the documents' columns and the
+// lines' as the catalogue describes them, and columns of the report's own (a joined or computed
+// one). A report repeats a document's header on each of its lines, so a header column sums only
+// where the report says so; a line column sums as the catalogue says.
+class ReportColumns {
+public:
+    ReportColumns &header(const QList<ColumnPick> &picks);
+    ReportColumns &lines(const QList<ColumnPick> &picks);
+    ReportColumns &own(const char *field, const char *caption);
+
+    // The columns, each under its column's name.
+    QList<ReportColumn> columns() const;
+    // The header's and the lines' column names, in their order.
+    QStringList headerNames() const;
+    QStringList lineNames() const;
+    // The columns with each line column under the name lineName gives it.
+    QList<ReportColumn> columns(const std::function<QString(const QString &)> &lineName) const;
+
+private:
+    enum class Side { Header, Line, Own };
+    QList<std::pair<Side, ReportColumn>> m_columns;
 };
 
 // A line-detail report: one row per document line, its document's header repeated on every line,
@@ -42,7 +67,7 @@ struct LineDetailReport {
     QString kindColumn = QString();
     QString kindValue = QString();
     // The select list: the header's columns, then the line's (a name the header already uses
-    // is selected as name + "_1"), then the goods' CLASSID.
+    // is selected as name + "_1"), then the goods' CLASSID. setColumns() makes them.
     QStringList headerFields;
     QStringList lineFields;
     // The documents' department (DEPTID) joined, its name selected as CLASSNAME: a document
@@ -70,6 +95,10 @@ struct LineDetailReport {
                                                  bool oneGoods = false) const;
     // The name a line column has in the result ("BILLCODE_1").
     QString resultName(const QString &lineField) const;
+    // The report's columns, and the select list they make: the header's columns with the kind
+    // column and alsoHeader, the lines' number with their columns and alsoLines (fields read
+    // but not shown). After the tables and the kind are set.
+    void setColumns(const ReportColumns &shown, const QStringList &alsoHeader = {}, const QStringList &alsoLines = {});
 
     // The trade documents' reports.
     static const LineDetailReport &salesDelivery();
@@ -101,6 +130,23 @@ inline ReportColumn reportColumn(const char *field, const char *caption, ReportF
 {
     return ReportColumn{QLatin1String(field), QString::fromUtf8(caption), format, sum};
 }
+
+// What the line reports show alike: the goods under their short captions ("单位", "品牌") in
+// the order the reports have them, the freight as held, the discount as a price.
+namespace ReportPicks {
+inline ColumnPick goods()
+{
+    return {ColumnRun::GoodsBarcodeLast, {{"SPDW", QStringLiteral("单位")}, {"SPPINPAI", QStringLiteral("品牌")}}};
+}
+inline ColumnPick freight(const QString &caption = QString())
+{
+    return ColumnPick("WLMONEY", caption).as(ColumnFormat::Plain);
+}
+inline ColumnPick discount()
+{
+    return ColumnPick("JK").as(ColumnFormat::Price);
+}
+} // namespace ReportPicks
 
 template<typename Form>
 std::unique_ptr<TfrmBaseBillForm> makeViewForm(QWidget *owner)

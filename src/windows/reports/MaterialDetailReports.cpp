@@ -8,13 +8,6 @@
 
 namespace {
 
-using F = ReportFormat;
-
-ReportColumn col(const char *field, const char *caption, F format = F::Plain, bool sum = false)
-{
-    return reportColumn(field, caption, format, sum);
-}
-
 struct MaterialTexts {
     const char *kind;
     const char *flag;
@@ -31,47 +24,21 @@ LineDetailReport materialReport(const MaterialTexts &t)
     r.kindColumn = QStringLiteral("BILLTYPE");
     r.kindValue = QLatin1String(t.kind);
     r.joinsDepartment = true;
-    r.headerFields = {QStringLiteral("BILLCODE"),   QStringLiteral("DDATE"),    QStringLiteral("BILLMAN"),
-                      QStringLiteral("DEPTID"),     QStringLiteral("LRMAN"),    QStringLiteral("BILLMONEY"),
-                      QStringLiteral("BILLQTY"),    QStringLiteral("BILLNOTE"), QStringLiteral("ISSH"),
-                      QStringLiteral("ISPRINT"),    QStringLiteral("OPERMAN"),  QStringLiteral("INPUTDATE"),
-                      QStringLiteral("LASTDATE"),   QStringLiteral("SHMAN"),    QStringLiteral("BILLTYPE"),
-                      QStringLiteral("MYBILLCODE"), QStringLiteral("CKNAME")};
-    r.lineFields = {QStringLiteral("BILLCODE"), QStringLiteral("SPCODE"),  QStringLiteral("SPNAME"),
-                    QStringLiteral("SPKG"),     QStringLiteral("SPDW"),    QStringLiteral("SPPINPAI"),
-                    QStringLiteral("SPCOLOR"),  QStringLiteral("SPSN"),    QStringLiteral("SPPRICE"),
-                    QStringLiteral("SPQTY"),    QStringLiteral("SPMONEY"), QStringLiteral("SH"),
-                    QStringLiteral("SPNOTE")};
     r.dictionaryTable = QStringLiteral("LRBILL");
     r.dictionaryFlag = QLatin1String(t.flag);
-    r.columns = {col("BILLCODE", "单据编号"),
-                 col("DDATE", "业务日期"),
-                 col("BILLMAN", "经手人"),
-                 col("LRMAN", t.personColumn),
-                 col("CLASSNAME", t.department),
-                 col("BILLMONEY", "单据金额", F::Money),
-                 col("BILLQTY", "单据数量", F::Count),
-                 col("BILLNOTE", "摘要说明"),
-                 col("ISSH", "审核状态"),
-                 col("ISPRINT", "打印状态"),
-                 col("OPERMAN", "操作员"),
-                 col("INPUTDATE", "录入时间"),
-                 col("LASTDATE", "最后修改时间"),
-                 col("SHMAN", "审核人"),
-                 col("MYBILLCODE", "自定义单号"),
-                 col("CKNAME", "仓库名称"),
-                 col("SPCODE", "商品编码"),
-                 col("SPNAME", "商品名称"),
-                 col("SPKG", "规格型号"),
-                 col("SPDW", "计量单位"),
-                 col("SPPINPAI", "品牌"),
-                 col("SPCOLOR", "颜色"),
-                 col("SPSN", "条形码"),
-                 col("SPPRICE", "单价", F::Price),
-                 col("SPQTY", "数量", F::Count),
-                 col("SPMONEY", "金额", F::Money),
-                 col("SH", "序号"),
-                 col("SPNOTE", "备注说明")};
+    r.setColumns(
+        ReportColumns()
+            .header({{"BILLCODE"}, {"DDATE"}, {"BILLMAN"}, {"LRMAN", QString::fromUtf8(t.personColumn)}})
+            .own("CLASSNAME", t.department)
+            .header(
+                {{"BILLMONEY"}, {"BILLQTY"}, {"BILLNOTE"}, ColumnRun::Stamps, {"SHMAN"}, {"MYBILLCODE"}, {"CKNAME"}})
+            .lines({{ColumnRun::GoodsBarcodeLast, {{"SPPINPAI", QStringLiteral("品牌")}}},
+                    {"SPPRICE"},
+                    ColumnPick("SPQTY").summed(false),
+                    ColumnPick("SPMONEY").summed(false),
+                    {"SH"},
+                    {"SPNOTE"}}),
+        {QStringLiteral("DEPTID")});
     r.pairs = {ReportPairs::department(QStringLiteral("a.DEPTID")),
                ReportPairs::employee("btnMan", "cbbMan", QStringLiteral("经  手 人"), std::nullopt,
                                      QStringLiteral("a.BILLMAN")),

@@ -6,13 +6,6 @@
 
 namespace {
 
-using F = ReportFormat;
-
-ReportColumn col(const char *field, const char *caption, F format = F::Plain, bool sum = false)
-{
-    return reportColumn(field, caption, format, sum);
-}
-
 struct OrderTexts {
     const char *kind;
     const char *flag;
@@ -30,66 +23,38 @@ LineDetailReport orderReport(const OrderTexts &t)
     r.linesTable = QStringLiteral("DBILL_2");
     r.kindColumn = QStringLiteral("BILLTYPE");
     r.kindValue = QLatin1String(t.kind);
-    r.headerFields = {QStringLiteral("BILLCODE"),  QStringLiteral("DDATE"),      QStringLiteral("ODATE"),
-                      QStringLiteral("BILLMAN"),   QStringLiteral("CUSCODE"),    QStringLiteral("CUSNAME"),
-                      QStringLiteral("CUSADDR"),   QStringLiteral("CUSPHONE"),   QStringLiteral("CUSMAN"),
-                      QStringLiteral("BILLMONEY"), QStringLiteral("BILLQTY"),    QStringLiteral("BILLDHQTY"),
-                      QStringLiteral("YSMONEY"),   QStringLiteral("BILLNOTE"),   QStringLiteral("ISSH"),
-                      QStringLiteral("ISPRINT"),   QStringLiteral("OPERMAN"),    QStringLiteral("INPUTDATE"),
-                      QStringLiteral("LASTDATE"),  QStringLiteral("SHMAN"),      QStringLiteral("MONEYTYPE"),
-                      QStringLiteral("SHTYPE"),    QStringLiteral("WLMONEY"),    QStringLiteral("BILLTYPE"),
-                      QStringLiteral("ISOVER"),    QStringLiteral("MYBILLCODE"), QStringLiteral("CARNO"),
-                      QStringLiteral("CKNAME"),    QStringLiteral("YHMONEY")};
-    r.lineFields = {QStringLiteral("BILLCODE"), QStringLiteral("SPCODE"),    QStringLiteral("SPNAME"),
-                    QStringLiteral("SPKG"),     QStringLiteral("SPDW"),      QStringLiteral("SPPINPAI"),
-                    QStringLiteral("SPCOLOR"),  QStringLiteral("SPSN"),      QStringLiteral("SPPRICE"),
-                    QStringLiteral("SPQTY"),    QStringLiteral("SPDHQTY"),   QStringLiteral("JK"),
-                    QStringLiteral("JKPRICE"),  QStringLiteral("SPMONEY"),   QStringLiteral("SH"),
-                    QStringLiteral("SPNOTE"),   QStringLiteral("SPINPRICE"), QStringLiteral("SPINMONEY")};
     r.dictionaryTable = QStringLiteral("DBILL");
     r.dictionaryFlag = QLatin1String(t.flag);
-    r.columns = {col("BILLCODE", "单据编号"),
-                 col("DDATE", "业务日期"),
-                 col("ODATE", "交货日期"),
-                 col("BILLMAN", "经手人"),
-                 col("CUSCODE", t.partnerCode),
-                 col("CUSNAME", t.partnerName),
-                 col("CUSADDR", "联系地址"),
-                 col("CUSPHONE", "联系电话"),
-                 col("CUSMAN", "联系人"),
-                 col("BILLMONEY", "单据金额", F::Money),
-                 col("BILLQTY", "单据数量", F::Count),
-                 col("BILLDHQTY", "已交货数量", F::Count),
-                 col("YSMONEY", t.amountDue, F::Money),
-                 col("BILLNOTE", "摘要说明"),
-                 col("ISSH", "审核状态"),
-                 col("ISPRINT", "打印状态"),
-                 col("OPERMAN", "操作员"),
-                 col("INPUTDATE", "录入时间"),
-                 col("LASTDATE", "最后修改时间"),
-                 col("SHMAN", "审核人"),
-                 col("MONEYTYPE", "结算方式"),
-                 col("SHTYPE", "送货方式"),
-                 col("WLMONEY", "物流费用"),
-                 col("MYBILLCODE", "自定义单号"),
-                 col("CARNO", "送货车号"),
-                 col("CKNAME", "仓库名称"),
-                 col("YHMONEY", "优惠金额", F::Money),
-                 col("SPCODE", "商品编码"),
-                 col("SPNAME", "商品名称"),
-                 col("SPKG", "规格型号"),
-                 col("SPDW", "单位"),
-                 col("SPPINPAI", "品牌"),
-                 col("SPCOLOR", "颜色"),
-                 col("SPSN", "条形码"),
-                 col("SPPRICE", "单价", F::Price),
-                 col("SPQTY", "订货数量", F::Count, true),
-                 col("SPDHQTY", "已到货数量", F::Count, true),
-                 col("JK", "折扣", F::Price),
-                 col("JKPRICE", t.discountedPrice, F::Price),
-                 col("SPMONEY", "金额", F::Money, true),
-                 col("SH", "序号"),
-                 col("SPNOTE", "备注说明")};
+    const auto text = [](const char *utf8) { return QString::fromUtf8(utf8); };
+    r.setColumns(
+        ReportColumns()
+            .header({{"BILLCODE"},
+                     {"DDATE"},
+                     {"ODATE"},
+                     {"BILLMAN"},
+                     {ColumnRun::Partner, {{"CUSCODE", text(t.partnerCode)}, {"CUSNAME", text(t.partnerName)}}},
+                     {"BILLMONEY"},
+                     {"BILLQTY"},
+                     {"BILLDHQTY"},
+                     {"YSMONEY", text(t.amountDue)},
+                     {"BILLNOTE"},
+                     ColumnRun::Stamps,
+                     {"SHMAN"},
+                     {ColumnRun::TradeTerms, {ReportPicks::freight()}},
+                     {"MYBILLCODE"},
+                     {"CARNO"},
+                     {"CKNAME"},
+                     {"YHMONEY"}})
+            .lines({ReportPicks::goods(),
+                    {"SPPRICE"},
+                    {"SPQTY", QStringLiteral("订货数量")},
+                    {"SPDHQTY", QStringLiteral("已到货数量")},
+                    ReportPicks::discount(),
+                    {"JKPRICE", text(t.discountedPrice)},
+                    {"SPMONEY"},
+                    {"SH"},
+                    {"SPNOTE"}}),
+        {QStringLiteral("ISOVER")}, {QStringLiteral("SPINPRICE"), QStringLiteral("SPINMONEY")});
     // Typing into the partner's combo is discarded.
     r.pairs = ReportPairs::tradeTerms(r.dictionaryTable, r.dictionaryFlag, QString::fromUtf8(t.partner), true);
     r.pairs << ReportPairs::goodsPairs(QStringLiteral("b"), ReportPairs::defaultGoodsCaptions(), true);

@@ -35,9 +35,6 @@ TfrmBOM::TfrmBOM(QWidget *parent)
           Texts{.viewNeedsBill = QStringLiteral("请选择一张订单后点查看。"),
                 .printType = QStringLiteral("btBOM"),
                 .copyCommand = false,
-                .moneyFields = {QStringLiteral("SPMONEY")},
-                .countFields = {QStringLiteral("SPQTY"), QStringLiteral("BILLQTY")},
-                .priceFields = {QStringLiteral("SPPRICE")},
                 .flaggedCaptions = false,
                 .unapprovedMessage = QStringLiteral("去审成功。"),
                 .alreadyUnapproved = QStringLiteral("单据已经处于未审核状态，不需执行此操作。")},
@@ -74,7 +71,7 @@ TfrmBOM::TfrmBOM(QWidget *parent)
     connect(edtKey, &QLineEdit::returnPressed, this, &TfrmBOM::btnSearchClick);
     connect(cbbState, &QComboBox::activated, this, &TfrmBOM::cbbStateChange);
 
-    DBGridMain->setColumns(BillColumns::header({
+    setHeaderColumns(BillColumns::header({
         {"BILLCODE", QStringLiteral("单据编码")},
         {"DDATE"},
         {"BILLMAN"},
@@ -82,13 +79,7 @@ TfrmBOM::TfrmBOM(QWidget *parent)
         {"OPERMAN"},
         {"INPUTDATE"},
         {"LASTDATE"},
-        {"SPCODE"},
-        {"SPNAME"},
-        {"SPKG"},
-        {"SPDW"},
-        {"SPSN"},
-        {"SPPINPAI", QStringLiteral("品牌名称")},
-        {"SPCOLOR"},
+        {ColumnRun::Goods, {{"SPPINPAI", QStringLiteral("品牌名称")}}},
         {"SPQTY"},
         {"SPPRICE"},
         {"SPMONEY"},
@@ -99,15 +90,13 @@ TfrmBOM::TfrmBOM(QWidget *parent)
         {"ISSH"},
         {"SHMAN"},
     }));
-    DBGridDetail->setColumns(BillColumns::line({
+    setLineColumns(BillColumns::line({
         {"SH"},
-        {"SPCODE", QStringLiteral("物料编码")},
-        {"SPNAME", QStringLiteral("物料名称")},
-        {"SPKG"},
-        {"SPDW", QStringLiteral("单位")},
-        {"SPSN"},
-        {"SPPINPAI", QStringLiteral("品牌")},
-        {"SPCOLOR"},
+        {ColumnRun::Goods,
+         {{"SPCODE", QStringLiteral("物料编码")},
+          {"SPNAME", QStringLiteral("物料名称")},
+          {"SPDW", QStringLiteral("单位")},
+          {"SPPINPAI", QStringLiteral("品牌")}}},
         {"SPQTY", QStringLiteral("所需数量"), 0, FooterValueType::None},
         {"SPPRICE"},
         {"SPMONEY", {}, 0, FooterValueType::None},

@@ -12,24 +12,18 @@ TfrmCKJH::TfrmCKJH(QWidget *parent)
           Texts{.viewNeedsBill = QStringLiteral("请选择一单后点查看。"),
                 .printType = QStringLiteral("btCKJH"),
                 .partyName = QStringLiteral("供应商名称"),
-                .partyCode = QStringLiteral("供应商编码"),
-                .moneyFields = {QStringLiteral("BILLMONEY"), QStringLiteral("GETEDMONEY"), QStringLiteral("YHMONEY"),
-                                QStringLiteral("YSMONEY"), QStringLiteral("WLMONEY"), QStringLiteral("NOGET")}},
+                .partyCode = QStringLiteral("供应商编码")},
           [](QWidget *owner) { return std::make_unique<TfrmCKJHBill>(owner); },
           SettledTexts{QStringLiteral("没有采购进货单据。"), QStringLiteral("N13")}, parent)
 {
     setObjectName(QStringLiteral("frmCKJH"));
     setWindowTitle(QStringLiteral("采购进货管理"));
 
-    DBGridMain->setColumns(BillColumns::header({
+    setHeaderColumns(BillColumns::header({
         {"BILLCODE"},
         {"DDATE"},
         {"BILLMAN"},
-        {"CUSCODE", QStringLiteral("供应商编码")},
-        {"CUSNAME", QStringLiteral("供应商")},
-        {"CUSADDR"},
-        {"CUSPHONE"},
-        {"CUSMAN"},
+        {ColumnRun::Partner, {{"CUSCODE", QStringLiteral("供应商编码")}, {"CUSNAME", QStringLiteral("供应商")}}},
         {"DBILLCODE"},
         {"BILLMONEY"},
         {"BILLQTY"},
@@ -37,16 +31,10 @@ TfrmCKJH::TfrmCKJH(QWidget *parent)
         {"YSMONEY", QStringLiteral("应付金额")},
         {"GETEDMONEY", QStringLiteral("已付金额")},
         {"BILLNOTE"},
-        {"ISSH"},
-        {"ISPRINT"},
-        {"OPERMAN"},
-        {"INPUTDATE"},
-        {"LASTDATE"},
-        {"FPCODE", QStringLiteral("发票号码")},
+        ColumnRun::Stamps,
+        {"FPCODE"},
         {"SHMAN"},
-        {"MONEYTYPE"},
-        {"SHTYPE"},
-        {"WLMONEY", QStringLiteral("物流运费")},
+        {ColumnRun::TradeTerms, {{"WLMONEY", QStringLiteral("物流运费")}}},
         {"ISOVER"},
         {"MYBILLCODE"},
         {"CARNO"},
@@ -55,20 +43,10 @@ TfrmCKJH::TfrmCKJH(QWidget *parent)
     }));
     DBGridMain->model()->addCalcField(QStringLiteral("NOGET"), &Tdm::CalcFields);
 
-    DBGridDetail->setColumns(BillColumns::line({
+    setLineColumns(BillColumns::line({
         {"SH"},
-        {"SPCODE"},
-        {"SPNAME"},
-        {"SPKG"},
-        {"SPDW"},
-        {"SPSN"},
-        {"SPPINPAI"},
-        {"SPCOLOR"},
-        {"SPQTY"},
-        {"SPPRICE"},
-        {"JK"},
-        {"JKPRICE"},
-        {"SPMONEY"},
+        ColumnRun::Goods,
+        ColumnRun::PricedWithDiscount,
         {"SPNOTE"},
     }));
 }

@@ -13,39 +13,26 @@ TfrmCKJHD::TfrmCKJHD(QWidget *parent)
                 .printType = QStringLiteral("btCKJHD"),
                 .partyName = QStringLiteral("供应商名称"),
                 .partyCode = QStringLiteral("供应商编码"),
-                .orderSearch = false,
-                .moneyFields = {QStringLiteral("BILLMONEY"), QStringLiteral("YHMONEY"), QStringLiteral("YSMONEY"),
-                                QStringLiteral("WLMONEY")},
-                .countFields = {QStringLiteral("BILLQTY"), QStringLiteral("BILLDHQTY")}},
+                .orderSearch = false},
           [](QWidget *owner) { return std::make_unique<TfrmCKJHDBill>(owner); }, parent)
 {
     setObjectName(QStringLiteral("frmCKJHD"));
     setWindowTitle(QStringLiteral("采购订货单管理"));
 
-    DBGridMain->setColumns(BillColumns::header({
+    setHeaderColumns(BillColumns::header({
         {"BILLCODE"},
         {"DDATE"},
         {"ODATE"},
         {"BILLMAN"},
-        {"CUSCODE", QStringLiteral("供应商编码")},
-        {"CUSNAME", QStringLiteral("供应商")},
-        {"CUSADDR"},
-        {"CUSPHONE"},
-        {"CUSMAN"},
+        {ColumnRun::Partner, {{"CUSCODE", QStringLiteral("供应商编码")}, {"CUSNAME", QStringLiteral("供应商")}}},
         {"BILLMONEY"},
         {"BILLQTY"},
-        {"BILLDHQTY"},
+        {"BILLDHQTY", QStringLiteral("已到货数量")},
         {"YSMONEY", QStringLiteral("应付金额")},
         {"BILLNOTE"},
-        {"ISSH"},
-        {"ISPRINT"},
-        {"OPERMAN"},
-        {"INPUTDATE"},
-        {"LASTDATE"},
+        ColumnRun::Stamps,
         {"SHMAN"},
-        {"MONEYTYPE"},
-        {"SHTYPE"},
-        {"WLMONEY", QStringLiteral("物流费用")},
+        ColumnRun::TradeTerms,
         {"MYBILLCODE"},
         {"CARNO"},
         {"CKNAME", QStringLiteral("收货仓库")},
@@ -54,20 +41,10 @@ TfrmCKJHD::TfrmCKJHD(QWidget *parent)
     }));
     DBGridMain->model()->addCalcField(QStringLiteral("DHSTATE"), &Tdm::fdCKJHDCalcFields);
 
-    DBGridDetail->setColumns(BillColumns::line({
+    setLineColumns(BillColumns::line({
         {"SH"},
-        {"SPCODE"},
-        {"SPNAME"},
-        {"SPKG"},
-        {"SPDW", QStringLiteral("单位")},
-        {"SPSN"},
-        {"SPPINPAI", QStringLiteral("品牌")},
-        {"SPCOLOR"},
-        {"SPQTY"},
-        {"SPPRICE"},
-        {"JK"},
-        {"JKPRICE"},
-        {"SPMONEY"},
+        {ColumnRun::Goods, {{"SPDW", QStringLiteral("单位")}, {"SPPINPAI", QStringLiteral("品牌")}}},
+        ColumnRun::PricedWithDiscount,
         {"SPDHQTY"},
         {"SPNOTE"},
     }));

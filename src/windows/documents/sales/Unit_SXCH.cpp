@@ -29,9 +29,7 @@ TfrmSXCH::TfrmSXCH(QWidget *parent)
     : TfrmSettledTradeList(
           BillKind::salesDelivery(), QStringLiteral("mmSXCH"),
           Texts{.viewNeedsBill = QStringLiteral("请选择一张销售送货单后点查看。"),
-                .printType = QStringLiteral("btSXCH"),
-                .moneyFields = {QStringLiteral("BILLMONEY"), QStringLiteral("GETEDMONEY"), QStringLiteral("YHMONEY"),
-                                QStringLiteral("YSMONEY"), QStringLiteral("WLMONEY"), QStringLiteral("NOGET")}},
+                .printType = QStringLiteral("btSXCH")},
           [](QWidget *owner) { return std::make_unique<TfrmSXCHBill>(owner); },
           SettledTexts{QStringLiteral("没有销售送货单据。"), QStringLiteral("g1")}, parent)
 {
@@ -39,29 +37,35 @@ TfrmSXCH::TfrmSXCH(QWidget *parent)
     setWindowTitle(QStringLiteral("销售送货单管理"));
     frmSXCH = this;
 
-    DBGridMain->setColumns(BillColumns::header({
-        {"BILLCODE"}, {"DDATE"},     {"BILLMAN"},   {"CUSCODE"}, {"CUSNAME"},   {"CUSADDR"},  {"CUSPHONE"},
-        {"CUSMAN"},   {"DBILLCODE"}, {"BILLMONEY"}, {"BILLQTY"}, {"YHMONEY"},   {"YSMONEY"},  {"GETEDMONEY"},
-        {"BILLNOTE"}, {"ISSH"},      {"ISPRINT"},   {"OPERMAN"}, {"INPUTDATE"}, {"LASTDATE"}, {"FPCODE"},
-        {"SHMAN"},    {"MONEYTYPE"}, {"SHTYPE"},    {"WLMONEY"}, {"BILLTYPE"},  {"ISOVER"},   {"MYBILLCODE"},
-        {"CARNO"},    {"CKNAME"},    {"NOGET"},
+    setHeaderColumns(BillColumns::header({
+        {"BILLCODE"},
+        {"DDATE"},
+        {"BILLMAN"},
+        ColumnRun::Partner,
+        {"DBILLCODE"},
+        {"BILLMONEY"},
+        {"BILLQTY"},
+        {"YHMONEY"},
+        {"YSMONEY"},
+        {"GETEDMONEY"},
+        {"BILLNOTE"},
+        ColumnRun::Stamps,
+        {"FPCODE", QStringLiteral("发票编码")},
+        {"SHMAN"},
+        {ColumnRun::TradeTerms, {{"WLMONEY", QStringLiteral("运输费用")}}},
+        {"BILLTYPE"},
+        {"ISOVER"},
+        {"MYBILLCODE"},
+        {"CARNO"},
+        {"CKNAME", QStringLiteral("发货仓库")},
+        {"NOGET"},
     }));
     DBGridMain->model()->addCalcField(QStringLiteral("NOGET"), &Tdm::CalcFields);
 
-    DBGridDetail->setColumns(BillColumns::line({
+    setLineColumns(BillColumns::line({
         {"SH", QStringLiteral("SH")},
-        {"SPCODE"},
-        {"SPNAME"},
-        {"SPKG"},
-        {"SPDW"},
-        {"SPPINPAI"},
-        {"SPCOLOR"},
-        {"SPSN"},
-        {"SPQTY"},
-        {"SPPRICE"},
-        {"JK"},
-        {"JKPRICE"},
-        {"SPMONEY"},
+        ColumnRun::GoodsBarcodeLast,
+        ColumnRun::PricedWithDiscount,
         {"SPNOTE"},
     }));
     DBGridDetail->setColumnVisible(0, false);

@@ -22,63 +22,39 @@
 TfrmSXCHD::TfrmSXCHD(QWidget *parent)
     : TfrmOrderList(
           BillKind::customerOrder(), QStringLiteral("mmSXCHD"),
-          Texts{.viewNeedsBill = QStringLiteral("请选择一张订单后点查看。"),
-                .printType = QStringLiteral("btSXCHD"),
-                .moneyFields = {QStringLiteral("BILLMONEY"), QStringLiteral("YHMONEY"), QStringLiteral("YSMONEY"),
-                                QStringLiteral("WLMONEY")},
-                .countFields = {QStringLiteral("BILLQTY"), QStringLiteral("BILLDHQTY")}},
+          Texts{.viewNeedsBill = QStringLiteral("请选择一张订单后点查看。"), .printType = QStringLiteral("btSXCHD")},
           [](QWidget *owner) { return std::make_unique<TfrmSXCHDBill>(owner); }, parent)
 {
     setObjectName(QStringLiteral("frmSXCHD"));
     setWindowTitle(QStringLiteral("客户订货单管理"));
     frmSXCHD = this;
 
-    DBGridMain->setColumns(BillColumns::header({
+    setHeaderColumns(BillColumns::header({
         {"BILLCODE"},
         {"DDATE"},
         {"ODATE"},
         {"BILLMAN"},
-        {"CUSCODE"},
-        {"CUSNAME"},
-        {"CUSADDR"},
-        {"CUSPHONE"},
-        {"CUSMAN"},
+        ColumnRun::Partner,
         {"BILLMONEY"},
         {"BILLQTY"},
-        {"BILLDHQTY", QStringLiteral("已交货数量")},
+        {"BILLDHQTY"},
         {"BILLNOTE"},
         {"YSMONEY"},
-        {"ISSH"},
-        {"ISPRINT"},
-        {"OPERMAN"},
-        {"INPUTDATE"},
-        {"LASTDATE"},
+        ColumnRun::Stamps,
         {"SHMAN"},
-        {"MONEYTYPE"},
-        {"SHTYPE"},
-        {"WLMONEY", QStringLiteral("物流费用")},
+        ColumnRun::TradeTerms,
         {"MYBILLCODE"},
         {"CARNO"},
-        {"CKNAME"},
+        {"CKNAME", QStringLiteral("发货仓库")},
         {"YHMONEY"},
         {"DHSTATE"},
     }));
     DBGridMain->model()->addCalcField(QStringLiteral("DHSTATE"), &Tdm::fdSXCHDCalcFields);
 
-    DBGridDetail->setColumns(BillColumns::line({
+    setLineColumns(BillColumns::line({
         {"SH"},
-        {"SPCODE"},
-        {"SPNAME"},
-        {"SPKG"},
-        {"SPDW", QStringLiteral("单位")},
-        {"SPPINPAI", QStringLiteral("品牌")},
-        {"SPCOLOR"},
-        {"SPSN"},
-        {"SPQTY"},
-        {"SPPRICE"},
-        {"JK"},
-        {"JKPRICE"},
-        {"SPMONEY"},
+        {ColumnRun::GoodsBarcodeLast, {{"SPDW", QStringLiteral("单位")}, {"SPPINPAI", QStringLiteral("品牌")}}},
+        ColumnRun::PricedWithDiscount,
         {"SPDHQTY", QStringLiteral("出货数量")},
         {"SPNOTE"},
     }));

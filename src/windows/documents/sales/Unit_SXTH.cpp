@@ -12,48 +12,17 @@
 TfrmSXTH::TfrmSXTH(QWidget *parent)
     : TfrmTradeList(
           BillKind::salesReturn(), QStringLiteral("mmSXTH"),
-          Texts{.viewNeedsBill = QStringLiteral("请选择一张退货单后点查看。"),
-                .printType = QStringLiteral("btSXTH"),
-                .moneyFields = {QStringLiteral("BILLMONEY"), QStringLiteral("GETEDMONEY"), QStringLiteral("WLMONEY"),
-                                QStringLiteral("NOGET")}},
+          Texts{.viewNeedsBill = QStringLiteral("请选择一张退货单后点查看。"), .printType = QStringLiteral("btSXTH")},
           [](QWidget *owner) { return std::make_unique<TfrmSXTHBill>(owner); }, parent)
 {
     setObjectName(QStringLiteral("frmSXTH"));
     setWindowTitle(QStringLiteral("销售退货单管理"));
     frmSXTH = this;
 
-    DBGridMain->setColumns(BillColumns::header({
-        {"BILLCODE"},
-        {"DDATE"},
-        {"BILLMAN"},
-        {"CUSCODE"},
-        {"CUSNAME"},
-        {"CUSADDR"},
-        {"CUSPHONE"},
-        {"CUSMAN"},
-        {"DBILLCODE"},
-        {"BILLMONEY"},
-        {"BILLQTY"},
-        {"BILLNOTE"},
-        {"ISSH"},
-        {"ISPRINT"},
-        {"OPERMAN"},
-        {"INPUTDATE"},
-        {"LASTDATE"},
-        {"FPCODE", QStringLiteral("发票号码")},
-        {"SHMAN"},
-        {"MONEYTYPE"},
-        {"SHTYPE"},
-        {"WLMONEY", QStringLiteral("物流费用")},
-        {"MYBILLCODE"},
-        {"CARNO"},
-        {"CKNAME", QStringLiteral("收货仓库")},
-        {"GETEDMONEY", QStringLiteral("已退金额")},
-        {"NOGET", QStringLiteral("未退金额")},
-    }));
+    setHeaderColumns(returnColumns(ColumnRun::Partner, QStringLiteral("收货仓库")));
     DBGridMain->model()->addCalcField(QStringLiteral("NOGET"), &Tdm::CalcFields);
 
-    DBGridDetail->setColumns(BillColumns::line({
+    setLineColumns(BillColumns::line({
         {"SH"},
         {"SPCODE"},
         {"SPNAME"},
@@ -62,9 +31,7 @@ TfrmSXTH::TfrmSXTH(QWidget *parent)
         {"SPDW"},
         {"SPPINPAI"},
         {"SPCOLOR"},
-        {"SPQTY"},
-        {"SPPRICE"},
-        {"SPMONEY"},
+        ColumnRun::Priced,
         {"SPNOTE"},
     }));
 }

@@ -11,7 +11,6 @@ TfrmCKDB::TfrmCKDB(QWidget *parent)
           Texts{.viewNeedsBill = QStringLiteral("请选择一张单后点查看。"),
                 .printType = QStringLiteral("btCKDB"),
                 .copyCommand = false,
-                .moneyFields = {QStringLiteral("BILLMONEY")},
                 .searchFields = {{QStringLiteral("INCK"), QStringLiteral("调入仓库")},
                                  {QStringLiteral("OUTCK"), QStringLiteral("调出仓库")},
                                  {QStringLiteral("BillCode"), QStringLiteral("单据编号")},
@@ -24,16 +23,12 @@ TfrmCKDB::TfrmCKDB(QWidget *parent)
     setObjectName(QStringLiteral("frmCKDB"));
     setWindowTitle(QStringLiteral("仓库调货管理"));
 
-    DBGridMain->setColumns(BillColumns::header({
+    setHeaderColumns(BillColumns::header({
         {"BILLCODE", QStringLiteral("单据编码")},
         {"DDATE"},
         {"BILLMAN"},
         {"BILLNOTE"},
-        {"ISSH"},
-        {"ISPRINT"},
-        {"OPERMAN"},
-        {"INPUTDATE"},
-        {"LASTDATE"},
+        ColumnRun::Stamps,
         {"SHMAN"},
         {"MYBILLCODE"},
         {"OUTCK"},
@@ -41,18 +36,10 @@ TfrmCKDB::TfrmCKDB(QWidget *parent)
         {"BILLMONEY"},
         {"BILLQTY"},
     }));
-    DBGridDetail->setColumns(BillColumns::line({
+    setLineColumns(BillColumns::line({
         {"SH"},
-        {"SPCODE"},
-        {"SPNAME"},
-        {"SPKG"},
-        {"SPDW"},
-        {"SPSN"},
-        {"SPCOLOR"},
-        {"SPPINPAI", QStringLiteral("品牌")},
-        {"SPQTY"},
-        {"SPPRICE"},
-        {"SPMONEY"},
+        {ColumnRun::GoodsBrandLast, {{"SPPINPAI", QStringLiteral("品牌")}}},
+        ColumnRun::Priced,
         {"SPNOTE"},
     }));
 }

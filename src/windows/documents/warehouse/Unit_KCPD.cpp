@@ -1,6 +1,5 @@
 #include "windows/documents/warehouse/Unit_KCPD.h"
 
-#include "engine/core/Settings.h"
 #include "engine/documents/BillColumns.h"
 #include "engine/documents/BillKind.h"
 #include "windows/documents/warehouse/Unit_KCPDBill.h"
@@ -12,7 +11,6 @@ TfrmKCPD::TfrmKCPD(QWidget *parent)
           Texts{.viewNeedsBill = QStringLiteral("请选择一张单后点查看。"),
                 .printType = QStringLiteral("btKCPD"),
                 .copyCommand = false,
-                .countFields = {},
                 .searchFields = {{QStringLiteral("CKNAME"), QStringLiteral("仓库名称")},
                                  {QStringLiteral("BillCode"), QStringLiteral("单据编号")},
                                  {QStringLiteral("BILLMan"), QStringLiteral("经手人")},
@@ -24,35 +22,22 @@ TfrmKCPD::TfrmKCPD(QWidget *parent)
     setObjectName(QStringLiteral("frmKCPD"));
     setWindowTitle(QStringLiteral("仓库盘点管理"));
 
-    DBGridMain->setColumns(BillColumns::header({
+    setHeaderColumns(BillColumns::header({
         {"BILLCODE", QStringLiteral("单据编码")},
         {"DDATE"},
         {"BILLMAN"},
         {"BILLNOTE"},
-        {"ISSH"},
-        {"ISPRINT"},
-        {"OPERMAN"},
-        {"INPUTDATE"},
-        {"LASTDATE"},
+        ColumnRun::Stamps,
         {"SHMAN"},
         {"MYBILLCODE"},
         {"CKNAME", QStringLiteral("盘点仓库")},
     }));
-    DBGridDetail->setColumns(BillColumns::line({
+    setLineColumns(BillColumns::line({
         {"SH"},
-        {"SPCODE"},
-        {"SPNAME"},
-        {"SPKG"},
-        {"SPDW"},
-        {"SPSN"},
-        {"SPCOLOR"},
-        {"SPPINPAI"},
+        ColumnRun::GoodsBrandLast,
         {"SPSYSQTY"},
         {"SPPDQTY"},
         {"SPQTY", QStringLiteral("损溢数量"), 80, FooterValueType::None},
         {"SPNOTE"},
     }));
-    for (const char *field : {"SPSYSQTY", "SPPDQTY", "SPQTY"})
-        DBGridDetail->model()->setDisplayFormat(QLatin1String(field), globals().CountSet,
-                                                DataSetModel::Decimals::KeptBeyondPattern);
 }
