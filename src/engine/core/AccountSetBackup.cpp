@@ -48,6 +48,7 @@ public:
                 m_dm.holdFile();
                 m_held = true;
             } catch (const SqlError &) {
+                // Not held (a transaction is open): the caller refuses the work through isHeld().
             }
         });
     }
