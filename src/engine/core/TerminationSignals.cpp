@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <pthread.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 #include "windows/widgets/DmGrid.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/PagedQuery.h"
+#include "engine/core/Settings.h"
 #include "engine/core/UnitDm.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
