@@ -34,8 +34,8 @@ int main(int argc, char *argv[])
 
     PrivateFbServer server;
     QString error;
-    QString file;
-    if (!server.start(&error) || (file = server.copyTemplate(QStringLiteral("Soak.FDB"), &error)).isEmpty()) {
+    const QString file = server.start(&error) ? server.copyTemplate(QStringLiteral("Soak.FDB"), &error) : QString();
+    if (file.isEmpty()) {
         std::cerr << "no private Firebird server: " << error.toStdString() << std::endl;
         return 2;
     }

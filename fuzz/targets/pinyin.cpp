@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size < 2)
         return 0;
-    const int flags = static_cast<std::int8_t>(data[0]);
+    const int flags = static_cast<std::int8_t>(data[0]); // NOLINT(bugprone-signed-char-misuse): signed on purpose
     const int maxLength = data[1];
     const QByteArray bytes(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
     try {

@@ -115,7 +115,7 @@ void runClient(const DeliverySoakOptions &options, int client, int operations, C
         for (int n = 0; n < operations; ++n) {
             const int which = 1 + int(random() % unsigned(options.deliveries));
             const QString code = deliveryCode(which);
-            const QString order = kOrders[which % 2];
+            const QString &order = kOrders[which % 2];
             const unsigned dice = random() % 100;
             const QList<LineSpec> lines = randomLines(random);
             ++tally.operations;

@@ -3,6 +3,7 @@
 #include "engine/core/AccountSetRegistry.h"
 #include "engine/core/DbConnection.h"
 #include "engine/core/ExclusiveFileLock.h"
+#include "engine/core/FbzStream.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/SqlStatement.h"
@@ -48,6 +49,7 @@ public:
                 m_dm.holdFile();
                 m_held = true;
             } catch (const SqlError &) {
+                // Not held (a transaction is open): the caller refuses the work through isHeld().
             }
         });
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/core/FbzStream.h"
-
 #include <QDateTime>
 #include <QString>
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <exception>
-
 #include "engine/core/Decimal.h"
 
 #include <QDate>

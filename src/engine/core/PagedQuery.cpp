@@ -205,10 +205,7 @@ PagedQuery::Statement PagedQuery::keyedSourceStatement(Tdm &dm, int pageSize) co
     bool reversed = false;
     const bool nearAnchor = a.pageIndex >= 0 && a.pageSize == pageSize && m_pageIndex > 0;
     const bool counts = !m_keyed->groupCounts().isEmpty();
-    if (m_pageIndex == 0 && counts) {
-        // The first runs, counted, tell which documents the first page needs.
-        bound = countedPage(dm, pageSize);
-    } else if (m_pageIndex == 0) {
+    if (m_pageIndex == 0 && !counts) {
         bound = m_keyed->page(From::Start, {}, pageSize);
     } else if (nearAnchor && m_pageIndex == a.pageIndex + 1) {
         bound = m_keyed->page(From::After, a.lastKeys, pageSize);
@@ -218,6 +215,7 @@ PagedQuery::Statement PagedQuery::keyedSourceStatement(Tdm &dm, int pageSize) co
     } else if (nearAnchor && m_pageIndex == a.pageIndex) {
         bound = m_keyed->page(From::AtOrAfter, a.firstKeys, pageSize);
     } else if (counts) {
+        // The runs before the page, counted, tell which documents it needs (the first page's too).
         bound = countedPage(dm, pageSize);
     } else {
         bound = m_keyed->offsetPage(qlonglong(m_pageIndex) * pageSize, pageSize);

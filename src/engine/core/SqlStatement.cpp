@@ -95,7 +95,7 @@ void defineOnce(const QSqlDatabase &db, const QStringList &definitions, const st
     }
 }
 
-const QString &identifier(const QString &name)
+QString identifier(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
     if (!plain.match(name).hasMatch())

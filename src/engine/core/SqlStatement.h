@@ -51,7 +51,7 @@ int change(const QSqlDatabase &db, const QString &sql, const QVariantList &value
 
 // Names put into statements come from the program's own constants; this refuses anything that
 // is not a plain identifier all the same (throws SqlError).
-const QString &identifier(const QString &name);
+QString identifier(const QString &name);
 // The text as a literal inside a SIMILAR TO pattern whose escape character is the backslash.
 QString similarLiteral(const QString &text);
 // "?, ?, ?" for n values.

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <pthread.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -57,7 +56,8 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
 TerminationSignals::~TerminationSignals()
 {
     g_stopping = true;
-    pthread_kill(m_waiter.native_handle(), SIGTERM); // ends its sigwait()
+    // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread): blocked everywhere, it only ends the thread's sigwait()
+    pthread_kill(m_waiter.native_handle(), SIGTERM);
     m_waiter.join();
     delete m_notifier;
     ::close(m_sockets[0]);

@@ -2,7 +2,6 @@
 
 #include "engine/core/DataSet.h"
 #include "engine/core/DbConnection.h"
-#include "engine/core/Decimal.h"
 #include "engine/core/OperatorRights.h"
 #include "engine/core/Settings.h"
 

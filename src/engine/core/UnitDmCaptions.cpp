@@ -87,6 +87,7 @@ QString Tdm::GetFieldInfoOnlyOne(const QString &defaultCaption, const CaptionFil
         if (!rows.isEmpty())
             return fdMemField.value(rows.first(), QStringLiteral("SHOWNAME")).toString();
     } catch (const std::exception &) {
+        // A caption that cannot be read is the default one.
     }
     return defaultCaption;
 }

@@ -8,7 +8,6 @@
 #include "engine/core/Startup.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <functional>
 

@@ -9,7 +9,6 @@
 #include "engine/documents/BillNumbering.h"
 #include "engine/documents/BillSql.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <map>

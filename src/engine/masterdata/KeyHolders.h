@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QString>
 
 // Where the account set keeps copies of a master key. Renaming a key rewrites every place;
 // checking whether a record is in use looks at the places outside its own table that say so

@@ -6,7 +6,6 @@
 #include "engine/core/SqlError.h"
 #include "engine/core/Startup.h"
 #include "engine/core/UnitDm.h"
-#include "engine/masterdata/KeyHolders.h"
 #include "engine/masterdata/MasterRecord.h"
 
 #include <QStringList>

@@ -5,7 +5,6 @@
 #include "engine/core/ListFilter.h"
 
 #include <QString>
-#include <QStringList>
 
 class Tdm;
 

@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QString>
-#include <QVariantList>
 
 // The account ledger: every account's opening amount, whatever the dates, and the approved
 // movements of the days from..to (both included), each with its signed amount: income, sales

@@ -2,7 +2,6 @@
 
 #include "engine/money/SettlementPosting.h"
 
-#include "engine/core/DbDecimal.h"
 #include "engine/core/SqlStatement.h"
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillError.h"

@@ -474,6 +474,7 @@ int ordering(const ReportValue &a, const ReportValue &b)
     if (a.type() == b.type()) {
         switch (a.type()) {
         case Type::Number:
+            // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a Number always has its Decimal
             return order(*a.toDecimal(), *b.toDecimal());
         case Type::Text:
             return order(a.toText().compare(b.toText()), 0);
@@ -880,7 +881,7 @@ QString expandText(const QString &textWithParts, const ExpressionContext &contex
         }
         const ReportValue value = part.expression->evaluate(context);
         if (!format.isEmpty() && value.type() == ReportValue::Type::Number && !datePattern)
-            result += value.toDecimal()->format(format);
+            result += value.toDecimal()->format(format); // NOLINT(bugprone-unchecked-optional-access): a Number
         else if (!format.isEmpty() && value.type() == ReportValue::Type::DateTime && datePattern)
             result += value.toDateTime().toString(format);
         else

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/DataSet.h"
-#include "engine/printing/PrintTypes.h"
 
 #include <QByteArray>
 #include <QDateTime>

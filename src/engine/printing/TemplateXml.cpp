@@ -293,6 +293,7 @@ private:
         } catch (const ExpressionTooComplex &e) {
             throw TemplateError(QStringLiteral("%1 的表达式“%2”：%3").arg(where, excerpt(expression), e.message()));
         } catch (const ExpressionError &) {
+            // A plain mistake: the run reports it.
         }
         if (m_terms > kMaxTerms)
             throw TemplateError(QStringLiteral("报表格式的表达式共超过 %1 项").arg(kMaxTerms));

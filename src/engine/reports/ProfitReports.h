@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/ListFilter.h"
-#include "engine/reports/BillLinePages.h"
 
 #include <memory>
 

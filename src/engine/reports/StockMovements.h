@@ -2,10 +2,10 @@
 
 #include "engine/core/DataSet.h"
 #include "engine/core/ListFilter.h"
-#include "engine/core/SqlStatement.h"
 #include "engine/reports/BillLinePages.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 

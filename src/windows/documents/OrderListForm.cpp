@@ -64,6 +64,7 @@ QColor TfrmOrderList::DBGridMainGetCellParams(const DataSet &rows, int row)
             if (DbDecimal::fromDb(delivered) >= DbDecimal::fromDb(ordered))
                 return kCompleteColor;
         } catch (const std::exception &) {
+            // A quantity that does not read keeps the base colours too.
         }
     }
     return TfrmTradeList::DBGridMainGetCellParams(rows, row);

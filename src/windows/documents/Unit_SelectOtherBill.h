@@ -2,8 +2,6 @@
 
 #include "windows/documents/BillPickerWindow.h"
 
-#include <QString>
-
 class QDateEdit;
 
 // "单据选择": every document of the type FstrBillType ("XS", "XT", "JH", "TH", "RK", "CK",

@@ -1,6 +1,5 @@
 #include "windows/masterdata/ExcelImportWindow.h"
 
-#include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/masterdata/MasterImporter.h"
 #include "engine/masterdata/Workbook.h"
@@ -14,7 +13,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

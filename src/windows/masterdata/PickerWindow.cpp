@@ -1,6 +1,5 @@
 #include "windows/masterdata/PickerWindow.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"

@@ -1,7 +1,6 @@
 #include "windows/masterdata/Unit_CustomPrice.h"
 #include "windows/widgets/FormBuilding.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"

@@ -1,6 +1,5 @@
 #include "windows/masterdata/Unit_Group.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/masterdata/LookupListStore.h"

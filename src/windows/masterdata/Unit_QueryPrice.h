@@ -5,8 +5,6 @@
 
 #include "engine/core/Decimal.h"
 
-#include <QString>
-
 #include <optional>
 
 class DataGrid;

@@ -7,6 +7,7 @@
 #include "engine/money/MoneyPosting.h"
 #include "windows/money/MoneyBillDialog.h"
 #include "windows/widgets/CommonDialogs.h"
+#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/DmGrid.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/core/DataSetModel.h"
 #include "engine/money/MoneyKind.h"
-#include "windows/widgets/DataGrid.h"
 #include "windows/widgets/UnitBaseBaseInfoNotLeftManager.h"
 
 #include <functional>

@@ -1,10 +1,8 @@
 #include "windows/money/Unit_BankDetail.h"
 
 #include "engine/core/Clock.h"
-#include "engine/core/Common.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
-#include "engine/core/UnitDm.h"
 #include "engine/money/BankLedger.h"
 #include "windows/money/AccountComboBox.h"
 #include "windows/widgets/CommonDialogs.h"

@@ -1,6 +1,5 @@
 #include "windows/money/Unit_ZlBank.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"

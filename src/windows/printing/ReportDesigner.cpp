@@ -8,7 +8,6 @@
 #include "windows/widgets/FileChoice.h"
 #include "windows/widgets/ModalSeam.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>

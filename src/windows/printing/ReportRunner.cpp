@@ -1,7 +1,6 @@
 #include "windows/printing/ReportRunner.h"
 
 #include "engine/printing/ReportLayout.h"
-#include "engine/printing/ReportRenderer.h"
 #include "engine/printing/ReportTemplate.h"
 #include "windows/printing/ReportDesigner.h"
 #include "windows/printing/ReportPreview.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/AccountSetBackup.h"
 #include "engine/core/Clock.h"
+#include "engine/core/FbzStream.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/ServerAgentClient.h"
 #include "engine/core/Settings.h"

@@ -1,6 +1,5 @@
 #include "windows/shell/ProgramStart.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/LineCounts.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Startup.h"

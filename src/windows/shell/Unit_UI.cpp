@@ -1,6 +1,5 @@
 #include "windows/shell/Unit_UI.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/Settings.h"
 #include "windows/widgets/CommonDialogs.h"
 
@@ -9,7 +8,6 @@
 #include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>

@@ -1,6 +1,5 @@
 #include "windows/shell/Unit_UserManager.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/Settings.h"
 #include "engine/core/UnitDm.h"
 #include "windows/shell/Unit_EditUser.h"

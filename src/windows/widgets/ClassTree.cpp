@@ -1,16 +1,13 @@
 #include "windows/widgets/ClassTree.h"
 
 #include "engine/core/ClassTableStore.h"
-#include "engine/core/Common.h"
 #include "engine/core/DataSet.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "windows/widgets/CommonDialogs.h"
-#include "windows/widgets/ModalSeam.h"
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QInputDialog>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 

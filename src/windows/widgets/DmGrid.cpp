@@ -1,8 +1,8 @@
 #include "windows/widgets/DmGrid.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/PagedQuery.h"
+#include "engine/core/Settings.h"
 #include "engine/core/UnitDm.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
@@ -139,6 +139,7 @@ void GetDBGridCol(const QString &formName, DataGrid *grid)
             grid->setColumnWidth(column, width > kMaxColumnWidth ? grid->defaultColumnWidth(column) : width);
         }
     } catch (const std::exception &) {
+        // A layout that cannot be read leaves the grid as it is.
     }
 }
 
@@ -159,6 +160,7 @@ void DBGridEhSum(DataGrid *grid, const QString &captions, FooterValueType type)
             model->setFooterValueType(column, type);
         }
     } catch (const std::exception &) {
+        // The footer keeps the sums it had.
     }
 }
 

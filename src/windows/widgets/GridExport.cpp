@@ -8,8 +8,6 @@
 #include "windows/widgets/WaitCursor.h"
 
 #include <QAbstractItemModel>
-#include <QApplication>
-#include <QDateTime>
 #include <QHeaderView>
 #include <QTableView>
 

@@ -1,7 +1,5 @@
 #include "windows/widgets/UnitBaseBaseInfoInputForm.h"
 
-#include "engine/core/Common.h"
-#include "engine/core/Settings.h"
 #include "engine/core/UnitDm.h"
 #include "windows/widgets/CommonDialogs.h"
 

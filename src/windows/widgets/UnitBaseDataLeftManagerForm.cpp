@@ -1,19 +1,17 @@
 #include "windows/widgets/UnitBaseDataLeftManagerForm.h"
 
+#include "engine/core/BillListSearch.h"
 #include "engine/core/Clock.h"
-#include "engine/core/Common.h"
 #include "engine/core/FieldSearch.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/Unit_Process.h"
 #include "windows/widgets/WaitCursor.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>

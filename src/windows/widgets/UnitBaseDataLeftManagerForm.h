@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/BillListSearch.h"
+#include "engine/core/TSearchObj.h"
 #include "windows/widgets/DmGrid.h"
 #include "windows/widgets/SearchFieldBox.h"
 #include "windows/widgets/UnitBaseDataManager.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/TSearchObj.h"
 #include "windows/widgets/UnitBaseListManagerForm.h"
 
 class QAction;

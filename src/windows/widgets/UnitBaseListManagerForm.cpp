@@ -1,7 +1,6 @@
 #include "windows/widgets/UnitBaseListManagerForm.h"
 #include "windows/widgets/FormBuilding.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
 #include "engine/core/UnitDm.h"

@@ -1,7 +1,6 @@
 #include "windows/widgets/UnitBaseManagerForm.h"
 #include "windows/widgets/FileChoice.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/UnitDm.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"

@@ -1,6 +1,5 @@
 #include "windows/widgets/UnitBaseQueryManagerForm.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/Settings.h"
 #include "engine/core/UnitDm.h"
 #include "windows/widgets/BackgroundWork.h"

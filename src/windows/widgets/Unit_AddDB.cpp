@@ -1,7 +1,6 @@
 #include "windows/widgets/Unit_AddDB.h"
 
 #include "engine/core/AccountSetRegistry.h"
-#include "engine/core/Common.h"
 #include "engine/core/SqlError.h"
 #include "windows/widgets/CommonDialogs.h"
 

@@ -1,7 +1,6 @@
 #include "windows/widgets/Unit_ClassSelect.h"
 
 #include "engine/core/ClassTableStore.h"
-#include "engine/core/Common.h"
 #include "windows/widgets/ClassTree.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/ModalSeam.h"

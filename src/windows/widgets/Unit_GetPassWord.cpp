@@ -1,6 +1,5 @@
 #include "windows/widgets/Unit_GetPassWord.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/OperatorLogin.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"

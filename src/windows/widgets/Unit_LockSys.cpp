@@ -1,6 +1,5 @@
 #include "windows/widgets/Unit_LockSys.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/OperatorLogin.h"
 #include "engine/core/UnitDm.h"
 #include "windows/widgets/CommonDialogs.h"

@@ -2,7 +2,6 @@
 
 #include "windows/widgets/DropDownComboBox.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/OperatorLogin.h"
 #include "engine/core/Settings.h"

@@ -1,6 +1,5 @@
 #include "windows/widgets/Unit_ModWenTi.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/OperatorLogin.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"

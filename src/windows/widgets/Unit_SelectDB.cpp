@@ -1,6 +1,5 @@
 #include "windows/widgets/Unit_SelectDB.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
@@ -12,6 +11,7 @@
 #include "windows/widgets/Unit_Process.h"
 #include "windows/widgets/Unit_YunConfig.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>

@@ -24,6 +24,7 @@ TfrmService::TfrmService(QWidget *parent) : TfrmBase(parent)
             if (!loaded.rowKey.isEmpty())
                 company = loaded.info;
         } catch (const std::exception &) {
+            // The start-up values stand.
         }
     }
 

@@ -1,6 +1,5 @@
 #include "windows/widgets/Unit_SetColVisible.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/FieldCaptionStore.h"
 #include "engine/core/UnitDm.h"
 #include "windows/widgets/CommonDialogs.h"
@@ -8,7 +7,6 @@
 #include "windows/widgets/ModalSeam.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QTreeWidget>

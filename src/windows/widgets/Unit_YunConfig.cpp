@@ -1,6 +1,5 @@
 #include "windows/widgets/Unit_YunConfig.h"
 
-#include "engine/core/Common.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Startup.h"

@@ -1,6 +1,5 @@
 #include "windows/widgets/Unit_strGridColSet.h"
 
-#include "engine/core/Common.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/ModalSeam.h"
 

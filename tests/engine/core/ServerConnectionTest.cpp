@@ -15,8 +15,9 @@ protected:
     static void SetUpTestSuite()
     {
         s_server = std::make_unique<PrivateFbServer>();
-        if (!s_server->start(&s_error) ||
-            (s_dbFile = s_server->copyTemplate(QStringLiteral("Server.FDB"), &s_error)).isEmpty())
+        if (s_server->start(&s_error))
+            s_dbFile = s_server->copyTemplate(QStringLiteral("Server.FDB"), &s_error);
+        if (s_dbFile.isEmpty())
             s_server.reset();
     }
 

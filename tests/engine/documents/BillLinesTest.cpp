@@ -240,7 +240,7 @@ TEST_F(BillLinesTest, OneKeyDiscountPricesEveryLineAndSkipsSlotsWithoutCode)
 TEST_F(BillLinesTest, CompleteNeedsEveryRequiredCellOfEveryLine)
 {
     const int required[] = {C::SPNAME, C::SPQTY, C::SPPRICE, C::JK, C::JKPRICE, C::SPMONEY};
-    const auto complete = [this] {
+    const auto complete = [] {
         auto lines = std::make_unique<BillLines>(LineColumns::withDiscount(), nullptr);
         put(*lines, 1, {"A", "1", "2", "1", "2", "2"});
         put(*lines, 4, {"B", "1", "2", "1", "2", "2"});

@@ -174,7 +174,7 @@ std::vector<Entry> package(const std::vector<SheetFixture> &sheets, const QByteA
         QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRelTypes + "\">" + workbookPr + "<sheets>";
     QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     for (std::size_t i = 0; i < sheets.size(); ++i) {
-        const QByteArray n = QByteArray::number(qulonglong(i + 1));
+        const QByteArray n = QByteArray::number(qulonglong(i) + 1);
         const QByteArray target = sheets[i].target.isEmpty() ? "worksheets/sheet" + n + ".xml" : sheets[i].target;
         workbook += "<sheet name=\"" + sheets[i].name + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
         rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + kRelTypes + "/worksheet\" Target=\"" + target + "\"/>";

@@ -212,9 +212,13 @@ TEST_F(MovementTotalsTest, ApprovalsUnapprovalsEditsAndDeletionsOfEveryKindKeepT
         MasterRecord::warehouse().renameEverywhere(dm(), u("总仓"), u("主仓"), QStringLiteral("gone"));
     });
     bool other = false;
-    for (const auto &[kind, code] : documents)
-        if (isApproved(*kind, code) && (other = !other))
+    for (const auto &[kind, code] : documents) {
+        if (!isApproved(*kind, code))
+            continue;
+        other = !other;
+        if (other)
             toggle(*kind, code);
+    }
     expectTotalsAreTheApprovedLines("after renaming");
 
     // Two clients at once, each approving or un-approving documents that move the same goods in

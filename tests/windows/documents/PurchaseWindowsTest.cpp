@@ -43,7 +43,6 @@ using namespace BillTestData;
 
 using BillForms::putLine;
 using BillForms::whileShown;
-using FormTesting::activate;
 using FormTesting::q;
 
 namespace {

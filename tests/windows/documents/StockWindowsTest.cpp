@@ -46,7 +46,6 @@ using namespace BillTestData;
 
 using BillForms::putLine;
 using BillForms::whileShown;
-using FormTesting::activate;
 using FormTesting::q;
 
 namespace {

@@ -24,7 +24,8 @@ protected:
 
     void SetUp() override
     {
-        TemplateDbTest::SetUp();
+        // Not DmTest::SetUp(), which connects to the local account set.
+        TemplateDbTest::SetUp(); // NOLINT(bugprone-parent-virtual-call)
         if (!s_server)
             GTEST_FAIL() << "no private Firebird server: " << s_error.toStdString();
         createModuleOnly();

@@ -22,7 +22,8 @@ class DataModuleTest : public DmTest {
 protected:
     void SetUp() override
     {
-        TemplateDbTest::SetUp();
+        // Not DmTest::SetUp(), which connects: these tests connect the data module themselves.
+        TemplateDbTest::SetUp(); // NOLINT(bugprone-parent-virtual-call)
         createModuleOnly();
     }
 

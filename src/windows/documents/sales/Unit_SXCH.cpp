@@ -1,14 +1,10 @@
 #include "windows/documents/sales/Unit_SXCH.h"
 
-#include "engine/core/Common.h"
-#include "engine/core/Settings.h"
-#include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillColumns.h"
 #include "engine/documents/BillKind.h"
 #include "engine/documents/BillStore.h"
-#include "windows/documents/BillPrint.h"
 #include "windows/documents/sales/Unit_SXCHBill.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
@@ -16,14 +12,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGroupBox>
-#include <QItemSelectionModel>
-#include <QLayout>
-#include <QLineEdit>
-#include <QMenu>
-#include <QRadioButton>
-#include <QTableView>
-#include <QToolButton>
 
 TfrmSXCH::TfrmSXCH(QWidget *parent)
     : TfrmSettledTradeList(

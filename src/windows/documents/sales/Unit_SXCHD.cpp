@@ -1,23 +1,14 @@
 #include "windows/documents/sales/Unit_SXCHD.h"
 
-#include "engine/core/DbDecimal.h"
-#include "engine/core/Settings.h"
-#include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillColumns.h"
-#include "engine/documents/BillError.h"
 #include "engine/documents/BillKind.h"
 #include "windows/documents/sales/Unit_SXCHDBill.h"
 #include "windows/widgets/CommonDialogs.h"
 #include "windows/widgets/DataGrid.h"
 
 #include <QCloseEvent>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLayout>
-#include <QRadioButton>
 
 TfrmSXCHD::TfrmSXCHD(QWidget *parent)
     : TfrmOrderList(

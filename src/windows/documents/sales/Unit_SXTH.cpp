@@ -1,6 +1,5 @@
 #include "windows/documents/sales/Unit_SXTH.h"
 
-#include "engine/core/Settings.h"
 #include "engine/core/UnitDm.h"
 #include "engine/documents/BillColumns.h"
 #include "engine/documents/BillKind.h"

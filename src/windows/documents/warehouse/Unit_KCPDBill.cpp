@@ -10,7 +10,6 @@
 #include "windows/widgets/ModalSeam.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QMenu>
 
 TfrmKCPDBill::TfrmKCPDBill(QWidget *parent)
