@@ -39,7 +39,8 @@ QString formattedNumber(const QLineEdit *edit, const QString &pattern)
 
 Decimal numberOf(const QLineEdit *edit, const QString &pattern)
 {
-    return *Decimal::parse(formattedNumber(edit, pattern));
+    // formattedNumber gives a formatted number, which always parses.
+    return *Decimal::parse(formattedNumber(edit, pattern)); // NOLINT(bugprone-unchecked-optional-access)
 }
 
 // A line edit whose button (named after it) opens a picker.
