@@ -30,7 +30,7 @@ Notice notSavedYet(); // approve pressed before the save
 Notice approved();    // approve pressed on a saved document
 Notice approvalFailed();
 Notice linesNotStored();                    // the header was stored but no line: the document cannot be approved
-Notice approvalRefused(const BillError &e); // a refusal that never started is the operator's to retry
+Notice approvalRefused(const BillError &e); // warns when it stopped before changing anything, else an error
 Notice stepFailed(const std::exception &e); // an unexpected failure of any step: "提示：" and why
 Notice failed(const std::exception &e);     // a failure reported as it stands
 Notice lineDeleteFailed(const std::exception &e);
