@@ -2,6 +2,7 @@
 
 #include "engine/core/Decimal.h"
 #include "engine/documents/BillError.h"
+#include "engine/documents/BillFlow.h"
 #include "engine/money/MoneyBillStore.h"
 #include "engine/money/MoneyKind.h"
 
@@ -46,7 +47,7 @@ Notice saveFailure(const std::exception &e)
 {
     if (const auto *refusal = dynamic_cast<const BillError *>(&e); refusal && refusal->isRefusal())
         return Notice::warning(refusal->message());
-    return Notice::warning(QStringLiteral("提示：") + errorText(e));
+    return BillFlow::stepFailed(e);
 }
 
 Notice savedNextOne()

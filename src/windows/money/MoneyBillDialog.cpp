@@ -5,6 +5,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
+#include "engine/documents/BillFlow.h"
 #include "engine/money/MoneyBillEntry.h"
 #include "engine/money/MoneyPosting.h"
 #include "windows/masterdata/Unit_Group.h"
@@ -186,7 +187,7 @@ void TfrmMoneyBillDialog::EditRecord(const QString &ACode)
         edtMoney->setText(DbDecimal::fromDb(value("BILLMONEY")).formatAtLeast(globals().MoneySet));
         edtNote->setPlainText(value("BILLNOTE").toString().trimmed());
     } catch (const std::exception &e) {
-        Tell(Notice::error(errorText(e)));
+        Tell(BillFlow::failed(e));
         return;
     }
     ModalSeam::exec(*this);
@@ -314,7 +315,7 @@ bool TfrmMoneyBillDialog::AuditBill()
         // The saved document is posted, not what was typed since.
         MoneyPosting(*dm(), m_kind).approve(code, globals().sUserName);
     } catch (const std::exception &e) {
-        Tell(Notice::error(errorText(e)));
+        Tell(BillFlow::failed(e));
         return false;
     }
     btnSH->setEnabled(false);
