@@ -1176,23 +1176,20 @@ int main(int argc, char **argv)
         return 1;
     }
     // The seeding writes documents as stored, not through their approval: their movement totals
-    // are computed once from them (an account set kept from before the totals gets its tables).
+    // are computed once from them. An account set kept from before the totals (or before their
+    // state) gets them from ensure(), before any measurement reads them.
     try {
         QElapsedTimer building;
         building.start();
         MovementTotals totals(g_dm->database());
-        const bool none =
-            !totals.tablesExist() || g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM MOVEMENT_TOTALS")).toInt() == 0;
-        if (!reused || none) {
-            totals.ensure();
-            if (!reused)
-                totals.rebuild();
-            std::cout << "movement totals built in " << building.elapsed() / 1000.0 << " s: "
-                      << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM MOVEMENT_TOTALS WHERE SPAN = 'M'")).toInt()
-                      << " month rows, "
-                      << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM MOVEMENT_TOTALS WHERE SPAN = 'D'")).toInt()
-                      << " day rows" << std::endl;
-        }
+        totals.ensure();
+        if (!reused)
+            totals.rebuild();
+        std::cout << "movement totals ready in " << building.elapsed() / 1000.0 << " s: "
+                  << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM MOVEMENT_TOTALS WHERE SPAN = 'M'")).toInt()
+                  << " month rows, "
+                  << g_dm->scalar(QStringLiteral("SELECT COUNT(*) FROM MOVEMENT_TOTALS WHERE SPAN = 'D'")).toInt()
+                  << " day rows" << std::endl;
     } catch (const std::exception &e) {
         std::cerr << "building the movement totals failed: " << e.what() << "\n";
         g_dm.reset();

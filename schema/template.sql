@@ -303,6 +303,14 @@ CREATE TABLE MOVEMENT_TOTALS (
 );
 /* The totals of one kind over a period (the trade reports), without the other kinds' rows. */
 CREATE INDEX IX_MOVEMENT_TOTALS_KIND ON MOVEMENT_TOTALS (KIND, SIDE, SPAN, DDATE);
+/* One row: whether the totals must be computed again before they are read (documents changed
+   outside approval since). The program keeps the same definition for account sets made before it,
+   where a missing row requires a rebuild. */
+CREATE TABLE MOVEMENT_STATE (
+  ID       SMALLINT NOT NULL,
+  REBUILD  BOOLEAN NOT NULL,
+  CONSTRAINT PK_MOVEMENT_STATE PRIMARY KEY (ID)
+);
 
 /* ==== Trade documents and orders ==== */
 
@@ -1036,6 +1044,7 @@ CREATE TABLE SZBILL (
 CREATE INDEX IX_SZBILL_DDATE ON SZBILL (DDATE);
 
 /* ==== Rows of a new account set ==== */
+INSERT INTO MOVEMENT_STATE (ID, REBUILD) VALUES (1, FALSE);
 
 /* The built-in administrator, in use, with an empty password until he sets one. */
 INSERT INTO ZLUSERINFO (USERCODE, USERNAME, USERPASSWORD, USESTATE) VALUES ('admin', 'admin', '', 1);

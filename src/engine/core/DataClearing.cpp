@@ -2,6 +2,7 @@
 
 #include "engine/core/DbTransaction.h"
 #include "engine/core/LineCounts.h"
+#include "engine/core/MovementTotalsState.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlStatement.h"
 #include "engine/core/UnitDm.h"
@@ -28,16 +29,16 @@ const QList<DataClearing::Table> &DataClearing::tables()
         {"ZlSpInfo", "清空商品资料表", false},
         {"ZLBank", "清空结算帐户", false},
         {"CUSTOMPRICE", "清空销售价格设置", false},
-        {"BUSBILL", "清空业务单据主表", true},
-        {"BUSBILL_2", "清空业务单据明细", true},
-        {"RKBILL", "清空其它出入库主表", true},
-        {"RKBILL_2", "清空其它出入库明细", true},
-        {"LRBILL", "清空仓库业务单主表", true},
-        {"LRBILL_2", "清空仓库业务单明细", true},
-        {"PDBILL", "清空仓库盘点主表", true},
-        {"PDBILL_2", "清空仓库盘点明细", true},
-        {"DBBILL", "清空仓库调货主表", true},
-        {"DBBILL_2", "清空仓库调货明细", true},
+        {"BUSBILL", "清空业务单据主表", true, true},
+        {"BUSBILL_2", "清空业务单据明细", true, true},
+        {"RKBILL", "清空其它出入库主表", true, true},
+        {"RKBILL_2", "清空其它出入库明细", true, true},
+        {"LRBILL", "清空仓库业务单主表", true, true},
+        {"LRBILL_2", "清空仓库业务单明细", true, true},
+        {"PDBILL", "清空仓库盘点主表", true, true},
+        {"PDBILL_2", "清空仓库盘点明细", true, true},
+        {"DBBILL", "清空仓库调货主表", true, true},
+        {"DBBILL_2", "清空仓库调货明细", true, true},
         {"DBILL", "清空订单主表", true},
         {"DBILL_2", "清空订单明细表", true},
         {"INITMONEY", "清空期初应收应付表", true},
@@ -48,10 +49,10 @@ const QList<DataClearing::Table> &DataClearing::tables()
         {"STOCKINFO", "清空库存表", true},
         {"BOM", "BOM物料主表", true},
         {"BOM_2", "BOM物料明细表", true},
-        {"SPZZ", "产品组装表", true},
-        {"SPZZ_2", "产品组装明细表", true},
-        {"SPCX", "产品拆卸表", true},
-        {"SPCX_2", "产品拆卸明细表", true},
+        {"SPZZ", "产品组装表", true, true},
+        {"SPZZ_2", "产品组装明细表", true, true},
+        {"SPCX", "产品拆卸表", true, true},
+        {"SPCX_2", "产品拆卸明细表", true, true},
     };
     return list;
 }
@@ -92,17 +93,13 @@ void DataClearing::clearTables(const QStringList &names)
                     throw Failure(table, e);
                 }
             }
-            // The movement totals are sums of the documents: emptied with any of them. What is left
-            // is summed again when the totals are next read.
-            bool business = false;
+            // The movement totals are sums of the documents that move stock: computed again from
+            // what is left before they are next read.
+            bool movedStock = false;
             for (const Table &t : tables())
-                business = business || (t.business && contains(names, t.name));
-            if (business && Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
-                                                           "RDB$RELATION_NAME = 'MOVEMENT_TOTALS'"))
-                                    .toInt() > 0) {
-                Sql::change(db, QStringLiteral("DELETE FROM MOVEMENT_TOTALS"));
-                Sql::change(db, QStringLiteral("DELETE FROM MOVEMENT_KEYS"));
-            }
+                movedStock = movedStock || (t.movesStock && contains(names, t.name));
+            if (movedStock)
+                MovementTotalsState::requireRebuild(db);
             // The balances that the emptied documents had built up, whichever choice picked them.
             if (contains(names, "YSYFMONEY"))
                 Sql::change(db, QStringLiteral("UPDATE ZLCUSTOM SET YSMONEY = 0, YFMONEY = 0"));

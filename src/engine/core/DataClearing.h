@@ -15,7 +15,8 @@ public:
     struct Table {
         const char *name;
         const char *description;
-        bool business; // emptied by "清空业务数据，保留基础资料"
+        bool business;           // emptied by "清空业务数据，保留基础资料"
+        bool movesStock = false; // a header or lines table of documents whose approval moves stock
     };
     // The tables that can be emptied, in the order they are listed and emptied. The operators
     // and rights, the company data, the print templates, the field captions and the operation
@@ -39,8 +40,8 @@ public:
 
     // Empties the tables (names from tables(), any order given) in one transaction and resets
     // what the emptied documents had built up: the partners' advance balances when YSYFMONEY is
-    // emptied, the settlement accounts' movement sums when SZBILL is, the movement totals when
-    // any business table is (the documents left are summed again when they are next read). Then the default warehouse
+    // emptied, the settlement accounts' movement sums when SZBILL is; a table of documents that
+    // move stock requires the movement totals to be rebuilt before they are next read. Then the default warehouse
     // and handler are dropped from the globals when their tables were emptied (the settings file
     // keeps them) and the operation log gets one line. Throws Failure, with nothing cleared, on
     // any failure; the operator needs the right to "清除系统数据".

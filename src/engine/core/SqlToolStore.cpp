@@ -1,6 +1,7 @@
 #include "engine/core/SqlToolStore.h"
 
 #include "engine/core/DbTransaction.h"
+#include "engine/core/MovementTotalsState.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/SqlStatement.h"
 #include "engine/core/UnitDm.h"
@@ -72,7 +73,15 @@ int SqlToolStore::update(const QString &text)
     const QString statement = withoutBlankLines(text);
     if (statement.trimmed().isEmpty())
         throw SqlError(QStringLiteral("SQL命令不能为空。"));
-    return m_dm.exec(statement);
+    // Whatever the statement changed, the movement totals are computed again before they are
+    // next read: it may have changed documents outside their approval.
+    const QSqlDatabase db = m_dm.database();
+    int changed = 0;
+    DbTransaction::run(db, [&] {
+        changed = Sql::change(db, statement);
+        MovementTotalsState::requireRebuild(db);
+    });
+    return changed;
 }
 
 QString SqlToolStore::withoutBlankLines(const QString &text)

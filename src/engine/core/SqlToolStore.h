@@ -19,8 +19,8 @@ public:
     // transaction is rolled back, so a query mode never changes data; a statement that returns
     // no columns is refused.
     DataSet query(const QString &text);
-    // Executes the text once, as one statement, with its blank lines left out; returns the rows
-    // it changed.
+    // Executes the text once, as one statement, with its blank lines left out, and requires the
+    // movement totals to be rebuilt in the same transaction; returns the rows it changed.
     int update(const QString &text);
 
     // The lines of the text that are not blank, each unchanged, joined by line breaks.

@@ -1,7 +1,9 @@
 #include "engine/documents/MovementTotals.h"
 
 #include "engine/core/DbTransaction.h"
+#include "engine/core/MovementTotalsState.h"
 #include "engine/core/PagedQuery.h"
+#include "engine/core/SqlError.h"
 #include "engine/core/SqlStatement.h"
 #include "engine/documents/BillKind.h"
 
@@ -208,19 +210,31 @@ void MovementTotals::add(const BillKind &kind, int side, const SqlWhere &documen
 void MovementTotals::rebuild()
 {
     DbTransaction::run(m_db, [&] {
-        Sql::change(m_db, QStringLiteral("DELETE FROM MOVEMENT_TOTALS"));
-        Sql::change(m_db, QStringLiteral("DELETE FROM MOVEMENT_KEYS"));
-        // Most lines carry their goods' texts: a key for every stock row with those comes first,
-        // so that only the other texts are gathered from the lines.
-        Sql::change(m_db, kInsertKey +
-                              QStringLiteral("SELECT NEXT VALUE FOR GEN_MOVEMENT_KEYS, s.CKNAME, z.SPCODE, "
-                                             "COALESCE(z.SPNAME, ''), COALESCE(z.SPKG, ''), COALESCE(z.SPDW, ''), "
-                                             "COALESCE(z.SPCOLOR, ''), COALESCE(z.SPPINPAI, ''), COALESCE(z.SPSN, '') "
-                                             "FROM STOCKINFO s JOIN ZLSPINFO z ON z.SPCODE = s.SPCODE"));
-        for (const BillKind *kind : stockKinds())
-            for (int side = 0; side < kind->stockSides.size(); ++side)
-                add(*kind, side, SqlWhere(QStringLiteral("a.ISSH = TRUE")), 1, Into::Empty);
+        MovementTotalsState::lockForRebuild(m_db);
+        computeAgain();
     });
+}
+
+void MovementTotals::computeAgain()
+{
+    Sql::change(m_db, QStringLiteral("DELETE FROM MOVEMENT_TOTALS"));
+    // The keys stay: an approval of another client may be adding to a total of one of them.
+    // Most lines carry their goods' texts: a key for every stock row with those comes first, so
+    // that only the other texts are gathered from the lines.
+    Sql::change(m_db, kInsertKey + QStringLiteral("SELECT NEXT VALUE FOR GEN_MOVEMENT_KEYS, d.* FROM (SELECT DISTINCT "
+                                                  "s.CKNAME, z.SPCODE, COALESCE(z.SPNAME, '') AS SPNAME, "
+                                                  "COALESCE(z.SPKG, '') AS SPKG, COALESCE(z.SPDW, '') AS SPDW, "
+                                                  "COALESCE(z.SPCOLOR, '') AS SPCOLOR, COALESCE(z.SPPINPAI, '') AS "
+                                                  "SPPINPAI, COALESCE(z.SPSN, '') AS SPSN "
+                                                  "FROM STOCKINFO s JOIN ZLSPINFO z ON z.SPCODE = s.SPCODE) d "
+                                                  "WHERE NOT EXISTS (SELECT 1 FROM MOVEMENT_KEYS k WHERE "
+                                                  "k.SPCODE = d.SPCODE AND k.CKNAME = d.CKNAME AND k.SPNAME = d.SPNAME "
+                                                  "AND k.SPKG = d.SPKG AND k.SPDW = d.SPDW AND k.SPCOLOR = d.SPCOLOR "
+                                                  "AND k.SPPINPAI = d.SPPINPAI AND k.SPSN = d.SPSN)"));
+    for (const BillKind *kind : stockKinds())
+        for (int side = 0; side < kind->stockSides.size(); ++side)
+            add(*kind, side, SqlWhere(QStringLiteral("a.ISSH = TRUE")), 1, Into::Empty);
+    MovementTotalsState::markRebuilt(m_db);
 }
 
 bool MovementTotals::tablesExist()
@@ -239,21 +253,22 @@ void MovementTotals::ensure()
                                {later.name})
                        .toInt() > 0;
         });
-    // No totals while approved documents moved stock: the tables are new, or a build before was
-    // cut short.
-    if (!Sql::fetch(m_db, QStringLiteral("SELECT FIRST 1 KEYID FROM MOVEMENT_TOTALS")).isEmpty())
+    MovementTotalsState::ensureTable(m_db);
+    if (!MovementTotalsState::rebuildRequired(m_db))
         return;
-    for (const BillKind *kind : stockKinds()) {
-        QString sql =
-            QStringLiteral("SELECT FIRST 1 BILLCODE FROM %1 WHERE ISSH = TRUE").arg(Sql::identifier(kind->headerTable));
-        QVariantList type;
-        if (!kind->billType.isEmpty()) {
-            sql += QStringLiteral(" AND BILLTYPE = ?");
-            type << kind->billType;
-        }
-        if (!Sql::fetch(m_db, sql, type).isEmpty()) {
-            rebuild();
+    // Two readers that find a rebuild required make one: the second waits for the first's lock
+    // and then finds it done. An approval that added a new total meanwhile makes the insert of
+    // the same total a unique key: the rebuild runs again on a snapshot that holds it.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            DbTransaction::run(m_db, [&] {
+                if (MovementTotalsState::lockForRebuild(m_db))
+                    computeAgain();
+            });
             return;
+        } catch (const SqlError &e) {
+            if (e.kind() != SqlError::Kind::UniqueKey || attempt >= DbTransaction::kConflictAttempts)
+                throw;
         }
     }
 }

@@ -20,7 +20,8 @@ struct BillKind;
 //
 // Every approval adds what each of its stock sides posts and every un-approval takes it back, in
 // the approval's transaction and after the stock rows of the same warehouse and goods were locked
-// by the stock posting, so two clients never write one total at the same moment.
+// by the stock posting, so two clients never write one total at the same moment. Whatever changes
+// documents otherwise requires a rebuild (MovementTotalsState), which the next reader makes.
 class MovementTotals {
 public:
     // The spans a total covers: a year or a month (DDATE its first day), or a day.
@@ -50,14 +51,14 @@ public:
     void post(const BillKind &kind, int side, const QString &billCode, int sign);
 
     // Computes every total again from the approved documents of every kind, inside the caller's
-    // transaction or its own.
+    // transaction or its own, and clears a required rebuild (MovementTotalsState).
     void rebuild();
 
     // Whether the account set has the tables (one made before them has not).
     bool tablesExist();
-    // Creates the tables in an account set made before them, and fills them from its documents;
-    // fills them too when they hold nothing while approved documents moved stock (a build cut
-    // short). Nothing otherwise. Throws SqlError.
+    // Creates the tables in an account set made before them, and computes the totals again when a
+    // rebuild is required (the tables are new, or documents changed outside approval since).
+    // Nothing otherwise. Runs outside any transaction; throws SqlError.
     void ensure();
 
     // The kinds whose approval moves stock, each with its stock sides.
@@ -69,6 +70,8 @@ private:
     // Adds the rows one stock side of the documents moved, times the sign: their missing keys
     // first, then the year, month and day totals of each key in one statement.
     void add(const BillKind &kind, int side, const SqlWhere &documents, int sign, Into into);
+    // rebuild() inside a transaction that holds the state's lock.
+    void computeAgain();
 
     QSqlDatabase m_db;
 };

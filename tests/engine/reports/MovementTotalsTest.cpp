@@ -3,7 +3,9 @@
 #include "engine/core/DbDecimal.h"
 #include "engine/core/DbTransaction.h"
 #include "engine/core/Decimal.h"
+#include "engine/core/MovementTotalsState.h"
 #include "engine/core/PagedQuery.h"
+#include "engine/core/SqlToolStore.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillError.h"
 #include "engine/documents/BillKind.h"
@@ -15,6 +17,7 @@
 #include "support/TwoClients.h"
 
 #include <QMap>
+#include <QSet>
 
 #include <random>
 
@@ -349,13 +352,13 @@ TEST_F(MovementTotalsTest, SalesAndStatisticsPerGoodsReadFromTheTotalsAreTheirLi
         << tenYears.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(MovementTotalsTest, AnAccountSetMadeBeforeTheTotalsGetsThemOnceAndAShortBuildIsRedone)
+TEST_F(MovementTotalsTest, AnAccountSetMadeBeforeTheTotalsGetsThemOnceAndARebuildIsDecidedExplicitly)
 {
     const QString definition = QStringLiteral(
         "SELECT TRIM(r.RDB$RELATION_NAME) || '.' || TRIM(r.RDB$FIELD_NAME) || ':' || f.RDB$FIELD_TYPE || '/' || "
         "COALESCE(f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_LENGTH) || '/' || COALESCE(f.RDB$FIELD_SCALE, 0) || '/' || "
         "COALESCE(r.RDB$NULL_FLAG, 0) FROM RDB$RELATION_FIELDS r JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE "
-        "WHERE r.RDB$RELATION_NAME IN ('MOVEMENT_TOTALS', 'MOVEMENT_KEYS') ORDER BY 1");
+        "WHERE r.RDB$RELATION_NAME IN ('MOVEMENT_TOTALS', 'MOVEMENT_KEYS', 'MOVEMENT_STATE') ORDER BY 1");
     auto definitions = [&] {
         QStringList list;
         const DataSet rows = dm().query(definition);
@@ -363,8 +366,8 @@ TEST_F(MovementTotalsTest, AnAccountSetMadeBeforeTheTotalsGetsThemOnceAndAShortB
             list << rows.value(r, 0).toString();
         const DataSet indexes = dm().query(QStringLiteral(
             "SELECT TRIM(i.RDB$INDEX_NAME) || ':' || TRIM(s.RDB$FIELD_NAME) FROM RDB$INDICES i JOIN RDB$INDEX_SEGMENTS s "
-            "ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME WHERE i.RDB$RELATION_NAME IN ('MOVEMENT_TOTALS', 'MOVEMENT_KEYS') "
-            "ORDER BY i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION"));
+            "ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME WHERE i.RDB$RELATION_NAME IN ('MOVEMENT_TOTALS', 'MOVEMENT_KEYS', "
+            "'MOVEMENT_STATE') ORDER BY i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION"));
         for (int r = 0; r < indexes.rowCount(); ++r)
             list << indexes.value(r, 0).toString();
         return list;
@@ -372,24 +375,43 @@ TEST_F(MovementTotalsTest, AnAccountSetMadeBeforeTheTotalsGetsThemOnceAndAShortB
     const QStringList madeNew = definitions();
     const QMap<TotalKey, Figures> kept = totals();
     ASSERT_FALSE(kept.isEmpty());
+    EXPECT_FALSE(MovementTotalsState::rebuildRequired(dm().database()));
 
-    for (const char *drop :
-         {"DROP TABLE MOVEMENT_TOTALS", "DROP TABLE MOVEMENT_KEYS", "DROP SEQUENCE GEN_MOVEMENT_KEYS"})
+    for (const char *drop : {"DROP TABLE MOVEMENT_TOTALS", "DROP TABLE MOVEMENT_KEYS",
+                             "DROP SEQUENCE GEN_MOVEMENT_KEYS", "DROP TABLE MOVEMENT_STATE"})
         execSql(QString::fromLatin1(drop));
     MovementTotals older(dm().database());
     ASSERT_FALSE(older.tablesExist());
     older.ensure();
     EXPECT_EQ(definitions(), madeNew);
     EXPECT_EQ(totals(), kept);
+    EXPECT_FALSE(MovementTotalsState::rebuildRequired(dm().database()));
 
-    // A build cut short leaves no totals: the next opening builds them; one that has them keeps them.
+    // Totals made before the state (perhaps emptied by a clearing that trusted the next reader)
+    // are computed again once.
+    execSql(QStringLiteral("DROP TABLE MOVEMENT_STATE"));
     execSql(QStringLiteral("DELETE FROM MOVEMENT_TOTALS"));
     older.ensure();
     EXPECT_EQ(totals(), kept);
+
+    // Otherwise only a required rebuild computes them: not an empty table...
     execSql(QStringLiteral("UPDATE MOVEMENT_TOTALS SET QTY = QTY + 1 WHERE SPAN = 'D'"));
     const QMap<TotalKey, Figures> changed = totals();
     older.ensure();
     EXPECT_EQ(totals(), changed);
+
+    // ...and a rebuild that never committed (the connection closed in the middle) leaves the
+    // requirement for the next reader.
+    DbTransaction::run(dm().database(), [&] { MovementTotalsState::requireRebuild(dm().database()); });
+    {
+        DbTransaction cut(dm().database());
+        older.rebuild();
+        cut.rollback();
+    }
+    EXPECT_EQ(totals(), changed);
+    older.ensure();
+    EXPECT_EQ(totals(), kept);
+    EXPECT_FALSE(MovementTotalsState::rebuildRequired(dm().database()));
 }
 
 TEST_F(MovementTotalsTest, ClearingDocumentsLeavesTheTotalsOfWhatIsLeft)
@@ -409,7 +431,151 @@ TEST_F(MovementTotalsTest, ClearingDocumentsLeavesTheTotalsOfWhatIsLeft)
             business << QString::fromLatin1(t.name);
     DataClearing(dm()).clear(business);
     EXPECT_TRUE(summarySums({QDate(2000, 1, 1), QDate(2099, 12, 31)}).isEmpty());
+    StockMovements::summary(dm(), {QDate(2000, 1, 1), QDate(2099, 12, 31)}, {});
     EXPECT_TRUE(totals().isEmpty());
+}
+
+TEST_F(MovementTotalsTest, TheTablesAClearingMarksAsMovingStockAreThoseOfTheKindsThatDo)
+{
+    QSet<QString> ofKinds;
+    for (const BillKind *kind : MovementTotals::stockKinds())
+        ofKinds << kind->headerTable.toUpper() << kind->linesTable.toUpper();
+    QSet<QString> marked;
+    for (const DataClearing::Table &t : DataClearing::tables())
+        if (t.movesStock)
+            marked << QString::fromLatin1(t.name).toUpper();
+    EXPECT_EQ(marked, ofKinds);
+}
+
+// The reports read from the totals, against the same reports computed from the approved lines:
+// the in/out summary against the stock ledger, and sales per goods by day, month and year.
+class TotalsAfterDocumentChangesTest : public MovementTotalsTest {
+protected:
+    void expectReportsAreTheApprovedLines(const std::string &when)
+    {
+        SCOPED_TRACE(when);
+        const DatePeriod allTime{QDate(2000, 1, 1), QDate(2099, 12, 31)};
+        // The summary shows the stock rows there are (a clearing may have emptied them).
+        QSet<QString> stockRows;
+        const DataSet stock = dm().query(QStringLiteral("SELECT CKNAME, SPCODE FROM STOCKINFO"));
+        for (int r = 0; r < stock.rowCount(); ++r)
+            stockRows << trimmedEnd(stock.value(r, 0).toString()) + QLatin1Char('|') + stock.value(r, 1).toString();
+        QStringList fromLines;
+        const QMap<QString, Decimal> ledger = ledgerSums(allTime);
+        for (auto it = ledger.begin(); it != ledger.end(); ++it)
+            if (stockRows.contains(it.key().section(QLatin1Char('|'), 0, 1)))
+                fromLines << it.key() + QLatin1Char('=') + it.value().toString();
+        QStringList fromTotals;
+        const QMap<QString, Decimal> summary = summarySums(allTime);
+        for (auto it = summary.begin(); it != summary.end(); ++it)
+            fromTotals << it.key() + QLatin1Char('=') + it.value().toString();
+        EXPECT_EQ(fromTotals, fromLines);
+        const SqlWhere everyLine(QStringLiteral("1 = 1"));
+        for (SalePeriod period : {SalePeriod::Day, SalePeriod::Month, SalePeriod::Year}) {
+            SCOPED_TRACE(int(period));
+            EXPECT_EQ(rowTexts(SalesReports::byGoods(dm(), period, allTime, {}, {})),
+                      rowTexts(SalesReports::byGoods(dm(), period, allTime, {}, everyLine)));
+        }
+    }
+
+    // Approves every document not approved (or un-approves every approved one) that is left.
+    void toggleEvery(bool approved)
+    {
+        for (const auto &[kind, code] : stockDocuments())
+            if (isApproved(*kind, code) == approved)
+                toggle(*kind, code, approved, dm().database());
+    }
+};
+
+// One clearing choice: a table of the clearing window, or every business table at once.
+class ClearingChoiceTest : public TotalsAfterDocumentChangesTest, public testing::WithParamInterface<QString> {
+protected:
+    void clearChoice()
+    {
+        QStringList names{GetParam()};
+        if (GetParam() == QLatin1String("business")) {
+            names.clear();
+            for (const DataClearing::Table &t : DataClearing::tables())
+                if (t.business)
+                    names << QString::fromLatin1(t.name);
+        }
+        DataClearing(dm()).clear(names);
+    }
+};
+
+TEST_P(ClearingChoiceTest, ReportsAreTheApprovedLinesWhateverFollowsTheClearing)
+{
+    // Approvals before any report has read the totals (a delivery of more of G1 first, so that
+    // a total of a key and day the clearing left is added to).
+    const QVariantMap header = tradeHeader("K1", "张三", "总仓");
+    addDocument(BillKind::salesDelivery(), QStringLiteral("XS20"), QDate(2024, 5, 2), false, header,
+                {line("G1"), line("G1")});
+    clearChoice();
+    toggleEvery(false);
+    expectReportsAreTheApprovedLines("approved first");
+
+    clearChoice();
+    expectReportsAreTheApprovedLines("read first");
+    addDocument(BillKind::salesDelivery(), QStringLiteral("XS21"), QDate(2024, 5, 3), false, header, {line("G2")});
+    toggle(BillKind::salesDelivery(), QStringLiteral("XS21"));
+    expectReportsAreTheApprovedLines("read, then approved");
+
+    clearChoice();
+    toggleEvery(true);
+    expectReportsAreTheApprovedLines("un-approved first");
+}
+
+QStringList clearingChoices()
+{
+    QStringList choices{QStringLiteral("business")};
+    for (const DataClearing::Table &t : DataClearing::tables())
+        choices << QString::fromLatin1(t.name);
+    return choices;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChoice, ClearingChoiceTest, testing::ValuesIn(clearingChoices()),
+                         [](const testing::TestParamInfo<QString> &info) { return info.param.toStdString(); });
+
+TEST_F(TotalsAfterDocumentChangesTest, StatementsOfTheSqlToolThatChangeDocumentsAreSummedAgain)
+{
+    const QStringList statements = {
+        QStringLiteral("UPDATE BUSBILL_2 SET SPQTY = SPQTY + 5, SPMONEY = SPMONEY + 50 WHERE BILLCODE = 'XS1'"),
+        QStringLiteral("UPDATE BUSBILL SET DDATE = '2024-07-09' WHERE BILLCODE = 'JH1'"),
+        QStringLiteral("UPDATE LRBILL SET ISSH = FALSE WHERE BILLCODE = 'LR1'"),
+        QStringLiteral("DELETE FROM RKBILL_2 WHERE BILLCODE = 'RK1'"),
+    };
+    for (const QString &statement : statements) {
+        EXPECT_GT(SqlToolStore(dm()).update(statement), 0) << statement.toStdString();
+        expectReportsAreTheApprovedLines(statement.toStdString());
+    }
+    // An approval between the statement and the next report.
+    SqlToolStore(dm()).update(QStringLiteral("UPDATE BUSBILL_2 SET SPQTY = 7 WHERE BILLCODE = 'XS3'"));
+    toggleEvery(false);
+    expectReportsAreTheApprovedLines("a statement, then approvals");
+}
+
+TEST_F(TotalsAfterDocumentChangesTest, ARebuildBesideAnotherClientsRebuildOrApprovalMissesNothing)
+{
+    QList<QPair<const BillKind *, QString>> unapproved;
+    for (const auto &document : stockDocuments())
+        if (!isApproved(*document.first, document.second))
+            unapproved << document;
+    ASSERT_GE(unapproved.size(), 2);
+    for (int round = 0; round < 4; ++round) {
+        // Documents changed outside approval, then one client reads the totals while the other
+        // approves (odd rounds: reads them too).
+        SqlToolStore(dm()).update(QStringLiteral("UPDATE BUSBILL_2 SET SPQTY = SPQTY + 1 WHERE BILLCODE = 'XS1'"));
+        const auto [kind, code] = unapproved.at(round % unapproved.size());
+        const auto outcomes = runTwoClients(dbFile(), [&](int client, const QSqlDatabase &db) {
+            if (client == 0 || round % 2 == 1)
+                MovementTotals(db).ensure();
+            else
+                toggle(*kind, code, false, db);
+        });
+        for (const ClientOutcome &o : outcomes)
+            EXPECT_TRUE(o.succeeded) << o.error.toStdString();
+        expectReportsAreTheApprovedLines("round " + std::to_string(round));
+    }
 }
 
 } // namespace
