@@ -38,7 +38,8 @@ TEST(HostileFiles, CorpusTemplatesAreRefusedWithTheirReason)
         {"template/dtd-entity-of-4000-characters-20000-references.fr3", "文档类型定义（DOCTYPE）"},
         {"template/dtd-entity-of-4000-characters-150000-references.fr3", "文档类型定义（DOCTYPE）"},
         {"template/date-format-of-400000-characters.fr3", "的格式超过 256 个字符"},
-        {"template/10001-line-objects.fr3", "报表格式的对象超过 10000 个"},
+        {"template/10001-line-objects.fr3", "报表格式的区域和对象共超过 10000 个"},
+        {"template/10001-empty-bands.fr3", "报表格式的区域和对象共超过 10000 个"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -68,13 +69,15 @@ TEST(HostileFiles, CorpusExpressionsAreRefusedWhenRead)
     }
 }
 
-// The limit counts the objects of every band together.
-TEST(TemplateXml, ObjectsUpToTheLimitAreReadAndOneMoreIsRefused)
+// The limit counts the bands and the objects of every band together.
+TEST(TemplateXml, BandsAndObjectsUpToTheLimitAreReadAndOneMoreIsRefused)
 {
-    const ReportTemplate report = TemplateXml::read(linesTemplate(TemplateXml::kMaxObjects));
+    const int lines = TemplateXml::kMaxObjects - 2; // and two bands
+    const ReportTemplate report = TemplateXml::read(linesTemplate(lines));
     ASSERT_EQ(report.bands.size(), 2);
-    EXPECT_EQ(report.bands[0].objects.size() + report.bands[1].objects.size(), TemplateXml::kMaxObjects);
-    EXPECT_TRUE(templateProblem(linesTemplate(TemplateXml::kMaxObjects + 1)).contains(u"对象超过 10000 个"));
+    EXPECT_EQ(report.bands[0].objects.size() + report.bands[1].objects.size(), lines);
+    const QString problem = templateProblem(linesTemplate(lines + 1));
+    EXPECT_TRUE(problem.contains(u"区域和对象共超过 10000 个")) << problem.toStdString();
 }
 
 // Refused whatever it declares, even with no entity in it.
