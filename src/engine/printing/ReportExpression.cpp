@@ -422,6 +422,10 @@ private:
             if (int(node->operands.size()) != b->arity)
                 fail(QStringLiteral("函数 %1 需要 %2 个参数").arg(name.text).arg(b->arity), name.position);
             node->function = b->function;
+            // A pattern written out is judged now, so a template holding it is refused when read.
+            if (b->function == Function::Format && node->operands[1]->kind == Node::Kind::Literal)
+                if (const QString problem = formatProblem(node->operands[1]->value.toText()); !problem.isEmpty())
+                    tooComplex(QStringLiteral("FORMAT 的") + problem, name.position);
             if (aggregate) {
                 node->dataset = firstDataset(*node->operands.front());
                 if (node->dataset.isEmpty())
@@ -704,6 +708,8 @@ private:
 
     static ReportValue format(const ReportValue &value, const QString &pattern)
     {
+        if (const QString problem = formatProblem(pattern); !problem.isEmpty())
+            throw ExpressionError(QStringLiteral("FORMAT 的") + problem);
         if (value.isNull())
             return ReportValue(QString());
         const bool datePattern = isDatePattern(pattern);
@@ -869,8 +875,17 @@ QString excerpt(QStringView text)
     return text.left(cut).toString() + u'…';
 }
 
+QString formatProblem(QStringView pattern)
+{
+    if (pattern.size() > ReportExpression::kMaxFormat)
+        return QStringLiteral("格式超过 %1 个字符").arg(ReportExpression::kMaxFormat);
+    return {};
+}
+
 QString expandText(const QString &textWithParts, const ExpressionContext &context, const QString &format)
 {
+    if (const QString problem = formatProblem(format); !problem.isEmpty())
+        throw ExpressionError(problem);
     const auto parts = partsOf(textWithParts);
     const bool datePattern = isDatePattern(format);
     QString result;

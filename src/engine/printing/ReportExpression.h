@@ -21,8 +21,9 @@ private:
 };
 
 // An expression refused for its shape rather than a mistake in it: nested too deep, too many terms,
-// or SUM or COUNT inside SUM or COUNT (which would go through every row once per row). Working it
-// out could exhaust the stack or never end; a template holding one is refused when it is read.
+// SUM or COUNT inside SUM or COUNT (which would go through every row once per row), or a FORMAT
+// pattern written longer than ReportExpression::kMaxFormat. Working it out could exhaust the stack
+// or take far too long; a template holding one is refused when it is read.
 class ExpressionTooComplex : public ExpressionError {
 public:
     using ExpressionError::ExpressionError;
@@ -74,12 +75,18 @@ public:
 //
 // Limits, checked when parsing (ExpressionTooComplex): parentheses, function arguments, not and
 // unary minus nest at most kMaxNesting deep; an expression holds at most kMaxTerms terms (values,
-// names, calls, operations); SUM and COUNT do not go inside SUM or COUNT. Within them working an
-// expression out and destroying it take a bounded stack, however long a chain of + or and is.
+// names, calls, operations); SUM and COUNT do not go inside SUM or COUNT; a text written as FORMAT's
+// pattern holds at most kMaxFormat characters (a pattern worked out longer fails when used). Within
+// them working an expression out and destroying it take a bounded stack, however long a chain of +
+// or and is.
 class ReportExpression {
 public:
     static constexpr int kMaxNesting = 100;
     static constexpr int kMaxTerms = 250000;
+    // The longest display pattern, FORMAT's or a text object's. Real ones are a few characters
+    // ("0.00", "yyyy年MM月dd日 hh:mm"); showing a date takes time growing faster than its
+    // pattern's length (seconds a row for 400,000 characters).
+    static constexpr int kMaxFormat = 256;
 
     // Throws ExpressionError naming the position of the fault.
     static ReportExpression parse(const QString &source);
@@ -108,9 +115,12 @@ private:
 // The text of a template text object with every [expression] part replaced by its value; "[[" is
 // a literal "[". With a format, a part's number (pattern "0.00") or date (a pattern with y, M or
 // d) is shown with it, every other value as ReportValue::toText(). A text is parsed once and kept
-// for the next call. Throws ExpressionError as parse() and evaluate() do, and for a part without
-// its closing "]".
+// for the next call. Throws ExpressionError as parse() and evaluate() do, for a part without its
+// closing "]", and for a format formatProblem() refuses.
 QString expandText(const QString &textWithParts, const ExpressionContext &context, const QString &format = {});
+
+// Why a display pattern cannot be used ("格式超过 256 个字符"); empty when it can.
+QString formatProblem(QStringView pattern);
 
 // Reads every [expression] part of the text as expandText() does, keeping none of them (a check of
 // a template's texts), and returns how many terms they hold; throws what that reading throws.

@@ -87,11 +87,15 @@ inline constexpr qint64 kMaxBytes = 8 * 1024 * 1024;
 inline constexpr int kMaxDepth = 32;
 // The terms of all the template's expressions together: what a run keeps parsed.
 inline constexpr int kMaxTerms = 500000;
+// The bands and the objects of all bands together: the largest default template has 6 bands and
+// 44 objects.
+inline constexpr int kMaxObjects = 10000;
 // Reads a template file; throws TemplateError naming the problem: too large, not a template of
-// ours, truncated or damaged, nested too deep, an unknown band or object, a version that is newer
-// or no whole number, a number that is not finite or outside what the designer offers, anything
-// but blanks and comments after the root element, or an expression that could never be worked
-// out (ExpressionTooComplex, naming the object).
+// ours, truncated or damaged, a document type definition (DOCTYPE), nested too deep, more bands
+// and objects than kMaxObjects, an unknown band or object, a version that is newer or no whole
+// number, a number that is not finite or outside what the designer offers, a format that
+// formatProblem() refuses, anything but blanks and comments after the root element, or an
+// expression that could never be worked out (ExpressionTooComplex, naming the object).
 ReportTemplate read(const QByteArray &bytes);
 QByteArray write(const ReportTemplate &report);
 } // namespace TemplateXml

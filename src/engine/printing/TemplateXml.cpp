@@ -143,12 +143,14 @@ public:
         version();
         ReportTemplate report;
         while (next()) {
-            if (m_xml.name() == QLatin1String("page"))
+            if (m_xml.name() == QLatin1String("page")) {
                 report.page = page();
-            else if (m_xml.name() == QLatin1String("band"))
+            } else if (m_xml.name() == QLatin1String("band")) {
+                counted();
                 report.bands << band();
-            else
+            } else {
                 throw TemplateError(QStringLiteral("未知的元素：") + excerpt(m_xml.name()));
+            }
         }
         finish();
         afterRoot();
@@ -161,6 +163,11 @@ private:
     {
         while (!m_xml.atEnd()) {
             const QXmlStreamReader::TokenType token = m_xml.readNext();
+            // No template has one; refused before any of its entities is used, since the reader
+            // would expand each reference (a few kilobytes can make gigabytes).
+            if (token == QXmlStreamReader::DTD)
+                throw TemplateError(
+                    QStringLiteral("报表格式文件含有文档类型定义（DOCTYPE），其中的实体可展开成极大的文本"));
             if (token == QXmlStreamReader::StartElement) {
                 if (++m_depth > kMaxDepth)
                     throw TemplateError(QStringLiteral("报表格式嵌套过深"));
@@ -182,6 +189,14 @@ private:
     {
         while (next())
             throw TemplateError(QStringLiteral("未知的元素：") + excerpt(m_xml.name()));
+    }
+
+    // One more band or object. Each costs a few hundred bytes to keep, however few of the file's
+    // bytes it takes (an empty <line/> is seven).
+    void counted()
+    {
+        if (++m_objects > kMaxObjects)
+            throw TemplateError(QStringLiteral("报表格式的区域和对象共超过 %1 个").arg(kMaxObjects));
     }
 
     // A whole number; a newer one than ours is refused, since this program would misread the file.
@@ -244,6 +259,7 @@ private:
             const int objectKind = valueOf(kObjects, m_xml.name());
             if (objectKind < 0)
                 throw TemplateError(QStringLiteral("未知的对象：") + excerpt(m_xml.name()));
+            counted();
             b.objects << object(TemplateObject::Kind(objectKind));
         }
         return b;
@@ -269,6 +285,8 @@ private:
         o.frame = whole(a, element, "frame", 0, kFrame);
         o.lineWidth = number(a, element, "line-width", o.lineWidth, kLineWidth);
         o.format = text(a, "format");
+        if (const QString problem = formatProblem(o.format); !problem.isEmpty())
+            throw TemplateError(QStringLiteral("对象 %1 的%2").arg(objectName(o), problem));
         o.barcodeType = text(a, "type");
         o.barcodeText = flag(a, "show-text", true);
         const QString content = kept(m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
@@ -301,6 +319,7 @@ private:
 
     QXmlStreamReader m_xml;
     int m_depth = 0;
+    int m_objects = 0;
     qint64 m_terms = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "windows/printing/ReportDesigner.h"
 
 #include "engine/core/SqlError.h"
+#include "engine/printing/ReportExpression.h"
 #include "engine/printing/ReportLayout.h"
 #include "engine/printing/ReportRenderer.h"
 #include "windows/printing/ReportPreview.h"
@@ -663,6 +664,7 @@ QWidget *TfrmReportDesigner::buildObjectPage()
     edLineWidth->setSingleStep(0.1);
     edFormat = new QLineEdit(page);
     edFormat->setObjectName(QStringLiteral("edFormat"));
+    edFormat->setMaxLength(ReportExpression::kMaxFormat); // what the reader takes back
     cbBarcodeType = new QComboBox(page);
     cbBarcodeType->setObjectName(QStringLiteral("cbBarcodeType"));
     for (const char *type : kBarcodeTypes)

@@ -240,6 +240,37 @@ TEST(ReportExpression, FormatShowsNumbersAndDatesByPattern)
         EXPECT_TRUE(errorOf(QString::fromUtf8(wrong), context).contains(u"FORMAT")) << wrong;
 }
 
+// A pattern written out is refused when read; one worked out, or a text object's, when used.
+TEST(ReportExpression, APatternLongerThanTheLimitIsRefused)
+{
+    const FakeContext context; // 主表.DDATE: 2024-03-09
+    const QString longest = QStringLiteral("yyyy").repeated(ReportExpression::kMaxFormat / 4);
+    const QString shown = QStringLiteral("2024").repeated(ReportExpression::kMaxFormat / 4);
+    const QString tooLong = u'y' + longest;
+    const QString date = QStringLiteral("[主表.DDATE]");
+    const auto formatOf = [](const QString &pattern) { return QStringLiteral("FORMAT(主表.DDATE, %1)").arg(pattern); };
+
+    EXPECT_EQ(evalText(formatOf(u'\'' + longest + u'\''), context), shown);
+    EXPECT_EQ(expandText(date, context, longest), shown);
+
+    const auto messageOf = [](const auto &work) -> QString {
+        try {
+            work();
+        } catch (const ExpressionError &e) {
+            return e.message();
+        }
+        return QStringLiteral("(no error)");
+    };
+    const QString written = messageOf([&] { ReportExpression::parse(formatOf(u'\'' + tooLong + u'\'')); });
+    EXPECT_TRUE(written.contains(u"FORMAT 的格式超过 256 个字符")) << written.toStdString();
+    EXPECT_THROW(ReportExpression::parse(formatOf(u'\'' + tooLong + u'\'')), ExpressionTooComplex);
+    const ReportExpression workedOut = ReportExpression::parse(formatOf(QStringLiteral("'y' + '%1'").arg(longest)));
+    const QString used = messageOf([&] { workedOut.evaluate(context); });
+    EXPECT_TRUE(used.contains(u"FORMAT 的格式超过 256 个字符")) << used.toStdString();
+    const QString object = messageOf([&] { expandText(date, context, tooLong); });
+    EXPECT_TRUE(object.contains(u"格式超过 256 个字符")) << object.toStdString();
+}
+
 TEST(ReportExpression, FieldsAreFoundByDatasetAndNameWithoutRegardToCase)
 {
     FakeContext context;
