@@ -27,6 +27,16 @@ PreparedReport pages(int count)
     return report;
 }
 
+// The export's file dialog picks that file.
+void chooseFile(ScriptedResponder &responder, const QString &file)
+{
+    responder.answerBy([file](QDialog &dialog) {
+        auto &files = dynamic_cast<QFileDialog &>(dialog);
+        files.selectFile(file);
+        static_cast<QDialog &>(files).accept();
+    });
+}
+
 TEST(ReportPreview, PagesTurnAndAnExportOrACancelledPrintIsNoPrint)
 {
     TfrmReportPreview preview(pages(3), {}, TemplatePage{});
@@ -44,11 +54,7 @@ TEST(ReportPreview, PagesTurnAndAnExportOrACancelledPrintIsNoPrint)
     const QString file = dir.filePath(QStringLiteral("out.pdf"));
     {
         ScriptedResponder responder;
-        responder.answerBy([&](QDialog &dialog) {
-            auto &files = dynamic_cast<QFileDialog &>(dialog);
-            files.selectFile(file);
-            static_cast<QDialog &>(files).accept();
-        });
+        chooseFile(responder, file);
         responder.answerYes(); // "已成功导出到：…"
         preview.btnPdf->click();
         ASSERT_EQ(responder.shown().size(), 2u);
@@ -82,11 +88,7 @@ TEST(ReportPreview, AnExcelExportOfMoreRowsThanASheetHoldsIsRefusedInWords)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("long.xls"));
     ScriptedResponder responder;
-    responder.answerBy([&](QDialog &dialog) {
-        auto &files = dynamic_cast<QFileDialog &>(dialog);
-        files.selectFile(file);
-        static_cast<QDialog &>(files).accept();
-    });
+    chooseFile(responder, file);
     responder.answerYes(); // the refusal
     preview.btnXls->click();
     ASSERT_EQ(responder.shown().size(), 2u);
