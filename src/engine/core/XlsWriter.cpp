@@ -19,6 +19,7 @@ constexpr quint16 kEof = 0x000A;
 constexpr quint16 kCodePage = 0x0042;
 constexpr quint16 kWindow1 = 0x003D;
 constexpr quint16 kFont = 0x0031;
+constexpr quint16 kFormat = 0x041E;
 constexpr quint16 kXf = 0x00E0;
 constexpr quint16 kStyle = 0x0293;
 constexpr quint16 kBoundSheet = 0x0085;
@@ -31,8 +32,11 @@ constexpr quint16 kLabelSst = 0x00FD;
 constexpr quint16 kNumber = 0x0203;
 
 constexpr int kMaxRecordBody = 8224;
-// Index of the one cell format, after the 15 style formats every workbook carries.
+// Index of the general cell format, after the 15 style formats every workbook carries; the
+// formats of numbers with fixed decimals follow it.
 constexpr quint16 kCellXf = 15;
+// The first number format index a workbook may define itself.
+constexpr quint16 kFirstCustomFormat = 164;
 // A stream shorter than this would belong in the compound file's mini stream.
 constexpr qsizetype kMiniStreamCutoff = 4096;
 
@@ -131,11 +135,11 @@ QByteArray font()
     return body;
 }
 
-QByteArray xf(quint16 fontIndex, bool style, quint8 usedAttributes)
+QByteArray xf(quint16 fontIndex, bool style, quint8 usedAttributes, quint16 numberFormat = 0)
 {
     QByteArray body;
     putU16(body, fontIndex);
-    putU16(body, 0);                       // "General"
+    putU16(body, numberFormat);            // 0: "General"
     putU16(body, style ? 0xFFF5 : 0x0001); // locked; a style has no parent, a cell the Normal style
     putU8(body, 0x20);                     // bottom aligned
     putU8(body, 0);
@@ -144,6 +148,21 @@ QByteArray xf(quint16 fontIndex, bool style, quint8 usedAttributes)
     putU32(body, 0); // no borders
     putU32(body, 0);
     putU16(body, 0x20C0); // automatic pattern colours
+    return body;
+}
+
+QString numberFormatCode(int decimals)
+{
+    return decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
+}
+
+QByteArray numberFormat(quint16 index, const QString &code)
+{
+    QByteArray body;
+    putU16(body, index);
+    putU16(body, quint16(code.size()));
+    putU8(body, 0x01);
+    putUtf16(body, code);
     return body;
 }
 
@@ -362,9 +381,11 @@ void XlsWriter::setText(int row, int column, const QString &text)
     add({row, column, true, 0, 0.0, value});
 }
 
-void XlsWriter::setNumber(int row, int column, double value)
+void XlsWriter::setNumber(int row, int column, double value, int decimals)
 {
-    add({row, column, false, 0, value, QString()});
+    if (decimals != kGeneral && (decimals < 0 || decimals > kMaxDecimals))
+        throw std::invalid_argument("number of decimals outside the cell formats");
+    add({row, column, false, 0, value, QString(), decimals});
 }
 
 QByteArray XlsWriter::toBytes() const
@@ -403,6 +424,20 @@ QByteArray XlsWriter::toBytes() const
         ++references;
     }
 
+    // One number format and one cell format for each number of decimals the cells show.
+    std::vector<int> decimalsUsed;
+    for (const Cell *cell : written)
+        if (!cell->isText && cell->decimals != kGeneral)
+            decimalsUsed.push_back(cell->decimals);
+    std::sort(decimalsUsed.begin(), decimalsUsed.end());
+    decimalsUsed.erase(std::unique(decimalsUsed.begin(), decimalsUsed.end()), decimalsUsed.end());
+    const auto cellXf = [&](const Cell &cell) {
+        if (cell.isText || cell.decimals == kGeneral)
+            return kCellXf;
+        const auto at = std::lower_bound(decimalsUsed.begin(), decimalsUsed.end(), cell.decimals);
+        return quint16(kCellXf + 1 + (at - decimalsUsed.begin()));
+    };
+
     QByteArray stream;
     putRecord(stream, kBof, bof(0x0005));
     QByteArray codePage;
@@ -412,11 +447,15 @@ QByteArray XlsWriter::toBytes() const
     // Four fonts: spreadsheet programs expect the default styles' fonts 0 to 3 to exist.
     for (int i = 0; i < 4; ++i)
         putRecord(stream, kFont, font());
-    // The 15 built-in style formats, then the one cell format.
+    for (std::size_t i = 0; i < decimalsUsed.size(); ++i)
+        putRecord(stream, kFormat, numberFormat(quint16(kFirstCustomFormat + i), numberFormatCode(decimalsUsed[i])));
+    // The 15 built-in style formats, then the general cell format and those of the numbers.
     putRecord(stream, kXf, xf(0, true, 0x00));
     for (int i = 1; i < 15; ++i)
         putRecord(stream, kXf, xf(i <= 2 ? 1 : i <= 4 ? 2 : 0, true, 0xF4));
     putRecord(stream, kXf, xf(0, false, 0x00));
+    for (std::size_t i = 0; i < decimalsUsed.size(); ++i)
+        putRecord(stream, kXf, xf(0, false, 0x04, quint16(kFirstCustomFormat + i))); // its own number format
     QByteArray normalStyle;
     putU16(normalStyle, 0x8000); // built-in style, format 0
     putU8(normalStyle, 0);       // "Normal"
@@ -451,7 +490,7 @@ QByteArray XlsWriter::toBytes() const
         QByteArray body;
         putU16(body, quint16(cell.row));
         putU16(body, quint16(cell.column));
-        putU16(body, kCellXf);
+        putU16(body, cellXf(cell));
         if (cell.isText) {
             putU32(body, cellString[i]);
             putRecord(stream, kLabelSst, body);
@@ -483,6 +522,18 @@ void XlsWriter::save(const QString &fileName) const
         fail();
     if (!file.commit())
         fail();
+}
+
+QString XlsSizeProblem(const QString &what, qint64 rows, int maxRows, qint64 columns)
+{
+    if (columns > XlsWriter::kMaxColumns)
+        return QStringLiteral("%1有 %2 列，超出 .xls 工作表的上限 %3 列")
+            .arg(what)
+            .arg(columns)
+            .arg(XlsWriter::kMaxColumns);
+    if (rows > maxRows)
+        return QStringLiteral("%1有 %2 行，超出 .xls 工作表的上限 %3 行").arg(what).arg(rows).arg(maxRows);
+    return {};
 }
 
 QString XlsSheetName(const QString &name)

@@ -882,16 +882,21 @@ QString formatProblem(QStringView pattern)
     return {};
 }
 
-QString expandText(const QString &textWithParts, const ExpressionContext &context, const QString &format)
+QString expandText(const QString &textWithParts, const ExpressionContext &context, const QString &format,
+                   std::optional<ShownNumber> *shownNumber)
 {
     if (const QString problem = formatProblem(format); !problem.isEmpty())
         throw ExpressionError(problem);
     const auto parts = partsOf(textWithParts);
     const bool datePattern = isDatePattern(format);
     QString result;
+    int expressions = 0;
+    bool blankLiterals = true;
+    ReportValue last;
     for (const TextPart &part : *parts) {
         if (!part.expression) {
             result += part.literal;
+            blankLiterals = blankLiterals && part.literal.trimmed().isEmpty();
             continue;
         }
         const ReportValue value = part.expression->evaluate(context);
@@ -901,6 +906,23 @@ QString expandText(const QString &textWithParts, const ExpressionContext &contex
             result += value.toDateTime().toString(format);
         else
             result += value.toText();
+        ++expressions;
+        last = value;
+    }
+    if (shownNumber) {
+        shownNumber->reset();
+        const bool numberFormat = !format.isEmpty() && !datePattern;
+        const std::optional<Decimal> number = last.toDecimal();
+        if (expressions == 1 && blankLiterals && number && (last.type() == ReportValue::Type::Number || numberFormat)) {
+            // Both a number's text and its format show "[-]digits[.digits]".
+            const QString shown = result.trimmed();
+            const qsizetype dot = shown.indexOf(u'.');
+            const int decimals = dot < 0 ? 0 : int(shown.size() - dot - 1);
+            // A text keeps what a number could not show: leading zeros, a sign, more decimals.
+            if (last.type() == ReportValue::Type::Number ||
+                number->format(QStringLiteral("0.") + QString(decimals, u'0')) == shown)
+                *shownNumber = ShownNumber{*number, decimals};
+        }
     }
     return result;
 }

@@ -112,12 +112,22 @@ private:
     int m_terms = 0;
 };
 
+// A text that shows one number and nothing else: the number and the decimals it shows.
+struct ShownNumber {
+    Decimal value;
+    int decimals = 0;
+};
+
 // The text of a template text object with every [expression] part replaced by its value; "[[" is
 // a literal "[". With a format, a part's number (pattern "0.00") or date (a pattern with y, M or
 // d) is shown with it, every other value as ReportValue::toText(). A text is parsed once and kept
 // for the next call. Throws ExpressionError as parse() and evaluate() do, for a part without its
 // closing "]", and for a format formatProblem() refuses.
-QString expandText(const QString &textWithParts, const ExpressionContext &context, const QString &format = {});
+// shownNumber, when given, is set when the text is one part between blanks whose value is a
+// number, or a text that a number format shows as it is ("15.40" under "0.00", not "007"), and
+// reset otherwise.
+QString expandText(const QString &textWithParts, const ExpressionContext &context, const QString &format = {},
+                   std::optional<ShownNumber> *shownNumber = nullptr);
 
 // Why a display pattern cannot be used ("格式超过 256 个字符"); empty when it can.
 QString formatProblem(QStringView pattern);

@@ -262,10 +262,10 @@ private:
             throw TemplateError(QStringLiteral("%1 的表达式“%2”：%3").arg(where, excerpt(expression), e.message()));
         }
     }
-    QString expand(const TemplateObject &object) const
+    QString expand(const TemplateObject &object, std::optional<ShownNumber> *shownNumber = nullptr) const
     {
         try {
-            return expandText(object.text, m_context, object.format);
+            return expandText(object.text, m_context, object.format, shownNumber);
         } catch (const ExpressionError &e) {
             throw TemplateError(QStringLiteral("对象 %1 的表达式“%2”：%3")
                                     .arg(object.name.isEmpty() ? QStringLiteral("(未命名)") : excerpt(object.name),
@@ -319,7 +319,7 @@ private:
             item.text.clear();
             if (o.kind == TemplateObject::Kind::Text) {
                 if (!empty)
-                    item.text = expand(o);
+                    item.text = expand(o, &item.number);
                 // Frames that reach the band's foot reach its grown foot too.
                 if (std::abs(o.rect.bottom() - band.height) < 0.01)
                     item.rect.setBottom(y + height);

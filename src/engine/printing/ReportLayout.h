@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/printing/ReportExpression.h"
 #include "engine/printing/ReportJob.h"
 #include "engine/printing/ReportTemplate.h"
 
@@ -8,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-class ReportValue;
+#include <optional>
 
 // The font of a template object.
 QFont qFontOf(const TemplateFont &font);
@@ -19,6 +20,9 @@ struct PageItem {
     TemplateObject::Kind kind = TemplateObject::Kind::Text;
     QRectF rect;
     QString text; // text objects: what prints; barcodes: their data
+    // A text object that shows one number and nothing else: that number, which an export writes
+    // as a number rather than as its text.
+    std::optional<ShownNumber> number;
     TemplateFont font;
     int alignment = 0x81;
     bool wordWrap = false;

@@ -11,8 +11,10 @@
 #include <QPdfWriter>
 #include <QTextStream>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 namespace ReportRenderer {
 
@@ -44,6 +46,72 @@ QList<QStringList> textRows(const PreparedPage &page)
         result << row;
     }
     return result;
+}
+
+// Objects whose left edges (tops) lie within this of the first of them share a column (row) of
+// a worksheet, millimetres.
+constexpr double kSameEdge = 0.5;
+
+// The edges in ascending order, as the first edge of each group that lies within kSameEdge.
+std::vector<double> edgeGroups(std::vector<double> edges)
+{
+    std::sort(edges.begin(), edges.end());
+    std::vector<double> groups;
+    for (const double edge : edges)
+        if (groups.empty() || edge - groups.back() > kSameEdge)
+            groups.push_back(edge);
+    return groups;
+}
+
+int groupOf(const std::vector<double> &groups, double edge)
+{
+    return int(std::upper_bound(groups.begin(), groups.end(), edge) - groups.begin()) - 1;
+}
+
+struct SheetCell {
+    QString text;
+    std::optional<ShownNumber> number;
+};
+using SheetRow = std::map<int, SheetCell>; // by column
+
+// The report as worksheet rows: every text object in the column of its left edge among those of
+// all the report's text objects, so each value stays under its header and a blank stays a blank
+// cell; rows from the tops of the objects, page after page; rows with nothing to show left out.
+std::vector<SheetRow> sheetRows(const PreparedReport &report, int &columns)
+{
+    std::vector<double> lefts;
+    for (const PreparedPage &page : report.pages)
+        for (const PageItem &item : page.items)
+            if (item.kind == TemplateObject::Kind::Text)
+                lefts.push_back(item.rect.left());
+    const std::vector<double> columnEdges = edgeGroups(std::move(lefts));
+    columns = int(columnEdges.size());
+
+    std::vector<SheetRow> rows;
+    for (const PreparedPage &page : report.pages) {
+        std::vector<double> tops;
+        for (const PageItem &item : page.items)
+            if (item.kind == TemplateObject::Kind::Text)
+                tops.push_back(item.rect.top());
+        const std::vector<double> rowEdges = edgeGroups(std::move(tops));
+        std::vector<SheetRow> pageRows(rowEdges.size());
+        for (const PageItem &item : page.items) {
+            if (item.kind != TemplateObject::Kind::Text || item.text.trimmed().isEmpty())
+                continue;
+            SheetCell &cell =
+                pageRows[std::size_t(groupOf(rowEdges, item.rect.top()))][groupOf(columnEdges, item.rect.left())];
+            if (cell.text.isEmpty()) {
+                cell = SheetCell{item.text, item.number};
+            } else { // objects overlapping in one cell share it as text
+                cell.text += QLatin1Char(' ') + item.text;
+                cell.number.reset();
+            }
+        }
+        for (SheetRow &row : pageRows)
+            if (!row.empty())
+                rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 } // namespace
@@ -210,14 +278,19 @@ void writeRtf(const PreparedReport &report, const QString &file)
 
 void writeXls(const PreparedReport &report, const QString &file)
 {
+    int columns = 0;
+    const std::vector<SheetRow> rows = sheetRows(report, columns);
+    const QString problem = XlsSizeProblem(QStringLiteral("报表"), qint64(rows.size()), XlsWriter::kMaxRows, columns);
+    if (!problem.isEmpty())
+        fail(problem);
     XlsWriter writer(QStringLiteral("Report"));
-    int r = 0;
-    for (const PreparedPage &page : report.pages)
-        for (const QStringList &row : textRows(page)) {
-            for (int c = 0; c < row.size() && c < XlsWriter::kMaxColumns; ++c)
-                writer.setText(r, c, row[c]);
-            if (++r >= XlsWriter::kMaxRows)
-                break;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (const auto &[column, cell] : rows[r]) {
+            if (cell.number)
+                writer.setNumber(int(r), column, double(cell.number->value.units()) / double(Decimal::kUnit),
+                                 cell.number->decimals);
+            else
+                writer.setText(int(r), column, cell.text);
         }
     writer.save(file);
 }

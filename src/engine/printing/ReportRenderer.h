@@ -28,9 +28,14 @@ bool paintPages(const PreparedReport &report, QPagedPaintDevice &device, double 
 void writePdf(const PreparedReport &report, const QString &file);
 // One JPEG a page: the file name itself for one page, else name_1.jpg, name_2.jpg, ...
 QStringList writeJpeg(const PreparedReport &report, const QString &file);
-// The texts of every page in reading order, as a table per page (HTML) or rows (RTF, workbook).
+// The texts of every page in reading order, as a table per page (HTML) or rows (RTF).
 void writeHtml(const PreparedReport &report, const QString &file);
 void writeRtf(const PreparedReport &report, const QString &file);
+// One worksheet, page after page: a row for each height at which text objects show something,
+// a column for each left edge of the report's text objects, so every value stands under its
+// header and a blank stays a blank cell; a text showing one number is a number cell showing
+// its decimals. A report with more rows or columns than a sheet holds is refused before the
+// file is touched ("报表有 70000 行，超出 .xls 工作表的上限 65536 行").
 void writeXls(const PreparedReport &report, const QString &file);
 
 } // namespace ReportRenderer

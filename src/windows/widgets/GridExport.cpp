@@ -60,13 +60,11 @@ void writeGrid(const QTableView &grid, XlsWriter &writer)
             columns.push_back(logical);
     }
     const int rows = model.rowCount(root);
-    // Refused rather than cut short: a file missing rows or columns would pass for complete.
-    if (columns.size() > std::size_t(XlsWriter::kMaxColumns))
-        fail(QStringLiteral("表格有 %1 列，超出 .xls 工作表的上限 %2 列")
-                 .arg(columns.size())
-                 .arg(XlsWriter::kMaxColumns));
-    if (rows > XlsWriter::kMaxRows - 1)
-        fail(QStringLiteral("表格有 %1 行，超出 .xls 工作表的上限 %2 行").arg(rows).arg(XlsWriter::kMaxRows - 1));
+    // The first row holds the captions.
+    const QString problem =
+        XlsSizeProblem(QStringLiteral("表格"), rows, XlsWriter::kMaxRows - 1, qint64(columns.size()));
+    if (!problem.isEmpty())
+        fail(problem);
 
     for (std::size_t i = 0; i < columns.size(); ++i)
         writer.setText(0, int(i), model.headerData(columns[i], Qt::Horizontal, Qt::DisplayRole).toString());

@@ -350,6 +350,43 @@ TEST(ReportExpression, ExpandTextReplacesEveryPart)
     EXPECT_THROW(expandText(QStringLiteral("a []"), context), ExpressionError);
 }
 
+// What an export writes as a number: a text showing one number and nothing else.
+TEST(ReportExpression, ExpandTextNamesTheNumberATextShowsAlone)
+{
+    FakeContext context;
+    context.variables.insert(QStringLiteral("price"), ReportValue(QStringLiteral("15.40")));
+    context.variables.insert(QStringLiteral("code"), ReportValue(QStringLiteral("007")));
+    const struct {
+        const char *text;
+        const char *format;
+        std::optional<ShownNumber> expected;
+    } cases[] = {
+        {"[从表.SPPRICE]", "", ShownNumber{dec("1.5"), 1}},
+        {" [从表.SPPRICE] ", "0.00", ShownNumber{dec("1.5"), 2}},
+        {"[从表.SPQTY * 1.2345]", "0.", ShownNumber{dec("2.469"), 0}},
+        {"[Line#]", "", ShownNumber{dec("7"), 0}},
+        // A text counts only under a number format and only when that shows it as it is.
+        {"[PRICE]", "0.00", ShownNumber{dec("15.4"), 2}},
+        {"[PRICE]", "", std::nullopt},
+        {"[CODE]", "0", std::nullopt},
+        {"[PRICE]", "yyyy-MM-dd", std::nullopt},
+        {"¥[从表.SPPRICE]", "0.00", std::nullopt},
+        {"[从表.SPPRICE][从表.SPQTY]", "", std::nullopt},
+        {"[主表.DDATE]", "0.00", std::nullopt},
+        {"[NOTHING]", "0.00", std::nullopt},
+        {"12.5", "0.00", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        std::optional<ShownNumber> shown = ShownNumber{}; // reset when the text shows no number
+        expandText(QString::fromUtf8(c.text), context, QString::fromUtf8(c.format), &shown);
+        EXPECT_EQ(shown.has_value(), c.expected.has_value()) << c.text << " " << c.format;
+        if (shown && c.expected) {
+            EXPECT_EQ(shown->value, c.expected->value) << c.text << " " << c.format;
+            EXPECT_EQ(shown->decimals, c.expected->decimals) << c.text << " " << c.format;
+        }
+    }
+}
+
 TEST(ReportExpression, UserFunctionsGetTheirArgumentsAndUnknownNamesAreErrors)
 {
     const FakeContext context;

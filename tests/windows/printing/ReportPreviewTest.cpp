@@ -1,5 +1,7 @@
 #include "windows/printing/ReportPreview.h"
 
+#include "engine/core/XlsWriter.h"
+
 #include "support/ScriptedResponder.h"
 
 #include <QFileDialog>
@@ -25,6 +27,16 @@ PreparedReport pages(int count)
     return report;
 }
 
+// The export's file dialog picks that file.
+void chooseFile(ScriptedResponder &responder, const QString &file)
+{
+    responder.answerBy([file](QDialog &dialog) {
+        auto &files = dynamic_cast<QFileDialog &>(dialog);
+        files.selectFile(file);
+        static_cast<QDialog &>(files).accept();
+    });
+}
+
 TEST(ReportPreview, PagesTurnAndAnExportOrACancelledPrintIsNoPrint)
 {
     TfrmReportPreview preview(pages(3), {}, TemplatePage{});
@@ -42,11 +54,7 @@ TEST(ReportPreview, PagesTurnAndAnExportOrACancelledPrintIsNoPrint)
     const QString file = dir.filePath(QStringLiteral("out.pdf"));
     {
         ScriptedResponder responder;
-        responder.answerBy([&](QDialog &dialog) {
-            auto &files = dynamic_cast<QFileDialog &>(dialog);
-            files.selectFile(file);
-            static_cast<QDialog &>(files).accept();
-        });
+        chooseFile(responder, file);
         responder.answerYes(); // "已成功导出到：…"
         preview.btnPdf->click();
         ASSERT_EQ(responder.shown().size(), 2u);
@@ -59,6 +67,36 @@ TEST(ReportPreview, PagesTurnAndAnExportOrACancelledPrintIsNoPrint)
         preview.btnPrint->click();
     }
     EXPECT_FALSE(preview.printed());
+}
+
+TEST(ReportPreview, AnExcelExportOfMoreRowsThanASheetHoldsIsRefusedInWords)
+{
+    PreparedReport report;
+    report.pageSize = {100, 100};
+    // The preview paints the first page only.
+    for (const int count : {1, XlsWriter::kMaxRows}) {
+        PreparedPage rows;
+        for (int row = 0; row < count; ++row) {
+            PageItem item;
+            item.rect = {10, row * 2.0, 80, 1};
+            item.text = QStringLiteral("r%1").arg(row);
+            rows.items << item;
+        }
+        report.pages << rows;
+    }
+    TfrmReportPreview preview(report, {}, TemplatePage{});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.xls"));
+    ScriptedResponder responder;
+    chooseFile(responder, file);
+    responder.answerYes(); // the refusal
+    preview.btnXls->click();
+    ASSERT_EQ(responder.shown().size(), 2u);
+    EXPECT_EQ(responder.shown()[1].kind, MsgKind::Error);
+    EXPECT_EQ(responder.shown()[1].title, QString::fromUtf8("错误提示"));
+    EXPECT_EQ(responder.shown()[1].text,
+              QString::fromUtf8("导出失败：报表有 65537 行，超出 .xls 工作表的上限 65536 行"));
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 } // namespace
