@@ -9,7 +9,6 @@
 
 #include "BenchAccountSet.h"
 
-#include "engine/core/Clock.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Decimal.h"
 #include "engine/documents/BillApproval.h"
@@ -45,40 +44,13 @@ constexpr int kChildStartMs = 30000;
 constexpr int kReadyMs = 120000;
 constexpr int kGfixMs = 300000;
 
+// 200 lines of the goods SP00001 to SP00200.
 Bill soakDelivery()
 {
-    Bill record;
-    record.header.setDate(QStringLiteral("DDATE"), Clock::today());
-    record.header.setText(QStringLiteral("CUSCODE"), QStringLiteral("KH001"));
-    record.header.setText(QStringLiteral("CUSNAME"), QStringLiteral("客户1"));
-    record.header.setText(QStringLiteral("CKNAME"), kWarehouse);
-    record.header.setText(QStringLiteral("BILLMAN"), QStringLiteral("经手人"));
-    for (int i = 0; i < kLines; ++i) {
-        const int g = i + 1;
-        const Decimal q = Decimal::fromInt(1 + i % 7);
-        const Decimal p = Decimal::fromInt(10 + g % 50);
-        BillRow line;
-        line.set(QStringLiteral("SH"), i + 1);
-        line.setText(QStringLiteral("SPCODE"), QStringLiteral("SP%1").arg(g, 5, 10, QLatin1Char('0')));
-        line.setText(QStringLiteral("SPNAME"), QStringLiteral("商品%1").arg(g));
-        line.setText(QStringLiteral("SPKG"), QStringLiteral("规格%1").arg(g % 17));
-        line.setText(QStringLiteral("SPDW"), QStringLiteral("个"));
-        line.setText(QStringLiteral("SPSN"), QStringLiteral("69%1").arg(g, 11, 10, QLatin1Char('0')));
-        line.setText(QStringLiteral("SPPINPAI"), QStringLiteral("品牌%1").arg(g % 9));
-        line.setText(QStringLiteral("SPCOLOR"), QStringLiteral("色%1").arg(g % 5));
-        line.setDecimal(QStringLiteral("SPQTY"), q);
-        line.setDecimal(QStringLiteral("SPPRICE"), p);
-        line.setDecimal(QStringLiteral("JK"), Decimal::fromInt(1));
-        line.setDecimal(QStringLiteral("JKPRICE"), p);
-        line.setDecimal(QStringLiteral("SPMONEY"), q * p);
-        line.setText(QStringLiteral("SPNOTE"), QString());
-        line.setDecimal(QStringLiteral("SPINPRICE"), Decimal::fromInt(8 + g % 50));
-        line.setDecimal(QStringLiteral("SPINMONEY"), q * Decimal::fromInt(8 + g % 50));
-        record.lines << line;
-    }
-    record.header.setDecimal(QStringLiteral("YHMONEY"), Decimal());
-    record.header.setDecimal(QStringLiteral("WLMONEY"), Decimal());
-    return record;
+    QList<int> goods;
+    for (int g = 1; g <= kLines; ++g)
+        goods << g;
+    return deliveryOfGoods(goods);
 }
 
 // ---- The child: approves and un-approves until it is killed. Prints "ready" once it holds a
@@ -141,9 +113,8 @@ QString validate(const QString &file)
 {
     QProcess gfix;
     gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(QStringLiteral(VELMO_GFIX),
-               {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"), QStringLiteral("-user"),
-                QStringLiteral("SYSDBA"), file});
+    gfix.start(QStringLiteral(VELMO_GFIX), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"),
+                                            QStringLiteral("-user"), QStringLiteral("SYSDBA"), file});
     if (!gfix.waitForFinished(kGfixMs))
         return QStringLiteral("gfix did not finish: ") + gfix.errorString();
     const QString output = QString::fromLocal8Bit(gfix.readAll()).trimmed();

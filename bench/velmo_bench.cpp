@@ -379,45 +379,10 @@ int stockMismatches(Tdm &dm)
 
 Bill benchDelivery()
 {
-    Bill record;
-    record.header.setDate(QStringLiteral("DDATE"), Clock::today());
-    record.header.setText(QStringLiteral("CUSCODE"), QStringLiteral("KH001"));
-    record.header.setText(QStringLiteral("CUSNAME"), QStringLiteral("客户1"));
-    record.header.setText(QStringLiteral("CKNAME"), QStringLiteral("仓库1"));
-    record.header.setText(QStringLiteral("BILLMAN"), QStringLiteral("经手人"));
-    Decimal qty, money;
-    for (int i = 0; i < kLinesPerBenchDelivery; ++i) {
-        const int g = (i * 23) % kGoods + 1;
-        const Decimal q = Decimal::fromInt(1 + i % 7);
-        const Decimal p = Decimal::fromInt(10 + g % 50);
-        const Decimal cost = Decimal::fromInt(8 + g % 50);
-        BillRow line;
-        line.set(QStringLiteral("SH"), i + 1);
-        line.setText(QStringLiteral("SPCODE"), QStringLiteral("SP%1").arg(g, 5, 10, QLatin1Char('0')));
-        line.setText(QStringLiteral("SPNAME"), QStringLiteral("商品%1").arg(g));
-        line.setText(QStringLiteral("SPKG"), QStringLiteral("规格%1").arg(g % 17));
-        line.setText(QStringLiteral("SPDW"), QStringLiteral("个"));
-        line.setText(QStringLiteral("SPSN"), QStringLiteral("69%1").arg(g, 11, 10, QLatin1Char('0')));
-        line.setText(QStringLiteral("SPPINPAI"), QStringLiteral("品牌%1").arg(g % 9));
-        line.setText(QStringLiteral("SPCOLOR"), QStringLiteral("色%1").arg(g % 5));
-        line.setDecimal(QStringLiteral("SPQTY"), q);
-        line.setDecimal(QStringLiteral("SPPRICE"), p);
-        line.setDecimal(QStringLiteral("JK"), Decimal::fromInt(1));
-        line.setDecimal(QStringLiteral("JKPRICE"), p);
-        line.setDecimal(QStringLiteral("SPMONEY"), q * p);
-        line.setText(QStringLiteral("SPNOTE"), QString());
-        line.setDecimal(QStringLiteral("SPINPRICE"), cost);
-        line.setDecimal(QStringLiteral("SPINMONEY"), q * cost);
-        record.lines << line;
-        qty += q;
-        money += q * p;
-    }
-    record.header.setDecimal(QStringLiteral("BILLQTY"), qty);
-    record.header.setDecimal(QStringLiteral("BILLMONEY"), money);
-    record.header.setDecimal(QStringLiteral("YHMONEY"), Decimal());
-    record.header.setDecimal(QStringLiteral("YSMONEY"), money);
-    record.header.setDecimal(QStringLiteral("WLMONEY"), Decimal());
-    return record;
+    QList<int> goods;
+    for (int i = 0; i < kLinesPerBenchDelivery; ++i)
+        goods << (i * 23) % kGoods + 1;
+    return deliveryOfGoods(goods);
 }
 
 // What the entry form does on 保存 and then 审核 of a new delivery: it checks the goods codes,
