@@ -4,6 +4,7 @@
 #include "engine/core/DbConnection.h"
 #include "engine/core/ExclusiveFileLock.h"
 #include "engine/core/FbzStream.h"
+#include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/SqlStatement.h"
@@ -203,6 +204,33 @@ QString cloudDownloadName(const QString &folder, const QString &setName, const Q
 bool isFbz(const QString &path)
 {
     return QFileInfo(path).suffix().toLower() == QLatin1String("fbz");
+}
+
+QString newestBackup(const QString &appPath, const QString &setName)
+{
+    Settings settings;
+    SettingsFile::read(IniFile(SettingsFile::path(appPath)), appPath, settings);
+    QStringList folders{defaultBackupFolder(appPath)};
+    const QString autoDir = settings.AutoDir.trimmed();
+    if (!autoDir.isEmpty() && QFileInfo(autoDir).isDir())
+        folders << autoDir;
+    const QString cloudPrefix = QStringLiteral("DBK_");
+    const QString ownCloudPrefix = cloudPrefix + setName + QStringLiteral("_Dbak");
+    QFileInfo newest;
+    for (const QString &folder : folders) {
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Time);
+        for (const QFileInfo &file : files) {
+            if (!isFbz(file.fileName()))
+                continue;
+            if (file.fileName().startsWith(cloudPrefix, Qt::CaseInsensitive) &&
+                !file.fileName().startsWith(ownCloudPrefix, Qt::CaseInsensitive))
+                continue;
+            if (!newest.exists() || file.lastModified() > newest.lastModified())
+                newest = file;
+            break; // the folder's list is newest first
+        }
+    }
+    return newest.exists() ? newest.absoluteFilePath() : QString();
 }
 
 Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QString &fbzFile,

@@ -51,6 +51,11 @@ QString exitCopyName(const QString &folder, const QDateTime &now);
 QString cloudDownloadName(const QString &folder, const QString &setName, const QDateTime &now);
 // Whether a file is a ".fbz" (the extension compared without regard to case).
 bool isFbz(const QString &path);
+// The newest backup of the account set setName of the program folder appPath, or empty: the
+// ".fbz" changed last in the exit backup's folder ("AutoDir" of SysSet.ini) and in appPath +
+// "Backup". Only ".fbz" files count, since each is written whole or not at all (a copy left by a
+// backup that was cut short is not); a cloud download of another account set is not one.
+QString newestBackup(const QString &appPath, const QString &setName);
 
 // ---- Work. It may run on a thread of its own: dm's connection is closed and reopened on dm's
 // thread, which must then be running its event loop.

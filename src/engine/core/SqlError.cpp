@@ -44,5 +44,8 @@ SqlError::Kind SqlError::classify(const QString &message, const QString &nativeC
                               "Error writing data to the connection", "connection shutdown",
                               "Unable to complete network request", "invalid database handle"}))
         return Kind::LostConnection;
+    // Raised on reading a damaged page or record; the SQLCODE (-902) covers far more.
+    if (containsAny(message, {"internal Firebird consistency check", "database file appears corrupt"}))
+        return Kind::Damaged;
     return Kind::Other;
 }

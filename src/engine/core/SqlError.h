@@ -15,6 +15,7 @@ public:
         LostConnection, // the connection to the database went away
         Conflict,       // another transaction holds or has changed the row (lock or update conflict, deadlock)
         UniqueKey,      // a primary or unique key already holds the value
+        Damaged,        // the engine found the file's pages or records inconsistent
     };
 
     explicit SqlError(const QString &message, Kind kind = Kind::Other)

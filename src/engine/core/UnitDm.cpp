@@ -47,13 +47,20 @@ Tdm::~Tdm()
 bool Tdm::DataModuleCreate()
 {
     Settings &g = globals();
+    m_damaged = false;
+    const auto tell = [this](const QString &message) {
+        if (m_damaged && onDamaged)
+            onDamaged(message);
+        else if (onError)
+            onError(message);
+        else
+            std::cerr << message.toStdString() << std::endl;
+    };
     try {
         connectByMode();
     } catch (const SqlError &e) {
-        if (onError)
-            onError(e.message());
-        else
-            std::cerr << e.what() << std::endl;
+        m_damaged = e.kind() == SqlError::Kind::Damaged;
+        tell(e.message());
         if (onConnectFailed && (g.DBType == 929 || g.DBType == 912))
             onConnectFailed(g.DBType);
         return false;
@@ -61,12 +68,13 @@ bool Tdm::DataModuleCreate()
     try {
         InitVar();
     } catch (const std::exception &e) {
-        // Start-up goes on with the settings read so far.
-        const QString message = QString::fromStdString(e.what());
-        if (onError)
-            onError(message);
-        else
-            std::cerr << e.what() << std::endl;
+        // Start-up goes on with the settings read so far, unless the file is damaged: then every
+        // later statement may meet the damage too.
+        const auto *sql = dynamic_cast<const SqlError *>(&e);
+        m_damaged = sql && sql->kind() == SqlError::Kind::Damaged;
+        tell(errorText(e));
+        if (m_damaged)
+            return false;
     }
     return true;
 }
@@ -127,7 +135,7 @@ void Tdm::connect(const DbParams &params, const QString &failurePrefix)
     try {
         DbConnection::open(m_connectionName, params);
     } catch (const SqlError &e) {
-        throw SqlError(failurePrefix + e.message());
+        throw SqlError(failurePrefix + e.message(), e.kind());
     }
     m_connected = true;
     m_appNoOps = 0;

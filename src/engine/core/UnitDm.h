@@ -52,8 +52,11 @@ public:
 
     // Connects by the mode in globals().DBType and loads the settings. On a failed connection
     // it shows the error, lets onConnectFailed open the mode's settings window, and returns
-    // false: the program must end.
+    // false: the program must end. A file the engine finds damaged while it is opened or its
+    // settings are read also returns false, with isDamaged() set and the error told through
+    // onDamaged when that is set.
     bool DataModuleCreate();
+    bool isDamaged() const { return m_damaged; }
     void DataModuleDestroy();
 
     // (Re)connect in one mode; throw SqlError with the mode's failure text on failure.
@@ -144,6 +147,8 @@ public:
     std::function<void(const QString &step)> onLoadStep;
     // Shows a failure to the user (set by the shell to its error box; the default writes to stderr).
     std::function<void(const QString &message)> onError;
+    // Told instead of onError when DataModuleCreate finds the file damaged (the shell offers a backup).
+    std::function<void(const QString &message)> onDamaged;
 
     // ---- Changes of master tables, so every open tree, list and picker shows them at once.
     // A store calls announceChange after it changed rows of a table: keys are the key values of
@@ -202,6 +207,7 @@ private:
     bool m_offline = false;
     bool m_connected = false;
     bool m_fileHeld = false;
+    bool m_damaged = false;
 };
 
 // The program's one data module, or nullptr before it exists.

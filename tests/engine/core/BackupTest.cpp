@@ -2,8 +2,11 @@
 #include "engine/core/DbConnection.h"
 #include "engine/core/DbTransaction.h"
 #include "engine/core/FbzStream.h"
+#include "engine/core/IniFile.h"
+#include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
+#include "support/DamagedAccountSet.h"
 #include "support/DmTest.h"
 
 #include <QBuffer>
@@ -170,6 +173,47 @@ TEST(BackupNames, MenuExitAndCloudNames)
     }
 }
 
+TEST(BackupNames, TheNewestBackupIsTheLastWholeBackupOfTheAccountSet)
+{
+    const QDateTime day(QDate(2024, 3, 5), QTime(7, 0));
+    const struct {
+        const char *what;
+        QList<std::pair<const char *, int>> files; // path under the program folder, minutes after day
+        const char *newest;                        // empty: none
+    } cases[] = {
+        {"no backup", {{"Backup/notes.txt", 9}}, ""},
+        {"the later of two", {{"Backup/a.fbz", 1}, {"Backup/b.FBZ", 2}}, "Backup/b.FBZ"},
+        {"a plain copy may be one cut short", {{"Backup/a.fbz", 1}, {"Backup/b.FDB", 2}}, "Backup/a.fbz"},
+        {"another set's download",
+         {{"Backup/a.fbz", 1}, {"Backup/DBK_Other_Dbak20240305070500.fbz", 5}},
+         "Backup/a.fbz"},
+        {"its own download",
+         {{"Backup/a.fbz", 1}, {"Backup/DBK_Test_Dbak20240305070500.fbz", 5}},
+         "Backup/DBK_Test_Dbak20240305070500.fbz"},
+        {"the exit folder",
+         {{"Backup/a.fbz", 1}, {"exits/2024-03-05 07_03_00.fbz", 3}},
+         "exits/2024-03-05 07_03_00.fbz"},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const QString appPath = dir.path() + QLatin1Char('/');
+        QDir().mkpath(appPath + QStringLiteral("Backup"));
+        QDir().mkpath(appPath + QStringLiteral("exits"));
+        IniFile(SettingsFile::path(appPath))
+            .writeString(QLatin1String(SettingsFile::kSysSet), QStringLiteral("AutoDir"),
+                         appPath + QStringLiteral("exits"));
+        for (const auto &[name, minutes] : c.files) {
+            QFile file(appPath + QString::fromUtf8(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.what;
+            // Written out first: a write at the close would make it changed now.
+            ASSERT_TRUE(file.write("x") == 1 && file.flush()) << c.what;
+            ASSERT_TRUE(file.setFileTime(day.addSecs(minutes * 60), QFileDevice::FileModificationTime)) << c.what;
+        }
+        const QString expected = *c.newest ? appPath + QString::fromUtf8(c.newest) : QString();
+        EXPECT_EQ(AccountSetBackup::newestBackup(appPath, QStringLiteral("Test")), expected) << c.what;
+    }
+}
+
 TEST(BackupNames, TheExitFolderIsAutoDirOrTheProgramsBackupFolder)
 {
     QTemporaryDir dir;
@@ -280,6 +324,45 @@ TEST_F(AccountSetBackupTest, ARestoredBackupHoldsTheBackedUpRows)
     addWarehouse(QStringLiteral("四号库"));
     EXPECT_EQ(AccountSetBackup::restore(dm(), plainCopy, dbFile()), Outcome::Done);
     EXPECT_EQ(warehouses(), backedUp);
+}
+
+TEST_F(AccountSetBackupTest, ADamagedAccountSetIsFoundAtOpenAndItsNewestBackupRestoresIt)
+{
+    addWarehouse(QStringLiteral("一号库"));
+    const QStringList backedUp = warehouses();
+    const QString backup = backUp(QStringLiteral("month1"));
+    const int company = dm().scalar(QStringLiteral("SELECT RDB$RELATION_ID FROM RDB$RELATIONS "
+                                                   "WHERE RDB$RELATION_NAME = 'ZLCOMPANY'"))
+                            .toInt();
+    m_module.reset();
+    QString error;
+    ASSERT_TRUE(damageFirstRecord(dbFile(), company, &error)) << error.toStdString();
+
+    // Opened as at start-up: the file opens, the settings' first read meets the damage.
+    createModuleOnly();
+    QStringList damage;
+    dm().onDamaged = [&](const QString &message) { damage << message; };
+    EXPECT_FALSE(dm().DataModuleCreate());
+    EXPECT_TRUE(dm().isDamaged());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(damage.size(), 1);
+    EXPECT_TRUE(damage[0].contains(QStringLiteral("consistency check"))) << damage[0].toStdString();
+
+    EXPECT_EQ(AccountSetBackup::newestBackup(globals().sAppPath, globals().sDBName), backup);
+    EXPECT_EQ(AccountSetBackup::restore(dm(), backup, dbFile()), Outcome::Done);
+    EXPECT_TRUE(dm().DataModuleCreate());
+    EXPECT_FALSE(dm().isDamaged());
+    EXPECT_EQ(warehouses(), backedUp);
+
+    // A failure that is no damage is told as before.
+    m_module.reset();
+    ASSERT_TRUE(QFile::remove(dbFile()));
+    createModuleOnly();
+    dm().onDamaged = [&](const QString &message) { damage << message; };
+    EXPECT_FALSE(dm().DataModuleCreate());
+    EXPECT_FALSE(dm().isDamaged());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("账套文件不存在，不能启动应用程序！")});
+    EXPECT_EQ(damage.size(), 1);
 }
 
 TEST_F(AccountSetBackupTest, RunsOnAThreadOfItsOwnWhileTheConnectionIsReleasedOnItsOwnThread)

@@ -1,0 +1,58 @@
+#include "support/DamagedAccountSet.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace {
+
+// The on-disk structure (ODS 12) of the template's pages: 16-byte page header, then a data page's
+// sequence, relation, line count and its lines (offset, length); a record header's flags at 10
+// and, for a fragmented record, the fragment's page and line at 16 and 20.
+constexpr int kPageSize = 16384;
+constexpr char kDataPage = 5;
+constexpr int kRelationAt = 20;
+constexpr int kCountAt = 22;
+constexpr int kLinesAt = 24;
+constexpr int kFlagsAt = 10;
+constexpr int kFragmentPageAt = 16;
+constexpr int kFragmentLineAt = 20;
+constexpr quint16 kIncomplete = 8;
+constexpr int kFragmentHeaderSize = 22;
+
+} // namespace
+
+bool damageFirstRecord(const QString &file, int relationId, QString *error)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite)) {
+        *error = f.errorString();
+        return false;
+    }
+    for (qint64 page = 0; page * kPageSize < f.size(); ++page) {
+        if (!f.seek(page * kPageSize)) {
+            *error = f.errorString();
+            return false;
+        }
+        QByteArray bytes = f.read(kPageSize);
+        if (bytes.size() != kPageSize || bytes[0] != kDataPage ||
+            qFromLittleEndian<quint16>(bytes.constData() + kRelationAt) != relationId ||
+            qFromLittleEndian<quint16>(bytes.constData() + kCountAt) == 0)
+            continue;
+        const quint16 offset = qFromLittleEndian<quint16>(bytes.constData() + kLinesAt);
+        const quint16 length = qFromLittleEndian<quint16>(bytes.constData() + kLinesAt + 2);
+        if (length < kFragmentHeaderSize || offset + length > kPageSize)
+            continue;
+        char *record = bytes.data() + offset;
+        qToLittleEndian<quint16>(qFromLittleEndian<quint16>(record + kFlagsAt) | kIncomplete, record + kFlagsAt);
+        qToLittleEndian<quint32>(quint32(page), record + kFragmentPageAt);
+        qToLittleEndian<quint16>(qFromLittleEndian<quint16>(bytes.constData() + kCountAt) + 1,
+                                 record + kFragmentLineAt);
+        if (!f.seek(page * kPageSize) || f.write(bytes) != kPageSize || !f.flush()) {
+            *error = f.errorString();
+            return false;
+        }
+        return true;
+    }
+    *error = QStringLiteral("no record of relation %1 in %2").arg(relationId).arg(file);
+    return false;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// Damages an account set the way a torn write would: the first record of the table's first
+// data page is marked as continued in a fragment on a line that does not exist. The file must
+// not be open in the engine. Reading that record then fails with "internal Firebird consistency
+// check (cannot find record fragment (248), ...)". False (with the reason) when the table has no
+// record to damage.
+bool damageFirstRecord(const QString &file, int relationId, QString *error);
