@@ -34,6 +34,7 @@ using AccountSetBackup::Step;
 const QString kInfoTitle = QStringLiteral("友情提示");
 const QString kErrorTitle = QStringLiteral("错误提示");
 const QString kWarningTitle = QStringLiteral("系统警告");
+const QString kQuestionTitle = QStringLiteral("系统询问");
 const QString kAdminOnly = QStringLiteral("请使用admin管理员帐号备份。");
 const QString kSourceMissing = QStringLiteral("源数据文件已经不存在，备份数据失败");
 const QString kBackupFailed = QStringLiteral("备份失败。");
@@ -119,6 +120,23 @@ private:
     QLabel *m_label;
     QProgressBar *m_bar;
 };
+
+// What a failed restore says.
+void showRestoreFailure(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::SourceMissing:
+        ShowError(QStringLiteral("源文件不存在。"), kErrorTitle);
+        break;
+    case Outcome::InflateFailed:
+    case Outcome::NotADatabase:
+        ShowError(kRestoreFailed, kErrorTitle);
+        break;
+    default:
+        ShowError(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"), kErrorTitle);
+        break;
+    }
+}
 
 // A network failure is shown as the plain message of the system, with the error as it stands.
 void showNetworkError(QWidget *parent, const QString &message)
@@ -220,21 +238,42 @@ void BackupCommands::menuRestore()
     // A backup made before the movement totals gets them before any approval needs them.
     if (*work.outcome == Outcome::Done && dm() == module)
         ProgramStart::ensureMovementTotals(*m_parent->window());
-    switch (*work.outcome) {
-    case Outcome::Done:
+    if (*work.outcome == Outcome::Done)
         ShowInfo(QStringLiteral("数据恢复成功，请重新启动本软件。"), kInfoTitle);
-        break;
-    case Outcome::SourceMissing:
-        ShowError(QStringLiteral("源文件不存在。"), kErrorTitle);
-        break;
-    case Outcome::InflateFailed:
-    case Outcome::NotADatabase:
-        ShowError(kRestoreFailed, kErrorTitle);
-        break;
-    default:
-        ShowError(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"), kErrorTitle);
-        break;
+    else
+        showRestoreFailure(*work.outcome);
+}
+
+bool BackupCommands::restoreDamaged()
+{
+    const Settings &g = globals();
+    Tdm *module = dm();
+    if (g.DBType != 326 || !module)
+        return false;
+    const QString newest = AccountSetBackup::newestBackup(g.sAppPath, g.sDBName);
+    if (newest.isEmpty()) {
+        ShowError(QStringLiteral("账套文件已损坏，无法打开，也没有找到它的备份。"), kErrorTitle);
+        return false;
     }
+    const QFileInfo backup(newest);
+    const QString question = QStringLiteral("账套文件已损坏，无法打开。是否从最新的备份恢复？\n\n%1（%2）")
+                                 .arg(QDir::toNativeSeparators(newest),
+                                      backup.lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    if (!ShowQuestion(question, kQuestionTitle))
+        return false;
+    const QString target = AccountSetBackup::accountSetFile(g);
+    const FileWork work = offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &progress) {
+        return AccountSetBackup::restore(*module, newest, target, progress);
+    });
+    if (!work.outcome || !work.tell)
+        return false;
+    if (*work.outcome != Outcome::Done) {
+        showRestoreFailure(*work.outcome);
+        return false;
+    }
+    module->WriteLog(QStringLiteral("执行账套恢复操作"));
+    ShowInfo(QStringLiteral("数据恢复成功。"), kInfoTitle);
+    return true;
 }
 
 void BackupCommands::exitBackup(QLabel *label, QProgressBar *bar)

@@ -21,6 +21,10 @@ public:
     void menuRestore();
     // "备份退出", by mode. label and bar are the exit dialog's, shown while the work runs.
     void exitBackup(QLabel *label, QProgressBar *bar);
+    // At start-up, when the local account set turned out damaged: offers its newest backup and
+    // restores it as the menu's restore does. True when the backup is in place (the data module
+    // then reconnects to it).
+    bool restoreDamaged();
 
 private:
     void serverBackup();

@@ -6,6 +6,7 @@
 #include "engine/core/TerminationSignals.h"
 #include "engine/core/UnitDm.h"
 #include "engine/documents/MovementTotals.h"
+#include "windows/shell/BackupCommands.h"
 #include "windows/shell/ShellWindows.h"
 #include "windows/shell/UnitMain.h"
 #include "windows/widgets/BackgroundWork.h"
@@ -85,7 +86,20 @@ int run(QApplication &app)
         }
     };
     dataModule.onLoadStep = WaitWindowSteps();
-    if (!dataModule.DataModuleCreate() || termination.received())
+    // A damaged account set is not shown as the engine's error: the offer of its backup says it.
+    dataModule.onDamaged = [](const QString &) {};
+    if (!dataModule.DataModuleCreate()) {
+        if (!dataModule.isDamaged() || termination.received())
+            return 0;
+        QWidget noWindowYet;
+        if (!BackupCommands(&noWindowYet).restoreDamaged())
+            return 0;
+        // Whatever fails with the restored file is shown as it stands.
+        dataModule.onDamaged = nullptr;
+        if (!dataModule.DataModuleCreate())
+            return 0;
+    }
+    if (termination.received())
         return 0;
 
     {

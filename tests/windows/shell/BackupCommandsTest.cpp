@@ -1,8 +1,10 @@
+#include "windows/shell/BackupCommands.h"
 #include "engine/core/AccountSetBackup.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Common.h"
 #include "engine/core/DbConnection.h"
 #include "engine/core/Settings.h"
+#include "support/DamagedAccountSet.h"
 #include "support/DmTest.h"
 #include "support/FakeServerAgent.h"
 #include "support/ScriptedResponder.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -218,6 +221,75 @@ TEST_F(BackupCommandsTest, ARestoreThatFailsOrIsCancelledChangesAndLogsNothing)
     trigger("mmRest");
     ASSERT_EQ(responder.shown().size(), 1u);
     EXPECT_EQ(responder.shown()[0].text, QStringLiteral("提示：网络版请在服务器端的帐套管理程序中恢复帐套信息。"));
+}
+
+TEST_F(BackupCommandsTest, ADamagedAccountSetAtStartUpIsRestoredFromItsNewestBackupWhenTheUserAgrees)
+{
+    addWarehouse(QStringLiteral("一号库"));
+    const QStringList backedUp = warehouses();
+    ASSERT_TRUE(QDir().mkpath(backupDir));
+    const QString backup = backupDir + QStringLiteral("/month1.fbz");
+    ASSERT_EQ(AccountSetBackup::backup(dm(), dbFile(), backupDir + QStringLiteral("/month1.FDB"), backup),
+              AccountSetBackup::Outcome::Done);
+    addWarehouse(QStringLiteral("二号库"));
+    const int company = dm().scalar(QStringLiteral("SELECT RDB$RELATION_ID FROM RDB$RELATIONS "
+                                                   "WHERE RDB$RELATION_NAME = 'ZLCOMPANY'"))
+                            .toInt();
+    main.reset();
+    m_module.reset();
+    QString error;
+    ASSERT_TRUE(damageFirstRecord(dbFile(), company, &error)) << error.toStdString();
+    const QByteArray damaged = [&] {
+        QFile file(dbFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    // As at start-up: the data module meets the damage; the user is asked, not shown its error.
+    const auto startUp = [&] {
+        createModuleOnly();
+        globals().sUserCode = QStringLiteral("admin");
+        dm().onDamaged = [](const QString &) {};
+        EXPECT_FALSE(dm().DataModuleCreate());
+        EXPECT_TRUE(dm().isDamaged());
+    };
+    const QString question =
+        QStringLiteral("账套文件已损坏，无法打开。是否从最新的备份恢复？\n\n%1（%2）")
+            .arg(backup, QFileInfo(backup).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    QWidget noWindowYet;
+
+    startUp();
+    {
+        ScriptedResponder responder;
+        responder.answerNo();
+        EXPECT_FALSE(BackupCommands(&noWindowYet).restoreDamaged());
+        ASSERT_EQ(responder.shown().size(), 1u);
+        EXPECT_EQ(responder.shown()[0].text, question);
+    }
+    {
+        QFile file(dbFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), damaged); // declined: the file is left as it is
+    }
+
+    startUp();
+    {
+        ScriptedResponder responder;
+        responder.answerYes().answerYes();
+        EXPECT_TRUE(BackupCommands(&noWindowYet).restoreDamaged());
+        ASSERT_EQ(responder.shown().size(), 2u);
+        EXPECT_EQ(responder.shown()[0].text, question);
+        EXPECT_EQ(responder.shown()[1].text, QStringLiteral("数据恢复成功。"));
+    }
+    EXPECT_TRUE(dm().DataModuleCreate()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(warehouses(), backedUp);
+    EXPECT_EQ(restoresLogged(), 1);
+
+    // No backup to offer: said so, and nothing else happens.
+    ASSERT_TRUE(QFile::remove(backup));
+    ScriptedResponder responder;
+    responder.answerYes();
+    EXPECT_FALSE(BackupCommands(&noWindowYet).restoreDamaged());
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.shown()[0].text, QStringLiteral("账套文件已损坏，无法打开，也没有找到它的备份。"));
 }
 
 TEST_F(BackupCommandsTest, TheLocalNetworkBackupIsTheManagersAndOnlyAdminsMayAskForIt)
