@@ -86,10 +86,13 @@ int run(QApplication &app)
         }
     };
     dataModule.onLoadStep = WaitWindowSteps();
-    // A damaged account set is not shown as the engine's error: the offer of its backup says it.
-    dataModule.onDamaged = [](const QString &) {};
+    // A damaged local account set is not shown as the engine's error: the offer of its backup says
+    // it. A server's is shown as it stands; its backups are the server's.
+    const bool local = g.DBType == 326;
+    if (local)
+        dataModule.onDamaged = [](const QString &) {};
     if (!dataModule.DataModuleCreate()) {
-        if (!dataModule.isDamaged() || termination.received())
+        if (!local || !dataModule.isDamaged() || termination.received())
             return 0;
         QWidget noWindowYet;
         if (!BackupCommands(&noWindowYet).restoreDamaged())
