@@ -2,10 +2,12 @@
 #include "engine/printing/ReportRenderer.h"
 #include "engine/printing/ReportTemplate.h"
 #include "engine/printing/ReportValue.h"
+#include "windows/printing/ReportPrinting.h"
 #include "windows/printing/ReportRunner.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -344,18 +346,27 @@ TEST(ReportRenderer, TheDefaultDeliveryTemplatePrintsItsDocumentToPdf)
     const PreparedReport prepared = layoutReport(report, data, environment);
     ASSERT_EQ(prepared.pages.size(), 1);
 
+    // Exported, and printed to a file from the print dialog.
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("delivery.pdf"));
-    ReportRenderer::writePdf(prepared, pdf);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    // The PDF names some ideographs by their compatibility forms (radicals); NFKC reads them back.
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    for (const QString &expected :
-         {q("东方\"五金\"商行").normalized(QString::NormalizationForm_KC), QStringLiteral("XS.20240315-00001"),
-          q("壹仟贰佰叁拾肆元伍角"), q("华东商贸"), QStringLiteral("1234.50"), QStringLiteral("2024-03-15")})
-        EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << printed.toStdString();
+    const QString exported = dir.filePath(QStringLiteral("delivery.pdf"));
+    ReportRenderer::writePdf(prepared, exported);
+    const QString printedToFile = dir.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printedToFile);
+    ASSERT_TRUE(ReportPrinting::print(prepared, printer));
+    for (const QString &pdf : {exported, printedToFile}) {
+        SCOPED_TRACE(pdf.toStdString());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        // Exactly the characters written, though 方 and 金 share their glyphs with CJK radicals.
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        for (const QString &expected :
+             {q("东方\"五金\"商行"), QStringLiteral("XS.20240315-00001"), q("壹仟贰佰叁拾肆元伍角"), q("华东商贸"),
+              QStringLiteral("1234.50"), QStringLiteral("2024-03-15")})
+            EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << printed.toStdString();
+    }
 }
 
 } // namespace
