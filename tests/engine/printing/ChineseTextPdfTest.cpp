@@ -1,12 +1,11 @@
-#include "engine/core/DataSet.h"
 #include "engine/printing/PdfToUnicode.h"
 #include "engine/printing/ReportLayout.h"
 #include "engine/printing/ReportRenderer.h"
 #include "engine/printing/ReportTemplate.h"
 #include "engine/printing/ReportValue.h"
+#include "support/DeliveryPrint.h"
 
 #include <QDate>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -52,23 +51,11 @@ QString withoutBlanks(QString text)
 
 TEST(ChineseTextPdf, TheDefaultDeliveryTemplateCopiesOutEveryCharacterFromTheSimplifiedChineseFace)
 {
-    QFile file(QStringLiteral(VELMO_SCHEMA_DIR "/../reports/00-btSXCH.fr3"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const ReportTemplate report = TemplateXml::read(file.readAll());
-
-    ReportData data;
-    data.master = DataSet({QStringLiteral("BILLCODE"), QStringLiteral("CUSNAME"), QStringLiteral("CUSADDR"),
-                           QStringLiteral("CUSPHONE"), QStringLiteral("CKNAME"), QStringLiteral("BILLMAN"),
-                           QStringLiteral("DDATE"), QStringLiteral("YSMONEY"), QStringLiteral("BILLQTY"),
-                           QStringLiteral("YHMONEY"), QStringLiteral("BILLNOTE"), QStringLiteral("OPERMAN"),
-                           QStringLiteral("SHMAN")});
-    data.master.appendRow({QStringLiteral("XS.20240315-00001"), q("黄河门业"), q("长风路1号"), QStringLiteral("021-2"),
-                           q("总仓"), q("张三"), QDate(2024, 3, 15), 1234.5, 3.0, 0.0, q("见货付款"), q("王经理"),
-                           QString()});
-    data.detail = DataSet({QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
-                           QStringLiteral("SPDW"), QStringLiteral("SPQTY"), QStringLiteral("JKPRICE"),
-                           QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE")});
-    data.detail.appendRow({QStringLiteral("S001"), q(kGoodsName), q("大号"), q("个"), 3.0, 411.5, 1234.5, QString()});
+    const ReportTemplate report = DeliveryPrint::defaultTemplate();
+    const ReportData data = DeliveryPrint::data(
+        {QStringLiteral("XS.20240315-00001"), q("黄河门业"), q("长风路1号"), QStringLiteral("021-2"), q("总仓"),
+         q("张三"), QDate(2024, 3, 15), 1234.5, 3.0, 0.0, q("见货付款"), q("王经理"), QString()},
+        {QStringLiteral("S001"), q(kGoodsName), q("大号"), q("个"), 3.0, 411.5, 1234.5, QString()});
     ReportEnvironment environment;
     environment.texts.insert(QStringLiteral("COMPANYNAME"), q("飞龙贸易有限公司"));
     environment.texts.insert(QStringLiteral("COMPANYADDRESS"), q("黄鱼路8号"));

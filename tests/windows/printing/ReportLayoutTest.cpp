@@ -5,8 +5,9 @@
 #include "windows/printing/ReportPrinting.h"
 #include "windows/printing/ReportRunner.h"
 
+#include "support/DeliveryPrint.h"
+
 #include <QDir>
-#include <QFile>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -323,24 +324,11 @@ TEST(TemplateXml, HostileTemplatesAreRefusedWithTheirReason)
 
 TEST(ReportRenderer, TheDefaultDeliveryTemplatePrintsItsDocumentToPdf)
 {
-    QFile file(QStringLiteral(VELMO_SCHEMA_DIR "/../reports/00-btSXCH.fr3"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const ReportTemplate report = TemplateXml::read(file.readAll());
-
-    ReportData data;
-    // The columns of the delivery's header and lines the template reads.
-    data.master = DataSet({QStringLiteral("BILLCODE"), QStringLiteral("CUSNAME"), QStringLiteral("CUSADDR"),
-                           QStringLiteral("CUSPHONE"), QStringLiteral("CKNAME"), QStringLiteral("BILLMAN"),
-                           QStringLiteral("DDATE"), QStringLiteral("YSMONEY"), QStringLiteral("BILLQTY"),
-                           QStringLiteral("YHMONEY"), QStringLiteral("BILLNOTE"), QStringLiteral("OPERMAN"),
-                           QStringLiteral("SHMAN")});
-    data.master.appendRow({QStringLiteral("XS.20240315-00001"), q("华东商贸"), q("上海路1号"), QStringLiteral("021-2"),
-                           q("总仓"), q("张三"), QDate(2024, 3, 15), 1234.5, 3.0, 0.0, QString(), q("王经理"),
-                           QString()});
-    data.detail = DataSet({QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
-                           QStringLiteral("SPDW"), QStringLiteral("SPQTY"), QStringLiteral("JKPRICE"),
-                           QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE")});
-    data.detail.appendRow({QStringLiteral("S002"), q("钢笔"), QString(), q("支"), 3.0, 411.5, 1234.5, QString()});
+    const ReportTemplate report = DeliveryPrint::defaultTemplate();
+    const ReportData data = DeliveryPrint::data(
+        {QStringLiteral("XS.20240315-00001"), q("华东商贸"), q("上海路1号"), QStringLiteral("021-2"), q("总仓"),
+         q("张三"), QDate(2024, 3, 15), 1234.5, 3.0, 0.0, QString(), q("王经理"), QString()},
+        {QStringLiteral("S002"), q("钢笔"), QString(), q("支"), 3.0, 411.5, 1234.5, QString()});
     ReportEnvironment environment = plainEnvironment();
     environment.smallToBig = [](const ReportValue &) { return q("壹仟贰佰叁拾肆元伍角"); };
     const PreparedReport prepared = layoutReport(report, data, environment);
