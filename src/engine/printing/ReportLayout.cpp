@@ -1,5 +1,6 @@
 #include "engine/printing/ReportLayout.h"
 
+#include "engine/core/ChineseFont.h"
 #include "engine/core/Common.h"
 #include "engine/core/Settings.h"
 #include "engine/core/UnitDm.h"
@@ -360,7 +361,7 @@ PageItem PageItem::of(const TemplateObject &o, QPointF origin)
 
 QFont qFontOf(const TemplateFont &f)
 {
-    QFont font(f.family);
+    QFont font = ChineseFont::withChinese(QFont(f.family));
     font.setPointSizeF(f.pointSize);
     font.setBold(f.bold);
     font.setItalic(f.italic);

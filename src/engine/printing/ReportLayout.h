@@ -11,7 +11,7 @@
 
 #include <optional>
 
-// The font of a template object.
+// The font of a template object, its Chinese in the program's face (ChineseFont).
 QFont qFontOf(const TemplateFont &font);
 
 // One thing to draw on a prepared page, at its place on the page (millimetres from the paper's

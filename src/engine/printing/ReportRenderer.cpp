@@ -2,13 +2,16 @@
 
 #include "engine/core/XlsWriter.h"
 #include "engine/printing/BarcodeDrawing.h"
+#include "engine/printing/PdfToUnicode.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -202,10 +205,20 @@ bool paintPages(const PreparedReport &report, QPagedPaintDevice &device, double 
 
 void writePdf(const PreparedReport &report, const QString &file)
 {
-    QPdfWriter writer(file);
-    writer.setResolution(300);
-    writer.setPageLayout(pageLayoutOf(report));
-    if (!paintPages(report, writer, writer.resolution()))
+    // Written in memory first: the text maps are corrected before the file exists.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(300);
+        writer.setPageLayout(pageLayoutOf(report));
+        if (!paintPages(report, writer, writer.resolution()))
+            fail(QStringLiteral("无法写入文件：") + file);
+    }
+    QByteArray pdf = buffer.data();
+    PdfToUnicode::repair(pdf);
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size() || !out.commit())
         fail(QStringLiteral("无法写入文件：") + file);
 }
 

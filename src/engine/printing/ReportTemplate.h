@@ -13,7 +13,7 @@
 // Lengths are millimetres; an object's rectangle is relative to its band's top left corner.
 
 struct TemplateFont {
-    QString family = QStringLiteral("DejaVu Sans"); // Latin from it, Chinese from the system's fallback
+    QString family = QStringLiteral("DejaVu Sans"); // Latin from it, Chinese from ChineseFont's face
     double pointSize = 9;
     bool bold = false;
     bool italic = false;

@@ -54,13 +54,14 @@ int run(QApplication &app)
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [] { QCoreApplication::exit(0); });
 
+    // Before the first message box, whose text must already be in the program's Chinese face.
+    Startup::initApplication(app);
     SingleInstanceGuard guard;
     if (!guard.tryAcquire()) {
         ShowInfo(QString::fromUtf8(Startup::kSecondInstanceText), kInfoTitle);
         return 0;
     }
 
-    Startup::initApplication(app);
     if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && Startup::screenTooSmall(screen->size()))
         ShowInfo(QString::fromUtf8(Startup::kSmallScreenText), kInfoTitle);
 

@@ -2,10 +2,13 @@
 #include "engine/printing/ReportRenderer.h"
 #include "engine/printing/ReportTemplate.h"
 #include "engine/printing/ReportValue.h"
+#include "windows/printing/ReportPrinting.h"
 #include "windows/printing/ReportRunner.h"
 
+#include "support/DeliveryPrint.h"
+
 #include <QDir>
-#include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -321,41 +324,37 @@ TEST(TemplateXml, HostileTemplatesAreRefusedWithTheirReason)
 
 TEST(ReportRenderer, TheDefaultDeliveryTemplatePrintsItsDocumentToPdf)
 {
-    QFile file(QStringLiteral(VELMO_SCHEMA_DIR "/../reports/00-btSXCH.fr3"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const ReportTemplate report = TemplateXml::read(file.readAll());
-
-    ReportData data;
-    // The columns of the delivery's header and lines the template reads.
-    data.master = DataSet({QStringLiteral("BILLCODE"), QStringLiteral("CUSNAME"), QStringLiteral("CUSADDR"),
-                           QStringLiteral("CUSPHONE"), QStringLiteral("CKNAME"), QStringLiteral("BILLMAN"),
-                           QStringLiteral("DDATE"), QStringLiteral("YSMONEY"), QStringLiteral("BILLQTY"),
-                           QStringLiteral("YHMONEY"), QStringLiteral("BILLNOTE"), QStringLiteral("OPERMAN"),
-                           QStringLiteral("SHMAN")});
-    data.master.appendRow({QStringLiteral("XS.20240315-00001"), q("华东商贸"), q("上海路1号"), QStringLiteral("021-2"),
-                           q("总仓"), q("张三"), QDate(2024, 3, 15), 1234.5, 3.0, 0.0, QString(), q("王经理"),
-                           QString()});
-    data.detail = DataSet({QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
-                           QStringLiteral("SPDW"), QStringLiteral("SPQTY"), QStringLiteral("JKPRICE"),
-                           QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE")});
-    data.detail.appendRow({QStringLiteral("S002"), q("钢笔"), QString(), q("支"), 3.0, 411.5, 1234.5, QString()});
+    const ReportTemplate report = DeliveryPrint::defaultTemplate();
+    const ReportData data = DeliveryPrint::data(
+        {QStringLiteral("XS.20240315-00001"), q("华东商贸"), q("上海路1号"), QStringLiteral("021-2"), q("总仓"),
+         q("张三"), QDate(2024, 3, 15), 1234.5, 3.0, 0.0, QString(), q("王经理"), QString()},
+        {QStringLiteral("S002"), q("钢笔"), QString(), q("支"), 3.0, 411.5, 1234.5, QString()});
     ReportEnvironment environment = plainEnvironment();
     environment.smallToBig = [](const ReportValue &) { return q("壹仟贰佰叁拾肆元伍角"); };
     const PreparedReport prepared = layoutReport(report, data, environment);
     ASSERT_EQ(prepared.pages.size(), 1);
 
+    // Exported, and printed to a file from the print dialog.
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("delivery.pdf"));
-    ReportRenderer::writePdf(prepared, pdf);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    // The PDF names some ideographs by their compatibility forms (radicals); NFKC reads them back.
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    for (const QString &expected :
-         {q("东方\"五金\"商行").normalized(QString::NormalizationForm_KC), QStringLiteral("XS.20240315-00001"),
-          q("壹仟贰佰叁拾肆元伍角"), q("华东商贸"), QStringLiteral("1234.50"), QStringLiteral("2024-03-15")})
-        EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << printed.toStdString();
+    const QString exported = dir.filePath(QStringLiteral("delivery.pdf"));
+    ReportRenderer::writePdf(prepared, exported);
+    const QString printedToFile = dir.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printedToFile);
+    ASSERT_TRUE(ReportPrinting::print(prepared, printer));
+    for (const QString &pdf : {exported, printedToFile}) {
+        SCOPED_TRACE(pdf.toStdString());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(30000));
+        // Exactly the characters written, though 方 and 金 share their glyphs with CJK radicals.
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        for (const QString &expected :
+             {q("东方\"五金\"商行"), QStringLiteral("XS.20240315-00001"), q("壹仟贰佰叁拾肆元伍角"), q("华东商贸"),
+              QStringLiteral("1234.50"), QStringLiteral("2024-03-15")})
+            EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << printed.toStdString();
+    }
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/printing/ReportJob.h"
+#include "engine/printing/ReportTemplate.h"
+
+#include <QFile>
+#include <QVariantList>
+
+#include <gtest/gtest.h>
+
+// The default delivery template (reports/00-btSXCH.fr3) and a delivery in the columns it reads.
+namespace DeliveryPrint {
+
+inline ReportTemplate defaultTemplate()
+{
+    QFile file(QStringLiteral(VELMO_SCHEMA_DIR "/../reports/00-btSXCH.fr3"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << file.fileName().toStdString();
+        return {};
+    }
+    return TemplateXml::read(file.readAll());
+}
+
+// header: BILLCODE CUSNAME CUSADDR CUSPHONE CKNAME BILLMAN DDATE YSMONEY BILLQTY YHMONEY BILLNOTE OPERMAN SHMAN;
+// line: SPCODE SPNAME SPKG SPDW SPQTY JKPRICE SPMONEY SPNOTE.
+inline ReportData data(const QVariantList &header, const QVariantList &line)
+{
+    ReportData data;
+    data.master = DataSet({QStringLiteral("BILLCODE"), QStringLiteral("CUSNAME"), QStringLiteral("CUSADDR"),
+                           QStringLiteral("CUSPHONE"), QStringLiteral("CKNAME"), QStringLiteral("BILLMAN"),
+                           QStringLiteral("DDATE"), QStringLiteral("YSMONEY"), QStringLiteral("BILLQTY"),
+                           QStringLiteral("YHMONEY"), QStringLiteral("BILLNOTE"), QStringLiteral("OPERMAN"),
+                           QStringLiteral("SHMAN")});
+    data.master.appendRow(header);
+    data.detail = DataSet({QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
+                           QStringLiteral("SPDW"), QStringLiteral("SPQTY"), QStringLiteral("JKPRICE"),
+                           QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE")});
+    data.detail.appendRow(line);
+    return data;
+}
+
+} // namespace DeliveryPrint
