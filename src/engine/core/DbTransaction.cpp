@@ -2,11 +2,13 @@
 
 #include "engine/core/SqlError.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QThread>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -102,7 +104,7 @@ QString DbTransaction::conflictRefusal()
     return QStringLiteral("其他用户正在处理相同的数据，请稍后再试一次。");
 }
 
-void DbTransaction::run(const QSqlDatabase &db, const std::function<void()> &work)
+void DbTransaction::run(const QSqlDatabase &db, const std::function<void()> &work, std::chrono::milliseconds patience)
 {
     if (isOpenOn(db.connectionName())) {
         DbTransaction joined(db);
@@ -110,6 +112,8 @@ void DbTransaction::run(const QSqlDatabase &db, const std::function<void()> &wor
         joined.commit();
         return;
     }
+    QElapsedTimer timer;
+    timer.start();
     for (int attempt = 1;; ++attempt) {
         try {
             DbTransaction transaction(db);
@@ -119,11 +123,13 @@ void DbTransaction::run(const QSqlDatabase &db, const std::function<void()> &wor
         } catch (const SqlError &e) {
             if (e.kind() != SqlError::Kind::Conflict)
                 throw;
-            if (attempt >= kConflictAttempts)
+            if (attempt >= kConflictAttempts && timer.elapsed() >= patience.count())
                 throw SqlError(conflictRefusal(), SqlError::Kind::Conflict);
         }
         // The other client's transaction is short: give it time to end, at random so that two
-        // clients that met once do not meet again.
-        QThread::msleep(10 * attempt + QRandomGenerator::global()->bounded(10 * attempt));
+        // clients that met once do not meet again. The pause stops growing where a patient run
+        // goes on, so that it keeps its turn among the others.
+        const int step = std::min(attempt, kConflictAttempts);
+        QThread::msleep(10 * step + QRandomGenerator::global()->bounded(10 * step));
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/SqlStatement.h"
+#include "engine/documents/BillSql.h"
 
 namespace BillNumbering {
 
@@ -28,20 +29,32 @@ QString GetBillCode(const QSqlDatabase &db, const QString &table, const QString 
 }
 
 QString SaveWithNewBillCode(const QSqlDatabase &db, const QString &table, const QString &column, const QString &header,
-                            const std::function<void(const QString &)> &save)
+                            const QString &failedText, const std::function<void(const QString &)> &save,
+                            std::chrono::milliseconds patience)
 {
-    for (int attempt = 1;; ++attempt) {
-        const QString code = GetBillCode(db, table, column, header);
-        try {
-            save(code);
-            return code;
-        } catch (const SqlError &e) {
-            // Another client stored this number (or is storing it right now).
-            const bool collision = e.kind() == SqlError::Kind::UniqueKey || e.kind() == SqlError::Kind::Conflict;
-            if (attempt >= kAttempts || !collision)
+    // The number and the document in one snapshot: under Firebird's snapshot isolation a number
+    // that another client committed after this transaction began is not seen by the reading of
+    // the highest, but its key still refuses the insert (at once, or when the other commits
+    // after a wait). Such a refusal is a conflict: the run rolls back and draws again in a new
+    // snapshot that sees it. The header's own key decides alone, so every writer of documents
+    // (an import, the SQL tool) is taken into account and a deleted last number is drawn again.
+    const QString headerTable = QLatin1Char('"') + table.trimmed().toUpper() + QLatin1Char('"');
+    QString code;
+    BillSql::transact(
+        db, failedText,
+        [&] {
+            code = GetBillCode(db, table, column, header);
+            try {
+                save(code);
+            } catch (const SqlError &e) {
+                // The header's key names its table; a line's key is the document's own fault.
+                if (e.kind() == SqlError::Kind::UniqueKey && e.message().contains(headerTable, Qt::CaseInsensitive))
+                    throw SqlError(e.message(), SqlError::Kind::Conflict);
                 throw;
-        }
-    }
+            }
+        },
+        patience);
+    return code;
 }
 
 } // namespace BillNumbering
