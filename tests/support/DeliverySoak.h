@@ -16,7 +16,7 @@ struct DeliverySoakOptions {
     DbParams params; // the account set (a fresh template copy) the clients log in to
     int clients = 4;
     int operations = 300; // in all, shared out among the clients
-    int deliveries = 12; // seeded before the clients start
+    int deliveries = 12;  // seeded before the clients start
     unsigned seed = 20261212;
 };
 

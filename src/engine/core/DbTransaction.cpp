@@ -8,7 +8,6 @@
 #include <QSqlError>
 #include <QThread>
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -127,9 +126,10 @@ void DbTransaction::run(const QSqlDatabase &db, const std::function<void()> &wor
                 throw SqlError(conflictRefusal(), SqlError::Kind::Conflict);
         }
         // The other client's transaction is short: give it time to end, at random so that two
-        // clients that met once do not meet again. The pause stops growing where a patient run
-        // goes on, so that it keeps its turn among the others.
-        const int step = std::min(attempt, kConflictAttempts);
+        // clients that met once do not meet again. A patient run meets many clients that want the
+        // same row (a day's next number) and waits for each holder inside its statement anyway:
+        // its pause stays short so that it is back among them as soon as one that just won.
+        const int step = patience.count() > 0 ? 1 : attempt;
         QThread::msleep(10 * step + QRandomGenerator::global()->bounded(10 * step));
     }
 }

@@ -5,7 +5,18 @@
 #include "engine/core/SqlStatement.h"
 #include "engine/documents/BillSql.h"
 
+#include <QElapsedTimer>
+
 namespace BillNumbering {
+
+namespace {
+
+QString numbered(const QString &prefix, int serial)
+{
+    return prefix + QStringLiteral("-") + QStringLiteral("%1").arg(serial, 5, 10, QLatin1Char('0'));
+}
+
+} // namespace
 
 QString GetBillCode(const QSqlDatabase &db, const QString &table, const QString &column, const QString &header)
 {
@@ -25,32 +36,43 @@ QString GetBillCode(const QSqlDatabase &db, const QString &table, const QString 
     int serial = 1;
     if (!highest.isEmpty())
         serial = highest.mid(prefix.size() + 1, 5).toInt() + 1;
-    return prefix + QStringLiteral("-") + QStringLiteral("%1").arg(serial, 5, 10, QLatin1Char('0'));
+    return numbered(prefix, serial);
 }
 
 QString SaveWithNewBillCode(const QSqlDatabase &db, const QString &table, const QString &column, const QString &header,
                             const QString &failedText, const std::function<void(const QString &)> &save,
                             std::chrono::milliseconds patience)
 {
-    // The number and the document in one snapshot: under Firebird's snapshot isolation a number
-    // that another client committed after this transaction began is not seen by the reading of
-    // the highest, but its key still refuses the insert (at once, or when the other commits
-    // after a wait). Such a refusal is a conflict: the run rolls back and draws again in a new
-    // snapshot that sees it. The header's own key decides alone, so every writer of documents
-    // (an import, the SQL tool) is taken into account and a deleted last number is drawn again.
+    // Under Firebird's snapshot isolation the highest number read is the highest committed when
+    // this transaction began. The header's key sees further: it refuses a number that another
+    // client committed since, at once, or one that another holds, as soon as that one commits
+    // (its rollback lets the insert through). So the save passes such a number for the next in
+    // the same transaction, which the failed statement leaves usable, instead of rolling back
+    // and starting again; of the clients that meet at one number, one takes it and the others
+    // go on to the next at once. The key alone decides, so every writer of documents (an
+    // import, the SQL tool) is taken into account, no counter can drift from the stored numbers,
+    // and a deleted last number is drawn again. Other conflicts start the save again, patiently.
     const QString headerTable = QLatin1Char('"') + table.trimmed().toUpper() + QLatin1Char('"');
+    QElapsedTimer timer;
+    timer.start();
     QString code;
     BillSql::transact(
         db, failedText,
         [&] {
             code = GetBillCode(db, table, column, header);
-            try {
-                save(code);
-            } catch (const SqlError &e) {
-                // The header's key names its table; a line's key is the document's own fault.
-                if (e.kind() == SqlError::Kind::UniqueKey && e.message().contains(headerTable, Qt::CaseInsensitive))
-                    throw SqlError(e.message(), SqlError::Kind::Conflict);
-                throw;
+            for (;;) {
+                try {
+                    save(code);
+                    return;
+                } catch (const SqlError &e) {
+                    // The header's key names its table; a line's key is the document's own fault.
+                    if (e.kind() != SqlError::Kind::UniqueKey ||
+                        !e.message().contains(headerTable, Qt::CaseInsensitive))
+                        throw;
+                    if (code.size() <= 6 || timer.elapsed() >= patience.count())
+                        throw SqlError(e.message(), SqlError::Kind::Conflict);
+                }
+                code = numbered(code.chopped(6), code.right(5).toInt() + 1);
             }
         },
         patience);

@@ -14,12 +14,12 @@ namespace BillNumbering {
 QString GetBillCode(const QSqlDatabase &db, const QString &table, const QString &column, const QString &header);
 
 // Saves a new document under the next number: in one transaction draws the number and runs
-// save(number), which writes the document there. When another client stored that number first
-// (the header's key refuses it) or holds what the save needs, all is rolled back and drawn again
-// in a new transaction, which sees the other's document, after a short random pause, until
-// patience has passed; then the refusal is failedText followed by the request to try again.
-// Returns the number saved under.
-inline constexpr std::chrono::milliseconds kPatience{15000};
+// save(number), which writes the document's header first. A number that another client stored
+// meanwhile (the header's key refuses it) is passed for the next one, and save runs again in the
+// same transaction; another conflict starts it all again in a new transaction after a short
+// random pause. Both go on until patience has passed; then the refusal is failedText followed by
+// the request to try again. Returns the number saved under.
+inline constexpr std::chrono::milliseconds kPatience{30000};
 QString SaveWithNewBillCode(const QSqlDatabase &db, const QString &table, const QString &column, const QString &header,
                             const QString &failedText, const std::function<void(const QString &billCode)> &save,
                             std::chrono::milliseconds patience = kPatience);

@@ -49,7 +49,7 @@ TEST_F(BillNumberingTest, BillNumbersCountPerHeaderAndDay)
         EXPECT_EQ(BillNumbering::GetBillCode(dm().database(), args[0], args[1], args[2]), QString());
 }
 
-TEST_F(BillNumberingTest, ANumberTakenByAnotherClientIsDrawnAgainInANewTransaction)
+TEST_F(BillNumberingTest, ANumberTakenByAnotherClientMeanwhileIsPassedForTheNext)
 {
     setToday(QDate(2026, 12, 12));
     int attempts = 0;
@@ -58,7 +58,7 @@ TEST_F(BillNumberingTest, ANumberTakenByAnotherClientIsDrawnAgainInANewTransacti
         QStringLiteral("保存单据失败。"), [&](const QString &code) {
             if (++attempts == 1) {
                 // Another client commits the same number after this save's transaction began:
-                // its reading of the highest number cannot see it, the key refuses it.
+                // the reading of the highest number cannot see it, the key refuses it.
                 execSql(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES (?, 'XS')"), {code});
             }
             Sql::change(dm().database(),
@@ -78,18 +78,20 @@ TEST_F(BillNumberingTest, WhatOutlastsThePatienceIsRefusedInTheSystemsWordsAndOt
     struct Case {
         const char *name;
         SqlError failure;
-        int attempts; // runs of the save
+        int attempts;    // runs of the save
         QString refusal; // empty: the failure itself passes
     } cases[] = {
-        {"the number is always taken", SqlError(keyOf.arg(QStringLiteral("PK_BUSBILL"), QStringLiteral("BUSBILL")),
-                                                SqlError::Kind::UniqueKey),
-         DbTransaction::kConflictAttempts, QStringLiteral("保存单据失败。其他用户正在处理相同的数据，请稍后再试一次。")},
-        {"another client always holds a row", SqlError(QStringLiteral("lock conflict on no wait transaction"),
-                                                       SqlError::Kind::Conflict),
-         DbTransaction::kConflictAttempts, QStringLiteral("保存单据失败。其他用户正在处理相同的数据，请稍后再试一次。")},
-        {"a line repeats its key", SqlError(keyOf.arg(QStringLiteral("PK_BUSBILL_2"), QStringLiteral("BUSBILL_2")),
-                                            SqlError::Kind::UniqueKey),
-         1, QString()},
+        {"the number is always taken",
+         SqlError(keyOf.arg(QStringLiteral("PK_BUSBILL"), QStringLiteral("BUSBILL")), SqlError::Kind::UniqueKey),
+         DbTransaction::kConflictAttempts,
+         QStringLiteral("保存单据失败。其他用户正在处理相同的数据，请稍后再试一次。")},
+        {"another client always holds a row",
+         SqlError(QStringLiteral("lock conflict on no wait transaction"), SqlError::Kind::Conflict),
+         DbTransaction::kConflictAttempts,
+         QStringLiteral("保存单据失败。其他用户正在处理相同的数据，请稍后再试一次。")},
+        {"a line repeats its key",
+         SqlError(keyOf.arg(QStringLiteral("PK_BUSBILL_2"), QStringLiteral("BUSBILL_2")), SqlError::Kind::UniqueKey), 1,
+         QString()},
         {"any other failure", SqlError(QStringLiteral("arithmetic exception")), 1, QString()},
     };
     for (const Case &c : cases) {

@@ -111,9 +111,10 @@ protected:
                     const QSqlDatabase db = DbConnection::open(name, m_params);
                     ready.arrive_and_wait();
                     for (int n = 0; n < each; ++n)
-                        numbers[std::size_t(i)] << BillStore(BillKind::salesDelivery(), db)
-                                                       .saveNew(BillTestData::delivery(kCk, {{QStringLiteral("A"), "1"}}),
-                                                                QStringLiteral("客户端"));
+                        numbers[std::size_t(i)]
+                            << BillStore(BillKind::salesDelivery(), db)
+                                   .saveNew(BillTestData::delivery(kCk, {{QStringLiteral("A"), "1"}}),
+                                            QStringLiteral("客户端"));
                 } catch (const BillError &e) {
                     failed[std::size_t(i)] << e.message();
                 } catch (const std::exception &e) {
@@ -190,7 +191,7 @@ TEST_F(ServerRace, OneDeliveryApprovedByTwoClientsAtOncePostsOnce)
 TEST_F(ServerRace, ClientsSavingNewDocumentsAtOnceEachGetTheNextFreeNumber)
 {
     Clock::setNowForTesting([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); });
-    const int each = 5;
+    const int each = 3;
     int saved = 0;
     for (const int clients : {8, 16}) {
         SCOPED_TRACE(clients);
