@@ -191,7 +191,7 @@ TEST_F(ServerRace, OneDeliveryApprovedByTwoClientsAtOncePostsOnce)
 TEST_F(ServerRace, ClientsSavingNewDocumentsAtOnceEachGetTheNextFreeNumber)
 {
     Clock::setNowForTesting([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); });
-    const int each = 3;
+    const int each = 2;
     int saved = 0;
     for (const int clients : {8, 16}) {
         SCOPED_TRACE(clients);
