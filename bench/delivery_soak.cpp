@@ -1,6 +1,6 @@
-// The long run of the delivery soak: several clients of one private Firebird server approve,
-// un-approve, edit and delete deliveries at random; then stock and orders must agree with the
-// approved deliveries. Prints what happened; exits 1 on any error or mismatch.
+// The long run of the delivery soak: several clients of one private Firebird server enter,
+// approve, un-approve, edit and delete deliveries at random; then stock and orders must agree
+// with the approved deliveries. Prints what happened; exits 1 on any error or mismatch.
 //
 //   delivery_soak [--clients N] [--operations N] [--deliveries N] [--seed N]
 

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QUuid>
 
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -97,6 +98,36 @@ void seed(const QSqlDatabase &db, const DeliverySoakOptions &options, std::mt199
         InsertDelivery(db, deliveryRecord(deliveryCode(i), kOrders[i % 2], randomLines(random)));
 }
 
+// The deliveries the clients work on: the seeded ones and those the clients enter. One that a
+// client deleted leaves the list; another client's action on it meanwhile is refused.
+class Deliveries {
+public:
+    explicit Deliveries(int seeded)
+    {
+        for (int i = 1; i <= seeded; ++i)
+            m_codes << deliveryCode(i);
+    }
+    QString pick(std::mt19937 &random) const
+    {
+        const std::scoped_lock lock(m_mutex);
+        return m_codes.isEmpty() ? QString() : m_codes[qsizetype(random() % std::size_t(m_codes.size()))];
+    }
+    void add(const QString &code)
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_codes << code;
+    }
+    void remove(const QString &code)
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_codes.removeOne(code);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_codes;
+};
+
 struct ClientTally {
     int operations = 0;
     int succeeded = 0;
@@ -104,7 +135,8 @@ struct ClientTally {
     QStringList errors;
 };
 
-void runClient(const DeliverySoakOptions &options, int client, int operations, ClientTally &tally)
+void runClient(const DeliverySoakOptions &options, Deliveries &deliveries, int client, int operations,
+               ClientTally &tally)
 {
     const BillKind &kind = BillKind::salesDelivery();
     const QString name = QStringLiteral("soak-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -113,23 +145,26 @@ void runClient(const DeliverySoakOptions &options, int client, int operations, C
         const QSqlDatabase db = DbConnection::open(name, options.params);
         const QString operatorName = QStringLiteral("客户端%1").arg(client);
         for (int n = 0; n < operations; ++n) {
-            const int which = 1 + int(random() % unsigned(options.deliveries));
-            const QString code = deliveryCode(which);
-            const QString &order = kOrders[which % 2];
+            const QString picked = deliveries.pick(random);
+            const QString &order = kOrders[random() % 2];
             const unsigned dice = random() % 100;
             const QList<LineSpec> lines = randomLines(random);
+            const bool enter = picked.isEmpty() || dice >= 92;
+            const QString code = enter ? QStringLiteral("new delivery") : picked;
             ++tally.operations;
             try {
-                if (dice < 40) {
+                if (enter) {
+                    // Another operator enters a new delivery under the next free number.
+                    deliveries.add(BillStore(kind, db).saveNew(deliveryRecord(QString(), order, lines), operatorName));
+                } else if (dice < 40) {
                     BillApproval(kind, db).approve(code, operatorName, true);
-                } else if (dice < 70) {
+                } else if (dice < 65) {
                     BillApproval(kind, db).unapprove(code, operatorName);
-                } else if (dice < 95) {
+                } else if (dice < 85) {
                     BillStore(kind, db).saveEdit(deliveryRecord(code, order, lines), operatorName);
                 } else {
                     BillStore(kind, db).remove(code);
-                    // Another operator enters a new delivery under the freed number.
-                    InsertDelivery(db, deliveryRecord(code, order, lines));
+                    deliveries.remove(code);
                 }
                 ++tally.succeeded;
             } catch (const BillError &e) {
@@ -202,11 +237,13 @@ DeliverySoakResult runDeliverySoak(const DeliverySoakOptions &options)
         std::mt19937 random(options.seed);
         seed(db, options, random);
 
+        Deliveries deliveries(options.deliveries);
         std::vector<ClientTally> tallies(std::size_t(options.clients));
         std::vector<std::thread> clients;
         for (int c = 0; c < options.clients; ++c) {
             const int share = options.operations / options.clients + (c < options.operations % options.clients ? 1 : 0);
-            clients.emplace_back(runClient, std::cref(options), c, share, std::ref(tallies[std::size_t(c)]));
+            clients.emplace_back(runClient, std::cref(options), std::ref(deliveries), c, share,
+                                 std::ref(tallies[std::size_t(c)]));
         }
         for (std::thread &t : clients)
             t.join();

@@ -6,8 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-// Several clients, each on a connection and a thread of its own, approve, un-approve, edit and
-// delete the deliveries of two customer orders at random, as operators on one server do. At the
+// Several clients, each on a connection and a thread of its own, enter, approve, un-approve,
+// edit and delete deliveries of two customer orders at random, as operators on one server do;
+// each new delivery is numbered by the store, so clients draw numbers at the same time. At the
 // end the account set must agree with itself: every stock row is its starting quantity less the
 // approved deliveries' lines, and every order line has delivered what the approved deliveries
 // naming its order hold. Every failure other than a clean refusal counts as an error.
@@ -15,7 +16,7 @@ struct DeliverySoakOptions {
     DbParams params; // the account set (a fresh template copy) the clients log in to
     int clients = 4;
     int operations = 300; // in all, shared out among the clients
-    int deliveries = 12;
+    int deliveries = 12;  // seeded before the clients start
     unsigned seed = 20261212;
 };
 

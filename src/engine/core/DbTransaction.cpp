@@ -2,6 +2,7 @@
 
 #include "engine/core/SqlError.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -102,7 +103,7 @@ QString DbTransaction::conflictRefusal()
     return QStringLiteral("其他用户正在处理相同的数据，请稍后再试一次。");
 }
 
-void DbTransaction::run(const QSqlDatabase &db, const std::function<void()> &work)
+void DbTransaction::run(const QSqlDatabase &db, const std::function<void()> &work, std::chrono::milliseconds patience)
 {
     if (isOpenOn(db.connectionName())) {
         DbTransaction joined(db);
@@ -110,6 +111,8 @@ void DbTransaction::run(const QSqlDatabase &db, const std::function<void()> &wor
         joined.commit();
         return;
     }
+    QElapsedTimer timer;
+    timer.start();
     for (int attempt = 1;; ++attempt) {
         try {
             DbTransaction transaction(db);
@@ -119,11 +122,14 @@ void DbTransaction::run(const QSqlDatabase &db, const std::function<void()> &wor
         } catch (const SqlError &e) {
             if (e.kind() != SqlError::Kind::Conflict)
                 throw;
-            if (attempt >= kConflictAttempts)
+            if (attempt >= kConflictAttempts && timer.elapsed() >= patience.count())
                 throw SqlError(conflictRefusal(), SqlError::Kind::Conflict);
         }
         // The other client's transaction is short: give it time to end, at random so that two
-        // clients that met once do not meet again.
-        QThread::msleep(10 * attempt + QRandomGenerator::global()->bounded(10 * attempt));
+        // clients that met once do not meet again. A patient run meets many clients that want the
+        // same row (a day's next number) and waits for each holder inside its statement anyway:
+        // its pause stays short so that it is back among them as soon as one that just won.
+        const int step = patience.count() > 0 ? 1 : attempt;
+        QThread::msleep(10 * step + QRandomGenerator::global()->bounded(10 * step));
     }
 }

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 // Starts a transaction on a connection and rolls it back unless commit() was called, so an
@@ -33,11 +34,13 @@ public:
 
     // Clients meet on a shared server. Runs work in a transaction on db and commits it; when
     // another client's lock or update conflicts with it, everything is rolled back and work runs
-    // again from the start, up to kConflictAttempts times in all, after a short pause that grows.
+    // again from the start, up to kConflictAttempts times in all, after a short random pause that
+    // grows; with patience, runs go on past that until patience has passed since the first began.
     // Then SqlError(conflictRefusal(), Conflict) is thrown. Inside a transaction already open on
     // db, work simply joins it and the outermost run() retries.
     static constexpr int kConflictAttempts = 6;
-    static void run(const QSqlDatabase &db, const std::function<void()> &work);
+    static void run(const QSqlDatabase &db, const std::function<void()> &work,
+                    std::chrono::milliseconds patience = std::chrono::milliseconds::zero());
     static QString conflictRefusal();
 
 private:

@@ -3,8 +3,20 @@
 #include "engine/core/Clock.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/SqlStatement.h"
+#include "engine/documents/BillSql.h"
+
+#include <QElapsedTimer>
 
 namespace BillNumbering {
+
+namespace {
+
+QString numbered(const QString &prefix, int serial)
+{
+    return prefix + QStringLiteral("-") + QStringLiteral("%1").arg(serial, 5, 10, QLatin1Char('0'));
+}
+
+} // namespace
 
 QString GetBillCode(const QSqlDatabase &db, const QString &table, const QString &column, const QString &header)
 {
@@ -24,24 +36,47 @@ QString GetBillCode(const QSqlDatabase &db, const QString &table, const QString 
     int serial = 1;
     if (!highest.isEmpty())
         serial = highest.mid(prefix.size() + 1, 5).toInt() + 1;
-    return prefix + QStringLiteral("-") + QStringLiteral("%1").arg(serial, 5, 10, QLatin1Char('0'));
+    return numbered(prefix, serial);
 }
 
 QString SaveWithNewBillCode(const QSqlDatabase &db, const QString &table, const QString &column, const QString &header,
-                            const std::function<void(const QString &)> &save)
+                            const QString &failedText, const std::function<void(const QString &)> &save,
+                            std::chrono::milliseconds patience)
 {
-    for (int attempt = 1;; ++attempt) {
-        const QString code = GetBillCode(db, table, column, header);
-        try {
-            save(code);
-            return code;
-        } catch (const SqlError &e) {
-            // Another client stored this number (or is storing it right now).
-            const bool collision = e.kind() == SqlError::Kind::UniqueKey || e.kind() == SqlError::Kind::Conflict;
-            if (attempt >= kAttempts || !collision)
-                throw;
-        }
-    }
+    // Under Firebird's snapshot isolation the highest number read is the highest committed when
+    // this transaction began. The header's key sees further: it refuses a number that another
+    // client committed since, at once, or one that another holds, as soon as that one commits
+    // (its rollback lets the insert through). So the save passes such a number for the next in
+    // the same transaction, which the failed statement leaves usable, instead of rolling back
+    // and starting again; of the clients that meet at one number, one takes it and the others
+    // go on to the next at once. The key alone decides, so every writer of documents (an
+    // import, the SQL tool) is taken into account, no counter can drift from the stored numbers,
+    // and a deleted last number is drawn again. Other conflicts start the save again, patiently.
+    const QString headerTable = QLatin1Char('"') + table.trimmed().toUpper() + QLatin1Char('"');
+    QElapsedTimer timer;
+    timer.start();
+    QString code;
+    BillSql::transact(
+        db, failedText,
+        [&] {
+            code = GetBillCode(db, table, column, header);
+            for (;;) {
+                try {
+                    save(code);
+                    return;
+                } catch (const SqlError &e) {
+                    // The header's key names its table; a line's key is the document's own fault.
+                    if (e.kind() != SqlError::Kind::UniqueKey ||
+                        !e.message().contains(headerTable, Qt::CaseInsensitive))
+                        throw;
+                    if (code.size() <= 6 || timer.elapsed() >= patience.count())
+                        throw SqlError(e.message(), SqlError::Kind::Conflict);
+                }
+                code = numbered(code.chopped(6), code.right(5).toInt() + 1);
+            }
+        },
+        patience);
+    return code;
 }
 
 } // namespace BillNumbering

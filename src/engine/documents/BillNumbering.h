@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 // Document numbers: header + today "yyyymmdd" + "-" + a five-digit serial, one more than the
@@ -12,11 +13,15 @@ namespace BillNumbering {
 // The next number; empty when an argument is blank. Table and column are the program's own names.
 QString GetBillCode(const QSqlDatabase &db, const QString &table, const QString &column, const QString &header);
 
-// Draws a number and runs save(number) (which opens and commits its own transaction). When
-// another client took the number meanwhile, draws the next one and tries again, at most
-// kAttempts times. Returns the number saved under.
-inline constexpr int kAttempts = 5;
+// Saves a new document under the next number: in one transaction draws the number and runs
+// save(number), which writes the document's header first. A number that another client stored
+// meanwhile (the header's key refuses it) is passed for the next one, and save runs again in the
+// same transaction; another conflict starts it all again in a new transaction after a short
+// random pause. Both go on until patience has passed; then the refusal is failedText followed by
+// the request to try again. Returns the number saved under.
+inline constexpr std::chrono::milliseconds kPatience{30000};
 QString SaveWithNewBillCode(const QSqlDatabase &db, const QString &table, const QString &column, const QString &header,
-                            const std::function<void(const QString &billCode)> &save);
+                            const QString &failedText, const std::function<void(const QString &billCode)> &save,
+                            std::chrono::milliseconds patience = kPatience);
 
 } // namespace BillNumbering

@@ -12,10 +12,11 @@ void changeExpected(const QSqlDatabase &db, const QString &sql, const QVariantLi
         throw BillError(refusal, BillError::Kind::Refusal);
 }
 
-void transact(const QSqlDatabase &db, const QString &failedText, const std::function<void()> &work)
+void transact(const QSqlDatabase &db, const QString &failedText, const std::function<void()> &work,
+              std::chrono::milliseconds patience)
 {
     try {
-        DbTransaction::run(db, work);
+        DbTransaction::run(db, work, patience);
     } catch (const BillError &) {
         throw;
     } catch (const SqlError &e) {

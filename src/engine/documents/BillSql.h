@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <chrono>
 #include <functional>
 
 // The documents' transactions and guarded header change, on the statement API of core.
@@ -18,7 +19,8 @@ void changeExpected(const QSqlDatabase &db, const QString &sql, const QVariantLi
 
 // Runs a document action in a transaction that rolls back and retries when another client's
 // work conflicts with it (DbTransaction::run). A conflict that outlasts the retries becomes a
-// refusal: failedText followed by the request to try again.
-void transact(const QSqlDatabase &db, const QString &failedText, const std::function<void()> &work);
+// refusal: failedText followed by the request to try again. Patience as DbTransaction::run's.
+void transact(const QSqlDatabase &db, const QString &failedText, const std::function<void()> &work,
+              std::chrono::milliseconds patience = std::chrono::milliseconds::zero());
 
 } // namespace BillSql

@@ -199,12 +199,10 @@ QString BillStore::saveNew(const Bill &given, const QString &operatorName)
     checkLines(given.lines);
     const Bill record = withTotals(given);
     const QSqlDatabase db = database();
-    return BillNumbering::SaveWithNewBillCode(db, m_kind.headerTable, kBillCode, m_kind.numberHeader,
+    return BillNumbering::SaveWithNewBillCode(db, m_kind.headerTable, kBillCode, m_kind.numberHeader, kSaveFailed,
                                               [&](const QString &billCode) {
-                                                  BillSql::transact(db, kSaveFailed, [&] {
-                                                      insertHeader(db, billCode, record.header, operatorName, now());
-                                                      insertLines(db, billCode, record.lines);
-                                                  });
+                                                  insertHeader(db, billCode, record.header, operatorName, now());
+                                                  insertLines(db, billCode, record.lines);
                                               });
 }
 

@@ -104,33 +104,31 @@ QString MoneyBillStore::saveNew(const MoneyBill &given, const QString &operatorN
     checkAmount(given);
     const QSqlDatabase db = database();
     return BillNumbering::SaveWithNewBillCode(
-        db, m_kind.table, QStringLiteral("BILLCODE"), m_kind.numberHeader, [&](const QString &billCode) {
+        db, m_kind.table, QStringLiteral("BILLCODE"), m_kind.numberHeader, kSaveFailed, [&](const QString &billCode) {
             MoneyBill bill = given;
             bill.billCode = billCode;
-            BillSql::transact(db, kSaveFailed, [&] {
-                checkPartnerFree(db, bill);
-                QStringList columns{QStringLiteral("BILLCODE"), QStringLiteral("INPUTDATE")};
-                QVariantList values{billCode, now()};
-                for (const auto &[column, value] : fields(bill, operatorName)) {
-                    columns << column;
-                    values << value;
-                }
-                if (m_kind.hasType()) {
-                    columns << QStringLiteral("BILLTYPE");
-                    values << m_kind.billType;
-                }
-                if (m_kind.approval) {
-                    columns << QStringLiteral("ISSH") << QStringLiteral("SHMAN");
-                    values << false << QString();
-                } else {
-                    columns << QStringLiteral("GETEDMONEY");
-                    values << DbDecimal::toDb(Decimal());
-                }
-                Sql::change(db,
-                            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(m_kind.table, columns.join(QStringLiteral(", ")), Sql::marks(int(values.size()))),
-                            values);
-            });
+            checkPartnerFree(db, bill);
+            QStringList columns{QStringLiteral("BILLCODE"), QStringLiteral("INPUTDATE")};
+            QVariantList values{billCode, now()};
+            for (const auto &[column, value] : fields(bill, operatorName)) {
+                columns << column;
+                values << value;
+            }
+            if (m_kind.hasType()) {
+                columns << QStringLiteral("BILLTYPE");
+                values << m_kind.billType;
+            }
+            if (m_kind.approval) {
+                columns << QStringLiteral("ISSH") << QStringLiteral("SHMAN");
+                values << false << QString();
+            } else {
+                columns << QStringLiteral("GETEDMONEY");
+                values << DbDecimal::toDb(Decimal());
+            }
+            Sql::change(db,
+                        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(m_kind.table, columns.join(QStringLiteral(", ")), Sql::marks(int(values.size()))),
+                        values);
         });
 }
 

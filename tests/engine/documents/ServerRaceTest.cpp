@@ -1,9 +1,11 @@
+#include "engine/core/Clock.h"
 #include "engine/core/DbConnection.h"
 #include "engine/core/DbDecimal.h"
 #include "engine/core/SqlStatement.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillError.h"
 #include "engine/documents/BillKind.h"
+#include "engine/documents/BillStore.h"
 #include "support/BillTestData.h"
 #include "support/DeliverySoak.h"
 #include "support/PrivateFbServer.h"
@@ -37,15 +39,22 @@ protected:
     {
         if (!s_server)
             GTEST_FAIL() << "no private Firebird server: " << s_error.toStdString();
-        const QString file = s_server->copyTemplate(QStringLiteral("Race-%1.FDB").arg(++s_files), &s_error);
-        ASSERT_FALSE(file.isEmpty()) << s_error.toStdString();
-        m_params = s_server->params(file);
+        m_params = accountSet();
+        ASSERT_FALSE(m_params.database.isEmpty()) << s_error.toStdString();
         m_db = DbConnection::open(kCheck, m_params);
     }
     void TearDown() override
     {
+        Clock::setNowForTesting({});
         m_db = QSqlDatabase();
         DbConnection::close(kCheck);
+    }
+
+    // A fresh copy of the template account set on the server; no database when it cannot be made.
+    static DbParams accountSet()
+    {
+        const QString file = s_server->copyTemplate(QStringLiteral("Race-%1.FDB").arg(++s_files), &s_error);
+        return file.isEmpty() ? DbParams() : s_server->params(file);
     }
 
     void exec(const QString &sql, const QVariantList &values = {}) { Sql::change(m_db, sql, values); }
@@ -85,6 +94,42 @@ protected:
         for (std::thread &t : clients)
             t.join();
         return outcomes;
+    }
+
+    // Each client saves its new deliveries one after another, all clients starting at the same
+    // moment; the numbers saved under, and what failed.
+    QStringList saveAtOnce(int clients, int each, QStringList &failures)
+    {
+        std::latch ready(clients);
+        const auto count = std::size_t(clients);
+        std::vector<QStringList> numbers(count), failed(count);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < clients; ++i)
+            threads.emplace_back([&, i] {
+                const QString name = QStringLiteral("client-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+                try {
+                    const QSqlDatabase db = DbConnection::open(name, m_params);
+                    ready.arrive_and_wait();
+                    for (int n = 0; n < each; ++n)
+                        numbers[std::size_t(i)]
+                            << BillStore(BillKind::salesDelivery(), db)
+                                   .saveNew(BillTestData::delivery(kCk, {{QStringLiteral("A"), "1"}}),
+                                            QStringLiteral("客户端"));
+                } catch (const BillError &e) {
+                    failed[std::size_t(i)] << e.message();
+                } catch (const std::exception &e) {
+                    failed[std::size_t(i)] << errorText(e);
+                }
+                DbConnection::close(name);
+            });
+        for (std::thread &t : threads)
+            t.join();
+        QStringList all;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            all << numbers[i];
+            failures << failed[i];
+        }
+        return all;
     }
 
     static inline std::unique_ptr<PrivateFbServer> s_server;
@@ -143,17 +188,46 @@ TEST_F(ServerRace, OneDeliveryApprovedByTwoClientsAtOncePostsOnce)
     }
 }
 
-TEST_F(ServerRace, ASoakOfFourClientsLeavesStockAndOrdersInAgreement)
+TEST_F(ServerRace, ClientsSavingNewDocumentsAtOnceEachGetTheNextFreeNumber)
 {
-    DeliverySoakOptions options;
-    options.params = m_params;
-    const DeliverySoakResult result = runDeliverySoak(options);
-    EXPECT_EQ(result.operations, options.operations);
-    EXPECT_EQ(result.errors, QStringList());
-    EXPECT_EQ(result.mismatches, QStringList());
-    // The mix did happen: most operations went through, some met a changed delivery.
-    EXPECT_GT(result.succeeded, options.operations / 3);
-    EXPECT_GT(result.refusals, 0);
+    Clock::setNowForTesting([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); });
+    const int each = 2;
+    int saved = 0;
+    for (const int clients : {8, 16}) {
+        SCOPED_TRACE(clients);
+        QStringList failures;
+        QStringList numbers = saveAtOnce(clients, each, failures);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+        // Every save went through, each under a number of its own, with no number left out.
+        numbers.sort();
+        QStringList expected;
+        for (int n = saved + 1; n <= saved + clients * each; ++n)
+            expected << QStringLiteral("XS.20261214-%1").arg(n, 5, 10, QLatin1Char('0'));
+        EXPECT_EQ(numbers, expected);
+        saved += clients * each;
+        EXPECT_EQ(Sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM BUSBILL WHERE BILLCODE STARTING WITH "
+                                                   "'XS.20261214-'"))
+                      .toInt(),
+                  saved);
+    }
+}
+
+TEST_F(ServerRace, ASoakOfClientsLeavesStockAndOrdersInAgreement)
+{
+    for (const int clients : {4, 8}) {
+        SCOPED_TRACE(clients);
+        DeliverySoakOptions options;
+        options.params = accountSet();
+        ASSERT_FALSE(options.params.database.isEmpty()) << s_error.toStdString();
+        options.clients = clients;
+        const DeliverySoakResult result = runDeliverySoak(options);
+        EXPECT_EQ(result.operations, options.operations);
+        EXPECT_EQ(result.errors, QStringList());
+        EXPECT_EQ(result.mismatches, QStringList());
+        // The mix did happen: most operations went through, some met a changed delivery.
+        EXPECT_GT(result.succeeded, options.operations / 3);
+        EXPECT_GT(result.refusals, 0);
+    }
 }
 
 } // namespace
