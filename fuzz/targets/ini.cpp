@@ -1,6 +1,6 @@
 // The INI reader on any file, the settings read from it, and one write into it: a write the
 // writer refuses leaves the file byte for byte as it was; a write it takes reads back as written
-// and changes no other key.
+// and changes no other key. A file too large to read reads as empty and is never written.
 //
 // Input: three length bytes (section, key, value), then the section, key and value bytes, then
 // the file. The top bit of the first byte reads the three as UTF-16 (so that lone surrogates
@@ -81,6 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             ini.writeString(section, key, value);
         } catch (const IniRefused &) {
             if (fileBytes(path) != bytesBefore)
+                std::abort();
+            return 0;
+        } catch (const IniWriteError &) {
+            if (ini.readError().isEmpty() || !before.isEmpty() || fileBytes(path) != bytesBefore)
                 std::abort();
             return 0;
         }

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -11,6 +14,12 @@ const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The key names are found by: equal for exactly the names sameName matches.
+QString folded(const QString &name)
+{
+    return name.toCaseFolded();
 }
 
 QString partName(IniFile::Part part)
@@ -62,13 +71,53 @@ bool IniFile::exists() const
     return QFileInfo::exists(m_path);
 }
 
+QString IniFile::readError() const
+{
+    return current().refusal;
+}
+
+IniFile::Stamp IniFile::stamp() const
+{
+    struct stat info;
+    Stamp stamp;
+    if (::stat(QFile::encodeName(m_path).constData(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = quint64(info.st_dev);
+    stamp.inode = quint64(info.st_ino);
+    stamp.size = qint64(info.st_size);
+    stamp.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.changed = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return stamp;
+}
+
+const IniFile::Content &IniFile::current() const
+{
+    // Taken before the file is read: a change while it is read gives the next read a new stamp.
+    const Stamp now = stamp();
+    if (!m_cache || now != m_cacheStamp) {
+        m_cache = std::make_shared<const Content>(load());
+        m_cacheStamp = now;
+    }
+    return *m_cache;
+}
+
 IniFile::Content IniFile::load() const
 {
     Content content;
+    const auto refuse = [&] {
+        content.refusal = QStringLiteral("配置文件 %1 超过1MB，可能已损坏，不能读取。").arg(m_path);
+        return content;
+    };
+    if (QFileInfo(m_path).size() > kMaxBytes)
+        return refuse();
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return content;
-    const QByteArray bytes = file.readAll();
+    // Held to the limit however the file grows meanwhile, or whatever it is (a device).
+    const QByteArray bytes = file.read(kMaxBytes + 1);
+    if (bytes.size() > kMaxBytes)
+        return refuse();
     // Byte-order marks before the first line (an editor writes one) belong to the file, not to
     // its first line: all are skipped and written back as found, so a write never turns the
     // first line into a section that was not read as one.
@@ -76,34 +125,63 @@ IniFile::Content IniFile::load() const
     while (bytes.mid(start, kByteOrderMark.size()) == kByteOrderMark)
         start += kByteOrderMark.size();
     content.marks = bytes.left(start);
-    QString text = QString::fromUtf8(bytes.mid(start));
+    const QString text = QString::fromUtf8(bytes.mid(start));
     if (text.contains(QStringLiteral("\r\n")))
         content.newline = QStringLiteral("\r\n");
-    QStringList rawLines = text.split(QLatin1Char('\n'));
-    if (!rawLines.isEmpty() && rawLines.last().isEmpty())
-        rawLines.removeLast();
-    for (QString raw : rawLines) {
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+        if (end < 0)
+            end = text.size();
+        QStringView raw = QStringView(text).mid(at, end - at);
+        at = end + 1;
         if (raw.endsWith(QLatin1Char('\r')))
             raw.chop(1);
         Line line;
-        line.text = raw;
-        const QString trimmed = raw.trimmed();
+        line.text = raw.toString();
+        const QStringView trimmed = raw.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']'))) {
             line.kind = Line::Section;
-            line.name = trimmed.mid(1, trimmed.indexOf(QLatin1Char(']')) - 1).trimmed();
+            line.name = trimmed.mid(1, trimmed.indexOf(QLatin1Char(']')) - 1).trimmed().toString();
         } else if (!trimmed.startsWith(QLatin1Char(';')) && trimmed.contains(QLatin1Char('='))) {
             const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
             line.kind = Line::Entry;
-            line.name = trimmed.left(eq).trimmed();
-            line.value = trimmed.mid(eq + 1).trimmed();
+            line.name = trimmed.left(eq).trimmed().toString();
+            line.value = trimmed.mid(eq + 1).trimmed().toString();
         }
-        content.lines.push_back(line);
+        content.lines.push_back(std::move(line));
     }
+    indexSections(content);
+    return content;
+}
+
+void IniFile::indexSections(Content &content)
+{
+    content.sections.clear();
+    content.sectionNames.clear();
+    for (size_t i = 0; i < content.lines.size(); ++i) {
+        const Line &line = content.lines[i];
+        if (line.kind != Line::Section)
+            continue;
+        std::vector<size_t> &lines = content.sections[folded(line.name)];
+        if (lines.empty())
+            content.sectionNames << line.name;
+        lines.push_back(i);
+    }
+}
+
+IniFile::Content IniFile::loadForWrite() const
+{
+    Content content = load();
+    // What was not read cannot be written back.
+    if (!content.refusal.isEmpty())
+        throw IniWriteError(content.refusal.toStdString());
     return content;
 }
 
 void IniFile::save(const Content &content) const
 {
+    // Whether or not the write goes through, the next read reads the file.
+    m_cache.reset();
     QString text;
     for (const Line &line : content.lines)
         text += line.text + content.newline;
@@ -118,28 +196,26 @@ void IniFile::save(const Content &content) const
 
 int IniFile::findSection(const Content &content, const QString &section)
 {
-    for (size_t i = 0; i < content.lines.size(); ++i)
-        if (content.lines[i].kind == Line::Section && sameName(content.lines[i].name, section))
-            return int(i);
-    return -1;
+    const auto lines = content.sections.constFind(folded(section));
+    return lines == content.sections.cend() ? -1 : int(lines->front());
 }
 
 int IniFile::findEntry(const Content &content, const QString &section, const QString &key)
 {
-    bool inSection = false;
-    for (size_t i = 0; i < content.lines.size(); ++i) {
-        const Line &line = content.lines[i];
-        if (line.kind == Line::Section)
-            inSection = sameName(line.name, section);
-        else if (inSection && line.kind == Line::Entry && sameName(line.name, key))
-            return int(i);
+    const auto lines = content.sections.constFind(folded(section));
+    if (lines == content.sections.cend())
+        return -1;
+    for (const size_t header : *lines) {
+        for (size_t i = header + 1; i < content.lines.size() && content.lines[i].kind != Line::Section; ++i)
+            if (content.lines[i].kind == Line::Entry && sameName(content.lines[i].name, key))
+                return int(i);
     }
     return -1;
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const Content content = load();
+    const Content &content = current();
     const int i = findEntry(content, section, key);
     return i < 0 ? defaultValue : content.lines[size_t(i)].value;
 }
@@ -153,32 +229,35 @@ int IniFile::readInteger(const QString &section, const QString &key, int default
 
 bool IniFile::valueExists(const QString &section, const QString &key) const
 {
-    return findEntry(load(), section, key) >= 0;
+    return findEntry(current(), section, key) >= 0;
 }
 
 bool IniFile::sectionExists(const QString &section) const
 {
-    return findSection(load(), section) >= 0;
+    return findSection(current(), section) >= 0;
 }
 
 QStringList IniFile::sections() const
 {
-    QStringList names;
-    for (const Line &line : load().lines)
-        if (line.kind == Line::Section && !names.contains(line.name, Qt::CaseInsensitive))
-            names << line.name;
-    return names;
+    return current().sectionNames;
 }
 
 QStringList IniFile::keys(const QString &section) const
 {
+    const Content &content = current();
     QStringList names;
-    bool inSection = false;
-    for (const Line &line : load().lines) {
-        if (line.kind == Line::Section)
-            inSection = sameName(line.name, section);
-        else if (inSection && line.kind == Line::Entry && !names.contains(line.name, Qt::CaseInsensitive))
-            names << line.name;
+    const auto lines = content.sections.constFind(folded(section));
+    if (lines == content.sections.cend())
+        return names;
+    QSet<QString> seen;
+    for (const size_t header : *lines) {
+        for (size_t i = header + 1; i < content.lines.size() && content.lines[i].kind != Line::Section; ++i) {
+            const Line &line = content.lines[i];
+            if (line.kind == Line::Entry && !seen.contains(folded(line.name))) {
+                seen.insert(folded(line.name));
+                names << line.name;
+            }
+        }
     }
     return names;
 }
@@ -201,7 +280,7 @@ void IniFile::writeStrings(const QString &section, const QList<std::pair<QString
         if (const QString problem = refusal(Part::Value, value); !problem.isEmpty())
             refuse(QStringLiteral("节 %1 键 %2 的").arg(section, key), Part::Value, problem);
     }
-    Content content = load();
+    Content content = loadForWrite();
     for (const auto &[key, value] : entries)
         set(content, section, key, value.trimmed());
     save(content);
@@ -231,6 +310,7 @@ void IniFile::set(Content &content, const QString &section, const QString &key, 
         header.text = QLatin1Char('[') + section + QLatin1Char(']');
         content.lines.push_back(header);
         content.lines.push_back(line);
+        indexSections(content);
         return;
     }
     // After the section's last entry, before any blank lines that separate it from the next.
@@ -239,6 +319,7 @@ void IniFile::set(Content &content, const QString &section, const QString &key, 
         if (content.lines[i].kind == Line::Entry)
             at = i + 1;
     content.lines.insert(content.lines.begin() + std::ptrdiff_t(at), line);
+    indexSections(content);
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -248,7 +329,7 @@ void IniFile::writeInteger(const QString &section, const QString &key, int value
 
 void IniFile::deleteKey(const QString &section, const QString &key)
 {
-    Content content = load();
+    Content content = loadForWrite();
     const int entry = findEntry(content, section, key);
     if (entry < 0)
         return;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -30,18 +32,29 @@ private:
 // match without regard to case, a missing key gives the caller's default, integers are decimal
 // text, the file's order, comments and unknown keys survive every write. Like the profile
 // functions it stands in for, every call goes to the file itself, so two objects on one file
-// never overwrite each other's keys. Writes replace the file atomically and leave it readable
-// by its owner only (it holds a database password). A write is refused (IniRefused) when what
-// it would store reads back otherwise: the reader ends a line at a line break, takes a line that
-// starts with "[" for a section and with ";" for a comment, splits a key from its value at the
-// first "=", ends a section name at "]", and trims blanks off names and values.
+// never overwrite each other's keys: a read reuses what the object last parsed only while the
+// file is the same one with the same size and times, and a write always reads the file anew.
+// Writes replace the file atomically and leave it readable by its owner only (it holds a
+// database password). A write is refused (IniRefused) when what it would store reads back
+// otherwise: the reader ends a line at a line break, takes a line that starts with "[" for a
+// section and with ";" for a comment, splits a key from its value at the first "=", ends a
+// section name at "]", and trims blanks off names and values.
+//
+// A file larger than kMaxBytes is not read (a settings file is a few kilobytes; a damaged or
+// hostile one must not cost seconds and memory at every start): it reads as empty, every key
+// giving its default, readError() says why, and every write to it throws IniWriteError with
+// that text, so its content is never replaced by what little was read of it.
 class IniFile {
 public:
     enum class Part { Section, Key, Value };
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
+
     explicit IniFile(QString path);
 
     const QString &path() const { return m_path; }
     bool exists() const;
+    // Why the file is not read (it is too large, naming it), or an empty string.
+    QString readError() const;
 
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
     // Decimal text; a missing, empty or non-numeric value gives the default.
@@ -74,9 +87,29 @@ private:
         std::vector<Line> lines;
         QString newline = QStringLiteral("\n");
         QByteArray marks; // the byte-order marks the file starts with
+        QString refusal;  // why the file was not read; empty when it was
+        // Section lines by case-folded name, in file order: one name may head several parts.
+        QHash<QString, std::vector<size_t>> sections;
+        QStringList sectionNames; // each once, as first written, in file order
+    };
+    // What identifies one version of the file: a change by anyone, or a replacement, changes it.
+    struct Stamp {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modified = 0; // nanoseconds
+        qint64 changed = 0;  // nanoseconds
+        bool operator==(const Stamp &) const = default;
     };
 
+    // The file as it is now: parsed again only when its stamp differs from the cached one.
+    const Content &current() const;
     Content load() const;
+    // The file read now, for a write; throws IniWriteError when it is not read.
+    Content loadForWrite() const;
+    Stamp stamp() const;
+    static void indexSections(Content &content);
     static void set(Content &content, const QString &section, const QString &key, const QString &value);
     void save(const Content &content) const;
     // Index of the entry line of key in section, or -1.
@@ -85,4 +118,8 @@ private:
     static int findSection(const Content &content, const QString &section);
 
     QString m_path;
+    // What the last read parsed, and the stamp of the file it was parsed from. Kept by const
+    // reads, so one object is not for two threads at once.
+    mutable std::shared_ptr<const Content> m_cache;
+    mutable Stamp m_cacheStamp;
 };

@@ -72,6 +72,10 @@ inline QString sheetTooLarge(const QString &sheet)
 {
     return QStringLiteral("工作表“%1”超过1048576行或16384列，不能载入。").arg(sheet);
 }
+inline QString cellWithoutRow(const QString &sheet)
+{
+    return QStringLiteral("工作表“%1”有单元格的位置缺少行号，文件不完整或已损坏。").arg(sheet);
+}
 inline QString tooManyCells(const QString &sheet)
 {
     return QStringLiteral("工作表“%1”的单元格太多（超过%2个，或空白单元格多于有内容单元格的%3倍），不能载入。"

@@ -437,6 +437,9 @@ void readSheet(QIODevice &part, const std::vector<bool> &dateStyles, bool date19
                 row = std::max(row, 0);
             } else if (!parseReference(ref, row, column)) {
                 fail(WorkbookMessages::damaged());
+            } else if (row < 0) {
+                // A reference of letters alone keeps the row of its <row>, and there is none.
+                fail(WorkbookMessages::cellWithoutRow(table.sheetName()));
             }
             if (row >= Workbook::kMaxRows || column >= Workbook::kMaxColumns)
                 tooLarge();

@@ -76,6 +76,19 @@ public:
 
     bool isSequential() const override { return true; }
 
+    // Reads what the XML reader left of the entry, at least the empty read after its last
+    // byte: only that read compares the checksum, so without it a damaged entry whose XML
+    // came out whole would be taken. Every entry read is read to its end.
+    void readToEnd()
+    {
+        char rest[16 * 1024];
+        qint64 count = 0;
+        while ((count = read(rest, sizeof rest)) > 0) {
+        }
+        if (count < 0)
+            fail(errorString());
+    }
+
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
@@ -132,7 +145,9 @@ QHash<QString, XlsxParts::Relationship> readRelationships(zip_t *archive, qint64
     if (index < 0)
         return {};
     ZipEntry entry(archive, index, archiveSize);
-    return XlsxParts::readRelationships(entry, folder);
+    auto relationships = XlsxParts::readRelationships(entry, folder);
+    entry.readToEnd();
+    return relationships;
 }
 
 } // namespace
@@ -176,6 +191,7 @@ void XlsxWorkbook::readWorkbook(const QString &workbookName)
     {
         ZipEntry entry(m_zip.get(), findEntry(m_zip.get(), workbookName), m_fileSize);
         workbook = XlsxParts::readWorkbook(entry);
+        entry.readToEnd();
     }
     m_1904 = workbook.date1904;
 
@@ -198,6 +214,7 @@ void XlsxWorkbook::readWorkbook(const QString &workbookName)
     if (stylesIndex >= 0) {
         ZipEntry entry(m_zip.get(), stylesIndex, m_fileSize);
         m_dateStyles = XlsxParts::readStyles(entry);
+        entry.readToEnd();
     }
 }
 
@@ -217,6 +234,7 @@ void XlsxWorkbook::readSheet(int index, SheetTable &table) const
     {
         ZipEntry entry(m_zip.get(), sheetIndex, m_fileSize);
         XlsxParts::readSheet(entry, m_dateStyles, m_1904, table);
+        entry.readToEnd();
     }
 
     // The shared strings are read after the sheet, and only those it uses are kept: the part
@@ -231,6 +249,8 @@ void XlsxWorkbook::readSheet(int index, SheetTable &table) const
     {
         ZipEntry entry(m_zip.get(), stringsIndex, m_fileSize);
         texts = XlsxParts::readSharedStrings(entry, used);
+        // The items after the last one used are inflated for the checksum, not parsed.
+        entry.readToEnd();
     }
     table.resolveShared([&](quint32 key) {
         return texts[std::size_t(std::lower_bound(used.begin(), used.end(), key) - used.begin())];

@@ -67,7 +67,14 @@ int run(QApplication &app)
 
     Settings &g = globals();
     g.sAppPath = Startup::appPath();
-    g.DBType = SettingsFile::readDBType(IniFile(SettingsFile::path(g.sAppPath)));
+    {
+        const IniFile settingsFile(SettingsFile::path(g.sAppPath));
+        g.DBType = SettingsFile::readDBType(settingsFile);
+        // A settings file that is not read gives every setting its default; the program starts
+        // on those, and says so once here rather than at every later read.
+        if (const QString problem = settingsFile.readError(); !problem.isEmpty())
+            ShowError(problem, kErrorTitle);
+    }
 
     {
         TfrmSelectDB selectDB;

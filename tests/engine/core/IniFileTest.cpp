@@ -1,10 +1,15 @@
 #include "engine/core/IniFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -184,6 +189,138 @@ TEST_F(IniFileTest, SeveralKeysAreWrittenAllOrNone)
     ini.writeStrings(section, {{QStringLiteral("ServerIP"), QStringLiteral("10.0.0.2")},
                                {QStringLiteral("LoginName"), QStringLiteral("APP")}});
     EXPECT_EQ(readRaw(), QByteArray("[Servercfg]\nServerIP=10.0.0.2\nLoginName=APP\n"));
+}
+
+TEST_F(IniFileTest, ASectionWrittenTwiceReadsAsOne)
+{
+    writeRaw("[Main]\nA=1\n\n[Other]\nB=2\n[MAIN]\na=3\nC=4\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.sections(), (QStringList{QStringLiteral("Main"), QStringLiteral("Other")}));
+    EXPECT_EQ(ini.keys(QStringLiteral("main")), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(ini.readString(QStringLiteral("main"), QStringLiteral("a"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Main"), QStringLiteral("c"), QString()), QStringLiteral("4"));
+    EXPECT_FALSE(ini.valueExists(QStringLiteral("Other"), QStringLiteral("C")));
+    // A new key goes to the first part, after its last entry.
+    ini.writeString(QStringLiteral("main"), QStringLiteral("D"), QStringLiteral("5"));
+    EXPECT_EQ(readRaw(), QByteArray("[Main]\nA=1\nD=5\n\n[Other]\nB=2\n[MAIN]\na=3\nC=4\n"));
+    EXPECT_EQ(ini.keys(QStringLiteral("MAIN")),
+              (QStringList{QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("C")}));
+}
+
+// One object reads on while others change the file: each read sees the file as it is then.
+TEST_F(IniFileTest, AChangeFromOutsideIsSeenByTheNextRead)
+{
+    const QByteArray before("[Servercfg]\nServerIP=10.0.0.1\n");
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        const char *expected;
+    } cases[] = {
+        {"rewritten in place, longer", [this] { writeRaw("[Servercfg]\nServerIP=10.0.0.12\n"); },
+         "10.0.0.12"},
+        // Same size and same file: only its modification time tells.
+        {"rewritten in place, same size, later",
+         [this] {
+             writeRaw("[Servercfg]\nServerIP=10.0.0.2\n");
+             QFile file(path());
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+         },
+         "10.0.0.2"},
+        // Same size, a new file renamed over it, as an editor or another instance saves.
+        {"replaced, same size",
+         [this] {
+             QSaveFile file(path());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[Servercfg]\nServerIP=10.0.0.3\n");
+             ASSERT_TRUE(file.commit());
+         },
+         "10.0.0.3"},
+        {"written by another object",
+         [this] {
+             IniFile(path()).writeString(QStringLiteral("SERVERCFG"), QStringLiteral("serverip"),
+                                           QStringLiteral("10.0.0.4"));
+         },
+         "10.0.0.4"},
+        {"deleted", [this] { ASSERT_TRUE(QFile::remove(path())); }, "127.0.0.1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(before);
+        const IniFile ini(path());
+        EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QStringLiteral("127.0.0.1")),
+                  QStringLiteral("10.0.0.1"));
+        c.change();
+        EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QStringLiteral("127.0.0.1")),
+                  QString::fromLatin1(c.expected));
+    }
+}
+
+// A settings file is a few kilobytes. One past the limit is not read, whatever it holds, and
+// never written, so nothing of it is lost; one at the limit is read.
+TEST_F(IniFileTest, AFileOverTheLimitIsRefusedNamingItAndNeverWritten)
+{
+    const QByteArray tail("\n[Servercfg]\nServerIP=1.2.3.4\n");
+    const auto sized = [&](const QByteArray &head, char fill, qint64 size) {
+        QByteArray bytes = head;
+        bytes += QByteArray(qsizetype(size) - head.size() - tail.size(), fill);
+        return bytes + tail;
+    };
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {
+        {"one long value", sized("[SysSet]\nDefaultCK=", 'A', IniFile::kMaxBytes + 1), false},
+        {"many lines", sized("[SysSet]\n", '\n', IniFile::kMaxBytes + 1), false},
+        {"one long value at the limit", sized("[SysSet]\nDefaultCK=", 'A', IniFile::kMaxBytes), true},
+    };
+    const QString refusal = QStringLiteral("配置文件 %1 超过1MB，可能已损坏，不能读取。").arg(path());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(c.bytes);
+        IniFile ini(path());
+        EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QStringLiteral("127.0.0.1")),
+                  QString::fromLatin1(c.read ? "1.2.3.4" : "127.0.0.1"));
+        if (c.read) {
+            EXPECT_EQ(ini.readError(), QString());
+            continue;
+        }
+        EXPECT_EQ(ini.readError(), refusal);
+        EXPECT_EQ(ini.sections(), QStringList());
+        for (const std::function<void()> &write : std::initializer_list<std::function<void()>>{
+                 [&] { ini.writeString(QStringLiteral("SysSet"), QStringLiteral("DBType"), QStringLiteral("929")); },
+                 [&] { ini.deleteKey(QStringLiteral("Servercfg"), QStringLiteral("ServerIP")); }}) {
+            try {
+                write();
+                ADD_FAILURE() << "written";
+            } catch (const IniWriteError &e) {
+                EXPECT_EQ(QString::fromStdString(e.what()), refusal);
+            }
+            EXPECT_EQ(readRaw(), c.bytes);
+        }
+    }
+}
+
+// The settings file of 20,000 sections kept in the fuzz corpus, after the fuzz input's three
+// length bytes and the section, key and value they measure.
+TEST_F(IniFileTest, TwentyThousandSectionsAreListedWithTheirKeys)
+{
+    QFile input(QStringLiteral(VELMO_INI_CORPUS "/twenty-thousand-sections"));
+    ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+    const QByteArray bytes = input.readAll();
+    writeRaw(bytes.mid(3 + (quint8(bytes[0]) & 0x7F) + quint8(bytes[1]) + quint8(bytes[2])));
+    const IniFile ini(path());
+    const QStringList sections = ini.sections();
+    ASSERT_EQ(sections.size(), 20001);
+    EXPECT_EQ(sections.front(), QStringLiteral("s0"));
+    EXPECT_EQ(sections.at(19999), QStringLiteral("s19999"));
+    EXPECT_EQ(sections.back(), QStringLiteral("Servercfg"));
+    EXPECT_EQ(ini.keys(QStringLiteral("s19999")), QStringList());
+    EXPECT_EQ(ini.keys(QStringLiteral("servercfg")), QStringList{QStringLiteral("ServerIP")});
+    EXPECT_TRUE(ini.sectionExists(QStringLiteral("S12345")));
+    EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QString()),
+              QStringLiteral("1.2.3.4"));
 }
 
 TEST_F(IniFileTest, DeleteKeyRemovesOnlyThatKey)

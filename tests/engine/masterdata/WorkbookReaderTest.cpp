@@ -578,33 +578,39 @@ TEST_F(WorkbookReaderTest, ARepeatedHeaderRefusesTheSheetNamingIt)
 
 // ---- files that must be refused with a clear message ----
 
-// Sets a size a zip entry declares, in its local header and in the central directory: the
-// uncompressed size, or the packed one.
-enum class SizeField { Unpacked, Packed };
-
-void declareSize(QByteArray &zipBytes, const QByteArray &name, quint32 size, SizeField field = SizeField::Unpacked)
+// Sets a 32-bit field of a zip entry, at its offset in the local header and in the central
+// directory record.
+void patchEntry(QByteArray &zipBytes, const QByteArray &name, qsizetype localAt, qsizetype centralAt, quint32 value)
 {
-    const qsizetype shift = field == SizeField::Packed ? -4 : 0;
     const auto u16 = [&](qsizetype at) { return int(quint8(zipBytes[at])) | int(quint8(zipBytes[at + 1])) << 8; };
     const auto put32 = [&](qsizetype at) {
         for (int i = 0; i < 4; ++i)
-            zipBytes[at + i] = char((size >> (8 * i)) & 0xFF);
+            zipBytes[at + i] = char((value >> (8 * i)) & 0xFF);
     };
     int patched = 0;
     for (qsizetype at = zipBytes.indexOf("PK\x03\x04"); at >= 0; at = zipBytes.indexOf("PK\x03\x04", at + 4)) {
         if (zipBytes.mid(at + 30, u16(at + 26)) == name) {
-            put32(at + 22 + shift);
+            put32(at + localAt);
             ++patched;
         }
     }
     for (qsizetype at = zipBytes.indexOf("PK\x01\x02"); at >= 0; at = zipBytes.indexOf("PK\x01\x02", at + 4)) {
         if (zipBytes.mid(at + 46, u16(at + 28)) == name) {
-            put32(at + 24 + shift);
+            put32(at + centralAt);
             ++patched;
         }
     }
     if (patched != 2)
         throw std::runtime_error("entry not found");
+}
+
+// Sets a size a zip entry declares: the uncompressed size, or the packed one.
+enum class SizeField { Unpacked, Packed };
+
+void declareSize(QByteArray &zipBytes, const QByteArray &name, quint32 size, SizeField field = SizeField::Unpacked)
+{
+    const qsizetype shift = field == SizeField::Packed ? -4 : 0;
+    patchEntry(zipBytes, name, 22 + shift, 24 + shift, size);
 }
 
 // A sheet entry of 2 MiB, nearly all blanks between two valid tags: it packs about a thousand to one.
@@ -1016,6 +1022,17 @@ std::vector<BrokenCase> brokenCases()
              writeZip(f, {{"word/document.xml", "<w/>"}});
          },
          "文件不是Excel工作簿"},
+        // The sheet uses the first item only, so the reading of the strings stops long before
+        // their end; the entry is read to its end all the same, where its checksum is compared.
+        {"SharedStringsWithAWrongChecksum",
+         [](const QString &f) {
+             writeZip(f, package({{"S", worksheet(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c>")), {}}},
+                                 sharedStrings(QByteArray("<si><t>x</t></si>").repeated(2000))));
+             QByteArray bytes = readBytes(f);
+             patchEntry(bytes, "xl/sharedStrings.xml", 14, 16, 0x12345678);
+             writeBytes(f, bytes);
+         },
+         "文件不完整或已损坏。"},
         {"MalformedSheetXml", sheetXml(worksheet(row(1, "<c r=\"A1\"><v>1</v></c"))), "不完整或已损坏"},
         {"DocumentTypeDeclaration", sheetXml("<!DOCTYPE w [<!ENTITY x \"y\">]>" + worksheet(row(1, text("A1", "&x;")))),
          "不完整或已损坏"},
@@ -1112,6 +1129,45 @@ TEST_P(WorkbookBrokenFileTest, IsRefusedWithAClearMessage)
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorkbookBrokenFileTest, ::testing::ValuesIn(brokenCases()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// ---- damaged workbooks from outside, kept in the fuzz corpus ----
+
+struct CorpusCase {
+    const char *file;
+    const char *refusal;
+};
+
+void PrintTo(const CorpusCase &c, std::ostream *os)
+{
+    *os << c.file;
+}
+
+class WorkbookCorpusFileTest : public ::testing::TestWithParam<CorpusCase> {};
+
+TEST_P(WorkbookCorpusFileTest, IsRefusedForItsReason)
+{
+    try {
+        readFirst(QStringLiteral(VELMO_XLSX_CORPUS "/") + q(GetParam().file), SheetValues::Typed);
+        FAIL() << "read";
+    } catch (const WorkbookError &e) {
+        EXPECT_EQ(e.message(), q(GetParam().refusal));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WorkbookCorpusFileTest,
+    ::testing::Values(
+        // A value of a stored (unpacked) sheet changed from 100 to 900, its checksum left as it was.
+        CorpusCase{"stored-value-altered-crc-stale.xlsx", "文件不完整或已损坏。"},
+        CorpusCase{"sheet-entry-wrong-crc.xlsx", "文件不完整或已损坏。"},
+        // <c r="B"> before any <row>: there is no row for the reference to keep.
+        CorpusCase{"cell-ref-without-row-before-any-row.xlsx", "工作表“S”有单元格的位置缺少行号，文件不完整或已损坏。"}),
+    [](const auto &info) {
+        std::string name = info.param.file;
+        name = name.substr(0, name.find('.'));
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 // ---- hostile workbooks: files that claim far more than they hold ----
 
