@@ -216,8 +216,7 @@ TEST_F(IniFileTest, AChangeFromOutsideIsSeenByTheNextRead)
         std::function<void()> change;
         const char *expected;
     } cases[] = {
-        {"rewritten in place, longer", [this] { writeRaw("[Servercfg]\nServerIP=10.0.0.12\n"); },
-         "10.0.0.12"},
+        {"rewritten in place, longer", [this] { writeRaw("[Servercfg]\nServerIP=10.0.0.12\n"); }, "10.0.0.12"},
         // Same size and same file: only its modification time tells.
         {"rewritten in place, same size, later",
          [this] {
@@ -239,7 +238,7 @@ TEST_F(IniFileTest, AChangeFromOutsideIsSeenByTheNextRead)
         {"written by another object",
          [this] {
              IniFile(path()).writeString(QStringLiteral("SERVERCFG"), QStringLiteral("serverip"),
-                                           QStringLiteral("10.0.0.4"));
+                                         QStringLiteral("10.0.0.4"));
          },
          "10.0.0.4"},
         {"deleted", [this] { ASSERT_TRUE(QFile::remove(path())); }, "127.0.0.1"},

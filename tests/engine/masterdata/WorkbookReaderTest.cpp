@@ -1161,7 +1161,8 @@ INSTANTIATE_TEST_SUITE_P(
         CorpusCase{"stored-value-altered-crc-stale.xlsx", "文件不完整或已损坏。"},
         CorpusCase{"sheet-entry-wrong-crc.xlsx", "文件不完整或已损坏。"},
         // <c r="B"> before any <row>: there is no row for the reference to keep.
-        CorpusCase{"cell-ref-without-row-before-any-row.xlsx", "工作表“S”有单元格的位置缺少行号，文件不完整或已损坏。"}),
+        CorpusCase{"cell-ref-without-row-before-any-row.xlsx",
+                   "工作表“S”有单元格的位置缺少行号，文件不完整或已损坏。"}),
     [](const auto &info) {
         std::string name = info.param.file;
         name = name.substr(0, name.find('.'));
