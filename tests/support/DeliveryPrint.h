@@ -4,6 +4,7 @@
 #include "engine/printing/ReportTemplate.h"
 
 #include <QFile>
+#include <QList>
 #include <QVariantList>
 
 #include <gtest/gtest.h>
@@ -22,8 +23,8 @@ inline ReportTemplate defaultTemplate()
 }
 
 // header: BILLCODE CUSNAME CUSADDR CUSPHONE CKNAME BILLMAN DDATE YSMONEY BILLQTY YHMONEY BILLNOTE OPERMAN SHMAN;
-// line: SPCODE SPNAME SPKG SPDW SPQTY JKPRICE SPMONEY SPNOTE.
-inline ReportData data(const QVariantList &header, const QVariantList &line)
+// each line: SPCODE SPNAME SPKG SPDW SPQTY JKPRICE SPMONEY SPNOTE.
+inline ReportData data(const QVariantList &header, const QList<QVariantList> &lines)
 {
     ReportData data;
     data.master = DataSet({QStringLiteral("BILLCODE"), QStringLiteral("CUSNAME"), QStringLiteral("CUSADDR"),
@@ -35,7 +36,8 @@ inline ReportData data(const QVariantList &header, const QVariantList &line)
     data.detail = DataSet({QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
                            QStringLiteral("SPDW"), QStringLiteral("SPQTY"), QStringLiteral("JKPRICE"),
                            QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE")});
-    data.detail.appendRow(line);
+    for (const QVariantList &line : lines)
+        data.detail.appendRow(line);
     return data;
 }
 

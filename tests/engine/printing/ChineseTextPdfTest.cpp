@@ -55,7 +55,7 @@ TEST(ChineseTextPdf, TheDefaultDeliveryTemplateCopiesOutEveryCharacterFromTheSim
     const ReportData data = DeliveryPrint::data(
         {QStringLiteral("XS.20240315-00001"), q("黄河门业"), q("长风路1号"), QStringLiteral("021-2"), q("总仓"),
          q("张三"), QDate(2024, 3, 15), 1234.5, 3.0, 0.0, q("见货付款"), q("王经理"), QString()},
-        {QStringLiteral("S001"), q(kGoodsName), q("大号"), q("个"), 3.0, 411.5, 1234.5, QString()});
+        {{QStringLiteral("S001"), q(kGoodsName), q("大号"), q("个"), 3.0, 411.5, 1234.5, QString()}});
     ReportEnvironment environment;
     environment.texts.insert(QStringLiteral("COMPANYNAME"), q("飞龙贸易有限公司"));
     environment.texts.insert(QStringLiteral("COMPANYADDRESS"), q("黄鱼路8号"));

@@ -4,6 +4,7 @@
 #include "engine/printing/ReportLayout.h"
 #include "engine/printing/ReportRenderer.h"
 #include "engine/printing/ReportTemplate.h"
+#include "support/DeliveryPrint.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -88,25 +89,13 @@ ReportEnvironment plainEnvironment()
 // The default delivery template on a delivery of three lines, the third without 规格型号.
 PreparedReport delivery()
 {
-    QFile file(QStringLiteral(VELMO_SCHEMA_DIR "/../reports/00-btSXCH.fr3"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the default delivery template is missing");
-    ReportData data;
-    data.master = DataSet({QStringLiteral("BILLCODE"), QStringLiteral("CUSNAME"), QStringLiteral("CUSADDR"),
-                           QStringLiteral("CUSPHONE"), QStringLiteral("CKNAME"), QStringLiteral("BILLMAN"),
-                           QStringLiteral("DDATE"), QStringLiteral("YSMONEY"), QStringLiteral("BILLQTY"),
-                           QStringLiteral("YHMONEY"), QStringLiteral("BILLNOTE"), QStringLiteral("OPERMAN"),
-                           QStringLiteral("SHMAN")});
-    data.master.appendRow({QStringLiteral("XS.20240315-00001"), q("华东商贸"), q("上海路1号"), QStringLiteral("021-2"),
-                           q("总仓"), q("张三"), QDate(2024, 3, 15), 185.87, 17.0, 0.5, QString(), q("王经理"),
-                           QString()});
-    data.detail = DataSet({QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
-                           QStringLiteral("SPDW"), QStringLiteral("SPQTY"), QStringLiteral("JKPRICE"),
-                           QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE")});
-    data.detail.appendRow({q("G001"), q("特级龙井茶叶1号"), q("250g"), q("盒"), 10.0, 12.5, 125.0, QString()});
-    data.detail.appendRow({q("G002"), q("特级龙井茶叶2号"), q("500g"), q("盒"), 5.0, 6.0, 30.0, q("赠品")});
-    data.detail.appendRow({q("G003"), q("特级龙井茶叶3号"), QString(), q("箱"), 2.0, 15.4333, 30.87, QString()});
-    return layoutReport(TemplateXml::read(file.readAll()), data, plainEnvironment());
+    const ReportData data = DeliveryPrint::data(
+        {QStringLiteral("XS.20240315-00001"), q("华东商贸"), q("上海路1号"), QStringLiteral("021-2"), q("总仓"),
+         q("张三"), QDate(2024, 3, 15), 185.87, 17.0, 0.5, QString(), q("王经理"), QString()},
+        {{q("G001"), q("特级龙井茶叶1号"), q("250g"), q("盒"), 10.0, 12.5, 125.0, QString()},
+         {q("G002"), q("特级龙井茶叶2号"), q("500g"), q("盒"), 5.0, 6.0, 30.0, q("赠品")},
+         {q("G003"), q("特级龙井茶叶3号"), QString(), q("箱"), 2.0, 15.4333, 30.87, QString()}});
+    return layoutReport(DeliveryPrint::defaultTemplate(), data, plainEnvironment());
 }
 
 // The sheet's rows from its second on (the first names the columns) as lines, cells joined by

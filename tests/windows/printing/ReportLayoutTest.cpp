@@ -328,7 +328,7 @@ TEST(ReportRenderer, TheDefaultDeliveryTemplatePrintsItsDocumentToPdf)
     const ReportData data = DeliveryPrint::data(
         {QStringLiteral("XS.20240315-00001"), q("华东商贸"), q("上海路1号"), QStringLiteral("021-2"), q("总仓"),
          q("张三"), QDate(2024, 3, 15), 1234.5, 3.0, 0.0, QString(), q("王经理"), QString()},
-        {QStringLiteral("S002"), q("钢笔"), QString(), q("支"), 3.0, 411.5, 1234.5, QString()});
+        {{QStringLiteral("S002"), q("钢笔"), QString(), q("支"), 3.0, 411.5, 1234.5, QString()}});
     ReportEnvironment environment = plainEnvironment();
     environment.smallToBig = [](const ReportValue &) { return q("壹仟贰佰叁拾肆元伍角"); };
     const PreparedReport prepared = layoutReport(report, data, environment);
