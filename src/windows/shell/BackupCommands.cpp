@@ -16,7 +16,9 @@
 #include "windows/widgets/Unit_Process.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -262,6 +264,13 @@ bool BackupCommands::restoreDamaged()
     if (!ShowQuestion(question, kQuestionTitle))
         return false;
     const QString target = AccountSetBackup::accountSetFile(g);
+    // The damaged file is kept beside: what it holds since the backup may still be recovered.
+    const QString kept = target + QStringLiteral(".damaged-") + Clock::now().toString(QStringLiteral("yyyyMMddhhmmss"));
+    if (!QFile::copy(target, kept)) {
+        ShowError(QStringLiteral("无法保留损坏的账套文件（%1），没有恢复。").arg(QDir::toNativeSeparators(kept)),
+                  kErrorTitle);
+        return false;
+    }
     const FileWork work = offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &progress) {
         return AccountSetBackup::restore(*module, newest, target, progress);
     });
@@ -272,7 +281,7 @@ bool BackupCommands::restoreDamaged()
         return false;
     }
     module->WriteLog(QStringLiteral("执行账套恢复操作"));
-    ShowInfo(QStringLiteral("数据恢复成功。"), kInfoTitle);
+    ShowInfo(QStringLiteral("数据恢复成功。损坏的账套文件保留为：%1").arg(QDir::toNativeSeparators(kept)), kInfoTitle);
     return true;
 }
 

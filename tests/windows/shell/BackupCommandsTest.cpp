@@ -264,14 +264,21 @@ TEST_F(BackupCommandsTest, ADamagedAccountSetAtStartUpIsRestoredFromItsNewestBac
     // Declined: the file is left as it is (the engine's open stamps its header, so not byte for
     // byte), still damaged at the next start.
     startUp();
+    QString told;
     {
         ScriptedResponder responder;
         responder.answerYes().answerYes();
         EXPECT_TRUE(BackupCommands(&noWindowYet).restoreDamaged());
         ASSERT_EQ(responder.shown().size(), 2u);
         EXPECT_EQ(responder.shown()[0].text, question);
-        EXPECT_EQ(responder.shown()[1].text, QStringLiteral("数据恢复成功。"));
+        told = responder.shown()[1].text;
     }
+    // The damaged file is kept beside the restored one, and the operator is told where.
+    const QDir folder = QFileInfo(dbFile()).dir();
+    const QStringList kept = folder.entryList({QFileInfo(dbFile()).fileName() + QStringLiteral(".damaged-*")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(told, QStringLiteral("数据恢复成功。损坏的账套文件保留为：") +
+                        QDir::toNativeSeparators(folder.filePath(kept.front())));
     EXPECT_TRUE(dm().DataModuleCreate()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(warehouses(), backedUp);
     EXPECT_EQ(restoresLogged(), 1);
