@@ -26,12 +26,15 @@ namespace MovementTotalsState {
 
 void ensureTable(const QSqlDatabase &db)
 {
+    if (tableExists(db))
+        return;
     Sql::defineOnce(db,
                     {QStringLiteral("CREATE TABLE MOVEMENT_STATE (ID SMALLINT NOT NULL, REBUILD BOOLEAN NOT NULL, "
                                     "CONSTRAINT PK_MOVEMENT_STATE PRIMARY KEY (ID))")},
                     [&] { return tableExists(db); });
     // Its row, requiring a rebuild: the totals of an account set made before it are not known to
-    // be whole. Two clients making it at once make one.
+    // be whole. Two clients making it at once make one; a row still missing (a start cut short
+    // here) reads as "rebuild", and the rebuild writes it.
     try {
         DbTransaction::run(db, [&] {
             Sql::change(db, QStringLiteral("INSERT INTO MOVEMENT_STATE (ID, REBUILD) SELECT 1, TRUE FROM RDB$DATABASE "
