@@ -15,6 +15,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -32,23 +33,6 @@ QRectF toDevice(const QRectF &mm, double dpi)
 void fail(const QString &message)
 {
     throw std::runtime_error(message.toStdString());
-}
-
-// The texts of a page by rows from the top, each row's texts from the left.
-QList<QStringList> textRows(const PreparedPage &page)
-{
-    std::map<long, std::map<long, QString>> rows;
-    for (const PageItem &item : page.items)
-        if (item.kind == TemplateObject::Kind::Text && !item.text.trimmed().isEmpty())
-            rows[std::lround(item.rect.top() * 2)][std::lround(item.rect.left() * 10)] = item.text;
-    QList<QStringList> result;
-    for (const auto &[y, cells] : rows) {
-        QStringList row;
-        for (const auto &[x, text] : cells)
-            row << text;
-        result << row;
-    }
-    return result;
 }
 
 // Objects whose left edges (tops) lie within this of the first of them share a column (row) of
@@ -77,10 +61,12 @@ struct SheetCell {
 };
 using SheetRow = std::map<int, SheetCell>; // by column
 
-// The report as worksheet rows: every text object in the column of its left edge among those of
-// all the report's text objects, so each value stays under its header and a blank stays a blank
-// cell; rows from the tops of the objects, page after page; rows with nothing to show left out.
-std::vector<SheetRow> sheetRows(const PreparedReport &report, int &columns)
+using SheetPage = std::vector<SheetRow>;
+
+// The report as the rows of a table, page by page: every text object in the column of its left
+// edge among those of all the report's text objects, so each value stays under its header and a
+// blank stays a blank cell; rows from the tops of the objects; rows with nothing to show left out.
+std::vector<SheetPage> sheetPages(const PreparedReport &report, int &columns)
 {
     std::vector<double> lefts;
     for (const PreparedPage &page : report.pages)
@@ -90,7 +76,7 @@ std::vector<SheetRow> sheetRows(const PreparedReport &report, int &columns)
     const std::vector<double> columnEdges = edgeGroups(std::move(lefts));
     columns = int(columnEdges.size());
 
-    std::vector<SheetRow> rows;
+    std::vector<SheetPage> pages;
     for (const PreparedPage &page : report.pages) {
         std::vector<double> tops;
         for (const PageItem &item : page.items)
@@ -110,11 +96,23 @@ std::vector<SheetRow> sheetRows(const PreparedReport &report, int &columns)
                 cell.number.reset();
             }
         }
+        SheetPage &rows = pages.emplace_back();
         for (SheetRow &row : pageRows)
             if (!row.empty())
                 rows.push_back(std::move(row));
     }
-    return rows;
+    return pages;
+}
+
+// A row's shown texts, one for each of the columns, blank where it has no object.
+QStringList rowTexts(const SheetRow &row, int columns)
+{
+    QStringList texts;
+    for (int column = 0; column < columns; ++column) {
+        const auto cell = row.find(column);
+        texts << (cell == row.end() ? QString() : cell->second.text);
+    }
+    return texts;
 }
 
 } // namespace
@@ -246,11 +244,12 @@ void writeHtml(const PreparedReport &report, const QString &file)
         fail(QStringLiteral("无法写入文件：") + file);
     QTextStream html(&out);
     html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n";
-    for (const PreparedPage &page : report.pages) {
+    int columns = 0;
+    for (const SheetPage &page : sheetPages(report, columns)) {
         html << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n";
-        for (const QStringList &row : textRows(page)) {
+        for (const SheetRow &row : page) {
             html << "<tr>";
-            for (const QString &cell : row)
+            for (const QString &cell : rowTexts(row, columns))
                 html << "<td>" << cell.toHtmlEscaped() << "</td>";
             html << "</tr>\n";
         }
@@ -264,7 +263,8 @@ void writeRtf(const PreparedReport &report, const QString &file)
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail(QStringLiteral("无法写入文件：") + file);
-    // Plain rows of text; every character beyond ASCII as its Unicode escape.
+    // Rows of text with a tab between columns, a blank cell as an empty field; every character
+    // beyond ASCII as its Unicode escape.
     const auto escape = [](const QString &text) {
         QString rtf;
         for (const QChar c : text) {
@@ -278,11 +278,17 @@ void writeRtf(const PreparedReport &report, const QString &file)
         return rtf;
     };
     QByteArray rtf = "{\\rtf1\\ansi\\deff0\n";
-    for (int p = 0; p < report.pages.size(); ++p) {
+    int columns = 0;
+    const std::vector<SheetPage> pages = sheetPages(report, columns);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
         if (p > 0)
             rtf += "\\page\n";
-        for (const QStringList &row : textRows(report.pages[p]))
-            rtf += escape(row.join(QLatin1Char('\t'))).toLatin1() + "\\par\n";
+        for (const SheetRow &row : pages[p]) {
+            QStringList cells = rowTexts(row, columns);
+            for (QString &cell : cells)
+                cell = escape(cell);
+            rtf += cells.join(QStringLiteral("\\tab ")).toLatin1() + "\\par\n";
+        }
     }
     rtf += "}\n";
     if (out.write(rtf) != rtf.size())
@@ -292,7 +298,9 @@ void writeRtf(const PreparedReport &report, const QString &file)
 void writeXls(const PreparedReport &report, const QString &file)
 {
     int columns = 0;
-    const std::vector<SheetRow> rows = sheetRows(report, columns);
+    std::vector<SheetRow> rows;
+    for (SheetPage &page : sheetPages(report, columns))
+        std::move(page.begin(), page.end(), std::back_inserter(rows));
     const QString problem = XlsSizeProblem(QStringLiteral("报表"), qint64(rows.size()), XlsWriter::kMaxRows, columns);
     if (!problem.isEmpty())
         fail(problem);

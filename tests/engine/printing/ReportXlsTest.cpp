@@ -7,6 +7,7 @@
 #include "support/DeliveryPrint.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,71 @@ PreparedReport textRows(const QList<int> &rowsPerPage, int objectsPerRow = 1)
         report.pages << std::move(page);
     }
     return report;
+}
+
+// The HTML table's rows (cells joined by "|") and the RTF's lines (fields joined by "|"), as a
+// reader of each sees them.
+std::vector<std::string> htmlLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString html = QString::fromUtf8(file.readAll());
+    std::vector<std::string> lines;
+    static const QRegularExpression row(QStringLiteral("<tr>(.*?)</tr>"));
+    static const QRegularExpression cell(QStringLiteral("<td>(.*?)</td>"));
+    for (auto rows = row.globalMatch(html); rows.hasNext();) {
+        QStringList cells;
+        for (auto in = cell.globalMatch(rows.next().captured(1)); in.hasNext();)
+            cells << in.next().captured(1);
+        lines.push_back(cells.join(u'|').toStdString());
+    }
+    return lines;
+}
+
+std::vector<std::string> rtfLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString rtf = QString::fromLatin1(file.readAll());
+    static const QRegularExpression unicode(QStringLiteral("\\\\u(-?\\d+)\\?"));
+    QString text;
+    qsizetype at = 0;
+    for (auto escapes = unicode.globalMatch(rtf); escapes.hasNext();) {
+        const auto escape = escapes.next();
+        text += rtf.mid(at, escape.capturedStart() - at) + QChar(char16_t(escape.captured(1).toShort()));
+        at = escape.capturedEnd();
+    }
+    text += rtf.mid(at);
+    std::vector<std::string> lines;
+    for (const QString &line : text.split(QStringLiteral("\\par\n")))
+        lines.push_back(QString(line).replace(QStringLiteral("\\tab "), QStringLiteral("|")).toStdString());
+    return lines;
+}
+
+TEST(ReportXls, TheHtmlAndRtfExportsKeepEveryValueInItsHeadersColumnToo)
+{
+    QTemporaryDir dir;
+    const QString html = dir.filePath(QStringLiteral("delivery.html"));
+    const QString rtf = dir.filePath(QStringLiteral("delivery.rtf"));
+    const PreparedReport report = delivery();
+    ReportRenderer::writeHtml(report, html);
+    ReportRenderer::writeRtf(report, rtf);
+
+    // The texts as the page shows them; a blank 规格型号 stays an empty cell.
+    const std::vector<std::string> expected{
+        "序号|商品编码|商品名称||规格型号|单位||数量|单价||金额|备注",
+        "1|G001|特级龙井茶叶1号||250g|盒||10|12.50||125.00|",
+        "2|G002|特级龙井茶叶2号||500g|盒||5|6.00||30.00|赠品",
+        "3|G003|特级龙井茶叶3号|||箱||2|15.43||30.87|",
+    };
+    for (const auto &[format, lines] : {std::pair{"html", htmlLines(html)}, std::pair{"rtf", rtfLines(rtf)}}) {
+        const auto header = std::find(lines.begin(), lines.end(), expected.front());
+        ASSERT_NE(header, lines.end()) << format;
+        ASSERT_GE(lines.end() - header, 4) << format;
+        EXPECT_EQ(std::vector<std::string>(header, header + 4), expected) << format;
+    }
 }
 
 TEST(ReportXls, AReportASheetCannotHoldIsRefusedBeforeAnythingIsWritten)
