@@ -11,6 +11,7 @@
 
 #include "engine/core/DbDecimal.h"
 #include "engine/core/Decimal.h"
+#include "engine/core/EmbeddedEngine.h"
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillKind.h"
 #include "engine/documents/BillStore.h"
@@ -327,6 +328,9 @@ int runParent(const QStringList &args)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // As the program does at its start: the parent, its gfix runs (which inherit the parent's
+    // folder) and every child each keep the engine's shared state in a folder of their own.
+    EmbeddedEngine::useOwnLockFolder();
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QLatin1String(kChildFlag))
         return runChild(args[2]);

@@ -1,5 +1,6 @@
 #include "windows/shell/ProgramStart.h"
 
+#include "engine/core/EmbeddedEngine.h"
 #include "engine/core/LineCounts.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Startup.h"
@@ -61,6 +62,8 @@ int run(QApplication &app)
         ShowInfo(QString::fromUtf8(Startup::kSecondInstanceText), kInfoTitle);
         return 0;
     }
+    // Before the first attachment. Should the folder not be made, the engine's default serves.
+    EmbeddedEngine::useOwnLockFolder();
 
     if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && Startup::screenTooSmall(screen->size()))
         ShowInfo(QString::fromUtf8(Startup::kSmallScreenText), kInfoTitle);
