@@ -1,3 +1,4 @@
+#include "engine/core/EmbeddedEngine.h"
 #include "windows/widgets/ModalSeam.h"
 
 #include <QApplication>
@@ -12,6 +13,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the program does: a test process killed while it holds one of the engine's shared
+    // mutexes must not hang the tests after it.
+    EmbeddedEngine::useOwnLockFolder();
     // A modal dialog that no test scripted must fail the test, not wait for a click forever.
     ModalSeam::setResponder([](QDialog &dialog) {
         ADD_FAILURE() << "modal dialog shown without a scripted answer: " << dialog.metaObject()->className() << " \""

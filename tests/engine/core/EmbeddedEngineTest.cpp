@@ -1,5 +1,5 @@
-#include "engine/core/DbConnection.h"
 #include "engine/core/EmbeddedEngine.h"
+#include "engine/core/DbConnection.h"
 #include "engine/core/SqlStatement.h"
 #include "support/TemplateDb.h"
 
