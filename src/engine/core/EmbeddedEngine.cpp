@@ -3,10 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <signal.h>
+#include <unistd.h>
 
 namespace EmbeddedEngine {
 
@@ -23,15 +24,22 @@ bool processEnded(qint64 pid)
 
 QString lockFoldersRoot()
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return QDir(dir).filePath(QStringLiteral("velmo-firebird"));
+    // The user's runtime folder, or one of the user's own in the temporary folder.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        return QDir(runtime).filePath(QStringLiteral("velmo-firebird"));
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("velmo-firebird-%1").arg(::getuid()));
 }
 
 bool useOwnLockFolder(QString *error)
 {
     const QDir root(lockFoldersRoot());
+    // A folder in a shared place that another user made (or a link to elsewhere) is not used.
+    if (const QFileInfo info(root.path()); info.isSymLink() || (info.exists() && info.ownerId() != ::getuid())) {
+        if (error)
+            *error = QStringLiteral("文件夹不属于当前用户：") + root.path();
+        return false;
+    }
     const qint64 own = QCoreApplication::applicationPid();
     for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
@@ -40,8 +48,9 @@ bool useOwnLockFolder(QString *error)
             QDir(root.filePath(name)).removeRecursively();
     }
     const QString folder = root.filePath(QString::number(own));
-    if (!QDir().mkpath(folder) ||
-        !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (!QDir().mkpath(folder) || !QFile::setPermissions(root.path(), ownerOnly) ||
+        !QFile::setPermissions(folder, ownerOnly)) {
         if (error)
             *error = QStringLiteral("不能创建文件夹：") + folder;
         return false;

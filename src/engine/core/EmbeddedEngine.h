@@ -16,7 +16,8 @@
 // (it is refused with "Database already opened with engine instance").
 namespace EmbeddedEngine {
 
-// The folder that holds the lock folders of the program's runs, one per process id.
+// The folder that holds the lock folders of the program's runs, one per process id: in the user's
+// runtime folder (XDG_RUNTIME_DIR), or else a folder of the user's own in the temporary folder.
 QString lockFoldersRoot();
 
 // Makes this process's lock folder, points the engine at it and removes the folders of runs whose

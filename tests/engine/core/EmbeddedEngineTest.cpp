@@ -115,3 +115,17 @@ TEST(EmbeddedEngine, ARunKeepsTheEnginesStateInItsOwnFolderAndTheNextRunRemovesI
     EXPECT_EQ(QFile::permissions(ownFolder) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
 }
+
+TEST(EmbeddedEngine, ALinkInPlaceOfTheFoldersRootIsNotFollowed)
+{
+    const RuntimeFolder runtime;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), EmbeddedEngine::lockFoldersRoot()));
+    qunsetenv("FIREBIRD_LOCK");
+
+    QString error;
+    EXPECT_FALSE(EmbeddedEngine::useOwnLockFolder(&error));
+    EXPECT_TRUE(error.contains(EmbeddedEngine::lockFoldersRoot())) << error.toStdString();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("FIREBIRD_LOCK"));
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+}
