@@ -41,10 +41,12 @@ bool useOwnLockFolder(QString *error)
         return false;
     }
     const qint64 own = QCoreApplication::applicationPid();
+    // A folder named by this process's id is an ended run's whose id came round again: no other
+    // live process has the id, and this one has not attached yet.
     for (const QString &name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
         const qint64 pid = name.toLongLong(&number);
-        if (number && pid != own && processEnded(pid))
+        if (number && (pid == own || processEnded(pid)))
             QDir(root.filePath(name)).removeRecursively();
     }
     const QString folder = root.filePath(QString::number(own));

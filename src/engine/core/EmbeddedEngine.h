@@ -20,8 +20,8 @@ namespace EmbeddedEngine {
 // runtime folder (XDG_RUNTIME_DIR), or else a folder of the user's own in the temporary folder.
 QString lockFoldersRoot();
 
-// Makes this process's lock folder, points the engine at it and removes the folders of runs whose
-// process has ended. Call it before the process's first attachment: the engine reads the folder
+// Makes this process's lock folder (empty), points the engine at it and removes the folders of runs
+// whose process has ended. Call it before the process's first attachment: the engine reads the folder
 // only once. False, with the reason, when the folder cannot be made; the engine then keeps its
 // default folder.
 bool useOwnLockFolder(QString *error = nullptr);

@@ -102,15 +102,22 @@ TEST(EmbeddedEngine, ARunKeepsTheEnginesStateInItsOwnFolderAndTheNextRunRemovesI
     const QString live = QString::number(running.processId());
     QDir(EmbeddedEngine::lockFoldersRoot()).mkpath(live);
     QDir(EmbeddedEngine::lockFoldersRoot()).mkpath(QStringLiteral("notes"));
+    // An ended run's folder whose process id came round again, to this process.
+    const QString own = QString::number(QCoreApplication::applicationPid());
+    const QString ownFolder = QDir(EmbeddedEngine::lockFoldersRoot()).filePath(own);
+    QDir().mkpath(ownFolder);
+    {
+        QFile stale(QDir(ownFolder).filePath(QStringLiteral("fb12_trace")));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
 
     ASSERT_TRUE(EmbeddedEngine::useOwnLockFolder());
     running.kill();
     running.waitForFinished();
-    const QString own = QString::number(QCoreApplication::applicationPid());
     QStringList expected{live, QStringLiteral("notes"), own};
     expected.sort();
     EXPECT_EQ(lockFolders(), expected);
-    const QString ownFolder = QDir(EmbeddedEngine::lockFoldersRoot()).filePath(own);
+    EXPECT_TRUE(QDir(ownFolder).isEmpty());
     EXPECT_EQ(qgetenv("FIREBIRD_LOCK"), QFile::encodeName(ownFolder));
     EXPECT_EQ(QFile::permissions(ownFolder) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
