@@ -2,9 +2,26 @@
 
 #include "engine/core/SqlError.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
+#include <QThread>
 
 namespace DbConnection {
+
+namespace {
+
+// The embedded engine opens a database file exclusively; another process that has it (or is
+// still closing it, as a program that was just ended or restarted may be) refuses it at once.
+bool heldByAnotherProcess(const QSqlError &error)
+{
+    return error.text().contains(QLatin1String("Database already opened with engine instance"));
+}
+
+// How long a local account set held by another process is tried again before its refusal stands.
+constexpr int kReleasePatienceMs = 3000;
+constexpr int kRetryMs = 100;
+
+} // namespace
 
 QSqlDatabase open(const QString &connectionName, const DbParams &params)
 {
@@ -21,7 +38,16 @@ QSqlDatabase open(const QString &connectionName, const DbParams &params)
     db.setUserName(params.user);
     db.setPassword(params.password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=%1").arg(QLatin1String(kCharacterSet)));
-    if (!db.open()) {
+    bool opened = db.open();
+    if (!opened && params.host.isEmpty()) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!opened && heldByAnotherProcess(db.lastError()) && waited.elapsed() < kReleasePatienceMs) {
+            QThread::msleep(kRetryMs);
+            opened = db.open();
+        }
+    }
+    if (!opened) {
         const QString message = SqlError::describe(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);

@@ -1,5 +1,6 @@
 #include "engine/core/EmbeddedEngine.h"
 #include "engine/core/DbConnection.h"
+#include "engine/core/SqlError.h"
 #include "engine/core/SqlStatement.h"
 #include "support/TemplateDb.h"
 
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -135,4 +137,40 @@ TEST(EmbeddedEngine, ALinkInPlaceOfTheFoldersRootIsNotFollowed)
     EXPECT_TRUE(error.contains(EmbeddedEngine::lockFoldersRoot())) << error.toStdString();
     EXPECT_FALSE(qEnvironmentVariableIsSet("FIREBIRD_LOCK"));
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+}
+
+TEST(EmbeddedEngine, AnAccountSetAnotherRunStillHasOpensOnceThatRunLetsItGo)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Held.FDB"));
+    ASSERT_TRUE(QFile::copy(templateDbPath(), file));
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    ASSERT_FALSE(isql.isEmpty());
+
+    // Another run, with a lock folder of its own, has the file for a moment more, as a program
+    // that is ending or restarting may.
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), dir.filePath(QStringLiteral("other")));
+    other.setProcessEnvironment(environment);
+    other.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                       QStringLiteral("(echo 'SELECT 7 FROM RDB$DATABASE;'; "
+                                                      "sleep 1) | \"$0\" -q -user SYSDBA \"$1\""),
+                                       isql, file});
+    QByteArray said;
+    while (!said.contains('7') && other.waitForReadyRead(30000))
+        said += other.readAllStandardOutput();
+    ASSERT_TRUE(said.contains('7')) << "the other run did not open the file";
+
+    DbParams params;
+    params.database = file;
+    try {
+        const QSqlDatabase db = DbConnection::open(QStringLiteral("held"), params);
+        EXPECT_TRUE(db.isOpen());
+    } catch (const SqlError &e) {
+        ADD_FAILURE() << e.what();
+    }
+    DbConnection::close(QStringLiteral("held"));
+    other.waitForFinished();
 }
