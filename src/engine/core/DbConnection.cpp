@@ -10,14 +10,8 @@ namespace DbConnection {
 
 namespace {
 
-// The embedded engine opens a database file exclusively; another process that has it (or is
-// still closing it, as a program that was just ended or restarted may be) refuses it at once.
-bool heldByAnotherProcess(const QSqlError &error)
-{
-    return error.text().contains(QLatin1String("Database already opened with engine instance"));
-}
-
-// How long a local account set held by another process is tried again before its refusal stands.
+// How long a local account set another process has is tried again before its refusal stands: that
+// process may be one that is still closing it, as a program that was just ended or restarted may be.
 constexpr int kReleasePatienceMs = 3000;
 constexpr int kRetryMs = 100;
 
@@ -42,7 +36,8 @@ QSqlDatabase open(const QString &connectionName, const DbParams &params)
     if (!opened && params.host.isEmpty()) {
         QElapsedTimer waited;
         waited.start();
-        while (!opened && heldByAnotherProcess(db.lastError()) && waited.elapsed() < kReleasePatienceMs) {
+        while (!opened && SqlError::classify(db.lastError()) == SqlError::Kind::HeldElsewhere &&
+               waited.elapsed() < kReleasePatienceMs) {
             QThread::msleep(kRetryMs);
             opened = db.open();
         }

@@ -47,5 +47,8 @@ SqlError::Kind SqlError::classify(const QString &message, const QString &nativeC
     // Raised on reading a damaged page or record; the SQLCODE (-902) covers far more.
     if (containsAny(message, {"internal Firebird consistency check", "database file appears corrupt"}))
         return Kind::Damaged;
+    // The embedded engine opens a local file exclusively.
+    if (containsAny(message, {"Database already opened with engine instance"}))
+        return Kind::HeldElsewhere;
     return Kind::Other;
 }

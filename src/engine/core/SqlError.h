@@ -16,6 +16,7 @@ public:
         Conflict,       // another transaction holds or has changed the row (lock or update conflict, deadlock)
         UniqueKey,      // a primary or unique key already holds the value
         Damaged,        // the engine found the file's pages or records inconsistent
+        HeldElsewhere,  // another process's embedded engine has the local file (or is still closing it)
     };
 
     explicit SqlError(const QString &message, Kind kind = Kind::Other)
