@@ -1,5 +1,6 @@
 #include "engine/masterdata/XlsxParts.h"
 
+#include "engine/core/XmlStartTagLimits.h"
 #include "engine/masterdata/SheetDates.h"
 #include "engine/masterdata/SheetTable.h"
 #include "engine/masterdata/WorkbookMessages.h"
@@ -19,6 +20,10 @@ namespace XlsxParts {
 namespace {
 
 constexpr int kMaxXmlDepth = 64;
+// The most attributes a start tag has in a workbook is about twenty (a sheet view, a page
+// set-up), the most namespaces in scope about a dozen (a sheet's root and its extensions).
+constexpr int kMaxXmlAttributes = 64;
+constexpr int kMaxXmlNamespaces = 64;
 // The longest item a workbook has is a cell's text: 32767 characters, each at most ten bytes
 // as a character reference. The XML reader holds an item whole, so one longer is refused
 // before it is read to its end.
@@ -40,7 +45,7 @@ constexpr qint64 kMaxListedText = 4 * 1024 * 1024;
 // why in its errorString.
 class PartXml {
 public:
-    explicit PartXml(QIODevice &part) : m_part(part) {}
+    explicit PartXml(QIODevice &part) : m_part(part), m_tags(kMaxXmlAttributes, kMaxXmlNamespaces) {}
 
     QXmlStreamReader::TokenType next()
     {
@@ -139,10 +144,14 @@ private:
         }
         chunk.truncate(count);
         m_sinceToken += count;
+        // Before the XML reader, which takes time by the square of a tag's attributes.
+        if (m_tags.scan(chunk) != XmlStartTagLimits::Fault::None)
+            fail(WorkbookMessages::damaged());
         m_xml.addData(chunk);
     }
 
     QIODevice &m_part;
+    XmlStartTagLimits m_tags;
     QXmlStreamReader m_xml;
     int m_depth = 0;
     qint64 m_sinceToken = 0;

@@ -90,8 +90,13 @@ inline constexpr int kMaxTerms = 500000;
 // The bands and the objects of all bands together: the largest default template has 6 bands and
 // 44 objects.
 inline constexpr int kMaxObjects = 10000;
+// Attributes of one element (a text object writes at most 17) and namespace declarations in
+// scope (a template has none).
+inline constexpr int kMaxAttributes = 64;
+inline constexpr int kMaxNamespaces = 16;
 // Reads a template file; throws TemplateError naming the problem: too large, not a template of
-// ours, truncated or damaged, a document type definition (DOCTYPE), nested too deep, more bands
+// ours, truncated or damaged, a document type definition (DOCTYPE), nested too deep, an element
+// with more attributes than kMaxAttributes or more namespaces in scope than kMaxNamespaces, more bands
 // and objects than kMaxObjects, an unknown band or object, a version that is newer or no whole
 // number, a number that is not finite or outside what the designer offers, a format that
 // formatProblem() refuses, anything but blanks and comments after the root element, or an

@@ -1,5 +1,6 @@
 #include "engine/printing/ReportTemplate.h"
 
+#include "engine/core/XmlStartTagLimits.h"
 #include "engine/printing/ReportExpression.h"
 
 #include <QXmlStreamReader>
@@ -331,6 +332,15 @@ ReportTemplate read(const QByteArray &bytes)
         throw TemplateError(QStringLiteral("报表格式文件超过 8 MB"));
     if (bytes.trimmed().isEmpty())
         throw TemplateError(QStringLiteral("不是报表格式文件"));
+    // Before the XML reader, which takes time by the square of a tag's attributes.
+    switch (XmlStartTagLimits(kMaxAttributes, kMaxNamespaces).scan(bytes)) {
+    case XmlStartTagLimits::Fault::TooManyAttributes:
+        throw TemplateError(QStringLiteral("报表格式文件已损坏：有元素的属性超过 %1 个").arg(kMaxAttributes));
+    case XmlStartTagLimits::Fault::TooManyNamespaces:
+        throw TemplateError(QStringLiteral("报表格式文件已损坏：命名空间声明超过 %1 个").arg(kMaxNamespaces));
+    case XmlStartTagLimits::Fault::None:
+        break;
+    }
     return Reader(bytes).read();
 }
 

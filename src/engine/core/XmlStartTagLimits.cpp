@@ -1,0 +1,231 @@
+#include "engine/core/XmlStartTagLimits.h"
+
+namespace {
+
+constexpr char kXmlns[] = "xmlns";
+constexpr int kXmlnsLength = 5;
+constexpr int kDeclarationPrefix = kXmlnsLength + 1; // "xmlns:" matched
+constexpr char kCData[] = "[CDATA[";
+constexpr int kCDataLength = 7;
+
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+} // namespace
+
+XmlStartTagLimits::XmlStartTagLimits(int maxAttributes, int maxNamespacesInScope)
+    : m_maxAttributes(maxAttributes), m_maxNamespaces(maxNamespacesInScope)
+{
+}
+
+XmlStartTagLimits::Fault XmlStartTagLimits::scan(QByteArrayView bytes)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    if (m_units == Units::Unknown) {
+        while (m_pendingCount < 2 && at < size)
+            m_pending[m_pendingCount++] = data[at++];
+        if (m_pendingCount < 2)
+            return m_fault;
+        const unsigned char a = m_pending[0];
+        const unsigned char b = m_pending[1];
+        if ((a == 0xFF && b == 0xFE) || (a != 0 && b == 0))
+            m_units = Units::Utf16Le;
+        else if ((a == 0xFE && b == 0xFF) || (a == 0 && b != 0))
+            m_units = Units::Utf16Be;
+        else
+            m_units = Units::Bytes;
+        m_pendingCount = 0;
+        if (m_units == Units::Bytes) {
+            step(a);
+            step(b);
+        } else {
+            step(m_units == Units::Utf16Le ? char16_t(a | b << 8) : char16_t(a << 8 | b));
+        }
+    }
+    if (m_units == Units::Bytes) {
+        for (; at < size && m_fault == Fault::None; ++at)
+            step(data[at]);
+        return m_fault;
+    }
+    for (; at < size && m_fault == Fault::None; ++at) {
+        m_pending[m_pendingCount++] = data[at];
+        if (m_pendingCount < 2)
+            continue;
+        m_pendingCount = 0;
+        const unsigned char a = m_pending[0];
+        const unsigned char b = m_pending[1];
+        step(m_units == Units::Utf16Le ? char16_t(a | b << 8) : char16_t(a << 8 | b));
+    }
+    return m_fault;
+}
+
+void XmlStartTagLimits::step(char16_t c)
+{
+    if (m_fault != Fault::None)
+        return;
+    switch (m_mode) {
+    case Mode::Text:
+        if (c == u'<')
+            m_mode = Mode::Open;
+        return;
+    case Mode::Open:
+        if (c == u'!') {
+            m_mode = Mode::Bang;
+            m_bangSeen = 0;
+        } else if (c == u'?') {
+            m_mode = Mode::Instruction;
+            m_run = 0;
+        } else if (c == u'/') {
+            m_mode = Mode::EndTag;
+        } else {
+            startTag();
+        }
+        return;
+    case Mode::Bang:
+        // "<!--" opens a comment, "<![CDATA[" a section; anything else is a declaration.
+        if (m_bangSeen == 0 && c == u'-') {
+            m_bangSeen = -1;
+            return;
+        }
+        if (m_bangSeen == -1) {
+            m_run = 0;
+            m_mode = c == u'-' ? Mode::Comment : Mode::Declaration;
+            if (m_mode == Mode::Declaration) {
+                m_brackets = 0;
+                m_quote = 0;
+                step(c);
+            }
+            return;
+        }
+        if (m_bangSeen < kCDataLength && c == char16_t(kCData[m_bangSeen])) {
+            if (++m_bangSeen == kCDataLength) {
+                m_mode = Mode::CData;
+                m_run = 0;
+            }
+            return;
+        }
+        m_mode = Mode::Declaration;
+        m_brackets = m_bangSeen > 0 ? 1 : 0; // "<![" opened one
+        m_quote = 0;
+        step(c);
+        return;
+    case Mode::Comment:
+        if (c == u'>' && m_run >= 2)
+            m_mode = Mode::Text;
+        else
+            m_run = c == u'-' ? m_run + 1 : 0;
+        return;
+    case Mode::CData:
+        if (c == u'>' && m_run >= 2)
+            m_mode = Mode::Text;
+        else
+            m_run = c == u']' ? m_run + 1 : 0;
+        return;
+    case Mode::Instruction:
+        if (c == u'>' && m_run > 0)
+            m_mode = Mode::Text;
+        else
+            m_run = c == u'?' ? 1 : 0;
+        return;
+    case Mode::Declaration:
+        if (m_quote != 0) {
+            if (c == m_quote)
+                m_quote = 0;
+        } else if (c == u'"' || c == u'\'') {
+            m_quote = c;
+        } else if (c == u'[') {
+            ++m_brackets;
+        } else if (c == u']') {
+            --m_brackets;
+        } else if (c == u'>' && m_brackets <= 0) {
+            m_mode = Mode::Text;
+        }
+        return;
+    case Mode::EndTag:
+        if (c == u'>') {
+            closeElement();
+            m_mode = Mode::Text;
+        }
+        return;
+    case Mode::Name:
+        if (isBlank(c) || c == u'=' || c == u'>' || c == u'/' || c == u'"' || c == u'\'') {
+            m_mode = Mode::StartTag;
+            step(c);
+            return;
+        }
+        if (m_nameLength < kXmlnsLength)
+            m_nameIsXmlns = m_nameIsXmlns && c == char16_t(kXmlns[m_nameLength]);
+        else if (m_nameLength == kXmlnsLength)
+            m_nameIsXmlns = m_nameIsXmlns && c == u':';
+        ++m_nameLength;
+        return;
+    case Mode::StartTag:
+        if (c == u'>') {
+            if (m_slash)
+                closeElement();
+            m_mode = Mode::Text;
+            return;
+        }
+        m_slash = c == u'/';
+        if (isBlank(c) || m_slash)
+            return;
+        if (c == u'=') {
+            attribute();
+        } else if (c == u'"' || c == u'\'') {
+            m_quote = c;
+            m_mode = Mode::Quoted;
+        } else {
+            m_mode = Mode::Name;
+            m_elementName = false;
+            m_nameLength = 0;
+            m_nameIsXmlns = true;
+            step(c);
+        }
+        return;
+    case Mode::Quoted:
+        if (c == m_quote)
+            m_mode = Mode::StartTag;
+        return;
+    }
+}
+
+void XmlStartTagLimits::startTag()
+{
+    m_attributes = 0;
+    m_open.push_back(0);
+    m_mode = Mode::Name;
+    m_elementName = true;
+    m_nameLength = 1;
+    m_nameIsXmlns = false;
+    m_slash = false;
+}
+
+void XmlStartTagLimits::attribute()
+{
+    // "xmlns" declares the default namespace, "xmlns:p" a prefix; "xmlnsfoo" is a plain name.
+    const bool declaration =
+        !m_elementName && m_nameIsXmlns && (m_nameLength == kXmlnsLength || m_nameLength > kDeclarationPrefix);
+    m_elementName = false;
+    m_nameIsXmlns = false;
+    if (++m_attributes > m_maxAttributes) {
+        m_fault = Fault::TooManyAttributes;
+        return;
+    }
+    if (declaration) {
+        ++m_open.back();
+        if (++m_namespaces > m_maxNamespaces)
+            m_fault = Fault::TooManyNamespaces;
+    }
+}
+
+void XmlStartTagLimits::closeElement()
+{
+    if (m_open.empty())
+        return;
+    m_namespaces -= m_open.back();
+    m_open.pop_back();
+}

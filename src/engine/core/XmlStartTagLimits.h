@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArrayView>
+
+#include <cstdint>
+#include <vector>
+
+// Holds the start tags of an XML document to a number of attributes and of namespace
+// declarations in scope, looking at its bytes before an XML reader parses them.
+//
+// Qt's reader compares each attribute of a start tag with every earlier one of that tag, and
+// looks each prefix up through every namespace declaration in scope: a start tag of a hundred
+// thousand attributes, or a root that declares sixty thousand prefixes, costs minutes in a file
+// of a few hundred kilobytes. No file the program reads comes near the limits, so one that does
+// is refused before the reader sees it.
+//
+// The bytes are fed in order, in pieces of any size (a part inflated a chunk at a time). The
+// scan knows markup, not well-formedness: comments, CDATA sections, processing instructions,
+// declarations and quoted values are passed over, so a "=" or ">" inside them counts for
+// nothing; what is malformed is left for the reader to refuse. A document in UTF-16 (told by
+// its byte-order mark or by the zero byte beside its first "<") is scanned a code unit at a
+// time; in UTF-8 and the single- and double-byte code pages every character of markup is the
+// byte it is in ASCII.
+class XmlStartTagLimits {
+public:
+    enum class Fault { None, TooManyAttributes, TooManyNamespaces };
+
+    XmlStartTagLimits(int maxAttributes, int maxNamespacesInScope);
+
+    // Scans the next bytes; the first fault found stays, and later bytes are not scanned.
+    Fault scan(QByteArrayView bytes);
+    Fault fault() const { return m_fault; }
+
+private:
+    enum class Mode {
+        Text,
+        Open,        // after "<"
+        Bang,        // after "<!": a comment, a CDATA section or a declaration
+        Comment,     // up to "-->"
+        CData,       // up to "]]>"
+        Declaration, // up to ">" outside quotes and brackets
+        Instruction, // up to "?>"
+        EndTag,      // up to ">"
+        StartTag,    // between names and values
+        Name,        // in an attribute's (or the element's) name
+        Quoted,      // in an attribute's value
+    };
+
+    void step(char16_t c);
+    void startTag();
+    void attribute();
+    void closeElement();
+
+    int m_maxAttributes;
+    int m_maxNamespaces;
+    Fault m_fault = Fault::None;
+
+    // How the bytes make characters: decided by the first two.
+    enum class Units { Unknown, Bytes, Utf16Le, Utf16Be } m_units = Units::Unknown;
+    unsigned char m_pending[2] = {};
+    int m_pendingCount = 0;
+
+    Mode m_mode = Mode::Text;
+    char16_t m_quote = 0;
+    int m_run = 0;       // dashes, brackets or question marks just seen, by mode
+    int m_bangSeen = 0;  // characters of "--" or "[CDATA[" matched after "<!"
+    int m_brackets = 0;  // a declaration's internal subset
+    bool m_slash = false; // a start tag's last character was "/"
+    bool m_elementName = false;
+    int m_nameLength = 0;
+    bool m_nameIsXmlns = false; // the name so far is "xmlns" or starts "xmlns:"
+    int m_attributes = 0; // of the start tag being scanned
+    int m_namespaces = 0; // declarations in scope
+    // Declarations made by each open element, innermost last.
+    std::vector<std::uint16_t> m_open;
+};
