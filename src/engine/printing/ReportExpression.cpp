@@ -612,7 +612,10 @@ private:
                 if (!joining)
                     joined = value.toText();
                 joining = true;
-                joined += next.toText();
+                const QString text = next.toText();
+                if (text.size() > kMaxExpandedText - joined.size())
+                    throw ExpandedTextTooLong(QStringLiteral("相加的文本超过 %1 个字符").arg(kMaxExpandedText));
+                joined += text;
                 continue;
             }
             if (joining) {
@@ -883,7 +886,7 @@ QString formatProblem(QStringView pattern)
 }
 
 QString expandText(const QString &textWithParts, const ExpressionContext &context, const QString &format,
-                   std::optional<ShownNumber> *shownNumber)
+                   std::optional<ShownNumber> *shownNumber, qsizetype maxLength)
 {
     if (const QString problem = formatProblem(format); !problem.isEmpty())
         throw ExpressionError(problem);
@@ -893,19 +896,24 @@ QString expandText(const QString &textWithParts, const ExpressionContext &contex
     int expressions = 0;
     bool blankLiterals = true;
     ReportValue last;
+    const auto append = [&](const QString &piece) {
+        if (piece.size() > maxLength - result.size())
+            throw ExpandedTextTooLong(QStringLiteral("文本超过 %1 个字符").arg(maxLength));
+        result += piece;
+    };
     for (const TextPart &part : *parts) {
         if (!part.expression) {
-            result += part.literal;
+            append(part.literal);
             blankLiterals = blankLiterals && part.literal.trimmed().isEmpty();
             continue;
         }
         const ReportValue value = part.expression->evaluate(context);
         if (!format.isEmpty() && value.type() == ReportValue::Type::Number && !datePattern)
-            result += value.toDecimal()->format(format); // NOLINT(bugprone-unchecked-optional-access): a Number
+            append(value.toDecimal()->format(format)); // NOLINT(bugprone-unchecked-optional-access): a Number
         else if (!format.isEmpty() && value.type() == ReportValue::Type::DateTime && datePattern)
-            result += value.toDateTime().toString(format);
+            append(value.toDateTime().toString(format));
         else
-            result += value.toText();
+            append(value.toText());
         ++expressions;
         last = value;
     }

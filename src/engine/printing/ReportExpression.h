@@ -118,6 +118,16 @@ struct ShownNumber {
     int decimals = 0;
 };
 
+// The most characters a text object shows, or a text an expression joins: a page holds a few
+// thousand. A format or a join repeated in a small template could otherwise make gigabytes.
+inline constexpr qsizetype kMaxExpandedText = 64 * 1024;
+
+// A text that would grow past its bound; what it says names the bound.
+class ExpandedTextTooLong : public ExpressionError {
+public:
+    using ExpressionError::ExpressionError;
+};
+
 // The text of a template text object with every [expression] part replaced by its value; "[[" is
 // a literal "[". With a format, a part's number (pattern "0.00") or date (a pattern with y, M or
 // d) is shown with it, every other value as ReportValue::toText(). A text is parsed once and kept
@@ -126,8 +136,9 @@ struct ShownNumber {
 // shownNumber, when given, is set when the text is one part between blanks whose value is a
 // number, or a text that a number format shows as it is ("15.40" under "0.00", not "007"), and
 // reset otherwise.
+// Throws ExpandedTextTooLong, before it is made, for a text that would be longer than maxLength.
 QString expandText(const QString &textWithParts, const ExpressionContext &context, const QString &format = {},
-                   std::optional<ShownNumber> *shownNumber = nullptr);
+                   std::optional<ShownNumber> *shownNumber = nullptr, qsizetype maxLength = kMaxExpandedText);
 
 // Why a display pattern cannot be used ("格式超过 256 个字符"); empty when it can.
 QString formatProblem(QStringView pattern);

@@ -263,10 +263,24 @@ private:
             throw TemplateError(QStringLiteral("%1 的表达式“%2”：%3").arg(where, excerpt(expression), e.message()));
         }
     }
+    // Every text worked out counts against the report's bound, the ones measured as well as the
+    // ones kept: both take the time.
     QString expand(const TemplateObject &object, std::optional<ShownNumber> *shownNumber = nullptr) const
     {
+        const bool reportBound = m_textLeft < kMaxExpandedText;
         try {
-            return expandText(object.text, m_context, object.format, shownNumber);
+            QString text = expandText(object.text, m_context, object.format, shownNumber,
+                                      reportBound ? m_textLeft : kMaxExpandedText);
+            m_textLeft -= text.size();
+            return text;
+        } catch (const ExpandedTextTooLong &) {
+            if (reportBound)
+                throw TemplateError(
+                    QStringLiteral("报表的文本共超过 %1 个字符，不能生成。请检查报表格式中对象的文本和格式")
+                        .arg(kMaxReportText));
+            throw TemplateError(QStringLiteral("对象 %1 的文本超过 %2 个字符")
+                                    .arg(object.name.isEmpty() ? QStringLiteral("(未命名)") : excerpt(object.name))
+                                    .arg(kMaxExpandedText));
         } catch (const ExpressionError &e) {
             throw TemplateError(QStringLiteral("对象 %1 的表达式“%2”：%3")
                                     .arg(object.name.isEmpty() ? QStringLiteral("(未命名)") : excerpt(object.name),
@@ -338,6 +352,7 @@ private:
     PreparedReport m_result;
     double m_left = 0, m_top = 0, m_width = 0, m_bottom = 0, m_footerHeight = 0, m_y = 0;
     bool m_inDetails = false;
+    mutable qsizetype m_textLeft = kMaxReportText;
 };
 
 } // namespace

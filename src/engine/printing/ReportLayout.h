@@ -60,10 +60,16 @@ struct ReportEnvironment {
     static ReportEnvironment standard();
 };
 
+// The characters of text one layout of a report may work out, all its objects' texts together
+// (a printed document holds a few hundred thousand): a template repeating a long format over
+// many small objects must not take gigabytes.
+inline constexpr qsizetype kMaxReportText = 16 * 1024 * 1024;
+
 // Lays the template out on the data: title and page header, the master band on the current
 // master row, column headers on every page, the detail band once per "从表" row (padded with
 // empty rows up to its pad-to value, at most its rows a page, its columns across), the summary,
 // and the page footer at the foot of every page. Throws TemplateError naming the object and the
-// expression that failed, and for a pad-to value over 10,000 rows.
+// expression that failed, for a pad-to value over 10,000 rows, for an object's text longer than
+// kMaxExpandedText and for more than kMaxReportText characters of text in all.
 PreparedReport layoutReport(const ReportTemplate &report, const ReportData &data,
                             const ReportEnvironment &environment = ReportEnvironment::standard());

@@ -1,8 +1,10 @@
 // The fuzz corpus's replay only shows that no input crashes; here the inputs that a reader must
 // refuse are read again and their reasons checked, so a refusal cannot quietly turn into a read.
 #include "engine/printing/ReportExpression.h"
+#include "engine/printing/ReportLayout.h"
 #include "engine/printing/ReportTemplate.h"
 
+#include <QDate>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,43 @@ QByteArray linesTemplate(int count)
         .toUtf8();
 }
 
+// A document of `lines` lines, each with a date and a name of 40 characters.
+ReportData document(int lines)
+{
+    ReportData data;
+    data.master = DataSet({QStringLiteral("BILLCODE")});
+    data.master.appendRow({QStringLiteral("XS.1")});
+    data.detail = DataSet({QStringLiteral("DDATE"), QStringLiteral("SPNAME")});
+    for (int i = 0; i < lines; ++i)
+        data.detail.appendRow({QDate(2026, 12, 14), QString(40, QChar(u'货'))});
+    return data;
+}
+
+// What a layout of the template on the document throws; empty when it lays out.
+QString layoutProblem(const ReportTemplate &report, const ReportData &data)
+{
+    try {
+        layoutReport(report, data, ReportEnvironment());
+    } catch (const TemplateError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+// A detail band of `objects` text objects, each showing its line's name `parts` times.
+ReportTemplate namesTemplate(int objects, int parts)
+{
+    QString band;
+    for (int i = 0; i < objects; ++i)
+        band += QStringLiteral("<text name=\"t%1\" y=\"%1\">%2</text>")
+                    .arg(i)
+                    .arg(QStringLiteral("[SPNAME]").repeated(parts));
+    return TemplateXml::read(
+        QStringLiteral("<velmo-report version=\"1\"><band kind=\"detail\" dataset=\"从表\">%1</band></velmo-report>")
+            .arg(band)
+            .toUtf8());
+}
+
 } // namespace
 
 TEST(HostileFiles, CorpusTemplatesAreRefusedWithTheirReason)
@@ -40,6 +79,7 @@ TEST(HostileFiles, CorpusTemplatesAreRefusedWithTheirReason)
         {"template/date-format-of-400000-characters.fr3", "的格式超过 256 个字符"},
         {"template/10001-line-objects.fr3", "报表格式的区域和对象共超过 10000 个"},
         {"template/10001-empty-bands.fr3", "报表格式的区域和对象共超过 10000 个"},
+        {"template/template-root-tag-100000-attributes.fr3", "报表格式文件已损坏：有元素的属性超过 64 个"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -87,5 +127,40 @@ TEST(TemplateXml, ADocumentTypeDefinitionIsRefused)
                               "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"x\">]><velmo-report version=\"1\"/>"}) {
         SCOPED_TRACE(bytes);
         EXPECT_TRUE(templateProblem(bytes).contains(u"文档类型定义")) << templateProblem(bytes).toStdString();
+    }
+}
+
+// A format repeated over the parts of one text: the template reads, its layout is refused as soon
+// as the object's text passes its bound, not after gigabytes.
+TEST(HostileFiles, ACorpusTemplateWhoseTextExpandsWithoutBoundIsRefusedWhenLaidOut)
+{
+    const ReportTemplate report =
+        TemplateXml::read(corpusFile("template/template-detail-text-20000-date-parts-256-char-format.fr3"));
+    const QString problem = layoutProblem(report, document(30));
+    EXPECT_TRUE(problem.contains(QStringLiteral("的文本超过 %1 个字符").arg(kMaxExpandedText)))
+        << problem.toStdString();
+}
+
+// The report's text is bounded as a whole: objects each well inside their own bound add up.
+TEST(ReportLayout, TheTextOfAWholeReportIsBoundedHoweverItIsSpreadOverObjects)
+{
+    const int perObject = 1000; // 40,000 characters an object a line
+    const struct {
+        const char *name;
+        int objects, lines;
+        const char *problem;
+    } cases[] = {
+        {"one object over its bound", 1, 1, "对象 t0 的文本超过 65536 个字符"},
+        {"20 objects on 30 lines: 24 million characters", 20, 30, "报表的文本共超过 16777216 个字符"},
+        {"20 objects on 10 lines: 8 million characters", 20, 10, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int parts = c.objects == 1 ? 2 * perObject : perObject;
+        const QString problem = layoutProblem(namesTemplate(c.objects, parts), document(c.lines));
+        if (*c.problem == 0)
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.contains(QString::fromUtf8(c.problem))) << problem.toStdString();
     }
 }
