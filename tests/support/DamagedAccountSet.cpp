@@ -56,3 +56,14 @@ bool damageFirstRecord(const QString &file, int relationId, QString *error)
     *error = QStringLiteral("no record of relation %1 in %2").arg(relationId).arg(file);
     return false;
 }
+
+bool zeroPage(const QString &file, int page, QString *error)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(qint64(page) * kPageSize) ||
+        f.write(QByteArray(kPageSize, '\0')) != kPageSize || !f.flush()) {
+        *error = f.errorString();
+        return false;
+    }
+    return true;
+}

@@ -43,10 +43,11 @@ QSqlDatabase open(const QString &connectionName, const DbParams &params)
         }
     }
     if (!opened) {
-        const QString message = SqlError::describe(db.lastError());
+        // Classified like any other error: damage the engine finds while attaching is damage.
+        const SqlError error(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
-        throw SqlError(message);
+        throw error;
     }
     return db;
 }

@@ -223,7 +223,28 @@ TEST_F(BackupCommandsTest, ARestoreThatFailsOrIsCancelledChangesAndLogsNothing)
     EXPECT_EQ(responder.shown()[0].text, QStringLiteral("提示：网络版请在服务器端的帐套管理程序中恢复帐套信息。"));
 }
 
-TEST_F(BackupCommandsTest, ADamagedAccountSetAtStartUpIsRestoredFromItsNewestBackupWhenTheUserAgrees)
+// Damage the engine meets at the first read, and damage it meets while attaching.
+struct Damage {
+    const char *name;
+    bool (*apply)(const QString &file, int companyRelation, QString *error);
+};
+
+void PrintTo(const Damage &d, std::ostream *os)
+{
+    *os << d.name;
+}
+
+class DamagedAtStartUp : public BackupCommandsTest, public ::testing::WithParamInterface<Damage> {};
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedAtStartUp,
+                         ::testing::Values(Damage{"ARecordReadFirst", &damageFirstRecord},
+                                           Damage{"APointerPageReadWhileAttaching",
+                                                  [](const QString &file, int, QString *error) {
+                                                      return zeroPage(file, 3, error);
+                                                  }}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_P(DamagedAtStartUp, TheAccountSetIsRestoredFromItsNewestBackupWhenTheUserAgrees)
 {
     addWarehouse(QStringLiteral("一号库"));
     const QStringList backedUp = warehouses();
@@ -238,7 +259,7 @@ TEST_F(BackupCommandsTest, ADamagedAccountSetAtStartUpIsRestoredFromItsNewestBac
     main.reset();
     m_module.reset();
     QString error;
-    ASSERT_TRUE(damageFirstRecord(dbFile(), company, &error)) << error.toStdString();
+    ASSERT_TRUE(GetParam().apply(dbFile(), company, &error)) << error.toStdString();
     // As at start-up: the data module meets the damage; the user is asked, not shown its error.
     const auto startUp = [&] {
         createModuleOnly();
