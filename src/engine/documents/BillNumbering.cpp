@@ -6,6 +6,7 @@
 #include "engine/documents/BillSql.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 
 namespace BillNumbering {
 
@@ -52,10 +53,18 @@ QString SaveWithNewBillCode(const QSqlDatabase &db, const QString &table, const 
     // go on to the next at once. The key alone decides, so every writer of documents (an
     // import, the SQL tool) is taken into account, no counter can drift from the stored numbers,
     // and a deleted last number is drawn again. Other conflicts start the save again, patiently.
+    //
+    // A deleted number leaves rows under it in other tables (its count of lines stays, at 0).
+    // When another client made and deleted the number after this snapshot began, the row is
+    // unseen here: the count's trigger finds nothing to update and its insert meets the key. A
+    // new transaction sees the row and saves under the same, free number; so a key of another
+    // table that names the number starts the save again. Refused again from a later snapshot,
+    // the row truly holds the number (lines left without their header): it is passed as taken.
     const QString headerTable = QLatin1Char('"') + table.trimmed().toUpper() + QLatin1Char('"');
     QElapsedTimer timer;
     timer.start();
     QString code;
+    QSet<QString> startedAgainFor;
     BillSql::transact(
         db, failedText,
         [&] {
@@ -65,10 +74,18 @@ QString SaveWithNewBillCode(const QSqlDatabase &db, const QString &table, const 
                     save(code);
                     return;
                 } catch (const SqlError &e) {
-                    // The header's key names its table; a line's key is the document's own fault.
-                    if (e.kind() != SqlError::Kind::UniqueKey ||
-                        !e.message().contains(headerTable, Qt::CaseInsensitive))
+                    // The header's key names its table, another table's key the number among its
+                    // values; any other key is the document's own fault.
+                    if (e.kind() != SqlError::Kind::UniqueKey)
                         throw;
+                    if (!e.message().contains(headerTable, Qt::CaseInsensitive)) {
+                        if (!e.message().contains(QLatin1Char('\'') + code + QLatin1Char('\'')))
+                            throw;
+                        if (!startedAgainFor.contains(code)) {
+                            startedAgainFor.insert(code);
+                            throw SqlError(e.message(), SqlError::Kind::Conflict);
+                        }
+                    }
                     if (code.size() <= 6 || timer.elapsed() >= patience.count())
                         throw SqlError(e.message(), SqlError::Kind::Conflict);
                 }

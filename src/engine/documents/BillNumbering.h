@@ -16,9 +16,12 @@ QString GetBillCode(const QSqlDatabase &db, const QString &table, const QString 
 // Saves a new document under the next number: in one transaction draws the number and runs
 // save(number), which writes the document's header first. A number that another client stored
 // meanwhile (the header's key refuses it) is passed for the next one, and save runs again in the
-// same transaction; another conflict starts it all again in a new transaction after a short
-// random pause. Both go on until patience has passed; then the refusal is failedText followed by
-// the request to try again. Returns the number saved under.
+// same transaction; a key of another table that refuses the number (a row that a deleted
+// document of that number left) starts it all again in a new transaction, which sees that row,
+// and passes the number for the next when it is refused there too; another conflict starts it
+// all again in a new transaction after a short random pause. All go on until patience has
+// passed; then the refusal is failedText followed by the request to try again. Returns the
+// number saved under.
 inline constexpr std::chrono::milliseconds kPatience{30000};
 QString SaveWithNewBillCode(const QSqlDatabase &db, const QString &table, const QString &column, const QString &header,
                             const QString &failedText, const std::function<void(const QString &billCode)> &save,
