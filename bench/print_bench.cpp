@@ -6,6 +6,7 @@
 #include "engine/printing/ReportValue.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -83,8 +84,55 @@ void PrepareReport10000Rows(benchmark::State &state)
         benchmark::DoNotOptimize(layoutReport(report, data, env));
 }
 
+// A template whose texts repeat a 256-character date format until they would hold hundreds of
+// millions of characters, laid out on a 30-line document: how long until it is refused. Arg 0:
+// one object of 20,000 parts (the runaway file of the fuzz corpus); arg 1: the same spread over
+// 400 objects of 150 parts (some 60,000 characters each), each inside its own bound.
+void RefuseRunawayTemplateText(benchmark::State &state)
+{
+    ReportTemplate report;
+    if (state.range(0) == 0) {
+        QFile file(
+            QStringLiteral(VELMO_FUZZ_CORPUS "/template/template-detail-text-20000-date-parts-256-char-format.fr3"));
+        file.open(QIODevice::ReadOnly);
+        report = TemplateXml::read(file.readAll());
+    } else {
+        TemplateBand detail;
+        detail.kind = TemplateBand::Kind::Detail;
+        detail.dataset = QStringLiteral("从表");
+        for (int i = 0; i < 400; ++i) {
+            TemplateObject o;
+            o.text = QStringLiteral("[DDATE]").repeated(150);
+            o.format = QStringLiteral("dddd MMMM ").repeated(26).left(256);
+            detail.objects << o;
+        }
+        report.bands << detail;
+    }
+    ReportData data;
+    data.master = DataSet({QStringLiteral("BILLCODE")});
+    data.master.appendRow({QStringLiteral("XS.1")});
+    data.detail = DataSet({QStringLiteral("DDATE")});
+    for (int i = 0; i < 30; ++i)
+        data.detail.appendRow({QDate(2026, 12, 14)});
+    const ReportEnvironment env = environment();
+    for (auto _ : state) {
+        try {
+            layoutReport(report, data, env);
+            state.SkipWithError("laid out");
+        } catch (const TemplateError &) {
+        }
+    }
+}
+
 BENCHMARK(PreviewDelivery200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(PrepareReport10000Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(RefuseRunawayTemplateText)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 } // namespace
 
