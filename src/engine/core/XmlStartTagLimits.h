@@ -62,15 +62,15 @@ private:
 
     Mode m_mode = Mode::Text;
     char16_t m_quote = 0;
-    int m_run = 0;       // dashes, brackets or question marks just seen, by mode
-    int m_bangSeen = 0;  // characters of "--" or "[CDATA[" matched after "<!"
-    int m_brackets = 0;  // a declaration's internal subset
+    int m_run = 0;        // dashes, brackets or question marks just seen, by mode
+    int m_bangSeen = 0;   // characters of "--" or "[CDATA[" matched after "<!"
+    int m_brackets = 0;   // a declaration's internal subset
     bool m_slash = false; // a start tag's last character was "/"
     bool m_elementName = false;
     int m_nameLength = 0;
     bool m_nameIsXmlns = false; // the name so far is "xmlns" or starts "xmlns:"
-    int m_attributes = 0; // of the start tag being scanned
-    int m_namespaces = 0; // declarations in scope
+    int m_attributes = 0;       // of the start tag being scanned
+    int m_namespaces = 0;       // declarations in scope
     // Declarations made by each open element, innermost last.
     std::vector<std::uint16_t> m_open;
 };

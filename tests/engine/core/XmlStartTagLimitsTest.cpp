@@ -45,8 +45,8 @@ TEST_P(StartTagScan, FindsTheTagThatPassesALimitHoweverTheBytesArrive)
     EXPECT_EQ(piecewise.fault(), c.fault);
 
     const QString text = QString::fromUtf8(c.xml);
-    const QByteArray little = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()),
-                                                                   text.size() * 2);
+    const QByteArray little =
+        QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     EXPECT_EQ(XmlStartTagLimits(kAttributes, kNamespaces).scan(little), c.fault) << "UTF-16LE";
     QByteArray big;
     for (const QChar ch : text) {
@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"AfterAComment", "<!-- x --><r" + attributes(5) + "/>", Fault::TooManyAttributes},
         ScanCase{"GreaterThanInText", "<r>a > b = c</r><s" + attributes(5) + "/>", Fault::TooManyAttributes},
         // Declarations count as attributes of their tag, and stay in scope inside it.
-        ScanCase{"NamespacesInScopeAdd",
-                 "<r xmlns='u' xmlns:a='u'><s xmlns:b='u'><t xmlns:c='u'/></s></r>", Fault::TooManyNamespaces},
+        ScanCase{"NamespacesInScopeAdd", "<r xmlns='u' xmlns:a='u'><s xmlns:b='u'><t xmlns:c='u'/></s></r>",
+                 Fault::TooManyNamespaces},
         ScanCase{"NamespacesOfClosedElementsLeaveScope",
                  "<r xmlns='u'><s xmlns:b='u' xmlns:c='u'/><s xmlns:b='u' xmlns:c='u'></s>"
                  "<s xmlns:b='u' xmlns:c='u'/></r>",

@@ -1161,8 +1161,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorpusCase{"stored-value-altered-crc-stale.xlsx", "文件不完整或已损坏。"},
         CorpusCase{"sheet-entry-wrong-crc.xlsx", "文件不完整或已损坏。"},
         // <c r="B"> before any <row>: there is no row for the reference to keep.
-        CorpusCase{"cell-ref-without-row-before-any-row.xlsx",
-                   "工作表“S”有单元格的位置缺少行号，文件不完整或已损坏。"},
+        CorpusCase{"cell-ref-without-row-before-any-row.xlsx", "工作表“S”有单元格的位置缺少行号，文件不完整或已损坏。"},
         // Start tags that Qt's XML reader would take minutes over: 150,000 attributes on the
         // package's relationships, 60,000 namespace prefixes on a sheet's root.
         CorpusCase{"xlsx-rels-start-tag-150000-attributes.xlsx", "文件不完整或已损坏。"},
