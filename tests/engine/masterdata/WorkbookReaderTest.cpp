@@ -1160,6 +1160,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A value of a stored (unpacked) sheet changed from 100 to 900, its checksum left as it was.
         CorpusCase{"stored-value-altered-crc-stale.xlsx", "文件不完整或已损坏。"},
         CorpusCase{"sheet-entry-wrong-crc.xlsx", "文件不完整或已损坏。"},
+        // The sheet's local header gives other sizes, another checksum or another name than the
+        // central directory; a data descriptor gives another checksum; two entries have one name.
+        CorpusCase{"local-header-sizes-disagree.xlsx", "文件不完整或已损坏。"},
+        CorpusCase{"local-header-crc-disagrees.xlsx", "文件不完整或已损坏。"},
+        CorpusCase{"local-header-name-disagrees.xlsx", "文件不完整或已损坏。"},
+        CorpusCase{"data-descriptor-crc-wrong.xlsx", "文件不完整或已损坏。"},
+        CorpusCase{"duplicate-sheet-entry.xlsx", "文件不完整或已损坏。"},
         // <c r="B"> before any <row>: there is no row for the reference to keep.
         CorpusCase{"cell-ref-without-row-before-any-row.xlsx",
                    "工作表“S”有单元格的位置缺少行号，文件不完整或已损坏。"}),
