@@ -3,6 +3,7 @@
 #include "engine/masterdata/SheetTable.h"
 #include "engine/masterdata/WorkbookMessages.h"
 #include "engine/masterdata/XlsxParts.h"
+#include "engine/masterdata/ZipConsistency.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -163,6 +164,7 @@ XlsxWorkbook::XlsxWorkbook(const QString &path) : m_fileSize(QFileInfo(path).siz
     m_zip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
     if (!m_zip)
         fail(error == ZIP_ER_NOZIP ? WorkbookMessages::damaged() : zipErrorMessage(error));
+    ZipConsistency::check(path, m_zip.get());
     readWorkbook(locateWorkbook());
 }
 

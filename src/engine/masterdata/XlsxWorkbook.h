@@ -14,7 +14,8 @@ struct zip;
 // An .xlsx workbook read straight from its zip entries (XlsxParts reads each XML part): the
 // sheet list and date system (workbook.xml and its relationships) and which cell styles show
 // dates (styles.xml) when it opens; a sheet's cells, then the shared strings it uses, when the
-// sheet is read. Every entry is inflated through a guard that stops at 256 MiB, at a
+// sheet is read. An archive whose headers do not agree (ZipConsistency) is refused before
+// any entry is read. Every entry is inflated through a guard that stops at 256 MiB, at a
 // suspicious packing ratio, past its declared size, and when the sizes it declares cannot be
 // true of the file.
 class XlsxWorkbook : public WorkbookReader {

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -728,6 +729,7 @@ struct Le {
         put32(bytes, v);
         return *this;
     }
+    Le &u64(quint64 v) { return u32(quint32(v)).u32(quint32(v >> 32)); }
     Le &f64(double v)
     {
         quint64 bits = 0;
@@ -1160,6 +1162,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A value of a stored (unpacked) sheet changed from 100 to 900, its checksum left as it was.
         CorpusCase{"stored-value-altered-crc-stale.xlsx", "文件不完整或已损坏。"},
         CorpusCase{"sheet-entry-wrong-crc.xlsx", "文件不完整或已损坏。"},
+        // The sheet's local header gives other sizes, another checksum or another name than the
+        // central directory; a data descriptor gives another checksum; two entries have one name.
+        CorpusCase{"local-header-sizes-disagree.xlsx", "文件不完整或已损坏。"},
+        CorpusCase{"local-header-crc-disagrees.xlsx", "文件不完整或已损坏。"},
+        CorpusCase{"local-header-name-disagrees.xlsx", "文件不完整或已损坏。"},
+        CorpusCase{"data-descriptor-crc-wrong.xlsx", "文件不完整或已损坏。"},
+        CorpusCase{"duplicate-sheet-entry.xlsx", "文件不完整或已损坏。"},
         // <c r="B"> before any <row>: there is no row for the reference to keep.
         CorpusCase{"cell-ref-without-row-before-any-row.xlsx", "工作表“S”有单元格的位置缺少行号，文件不完整或已损坏。"},
         // Start tags that Qt's XML reader would take minutes over: 150,000 attributes on the
@@ -1632,6 +1641,280 @@ TEST_P(WorkbookHostileFileTest, IsRefusedOrReadSmall)
 INSTANTIATE_TEST_SUITE_P(Xlsx, WorkbookHostileFileTest, ::testing::ValuesIn(hostileCases()),
                          [](const auto &info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Xls, WorkbookHostileFileTest, ::testing::ValuesIn(hostileXlsCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- archives whose headers must agree ----
+
+// How other writers lay an archive out: a data descriptor after each entry's data (with or
+// without its signature), ZIP64 fields for every size and offset, a comment at the end.
+enum class Descriptor { None, Signed, Unsigned };
+
+struct ZipForm {
+    Descriptor descriptor = Descriptor::None;
+    bool zip64 = false;
+    QByteArray comment;
+};
+
+// Where an entry's headers lie in a laid-out archive.
+struct EntryAt {
+    qsizetype local = 0;
+    qsizetype central = 0;
+    qsizetype descriptor = -1; // its checksum
+};
+
+struct LaidOut {
+    QByteArray bytes;
+    std::map<QByteArray, EntryAt> entries;
+    qsizetype end = 0; // the end record
+};
+
+void patch16(QByteArray &file, qsizetype at, quint16 value)
+{
+    file[at] = char(value & 0xFF);
+    file[at + 1] = char(value >> 8);
+}
+
+// The entries of an archive as libzip writes it, laid out again in the given form.
+LaidOut layOut(const QByteArray &zip, const ZipForm &form)
+{
+    const auto u16 = [&](qsizetype at) { return quint16(quint8(zip[at]) | quint8(zip[at + 1]) << 8); };
+    const bool described = form.descriptor != Descriptor::None;
+    const quint32 allOnes = 0xFFFFFFFF;
+    const qsizetype zipEnd = zip.lastIndexOf("PK\x05\x06");
+    LaidOut out;
+    Le central;
+    qsizetype at = read32(zip, zipEnd + 16);
+    for (int i = 0; i < u16(zipEnd + 10); ++i) {
+        const quint16 flags = u16(at + 8) | (described ? 0x0008 : 0);
+        const quint16 method = u16(at + 10);
+        const quint32 crc = read32(zip, at + 16), packed = read32(zip, at + 20), unpacked = read32(zip, at + 24);
+        const QByteArray name = zip.mid(at + 46, u16(at + 28));
+        const qsizetype local = read32(zip, at + 42);
+        const QByteArray data = zip.mid(local + 30 + u16(local + 26) + u16(local + 28), packed);
+        at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32);
+
+        EntryAt &where = out.entries[name];
+        where.local = out.bytes.size();
+        where.central = central.bytes.size();
+        // A header written before its data, beside a descriptor, leaves the values zero.
+        const quint32 localCrc = described ? 0 : crc;
+        const quint64 localPacked = described ? 0 : packed, localUnpacked = described ? 0 : unpacked;
+        Le header;
+        header.u32(0x04034B50).u16(form.zip64 ? 45 : 20).u16(flags).u16(method).u32(0).u32(localCrc);
+        if (form.zip64)
+            header.u32(allOnes)
+                .u32(allOnes)
+                .u16(unsigned(name.size()))
+                .u16(20)
+                .raw(name)
+                .u16(1)
+                .u16(16)
+                .u64(localUnpacked)
+                .u64(localPacked);
+        else
+            header.u32(quint32(localPacked)).u32(quint32(localUnpacked)).u16(unsigned(name.size())).u16(0).raw(name);
+        out.bytes += header;
+        out.bytes += data;
+        if (described) {
+            if (form.descriptor == Descriptor::Signed)
+                out.bytes += Le().u32(0x08074B50);
+            where.descriptor = out.bytes.size();
+            out.bytes += form.zip64 ? Le().u32(crc).u64(packed).u64(unpacked) : Le().u32(crc).u32(packed).u32(unpacked);
+        }
+
+        central.u32(0x02014B50)
+            .u16(form.zip64 ? 45 : 20)
+            .u16(form.zip64 ? 45 : 20)
+            .u16(flags)
+            .u16(method)
+            .u32(0)
+            .u32(crc);
+        if (form.zip64)
+            central.u32(allOnes)
+                .u32(allOnes)
+                .u16(unsigned(name.size()))
+                .u16(28)
+                .u16(0)
+                .u16(0)
+                .u16(0)
+                .u32(0)
+                .u32(allOnes)
+                .raw(name)
+                .u16(1)
+                .u16(24)
+                .u64(unpacked)
+                .u64(packed)
+                .u64(quint64(where.local));
+        else
+            central.u32(packed)
+                .u32(unpacked)
+                .u16(unsigned(name.size()))
+                .u16(0)
+                .u16(0)
+                .u16(0)
+                .u16(0)
+                .u32(0)
+                .u32(quint32(where.local))
+                .raw(name);
+    }
+    const qsizetype directoryAt = out.bytes.size();
+    for (auto &entry : out.entries)
+        entry.second.central += directoryAt;
+    out.bytes += central;
+    const quint64 count = out.entries.size(), size = quint64(central.bytes.size());
+    if (form.zip64) {
+        const qsizetype recordAt = out.bytes.size();
+        out.bytes += Le().u32(0x06064B50)
+                         .u64(44)
+                         .u16(45)
+                         .u16(45)
+                         .u32(0)
+                         .u32(0)
+                         .u64(count)
+                         .u64(count)
+                         .u64(size)
+                         .u64(quint64(directoryAt));
+        out.bytes += Le().u32(0x07064B50).u32(0).u64(quint64(recordAt)).u32(1);
+    }
+    out.end = out.bytes.size();
+    out.bytes += Le().u32(0x06054B50)
+                     .u32(0)
+                     .u16(form.zip64 ? 0xFFFF : unsigned(count))
+                     .u16(form.zip64 ? 0xFFFF : unsigned(count))
+                     .u32(form.zip64 ? allOnes : quint32(size))
+                     .u32(form.zip64 ? allOnes : quint32(directoryAt))
+                     .u16(unsigned(form.comment.size()))
+                     .raw(form.comment);
+    return out;
+}
+
+// One sheet, and an entry nothing refers to after it: the last in the file.
+QByteArray agreeingZip()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(q("agreeing.xlsx"));
+    std::vector<Entry> entries = package(
+        {{"S",
+          worksheet(row(1, text("A1", "编码") + text("B1", "名称")) + row(2, number("A2", "7") + text("B2", "螺丝"))),
+          {}}});
+    entries.push_back({"xl/worksheets/sheet9.xml", worksheet(row(1, text("A1", "other")))});
+    writeZip(file, entries);
+    return readBytes(file);
+}
+
+const QByteArray kSheet = "xl/worksheets/sheet1.xml";
+const QByteArray kLast = "xl/worksheets/sheet9.xml";
+
+struct ZipFormCase {
+    const char *name;
+    ZipForm form;
+};
+
+void PrintTo(const ZipFormCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WorkbookZipFormTest : public ::testing::TestWithParam<ZipFormCase> {};
+
+TEST_P(WorkbookZipFormTest, ReadsAsLaidOutByLibzip)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(q("form.xlsx"));
+    writeBytes(file, layOut(agreeingZip(), GetParam().form).bytes);
+    EXPECT_EQ(render(readFirst(file, SheetValues::Typed)), lines({"编码|名称", "n:7|s:螺丝"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, WorkbookZipFormTest,
+    ::testing::Values(ZipFormCase{"AsLibzipWritesIt", {}},
+                      ZipFormCase{"DescriptorsWithTheirSignature", {Descriptor::Signed, false, {}}},
+                      ZipFormCase{"DescriptorsWithoutTheirSignature", {Descriptor::Unsigned, false, {}}},
+                      ZipFormCase{"Zip64Fields", {Descriptor::None, true, {}}},
+                      ZipFormCase{"Zip64FieldsAndDescriptors", {Descriptor::Signed, true, {}}},
+                      ZipFormCase{"ACommentAfterTheEndRecord", {Descriptor::None, false, "saved by a zip tool"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// An archive laid out in a form, then changed so that two of its records tell different stories.
+struct DisagreeingCase {
+    const char *name;
+    ZipForm form;
+    std::function<void(LaidOut &)> change;
+};
+
+void PrintTo(const DisagreeingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::vector<DisagreeingCase> disagreeingCases()
+{
+    const auto bump = [](QByteArray &bytes, qsizetype at) { patch32(bytes, at, read32(bytes, at) + 1); };
+    const auto rename = [](LaidOut &zip, const QByteArray &from, const QByteArray &to) {
+        const EntryAt where = zip.entries.at(from);
+        zip.bytes.replace(where.local + 30, to.size(), to);
+        zip.bytes.replace(where.central + 46, to.size(), to);
+    };
+    // The packed size in both headers, so that the data run 16 bytes into what follows.
+    const auto lengthen = [](LaidOut &zip, const QByteArray &name) {
+        const EntryAt where = zip.entries.at(name);
+        patch32(zip.bytes, where.local + 18, read32(zip.bytes, where.local + 18) + 16);
+        patch32(zip.bytes, where.central + 20, read32(zip.bytes, where.central + 20) + 16);
+    };
+    const ZipForm plain, signedDescriptors{Descriptor::Signed, false, {}},
+        bareDescriptors{Descriptor::Unsigned, false, {}}, zip64{Descriptor::None, true, {}},
+        zip64Descriptors{Descriptor::Signed, true, {}};
+    return {
+        {"LocalUnpackedSize", plain, [=](LaidOut &z) { bump(z.bytes, z.entries.at(kSheet).local + 22); }},
+        {"LocalPackedSize", plain, [=](LaidOut &z) { bump(z.bytes, z.entries.at(kSheet).local + 18); }},
+        {"LocalChecksum", plain, [=](LaidOut &z) { bump(z.bytes, z.entries.at(kSheet).local + 14); }},
+        {"LocalName", plain, [](LaidOut &z) { z.bytes[z.entries.at(kSheet).local + 30 + kSheet.size() - 5] = '2'; }},
+        {"LocalMethod", plain, [](LaidOut &z) { patch16(z.bytes, z.entries.at(kSheet).local + 8, 0); }},
+        // The local header says a descriptor follows; the directory says none does.
+        {"LocalDescriptorFlag", plain,
+         [](LaidOut &z) {
+             const qsizetype flags = z.entries.at(kSheet).local + 6;
+             z.bytes[flags] = char(z.bytes[flags] | 0x08);
+         }},
+        {"Zip64LocalUnpackedSize", zip64,
+         [=](LaidOut &z) { bump(z.bytes, z.entries.at(kSheet).local + 30 + kSheet.size() + 4); }},
+        {"DescriptorChecksum", signedDescriptors, [=](LaidOut &z) { bump(z.bytes, z.entries.at(kSheet).descriptor); }},
+        {"DescriptorWithoutSignatureUnpackedSize", bareDescriptors,
+         [=](LaidOut &z) { bump(z.bytes, z.entries.at(kSheet).descriptor + 8); }},
+        {"Zip64DescriptorPackedSize", zip64Descriptors,
+         [=](LaidOut &z) { bump(z.bytes, z.entries.at(kSheet).descriptor + 4); }},
+        // The 32-bit end record counts other entries than the ZIP64 one that libzip reads.
+        {"Zip64EndRecordCount", zip64, [](LaidOut &z) { patch16(z.bytes, z.end + 10, 5); }},
+        {"DataRunningIntoTheNextEntry", plain, [=](LaidOut &z) { lengthen(z, kSheet); }},
+        {"DataRunningIntoTheDirectory", plain, [=](LaidOut &z) { lengthen(z, kLast); }},
+        {"TwoEntriesOfOneName", plain, [=](LaidOut &z) { rename(z, kLast, kSheet); }},
+        // The reader looks names up without regard to case, so it too would take the first.
+        {"TwoNamesDifferingInCase", plain, [=](LaidOut &z) { rename(z, kLast, "XL/Worksheets/Sheet1.xml"); }},
+        // A copy of the end record in the comment: libzip may take either.
+        {"ASecondEndRecordInTheComment",
+         {Descriptor::None, false, QByteArray(22, ' ')},
+         [](LaidOut &z) { z.bytes.replace(z.end + 22, 22, z.bytes.mid(z.end, 20) + QByteArray(2, '\0')); }},
+    };
+}
+
+class WorkbookDisagreeingZipTest : public ::testing::TestWithParam<DisagreeingCase> {};
+
+TEST_P(WorkbookDisagreeingZipTest, IsRefusedAsDamagedWhenOpened)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(q("disagreeing.xlsx"));
+    LaidOut zip = layOut(agreeingZip(), GetParam().form);
+    GetParam().change(zip);
+    writeBytes(file, zip.bytes);
+    try {
+        Workbook::open(file);
+        FAIL() << "opened";
+    } catch (const WorkbookError &e) {
+        EXPECT_EQ(e.message(), q("文件不完整或已损坏。"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkbookDisagreeingZipTest, ::testing::ValuesIn(disagreeingCases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- cell text ----
