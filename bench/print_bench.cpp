@@ -92,8 +92,7 @@ void RefuseRunawayTemplateText(benchmark::State &state)
 {
     ReportTemplate report;
     if (state.range(0) == 0) {
-        QFile file(
-            QStringLiteral(VELMO_FUZZ_CORPUS "/template/template-detail-text-20000-date-parts-256-char-format.fr3"));
+        QFile file(QStringLiteral(VELMO_FUZZ_CORPUS "/template/detail-text-20000-date-parts-256-char-format.fr3"));
         file.open(QIODevice::ReadOnly);
         report = TemplateXml::read(file.readAll());
     } else {

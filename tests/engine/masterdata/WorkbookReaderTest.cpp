@@ -1173,8 +1173,8 @@ INSTANTIATE_TEST_SUITE_P(
         CorpusCase{"cell-ref-without-row-before-any-row.xlsx", "工作表“S”有单元格的位置缺少行号，文件不完整或已损坏。"},
         // Start tags that Qt's XML reader would take minutes over: 150,000 attributes on the
         // package's relationships, 60,000 namespace prefixes on a sheet's root.
-        CorpusCase{"xlsx-rels-start-tag-150000-attributes.xlsx", "文件不完整或已损坏。"},
-        CorpusCase{"xlsx-sheet-root-60000-namespace-prefixes.xlsx", "文件不完整或已损坏。"}),
+        CorpusCase{"rels-start-tag-150000-attributes.xlsx", "文件不完整或已损坏。"},
+        CorpusCase{"sheet-root-60000-namespace-prefixes.xlsx", "文件不完整或已损坏。"}),
     [](const auto &info) {
         std::string name = info.param.file;
         name = name.substr(0, name.find('.'));

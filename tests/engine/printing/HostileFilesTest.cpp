@@ -79,7 +79,7 @@ TEST(HostileFiles, CorpusTemplatesAreRefusedWithTheirReason)
         {"template/date-format-of-400000-characters.fr3", "的格式超过 256 个字符"},
         {"template/10001-line-objects.fr3", "报表格式的区域和对象共超过 10000 个"},
         {"template/10001-empty-bands.fr3", "报表格式的区域和对象共超过 10000 个"},
-        {"template/template-root-tag-100000-attributes.fr3", "报表格式文件已损坏：有元素的属性超过 64 个"},
+        {"template/root-tag-100000-attributes.fr3", "报表格式文件已损坏：有元素的属性超过 64 个"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -135,7 +135,7 @@ TEST(TemplateXml, ADocumentTypeDefinitionIsRefused)
 TEST(HostileFiles, ACorpusTemplateWhoseTextExpandsWithoutBoundIsRefusedWhenLaidOut)
 {
     const ReportTemplate report =
-        TemplateXml::read(corpusFile("template/template-detail-text-20000-date-parts-256-char-format.fr3"));
+        TemplateXml::read(corpusFile("template/detail-text-20000-date-parts-256-char-format.fr3"));
     const QString problem = layoutProblem(report, document(30));
     EXPECT_TRUE(problem.contains(QStringLiteral("的文本超过 %1 个字符").arg(kMaxExpandedText)))
         << problem.toStdString();
