@@ -1,6 +1,7 @@
 // The INI reader on any file, the settings read from it, and one write into it: a write the
-// writer refuses leaves the file byte for byte as it was; a write it takes reads back as written
-// and changes no other key. A file too large to read reads as empty and is never written.
+// writer refuses leaves the file byte for byte as it was; a write it takes reads back as written,
+// changes no other key and leaves the bytes of every line but the one it writes as they were, in
+// whatever encoding the file is. A file too large to read reads as empty and is never written.
 //
 // Input: three length bytes (section, key, value), then the section, key and value bytes, then
 // the file. The top bit of the first byte reads the three as UTF-16 (so that lone surrogates
@@ -12,9 +13,12 @@
 #include <QFile>
 #include <QMap>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -32,6 +36,53 @@ QString text(const std::uint8_t *data, std::size_t size, bool utf16)
     for (std::size_t i = 0; i + 1 < size; i += 2)
         s += QChar(char16_t(data[i] | data[i + 1] << 8));
     return s;
+}
+
+// The lines of a file as bytes, each without its line feed: in units of two bytes after a
+// UTF-16 byte-order mark, else of one.
+std::vector<QByteArray> lines(const QByteArray &bytes)
+{
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const qsizetype unit = utf16 ? 2 : 1;
+    const QByteArray lineFeed = !utf16                     ? QByteArray("\n")
+                                : bytes.startsWith("\xFF") ? QByteArray("\n\0", 2)
+                                                           : QByteArray("\0\n", 2);
+    std::vector<QByteArray> result;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at + unit <= bytes.size(); at += unit) {
+        if (std::memcmp(bytes.constData() + at, lineFeed.constData(), std::size_t(unit)) == 0) {
+            result.push_back(bytes.mid(start, at - start));
+            start = at + unit;
+        }
+    }
+    result.push_back(bytes.mid(start));
+    return result;
+}
+
+// Whether a write left every line of the file before it but the one it wrote as it was: what
+// differs is at most one line of before, and in after that line, or the one it adds with a
+// section line, and a blank line before that, and what a last line without a line break gets.
+bool othersKept(const QByteArray &before, const QByteArray &after)
+{
+    const std::vector<QByteArray> old = lines(before);
+    const std::vector<QByteArray> now = lines(after);
+    const bool utf16 = before.startsWith("\xFF\xFE") || before.startsWith("\xFE\xFF");
+    const QByteArray carriageReturn = !utf16                      ? QByteArray("\r")
+                                      : before.startsWith("\xFF") ? QByteArray("\r\0", 2)
+                                                                  : QByteArray("\0\r", 2);
+    // A last line without a line break keeps its bytes and, when a line follows it, gets the
+    // file's, which may be CRLF.
+    const auto kept = [&](std::size_t i, const QByteArray &line) {
+        return old[i] == line || (i + 1 == old.size() && line == old[i] + carriageReturn);
+    };
+    const std::size_t common = std::min(old.size(), now.size());
+    std::size_t prefix = 0;
+    while (prefix < common && kept(prefix, now[prefix]))
+        ++prefix;
+    std::size_t suffix = 0;
+    while (prefix + suffix < common && kept(old.size() - 1 - suffix, now[now.size() - 1 - suffix]))
+        ++suffix;
+    return prefix + suffix + 1 >= old.size() && now.size() - prefix - suffix <= 4;
 }
 
 // Every key the reader finds, by case-folded section and key, with the value it reads.
@@ -90,6 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         // A value is stored without the blanks around it, as it is read.
         if (ini.readString(section, key, QStringLiteral("missing")) != value.trimmed())
+            std::abort();
+        if (!othersKept(bytesBefore, fileBytes(path)))
             std::abort();
         auto after = everyValue(ini);
         after.remove({section.toCaseFolded(), key.toCaseFolded()});

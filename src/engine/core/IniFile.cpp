@@ -3,20 +3,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSet>
+#include <QScopeGuard>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <iconv.h>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// The key names are found by: equal for exactly the names sameName matches.
+// What section and key names are found by: equal for the names that match without regard to case.
 QString folded(const QString &name)
 {
     return name.toCaseFolded();
@@ -35,7 +36,128 @@ QString partName(IniFile::Part part)
     return QStringLiteral("值");
 }
 
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// One conversion of the C library's iconv: its GB18030 tables are the system's own, whatever
+// codecs Qt was built with.
+class Iconv {
+public:
+    Iconv(const char *to, const char *from) : m_handle(iconv_open(to, from)) {}
+    ~Iconv()
+    {
+        if (valid())
+            iconv_close(m_handle);
+    }
+    Iconv(const Iconv &) = delete;
+    Iconv &operator=(const Iconv &) = delete;
+
+    // The bytes converted, or nullopt for a sequence without a form in the other encoding.
+    std::optional<QByteArray> convert(QByteArrayView bytes)
+    {
+        if (!valid())
+            return std::nullopt;
+        // Between UTF-8 and GB18030 no character takes more than twice its bytes.
+        QByteArray out(2 * bytes.size() + 8, Qt::Uninitialized);
+        char *in = const_cast<char *>(bytes.data());
+        std::size_t inLeft = std::size_t(bytes.size());
+        char *to = out.data();
+        std::size_t toLeft = std::size_t(out.size());
+        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+        // Anything but a clean conversion (an invalid or cut-off sequence, a replacement made)
+        // is no conversion: a line read and written back must keep its text.
+        if (iconv(m_handle, &in, &inLeft, &to, &toLeft) != 0 || iconv(m_handle, nullptr, nullptr, &to, &toLeft) != 0)
+            return std::nullopt;
+        out.truncate(to - out.constData());
+        return out;
+    }
+
+private:
+    bool valid() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
+
+    iconv_t m_handle;
+};
+
 } // namespace
+
+// Text to and from the bytes of one encoding.
+class IniFile::Codec {
+public:
+    explicit Codec(Encoding encoding) : m_encoding(encoding) {}
+
+    // nullopt: the bytes are not text in this encoding. UTF-8 reads anything (what is not
+    // UTF-8 as U+FFFD), UTF-16 too (an odd byte at the end as U+FFFD).
+    std::optional<QString> decode(QByteArrayView bytes)
+    {
+        switch (m_encoding) {
+        case Encoding::Utf8:
+            return QString::fromUtf8(bytes);
+        case Encoding::Gb18030:
+            if (isAscii(bytes))
+                return QString::fromLatin1(bytes);
+            if (!m_toUnicode)
+                m_toUnicode.emplace("UTF-8", "GB18030");
+            if (const auto utf8 = m_toUnicode->convert(bytes))
+                return QString::fromUtf8(*utf8);
+            return std::nullopt;
+        case Encoding::Utf16Le:
+        case Encoding::Utf16Be:
+            break;
+        }
+        const qsizetype units = bytes.size() / 2;
+        QString text(units, Qt::Uninitialized);
+        const auto *data = reinterpret_cast<const uchar *>(bytes.data());
+        for (qsizetype i = 0; i < units; ++i) {
+            const uchar first = data[2 * i];
+            const uchar second = data[2 * i + 1];
+            text[i] =
+                QChar(m_encoding == Encoding::Utf16Le ? char16_t(first | second << 8) : char16_t(first << 8 | second));
+        }
+        if (bytes.size() % 2 != 0)
+            text += QChar(QChar::ReplacementCharacter);
+        return text;
+    }
+
+    // nullopt: the encoding has no form for the text.
+    std::optional<QByteArray> encode(QStringView text)
+    {
+        switch (m_encoding) {
+        case Encoding::Utf8:
+            if (!text.isValidUtf16())
+                return std::nullopt;
+            return text.toUtf8();
+        case Encoding::Gb18030:
+            if (!text.isValidUtf16())
+                return std::nullopt;
+            if (!m_fromUnicode)
+                m_fromUnicode.emplace("GB18030", "UTF-8");
+            return m_fromUnicode->convert(text.toUtf8());
+        case Encoding::Utf16Le:
+        case Encoding::Utf16Be:
+            break;
+        }
+        QByteArray bytes(2 * text.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t unit = text[i].unicode();
+            const char high = char(unit >> 8);
+            const char low = char(unit & 0xFF);
+            bytes[2 * i] = m_encoding == Encoding::Utf16Le ? low : high;
+            bytes[2 * i + 1] = m_encoding == Encoding::Utf16Le ? high : low;
+        }
+        return bytes;
+    }
+
+    // For what every encoding has: line breaks and the INI syntax.
+    QByteArray plain(const char *ascii) { return encode(QString::fromLatin1(ascii)).value_or(QByteArray(ascii)); }
+
+private:
+    Encoding m_encoding;
+    // Opened when first needed: most files are UTF-8.
+    std::optional<Iconv> m_toUnicode;
+    std::optional<Iconv> m_fromUnicode;
+};
 
 IniRefused::IniRefused(const QString &message, QString problem)
     : IniWriteError(message.toStdString()), m_problem(std::move(problem))
@@ -46,7 +168,8 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 QString IniFile::refusal(Part part, const QString &text)
 {
-    // Stored as UTF-8, which has no form for a lone surrogate.
+    // UTF-8 and GB18030 have no form for a lone surrogate; it is refused in a UTF-16 file too,
+    // so that what can be stored does not depend on the file.
     if (!QStringView(text).isValidUtf16())
         return QStringLiteral("含有无效字符");
     if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
@@ -105,40 +228,130 @@ const IniFile::Content &IniFile::current() const
 IniFile::Content IniFile::load() const
 {
     Content content;
-    const auto refuse = [&] {
-        content.refusal = QStringLiteral("配置文件 %1 超过1MB，可能已损坏，不能读取。").arg(m_path);
+    const auto refuse = [&](const QString &why) {
+        content.refusal = why;
         return content;
     };
-    if (QFileInfo(m_path).size() > kMaxBytes)
-        return refuse();
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return content;
-    // Held to the limit however the file grows meanwhile, or whatever it is (a device).
-    const QByteArray bytes = file.read(kMaxBytes + 1);
-    if (bytes.size() > kMaxBytes)
-        return refuse();
+    const auto unreadable = [&](int error) {
+        return refuse(QStringLiteral("配置文件 %1 无法读取：%2").arg(m_path, qt_error_string(error)));
+    };
+    const auto tooLarge = [&] {
+        return refuse(QStringLiteral("配置文件 %1 超过1MB，可能已损坏，不能读取。").arg(m_path));
+    };
+    // Not waiting for a writer should the path be a FIFO; what is checked is what was opened, so
+    // a path swapped meanwhile makes no difference.
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // A missing file is empty until the first write creates it.
+        return errno == ENOENT ? content : unreadable(errno);
+    }
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return unreadable(errno);
+    if (!S_ISREG(info.st_mode))
+        return refuse(QStringLiteral("配置文件 %1 不是普通文件，不能读取。").arg(m_path));
+    if (info.st_size > kMaxBytes)
+        return tooLarge();
+    // Held to the limit however the file grows meanwhile.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == bytes.size()) {
+            if (size > kMaxBytes)
+                return tooLarge();
+            bytes.resize(qMin<qsizetype>(2 * size, kMaxBytes + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + size, size_t(bytes.size() - size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return unreadable(errno);
+        if (n == 0)
+            break;
+        size += n;
+    }
+    bytes.truncate(size);
+    content = parse(bytes);
+    indexSections(content);
+    return content;
+}
+
+IniFile::Content IniFile::parse(const QByteArray &bytes)
+{
+    Content content;
     // Byte-order marks before the first line (an editor writes one) belong to the file, not to
     // its first line: all are skipped and written back as found, so a write never turns the
     // first line into a section that was not read as one.
     qsizetype start = 0;
-    while (bytes.mid(start, kByteOrderMark.size()) == kByteOrderMark)
-        start += kByteOrderMark.size();
+    qsizetype unit = 1;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        content.encoding = bytes.startsWith("\xFF") ? Encoding::Utf16Le : Encoding::Utf16Be;
+        unit = 2;
+        const QByteArray mark = bytes.left(2);
+        while (bytes.mid(start, 2) == mark)
+            start += 2;
+    } else {
+        while (bytes.mid(start, kByteOrderMark.size()) == kByteOrderMark)
+            start += kByteOrderMark.size();
+        // Without a mark: what a Windows program writes in China, GB18030, when the file is
+        // not UTF-8 (and is GB18030, below).
+        if (start == 0 && !QByteArrayView(bytes).isValidUtf8())
+            content.encoding = Encoding::Gb18030;
+    }
     content.marks = bytes.left(start);
-    const QString text = QString::fromUtf8(bytes.mid(start));
-    if (text.contains(QStringLiteral("\r\n")))
-        content.newline = QStringLiteral("\r\n");
-    for (qsizetype at = 0; at < text.size();) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+
+    // The lines are split in bytes, each then decoded: a line feed is never part of another
+    // character in these encodings, and the bytes of a line are what a write keeps.
+    const QByteArray lineFeed =
+        unit == 1 ? QByteArray("\n")
+                  : (content.encoding == Encoding::Utf16Le ? QByteArray("\n\0", 2) : QByteArray("\0\n", 2));
+    struct Range {
+        qsizetype at;
+        qsizetype size;
+    };
+    std::vector<Range> ranges; // of each line, its line feed left out
+    for (qsizetype at = start; at < bytes.size();) {
+        qsizetype end = bytes.indexOf(lineFeed, at);
+        // In UTF-16 only a whole unit counts.
+        while (end >= 0 && (end - start) % unit != 0)
+            end = bytes.indexOf(lineFeed, end + 1);
         if (end < 0)
-            end = text.size();
-        QStringView raw = QStringView(text).mid(at, end - at);
-        at = end + 1;
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
+            end = bytes.size();
+        ranges.push_back({at, end - at});
+        at = end + unit;
+    }
+    const auto decoded = [&](Encoding encoding) {
+        std::vector<QString> texts;
+        texts.reserve(ranges.size());
+        Codec codec(encoding);
+        for (const Range &range : ranges) {
+            std::optional<QString> text = codec.decode(QByteArrayView(bytes).sliced(range.at, range.size));
+            if (!text)
+                return std::optional<std::vector<QString>>();
+            texts.push_back(std::move(*text));
+        }
+        return std::optional(std::move(texts));
+    };
+    std::optional<std::vector<QString>> texts = decoded(content.encoding);
+    if (!texts) {
+        // Neither UTF-8 nor GB18030: read as UTF-8, what is not as U+FFFD.
+        content.encoding = Encoding::Utf8;
+        texts = decoded(content.encoding);
+    }
+
+    content.lines.reserve(ranges.size());
+    for (size_t i = 0; i < ranges.size(); ++i) {
         Line line;
-        line.text = raw.toString();
-        const QStringView trimmed = raw.trimmed();
+        line.bytes = bytes.mid(ranges[i].at, ranges[i].size);
+        line.ended = ranges[i].at + ranges[i].size < bytes.size();
+        QString &text = (*texts)[i];
+        if (text.endsWith(QLatin1Char('\r'))) {
+            text.chop(1);
+            if (line.ended)
+                content.newline = QStringLiteral("\r\n");
+        }
+        const QStringView trimmed = QStringView(text).trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']'))) {
             line.kind = Line::Section;
             line.name = trimmed.mid(1, trimmed.indexOf(QLatin1Char(']')) - 1).trimmed().toString();
@@ -148,9 +361,9 @@ IniFile::Content IniFile::load() const
             line.name = trimmed.left(eq).trimmed().toString();
             line.value = trimmed.mid(eq + 1).trimmed().toString();
         }
+        line.text = std::move(text);
         content.lines.push_back(std::move(line));
     }
-    indexSections(content);
     return content;
 }
 
@@ -158,14 +371,22 @@ void IniFile::indexSections(Content &content)
 {
     content.sections.clear();
     content.sectionNames.clear();
+    // Taken anew at every section line, after the one insertion that may move it.
+    SectionIndex *section = nullptr;
     for (size_t i = 0; i < content.lines.size(); ++i) {
         const Line &line = content.lines[i];
-        if (line.kind != Line::Section)
-            continue;
-        std::vector<size_t> &lines = content.sections[folded(line.name)];
-        if (lines.empty())
-            content.sectionNames << line.name;
-        lines.push_back(i);
+        if (line.kind == Line::Section) {
+            section = &content.sections[folded(line.name)];
+            if (section->headers.empty())
+                content.sectionNames << line.name;
+            section->headers.push_back(i);
+        } else if (line.kind == Line::Entry && section) {
+            const QString key = folded(line.name);
+            if (!section->entries.contains(key)) {
+                section->entries.insert(key, i);
+                section->keys << line.name;
+            }
+        }
     }
 }
 
@@ -182,35 +403,55 @@ void IniFile::save(const Content &content) const
 {
     // Whether or not the write goes through, the next read reads the file.
     m_cache.reset();
-    QString text;
-    for (const Line &line : content.lines)
-        text += line.text + content.newline;
+    Codec codec(content.encoding);
+    const QByteArray lineFeed = codec.plain("\n");
+    const QByteArray carriageReturn = codec.plain("\r");
+    const QByteArray newline = codec.plain(content.newline == QLatin1String("\n") ? "\n" : "\r\n");
+    QByteArray bytes = content.marks;
+    for (size_t i = 0; i < content.lines.size(); ++i) {
+        const Line &line = content.lines[i];
+        bytes += line.bytes;
+        if (line.ended)
+            bytes += lineFeed;
+        else if (i + 1 < content.lines.size())
+            bytes += line.bytes.endsWith(carriageReturn) ? lineFeed : newline;
+    }
+    const auto refuse = [&](const QString &problem) {
+        throw IniRefused(QStringLiteral("不能写入配置文件 %1：%2。").arg(m_path, problem), problem);
+    };
+    // The reader would refuse it.
+    if (bytes.size() > kMaxBytes)
+        refuse(QStringLiteral("写入后将超过1MB"));
+    // The file must read back as meant, every line: a GB18030 file whose only line that was not
+    // UTF-8 is rewritten would otherwise read as UTF-8, its other lines changed.
+    const Content written = parse(bytes);
+    if (written.lines.size() != content.lines.size() ||
+        !std::equal(written.lines.cbegin(), written.lines.cend(), content.lines.cbegin(),
+                    [](const Line &a, const Line &b) { return a.text == b.text; }))
+        refuse(QStringLiteral("写入后读出的内容会不同"));
+
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         throw IniWriteError(QStringLiteral("无法写入配置文件 %1：%2").arg(m_path, file.errorString()).toStdString());
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(content.marks + text.toUtf8());
+    file.write(bytes);
     if (!file.commit())
         throw IniWriteError(QStringLiteral("无法写入配置文件 %1：%2").arg(m_path, file.errorString()).toStdString());
 }
 
-int IniFile::findSection(const Content &content, const QString &section)
+const IniFile::SectionIndex *IniFile::findSection(const Content &content, const QString &section)
 {
-    const auto lines = content.sections.constFind(folded(section));
-    return lines == content.sections.cend() ? -1 : int(lines->front());
+    const auto found = content.sections.constFind(folded(section));
+    return found == content.sections.cend() ? nullptr : &*found;
 }
 
 int IniFile::findEntry(const Content &content, const QString &section, const QString &key)
 {
-    const auto lines = content.sections.constFind(folded(section));
-    if (lines == content.sections.cend())
+    const SectionIndex *index = findSection(content, section);
+    if (!index)
         return -1;
-    for (const size_t header : *lines) {
-        for (size_t i = header + 1; i < content.lines.size() && content.lines[i].kind != Line::Section; ++i)
-            if (content.lines[i].kind == Line::Entry && sameName(content.lines[i].name, key))
-                return int(i);
-    }
-    return -1;
+    const auto found = index->entries.constFind(folded(key));
+    return found == index->entries.cend() ? -1 : int(*found);
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
@@ -234,7 +475,7 @@ bool IniFile::valueExists(const QString &section, const QString &key) const
 
 bool IniFile::sectionExists(const QString &section) const
 {
-    return findSection(current(), section) >= 0;
+    return findSection(current(), section) != nullptr;
 }
 
 QStringList IniFile::sections() const
@@ -244,22 +485,8 @@ QStringList IniFile::sections() const
 
 QStringList IniFile::keys(const QString &section) const
 {
-    const Content &content = current();
-    QStringList names;
-    const auto lines = content.sections.constFind(folded(section));
-    if (lines == content.sections.cend())
-        return names;
-    QSet<QString> seen;
-    for (const size_t header : *lines) {
-        for (size_t i = header + 1; i < content.lines.size() && content.lines[i].kind != Line::Section; ++i) {
-            const Line &line = content.lines[i];
-            if (line.kind == Line::Entry && !seen.contains(folded(line.name))) {
-                seen.insert(folded(line.name));
-                names << line.name;
-            }
-        }
-    }
-    return names;
+    const SectionIndex *index = findSection(current(), section);
+    return index ? index->keys : QStringList();
 }
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
@@ -269,57 +496,119 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 
 void IniFile::writeStrings(const QString &section, const QList<std::pair<QString, QString>> &entries)
 {
+    write(section, entries, false);
+}
+
+void IniFile::replaceSection(const QString &section, const QList<std::pair<QString, QString>> &entries)
+{
+    write(section, entries, true);
+}
+
+void IniFile::write(const QString &section, const QList<std::pair<QString, QString>> &entries, bool replace)
+{
     const auto refuse = [](const QString &where, Part part, const QString &problem) {
         throw IniRefused(QStringLiteral("不能写入配置文件：%1%2%3。").arg(where, partName(part), problem), problem);
     };
+    const auto keyWhere = [&] { return QStringLiteral("节 %1 的").arg(section); };
+    const auto valueWhere = [&](const QString &key) { return QStringLiteral("节 %1 键 %2 的").arg(section, key); };
     if (const QString problem = refusal(Part::Section, section); !problem.isEmpty())
         refuse(QString(), Part::Section, problem);
     for (const auto &[key, value] : entries) {
         if (const QString problem = refusal(Part::Key, key); !problem.isEmpty())
-            refuse(QStringLiteral("节 %1 的").arg(section), Part::Key, problem);
+            refuse(keyWhere(), Part::Key, problem);
         if (const QString problem = refusal(Part::Value, value); !problem.isEmpty())
-            refuse(QStringLiteral("节 %1 键 %2 的").arg(section, key), Part::Value, problem);
+            refuse(valueWhere(key), Part::Value, problem);
     }
     Content content = loadForWrite();
-    for (const auto &[key, value] : entries)
-        set(content, section, key, value.trimmed());
-    save(content);
-}
-
-void IniFile::set(Content &content, const QString &section, const QString &key, const QString &value)
-{
-    const int entry = findEntry(content, section, key);
-    if (entry >= 0) {
-        Line &line = content.lines[size_t(entry)];
+    Codec codec(content.encoding);
+    const QString unstorable = QStringLiteral("含有配置文件的编码不能保存的字符");
+    const QByteArray equals = codec.plain("=");
+    const QByteArray carriageReturn = codec.plain("\r");
+    const bool crlf = content.newline != QLatin1String("\n");
+    // An entry line as the file stores it; a rewritten line keeps its line break.
+    const auto setEntry = [&](Line &line, const QString &key, const QString &value, bool withReturn) {
+        const std::optional<QByteArray> name = codec.encode(key);
+        if (!name)
+            refuse(keyWhere(), Part::Key, unstorable);
+        const std::optional<QByteArray> text = codec.encode(value);
+        if (!text)
+            refuse(valueWhere(key), Part::Value, unstorable);
+        line.kind = Line::Entry;
+        line.name = key;
         line.value = value;
-        line.text = line.name + QLatin1Char('=') + value;
-        return;
+        line.text = key + QLatin1Char('=') + value;
+        line.bytes = *name + equals + *text + (withReturn ? carriageReturn : QByteArray());
+    };
+
+    // Each key once; a later entry of a key gives its value.
+    std::vector<Line> added;
+    QHash<QString, size_t> addedKeys;
+    const SectionIndex *index = findSection(content, section);
+    for (const auto &[key, value] : entries) {
+        const QString folding = folded(key);
+        if (!replace && index) {
+            if (const auto found = index->entries.constFind(folding); found != index->entries.cend()) {
+                Line &line = content.lines[*found];
+                setEntry(line, line.name, value.trimmed(), line.bytes.endsWith(carriageReturn));
+                continue;
+            }
+        }
+        if (const auto found = addedKeys.constFind(folding); found != addedKeys.cend()) {
+            Line &line = added[*found];
+            setEntry(line, line.name, value.trimmed(), crlf);
+            continue;
+        }
+        addedKeys.insert(folding, added.size());
+        added.emplace_back();
+        setEntry(added.back(), key, value.trimmed(), crlf);
     }
-    Line line;
-    line.kind = Line::Entry;
-    line.name = key;
-    line.value = value;
-    line.text = key + QLatin1Char('=') + value;
-    const int sectionLine = findSection(content, section);
-    if (sectionLine < 0) {
-        if (!content.lines.empty() && !content.lines.back().text.trimmed().isEmpty())
-            content.lines.push_back(Line{});
+
+    if (!index) {
+        if (added.empty())
+            return;
+        if (!content.lines.empty() && !content.lines.back().text.trimmed().isEmpty()) {
+            Line blank;
+            blank.bytes = crlf ? carriageReturn : QByteArray();
+            content.lines.push_back(std::move(blank));
+        }
         Line header;
         header.kind = Line::Section;
         header.name = section;
         header.text = QLatin1Char('[') + section + QLatin1Char(']');
-        content.lines.push_back(header);
-        content.lines.push_back(line);
-        indexSections(content);
-        return;
+        const std::optional<QByteArray> bytes = codec.encode(header.text);
+        if (!bytes)
+            refuse(QString(), Part::Section, unstorable);
+        header.bytes = *bytes + (crlf ? carriageReturn : QByteArray());
+        content.lines.push_back(std::move(header));
+        content.lines.insert(content.lines.end(), std::make_move_iterator(added.begin()),
+                             std::make_move_iterator(added.end()));
+    } else if (replace) {
+        // Every entry of the section goes, in each of its parts; the other lines stay.
+        std::vector<Line> lines;
+        lines.reserve(content.lines.size() + added.size());
+        const QString name = folded(section);
+        bool inSection = false;
+        for (size_t i = 0; i < content.lines.size(); ++i) {
+            Line &line = content.lines[i];
+            if (line.kind == Line::Section)
+                inSection = folded(line.name) == name;
+            if (inSection && line.kind == Line::Entry)
+                continue;
+            lines.push_back(std::move(line));
+            if (i == index->headers.front())
+                lines.insert(lines.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+        }
+        content.lines = std::move(lines);
+    } else if (!added.empty()) {
+        // After the section's last entry, before any blank lines that separate it from the next.
+        size_t at = index->headers.front() + 1;
+        for (size_t i = at; i < content.lines.size() && content.lines[i].kind != Line::Section; ++i)
+            if (content.lines[i].kind == Line::Entry)
+                at = i + 1;
+        content.lines.insert(content.lines.begin() + std::ptrdiff_t(at), std::make_move_iterator(added.begin()),
+                             std::make_move_iterator(added.end()));
     }
-    // After the section's last entry, before any blank lines that separate it from the next.
-    size_t at = size_t(sectionLine) + 1;
-    for (size_t i = at; i < content.lines.size() && content.lines[i].kind != Line::Section; ++i)
-        if (content.lines[i].kind == Line::Entry)
-            at = i + 1;
-    content.lines.insert(content.lines.begin() + std::ptrdiff_t(at), line);
-    indexSections(content);
+    save(content);
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

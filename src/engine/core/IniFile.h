@@ -40,10 +40,18 @@ private:
 // section and with ";" for a comment, splits a key from its value at the first "=", ends a
 // section name at "]", and trims blanks off names and values.
 //
-// A file larger than kMaxBytes is not read (a settings file is a few kilobytes; a damaged or
-// hostile one must not cost seconds and memory at every start): it reads as empty, every key
-// giving its default, readError() says why, and every write to it throws IniWriteError with
-// that text, so its content is never replaced by what little was read of it.
+// A file carried over from Windows reads with its text intact: UTF-16 is known by its
+// byte-order mark, and a file that is not UTF-8 is read as GB18030 when it is that. A write
+// stores what it writes in the file's own encoding and line breaks and leaves every other line
+// byte for byte as it was.
+//
+// A file that is not read whole reads as empty, every key giving its default, readError() says
+// why, and every write to it throws IniWriteError with that text, so its content is never
+// replaced by what little was read of it: a file larger than kMaxBytes (a settings file is a
+// few kilobytes; a damaged or hostile one must not cost seconds and memory at every start), one
+// that cannot be opened, and anything but a regular file (a FIFO is never waited on). A write
+// that would make the file larger than kMaxBytes is refused. A missing file reads as empty and
+// the first write creates it.
 class IniFile {
 public:
     enum class Part { Section, Key, Value };
@@ -53,7 +61,7 @@ public:
 
     const QString &path() const { return m_path; }
     bool exists() const;
-    // Why the file is not read (it is too large, naming it), or an empty string.
+    // Why the file is not read, naming it, or an empty string.
     QString readError() const;
 
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
@@ -74,23 +82,37 @@ public:
     void writeInteger(const QString &section, const QString &key, int value);
     // Several keys of one section in one write: all of them or, refused or failed, none.
     void writeStrings(const QString &section, const QList<std::pair<QString, QString>> &entries);
+    // The section holds these keys and no others afterwards, in this order, after its first
+    // section line (a saved layout): one write, all of it or, refused or failed, none.
+    void replaceSection(const QString &section, const QList<std::pair<QString, QString>> &entries);
     void deleteKey(const QString &section, const QString &key);
 
 private:
+    enum class Encoding { Utf8, Gb18030, Utf16Le, Utf16Be };
+    class Codec; // text to and from an encoding's bytes
     struct Line {
         enum Kind { Other, Section, Entry } kind = Other;
-        QString text;  // the line as it stands in the file
+        QString text;  // the line as read, without its line break
         QString name;  // section name or key
         QString value; // entry value
+        // The line as it stands in the file up to its line feed (a carriage return before it
+        // included), and whether one ends it: only the last line may lack it.
+        QByteArray bytes;
+        bool ended = true;
+    };
+    struct SectionIndex {
+        std::vector<size_t> headers;    // its section lines in file order: one name may head several parts
+        QHash<QString, size_t> entries; // the first entry line of each case-folded key
+        QStringList keys;               // each once, as first written, in file order
     };
     struct Content {
         std::vector<Line> lines;
-        QString newline = QStringLiteral("\n");
-        QByteArray marks; // the byte-order marks the file starts with
-        QString refusal;  // why the file was not read; empty when it was
-        // Section lines by case-folded name, in file order: one name may head several parts.
-        QHash<QString, std::vector<size_t>> sections;
-        QStringList sectionNames; // each once, as first written, in file order
+        Encoding encoding = Encoding::Utf8;
+        QString newline = QStringLiteral("\n"); // for the lines a write adds
+        QByteArray marks;                       // the byte-order marks the file starts with
+        QString refusal;                        // why the file was not read; empty when it was
+        QHash<QString, SectionIndex> sections;  // by case-folded name
+        QStringList sectionNames;               // each once, as first written, in file order
     };
     // What identifies one version of the file: a change by anyone, or a replacement, changes it.
     struct Stamp {
@@ -106,16 +128,18 @@ private:
     // The file as it is now: parsed again only when its stamp differs from the cached one.
     const Content &current() const;
     Content load() const;
+    // The lines of the bytes (a whole file) in their encoding, not yet indexed.
+    static Content parse(const QByteArray &bytes);
     // The file read now, for a write; throws IniWriteError when it is not read.
     Content loadForWrite() const;
     Stamp stamp() const;
     static void indexSections(Content &content);
-    static void set(Content &content, const QString &section, const QString &key, const QString &value);
+    void write(const QString &section, const QList<std::pair<QString, QString>> &entries, bool replace);
     void save(const Content &content) const;
+    // The index of section, or nullptr.
+    static const SectionIndex *findSection(const Content &content, const QString &section);
     // Index of the entry line of key in section, or -1.
     static int findEntry(const Content &content, const QString &section, const QString &key);
-    // Index of the section line, or -1.
-    static int findSection(const Content &content, const QString &section);
 
     QString m_path;
     // What the last read parsed, and the stamp of the file it was parsed from. Kept by const

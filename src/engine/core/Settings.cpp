@@ -2,6 +2,8 @@
 
 #include "engine/core/Common.h"
 
+#include <iterator>
+
 Settings &globals()
 {
     static Settings settings;
@@ -70,8 +72,15 @@ void writeDefaults(IniFile &ini, const QString &appPath)
         {C, "LoginNetName", QStringLiteral("SYSDBA")},
         {C, "PWD", Base64Encode(QLatin1String(kDefaultServerPassword))},
     };
-    for (const Entry &e : entries)
-        ini.writeString(e.section, QLatin1String(e.key), e.value);
+    // One write for each section's run of keys.
+    QList<std::pair<QString, QString>> run;
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        run.append({QLatin1String(entries[i].key), entries[i].value});
+        if (i + 1 == std::size(entries) || entries[i + 1].section != entries[i].section) {
+            ini.writeStrings(entries[i].section, run);
+            run.clear();
+        }
+    }
 }
 
 void read(const IniFile &ini, const QString &appPath, Settings &s)

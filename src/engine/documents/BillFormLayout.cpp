@@ -22,10 +22,13 @@ void BillFormLayout::save(const QSize &outerSize, const QList<int> &widths) cons
         // The program creates the folder nowhere else.
         QDir().mkpath(QFileInfo(m_path).absolutePath());
         IniFile ini(m_path);
-        ini.writeInteger(kFormXY, QStringLiteral("x"), outerSize.width());
-        ini.writeInteger(kFormXY, QStringLiteral("Y"), outerSize.height());
+        ini.writeStrings(kFormXY, {{QStringLiteral("x"), QString::number(outerSize.width())},
+                                   {QStringLiteral("Y"), QString::number(outerSize.height())}});
+        QList<std::pair<QString, QString>> columns;
         for (int i = 0; i < widths.size(); ++i)
-            ini.writeInteger(kFormGrid, QString::number(i + 1), widths.at(i));
+            columns.append({QString::number(i + 1), QString::number(widths.at(i))});
+        if (!columns.isEmpty())
+            ini.writeStrings(kFormGrid, columns);
     } catch (const std::exception &) {
         // A layout that cannot be written is simply not kept.
     }

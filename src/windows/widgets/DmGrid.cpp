@@ -89,19 +89,17 @@ bool SaveDBGridCol(const QString &formName, DataGrid *grid)
         const QString path = Tdm::GridLayoutPath(formName);
         // Nothing else creates the folder.
         QDir().mkpath(QFileInfo(path).absolutePath());
-        IniFile ini(path);
-        const QLatin1String section(kLayoutSection);
-        for (const QString &key : ini.keys(section))
-            ini.deleteKey(section, key);
+        QList<std::pair<QString, QString>> entries;
         const QList<int> order = grid->visualOrder();
         for (int position = 0; position < order.size(); ++position) {
             const int column = order[position];
-            ini.writeString(section, grid->columnField(column),
-                            QStringLiteral("%1,%2,%3")
-                                .arg(position)
-                                .arg(grid->columnWidth(column))
-                                .arg(grid->isColumnVisible(column) ? 1 : 0));
+            entries.append({grid->columnField(column), QStringLiteral("%1,%2,%3")
+                                                           .arg(position)
+                                                           .arg(grid->columnWidth(column))
+                                                           .arg(grid->isColumnVisible(column) ? 1 : 0)});
         }
+        // One write, whatever the file held before: the layout is the grid's columns and no others.
+        IniFile(path).replaceSection(QLatin1String(kLayoutSection), entries);
         return true;
     } catch (const std::exception &) {
         return false;

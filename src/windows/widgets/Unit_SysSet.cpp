@@ -414,17 +414,20 @@ void TfrmSysSet::saveFloat()
     const char *keys[] = {"PriceSet", "CountSet", "MoneySet"};
     const QComboBox *boxes[] = {cbbPrice, cbbCnt, cbbMoney};
     QString patterns[3];
-    try {
-        for (int i = 0; i < 3; ++i) {
-            const int decimals = boxes[i]->currentIndex();
-            // A box left as it was keeps its pattern: saving an untouched page changes nothing.
-            if (decimals == Decimal::decimalsOfPattern(m_patterns[i])) {
-                patterns[i] = m_patterns[i];
-                continue;
-            }
-            patterns[i] = patternOf(decimals);
-            ini.writeString(kFloatSet, QLatin1String(keys[i]), patterns[i]);
+    QList<std::pair<QString, QString>> changed;
+    for (int i = 0; i < 3; ++i) {
+        const int decimals = boxes[i]->currentIndex();
+        // A box left as it was keeps its pattern: saving an untouched page changes nothing.
+        if (decimals == Decimal::decimalsOfPattern(m_patterns[i])) {
+            patterns[i] = m_patterns[i];
+            continue;
         }
+        patterns[i] = patternOf(decimals);
+        changed.append({QLatin1String(keys[i]), patterns[i]});
+    }
+    try {
+        if (!changed.isEmpty())
+            ini.writeStrings(kFloatSet, changed);
     } catch (const IniWriteError &e) {
         ShowError(QStringLiteral("保存失败，错误信息：") + QString::fromUtf8(e.what()), kErrorTitle);
         return;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,7 +12,39 @@
 #include <functional>
 #include <initializer_list>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// A committed input of the settings file's fuzz target: three length bytes, the section, key
+// and value they measure (the write the target makes), then the file.
+struct FuzzInput {
+    QString section;
+    QString key;
+    QString value;
+    QByteArray file;
+};
+
+FuzzInput corpusInput(const char *name)
+{
+    QFile input(QStringLiteral(VELMO_INI_CORPUS "/") + QLatin1String(name));
+    if (!input.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = input.readAll();
+    if (bytes.size() < 3)
+        return {};
+    FuzzInput in;
+    QString *parts[] = {&in.section, &in.key, &in.value};
+    qsizetype at = 3;
+    for (int i = 0; i < 3; ++i) {
+        const qsizetype length = i == 0 ? quint8(bytes[0]) & 0x7F : quint8(bytes[i]);
+        *parts[i] = QString::fromUtf8(bytes.mid(at, length));
+        at += length;
+    }
+    in.file = bytes.mid(at);
+    return in;
+}
 
 class IniFileTest : public ::testing::Test {
 protected:
@@ -305,10 +338,9 @@ TEST_F(IniFileTest, AFileOverTheLimitIsRefusedNamingItAndNeverWritten)
 // length bytes and the section, key and value they measure.
 TEST_F(IniFileTest, TwentyThousandSectionsAreListedWithTheirKeys)
 {
-    QFile input(QStringLiteral(VELMO_INI_CORPUS "/twenty-thousand-sections"));
-    ASSERT_TRUE(input.open(QIODevice::ReadOnly));
-    const QByteArray bytes = input.readAll();
-    writeRaw(bytes.mid(3 + (quint8(bytes[0]) & 0x7F) + quint8(bytes[1]) + quint8(bytes[2])));
+    const QByteArray file = corpusInput("twenty-thousand-sections").file;
+    ASSERT_FALSE(file.isEmpty());
+    writeRaw(file);
     const IniFile ini(path());
     const QStringList sections = ini.sections();
     ASSERT_EQ(sections.size(), 20001);
@@ -328,6 +360,272 @@ TEST_F(IniFileTest, DeleteKeyRemovesOnlyThatKey)
     IniFile ini(path());
     ini.deleteKey(QStringLiteral("sysset"), QStringLiteral("a"));
     EXPECT_EQ(readRaw(), QByteArray("[SysSet]\nB=2\n"));
+}
+
+// What a Windows program writes: GB18030 (GBK) or UTF-16 with a byte-order mark, CRLF. The text
+// reads intact, and a write stores in the file's own encoding and line breaks and leaves the
+// other lines' bytes as they were.
+TEST_F(IniFileTest, FilesFromWindowsKeepTheirEncodingThroughAWrite)
+{
+    const QString before = QStringLiteral("[SysSet]\r\nCompanyName=北京商行\r\nFontSize=12\r\n");
+    const QString after = QStringLiteral("[SysSet]\r\nCompanyName=北京商行\r\nFontSize=9\r\nIME=拼音\r\n");
+    const auto utf16 = [](const QString &text, QStringConverter::Encoding encoding) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        return QByteArray(encoder(text));
+    };
+    struct Case {
+        const char *name;
+        QByteArray before;
+        QByteArray after;
+        const char *key;
+        QString value; // of key, before the write and after
+    } cases[] = {
+        {"GB18030", "[SysSet]\r\nCompanyName=\xB1\xB1\xBE\xA9\xC9\xCC\xD0\xD0\r\nFontSize=12\r\n",
+         "[SysSet]\r\nCompanyName=\xB1\xB1\xBE\xA9\xC9\xCC\xD0\xD0\r\nFontSize=9\r\nIME=\xC6\xB4\xD2\xF4\r\n",
+         "CompanyName", QStringLiteral("北京商行")},
+        {"UTF-16LE", utf16(before, QStringConverter::Utf16LE), utf16(after, QStringConverter::Utf16LE), "CompanyName",
+         QStringLiteral("北京商行")},
+        {"UTF-16BE", utf16(before, QStringConverter::Utf16BE), utf16(after, QStringConverter::Utf16BE), "CompanyName",
+         QStringLiteral("北京商行")},
+        {"UTF-8", before.toUtf8(), after.toUtf8(), "CompanyName", QStringLiteral("北京商行")},
+        // Each line keeps its own line break; an added one takes CRLF, which the file has.
+        {"mixed line breaks, no final one", "[SysSet]\nCompanyName=\xB1\xB1\xBE\xA9\xC9\xCC\xD0\xD0\r\nFontSize=12",
+         "[SysSet]\nCompanyName=\xB1\xB1\xBE\xA9\xC9\xCC\xD0\xD0\r\nFontSize=9\r\nIME=\xC6\xB4\xD2\xF4\r\n",
+         "CompanyName", QStringLiteral("北京商行")},
+        // Neither UTF-8 nor GB18030 (0xFF is neither's): read as UTF-8, as it always was, and
+        // its bytes kept.
+        {"damaged", "[SysSet]\nCompanyName=\xFF\x41\nFontSize=12\n",
+         "[SysSet]\nCompanyName=\xFF\x41\nFontSize=9\nIME=" + QStringLiteral("拼音").toUtf8() + "\n", "CompanyName",
+         QStringLiteral("\uFFFDA")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(c.before);
+        IniFile ini(path());
+        const QString key = QString::fromLatin1(c.key);
+        EXPECT_EQ(ini.readString(QStringLiteral("SysSet"), key, QString()), c.value);
+        EXPECT_EQ(ini.readInteger(QStringLiteral("SysSet"), QStringLiteral("FontSize"), 8), 12);
+        ini.writeString(QStringLiteral("SysSet"), QStringLiteral("FontSize"), QStringLiteral("9"));
+        ini.writeString(QStringLiteral("SysSet"), QStringLiteral("IME"), QStringLiteral("拼音"));
+        EXPECT_EQ(readRaw(), c.after);
+        EXPECT_EQ(ini.readString(QStringLiteral("SysSet"), key, QString()), c.value);
+        EXPECT_EQ(ini.readString(QStringLiteral("SysSet"), QStringLiteral("IME"), QString()), QStringLiteral("拼音"));
+        EXPECT_EQ(ini.readInteger(QStringLiteral("SysSet"), QStringLiteral("FontSize"), 8), 9);
+    }
+}
+
+// A GB18030 file is told from UTF-8 by bytes that are not UTF-8. Rewriting its only such line
+// would leave a file that reads as UTF-8, its other Chinese text changed ("茅" is C3 A9, UTF-8's
+// "é"): that write is refused.
+TEST_F(IniFileTest, AWriteThatWouldChangeHowTheFileReadsIsRefused)
+{
+    const QByteArray before("[SysSet]\r\nDefaultCK=\xC3\xA9\r\nCompanyName=\xB1\xB1\r\n");
+    writeRaw(before);
+    IniFile ini(path());
+    EXPECT_EQ(ini.readString(QStringLiteral("SysSet"), QStringLiteral("DefaultCK"), QString()), QStringLiteral("茅"));
+    try {
+        ini.writeString(QStringLiteral("SysSet"), QStringLiteral("CompanyName"), QStringLiteral("A"));
+        ADD_FAILURE() << "written";
+    } catch (const IniRefused &e) {
+        EXPECT_EQ(QString::fromStdString(e.what()),
+                  QStringLiteral("不能写入配置文件 %1：写入后读出的内容会不同。").arg(path()));
+    }
+    EXPECT_EQ(readRaw(), before);
+    // Another Chinese value keeps the file GB18030.
+    ini.writeString(QStringLiteral("SysSet"), QStringLiteral("CompanyName"), QStringLiteral("京"));
+    EXPECT_EQ(readRaw(), QByteArray("[SysSet]\r\nDefaultCK=\xC3\xA9\r\nCompanyName=\xBE\xA9\r\n"));
+    EXPECT_EQ(ini.readString(QStringLiteral("SysSet"), QStringLiteral("DefaultCK"), QString()), QStringLiteral("茅"));
+}
+
+// Whatever stands at the settings path that cannot be read is reported, never waited on (a
+// FIFO nobody writes to), and never written over.
+TEST_F(IniFileTest, WhatCannotBeReadIsNeitherWaitedOnNorWrittenOver)
+{
+    const QByteArray bytes("[Servercfg]\nServerIP=10.0.0.1\nPWD=OTQ3\n");
+    struct Case {
+        const char *name;
+        std::function<void()> make;
+        const char *refusal; // the start of readError(); %1 the path
+        bool root;           // whether it holds for root, whom permissions do not stop
+    } cases[] = {
+        {"FIFO", [this] { ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0); },
+         "配置文件 %1 不是普通文件，不能读取。", true},
+        {"folder", [this] { ASSERT_TRUE(QDir().mkdir(path())); }, "配置文件 %1 不是普通文件，不能读取。", true},
+        {"link to itself", [this] { ASSERT_TRUE(QFile::link(path(), path())); }, "配置文件 %1 无法读取：", true},
+        {"write-only file",
+         [&] {
+             writeRaw(bytes);
+             ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::WriteOwner));
+         },
+         "配置文件 %1 无法读取：", false},
+    };
+    for (const Case &c : cases) {
+        if (!c.root && ::geteuid() == 0)
+            continue;
+        SCOPED_TRACE(c.name);
+        c.make();
+        struct stat made;
+        ASSERT_EQ(::lstat(QFile::encodeName(path()).constData(), &made), 0);
+        IniFile ini(path());
+        EXPECT_EQ(ini.readString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QStringLiteral("127.0.0.1")),
+                  QStringLiteral("127.0.0.1"));
+        const QString refusal = ini.readError();
+        EXPECT_TRUE(refusal.startsWith(QString::fromUtf8(c.refusal).arg(path()))) << refusal.toStdString();
+        for (const std::function<void()> &write : std::initializer_list<std::function<void()>>{
+                 [&] { ini.writeString(QStringLiteral("Servercfg"), QStringLiteral("ServerIP"), QStringLiteral("1")); },
+                 [&] { ini.deleteKey(QStringLiteral("Servercfg"), QStringLiteral("PWD")); }}) {
+            try {
+                write();
+                ADD_FAILURE() << "written";
+            } catch (const IniWriteError &e) {
+                EXPECT_EQ(QString::fromStdString(e.what()), refusal);
+            }
+        }
+        struct stat left;
+        ASSERT_EQ(::lstat(QFile::encodeName(path()).constData(), &left), 0);
+        EXPECT_EQ(left.st_ino, made.st_ino);
+        EXPECT_EQ(left.st_mode, made.st_mode);
+        if (S_ISREG(left.st_mode)) {
+            ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            EXPECT_EQ(readRaw(), bytes);
+        }
+        ASSERT_TRUE(QFile::remove(path()) || QDir().rmdir(path()));
+    }
+}
+
+// A write is refused when the file would grow past what the reader reads.
+TEST_F(IniFileTest, AWriteThatWouldPassTheLimitIsRefusedAndTheFileKept)
+{
+    const QByteArray head("[SysSet]\nFontSize=12\nDefaultCK=");
+    const QByteArray tail("\n");
+    const QByteArray before = head + QByteArray(IniFile::kMaxBytes - 3 - head.size() - tail.size(), 'A') + tail;
+    struct Case {
+        const char *key;
+        const char *value;
+        bool written;
+    } cases[] = {
+        {"FontSize", "12345", true}, // to the limit
+        {"FontSize", "123456", false},
+        {"IME", "", false},
+        {"FontSize", "9", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1=%2").arg(QLatin1String(c.key), QLatin1String(c.value)).toStdString());
+        writeRaw(before);
+        IniFile ini(path());
+        const QString key = QString::fromLatin1(c.key);
+        if (c.written) {
+            ini.writeString(QStringLiteral("SysSet"), key, QString::fromLatin1(c.value));
+            EXPECT_EQ(ini.readError(), QString());
+            EXPECT_EQ(ini.readString(QStringLiteral("SysSet"), key, QString()), QString::fromLatin1(c.value));
+            continue;
+        }
+        try {
+            ini.writeString(QStringLiteral("SysSet"), key, QString::fromLatin1(c.value));
+            ADD_FAILURE() << "written";
+        } catch (const IniRefused &e) {
+            EXPECT_EQ(QString::fromStdString(e.what()),
+                      QStringLiteral("不能写入配置文件 %1：写入后将超过1MB。").arg(path()));
+        }
+        EXPECT_EQ(readRaw(), before);
+    }
+}
+
+// The Windows files and the write past the limit of the fuzz corpus, each with the write its
+// input makes.
+TEST_F(IniFileTest, CorpusFilesFromWindowsAndAtTheLimit)
+{
+    const auto utf16 = [](const char *text) {
+        QStringEncoder encoder(QStringConverter::Utf16LE);
+        return QByteArray(encoder(QString::fromUtf8(text)));
+    };
+    const auto replaced = [](const char *from, const char *to) {
+        return [=](QByteArray bytes) { return bytes.replace(from, to); };
+    };
+    struct Case {
+        const char *input;
+        const char *key;                               // read before the write and after
+        const char *value;                             // of key
+        std::function<QByteArray(QByteArray)> written; // the file after the write; none: refused
+    } cases[] = {
+        {"ini-gbk-company-name.ini", "CompanyName", "北京商行", replaced("FontSize=12", "FontSize=9")},
+        {"ini-utf16le-bom.ini", "LastLoginUser", "bob",
+         [&](const QByteArray &bytes) { return bytes + utf16("FontSize=9\r\n"); }},
+        // The last line, without a line break, is left so: the file shrinks by one byte.
+        {"ini-fuzz-input-write-grows-file-past-1MiB", "LastLoginUser", "bob", replaced("FontSize=12", "FontSize=9")},
+        {"refused-write-past-the-size-limit", "LastLoginUser", "bob", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        const FuzzInput in = corpusInput(c.input);
+        ASSERT_FALSE(in.file.isEmpty());
+        writeRaw(in.file);
+        IniFile ini(path());
+        const QString key = QString::fromLatin1(c.key);
+        EXPECT_EQ(ini.readString(QStringLiteral("SysSet"), key, QString()), QString::fromUtf8(c.value));
+        if (c.written) {
+            ini.writeString(in.section, in.key, in.value);
+            EXPECT_EQ(readRaw(), c.written(in.file));
+            EXPECT_EQ(ini.readString(in.section, in.key, QString()), in.value);
+        } else {
+            EXPECT_THROW(ini.writeString(in.section, in.key, in.value), IniRefused);
+            EXPECT_EQ(readRaw(), in.file);
+        }
+        EXPECT_EQ(ini.readString(QStringLiteral("SysSet"), key, QString()), QString::fromUtf8(c.value));
+        EXPECT_EQ(ini.readError(), QString());
+    }
+}
+
+// A saved layout replaces its section: every entry of it, in each part of it, gives way to the
+// ones given, after its first section line; comments and other sections stay.
+TEST_F(IniFileTest, ReplacingASectionLeavesExactlyTheGivenKeys)
+{
+    writeRaw("; layout\r\n[DBGridParams]\r\nA=0,80,1\r\n; kept\r\nB=1,80,1\r\n\r\n[Other]\r\nA=x\r\n"
+             "[dbgridparams]\r\nC=2,80,1\r\n");
+    IniFile ini(path());
+    const QString section = QStringLiteral("DBGridParams");
+    ini.replaceSection(section, {{QStringLiteral("C"), QStringLiteral("0,90,1")},
+                                 {QStringLiteral("A"), QStringLiteral("1,90,0")},
+                                 {QStringLiteral("c"), QStringLiteral(" 0,95,1 ")}});
+    EXPECT_EQ(readRaw(), QByteArray("; layout\r\n[DBGridParams]\r\nC=0,95,1\r\nA=1,90,0\r\n; kept\r\n\r\n[Other]\r\n"
+                                    "A=x\r\n[dbgridparams]\r\n"));
+    EXPECT_EQ(ini.keys(section), (QStringList{QStringLiteral("C"), QStringLiteral("A")}));
+
+    // All or none.
+    const QByteArray kept = readRaw();
+    EXPECT_THROW(ini.replaceSection(section, {{QStringLiteral("D"), QStringLiteral("1")},
+                                              {QStringLiteral("E=F"), QStringLiteral("2")}}),
+                 IniRefused);
+    EXPECT_EQ(readRaw(), kept);
+
+    // A section the file lacks is added.
+    ini.replaceSection(QStringLiteral("FormXY"), {{QStringLiteral("X"), QStringLiteral("800")}});
+    EXPECT_EQ(readRaw(), kept + "\r\n[FormXY]\r\nX=800\r\n");
+}
+
+// The layout of a grid of 50,000 columns kept in the fuzz corpus: read as the grid reads it,
+// every key and then each value, and replaced as the grid saves it.
+TEST_F(IniFileTest, FiftyThousandKeysOfALayoutAreReadAndReplaced)
+{
+    const FuzzInput in = corpusInput("ini-grid-layout-50000-keys.db");
+    ASSERT_FALSE(in.file.isEmpty());
+    writeRaw(in.file);
+    IniFile ini(path());
+    const QString section = QStringLiteral("DBGridParams");
+    const QStringList keys = ini.keys(section);
+    ASSERT_EQ(keys.size(), 50000);
+    QList<std::pair<QString, QString>> entries;
+    for (int i = 0; i < keys.size(); ++i) {
+        ASSERT_EQ(keys[i], QStringLiteral("F%1").arg(i, 5, 10, QLatin1Char('0')));
+        ASSERT_EQ(ini.readString(section, keys[i], QString()), QStringLiteral("%1,80,1").arg(i));
+        entries.append({keys[keys.size() - 1 - i], QStringLiteral("%1,60,0").arg(i)});
+    }
+    ini.replaceSection(section, entries);
+    const QStringList replaced = ini.keys(section);
+    ASSERT_EQ(replaced.size(), 50000);
+    EXPECT_EQ(replaced.front(), QStringLiteral("F49999"));
+    EXPECT_EQ(ini.readString(section, QStringLiteral("f00000"), QString()), QStringLiteral("49999,60,0"));
+    EXPECT_EQ(ini.readString(section, QStringLiteral("F12345"), QString()), QStringLiteral("37654,60,0"));
 }
 
 } // namespace

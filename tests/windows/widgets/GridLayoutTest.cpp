@@ -121,6 +121,29 @@ TEST_F(GridLayout, ColumnsTheFileDoesNotNameComeLastAtDefaultWidth)
     EXPECT_FALSE(grid->isColumnVisible(0));
 }
 
+// A layout file of 50,000 saved columns, however it came to be, is read whole and then replaced
+// by the grid's own columns in one write.
+TEST_F(GridLayout, FiftyThousandSavedColumnsAreReadAndReplacedBySaving)
+{
+    QByteArray content("[DBGridParams]\n");
+    for (int i = 0; i < 50000; ++i)
+        content += 'F' + QByteArray::number(i).rightJustified(5, '0') + '=' + QByteArray::number(i + 2) + ",80,1\n";
+    content += "SPMONEY=0,90,1\nSPQTY=1,70,0\n";
+    writeFile(content);
+    DmGrid::GetDBGridCol(QStringLiteral("frmZlSp"), grid.get());
+    EXPECT_EQ(grid->visualOrder(), (QList<int>{3, 2, 0, 1}));
+    EXPECT_EQ(widths(*grid), (QList<int>{100, 100, 70, 90}));
+    EXPECT_FALSE(grid->isColumnVisible(2));
+
+    ASSERT_TRUE(DmGrid::SaveDBGridCol(QStringLiteral("frmZlSp"), grid.get()));
+    const IniFile ini(Tdm::GridLayoutPath(QStringLiteral("frmZlSp")));
+    const QString section = QStringLiteral("DBGridParams");
+    EXPECT_EQ(ini.keys(section), (QStringList{QStringLiteral("SPMONEY"), QStringLiteral("SPQTY"),
+                                              QStringLiteral("SPCODE"), QStringLiteral("SPNAME")}));
+    EXPECT_EQ(ini.readString(section, QStringLiteral("SPQTY"), QString()), QStringLiteral("1,70,0"));
+    EXPECT_EQ(ini.readString(section, QStringLiteral("SPNAME"), QString()), QStringLiteral("3,100,1"));
+}
+
 TEST_F(GridLayout, FooterSumsFollowTheUsersCaptions)
 {
     Tdm module;
