@@ -548,11 +548,11 @@ TEST_F(IniFileTest, CorpusFilesFromWindowsAndAtTheLimit)
         const char *value;                             // of key
         std::function<QByteArray(QByteArray)> written; // the file after the write; none: refused
     } cases[] = {
-        {"ini-gbk-company-name.ini", "CompanyName", "北京商行", replaced("FontSize=12", "FontSize=9")},
-        {"ini-utf16le-bom.ini", "LastLoginUser", "bob",
+        {"gbk-company-name-crlf", "CompanyName", "北京商行", replaced("FontSize=12", "FontSize=9")},
+        {"utf16le-bom", "LastLoginUser", "bob",
          [&](const QByteArray &bytes) { return bytes + utf16("FontSize=9\r\n"); }},
         // The last line, without a line break, is left so: the file shrinks by one byte.
-        {"ini-fuzz-input-write-grows-file-past-1MiB", "LastLoginUser", "bob", replaced("FontSize=12", "FontSize=9")},
+        {"write-into-1MiB-without-a-final-line-break", "LastLoginUser", "bob", replaced("FontSize=12", "FontSize=9")},
         {"refused-write-past-the-size-limit", "LastLoginUser", "bob", nullptr},
     };
     for (const Case &c : cases) {
@@ -607,7 +607,7 @@ TEST_F(IniFileTest, ReplacingASectionLeavesExactlyTheGivenKeys)
 // every key and then each value, and replaced as the grid saves it.
 TEST_F(IniFileTest, FiftyThousandKeysOfALayoutAreReadAndReplaced)
 {
-    const FuzzInput in = corpusInput("ini-grid-layout-50000-keys.db");
+    const FuzzInput in = corpusInput("grid-layout-50000-keys");
     ASSERT_FALSE(in.file.isEmpty());
     writeRaw(in.file);
     IniFile ini(path());
