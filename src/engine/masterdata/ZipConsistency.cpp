@@ -16,7 +16,6 @@ namespace {
 
 constexpr quint32 kLocalSignature = 0x04034B50;
 constexpr quint32 kCentralSignature = 0x02014B50;
-constexpr quint32 kEndSignature = 0x06054B50;
 constexpr quint32 kZip64EndSignature = 0x06064B50;
 constexpr quint32 kZip64LocatorSignature = 0x07064B50;
 constexpr quint32 kDescriptorSignature = 0x08074B50;
