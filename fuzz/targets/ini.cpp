@@ -11,7 +11,7 @@
 #include "engine/core/Settings.h"
 
 #include <QFile>
-#include <QMap>
+#include <QHash>
 
 #include <algorithm>
 #include <cstddef>
@@ -86,9 +86,10 @@ bool othersKept(const QByteArray &before, const QByteArray &after)
 }
 
 // Every key the reader finds, by case-folded section and key, with the value it reads.
-QMap<std::pair<QString, QString>, QString> everyValue(const IniFile &ini)
+// Hashed, not sorted: a layout file of 50,000 keys is read twice an input.
+QHash<std::pair<QString, QString>, QString> everyValue(const IniFile &ini)
 {
-    QMap<std::pair<QString, QString>, QString> values;
+    QHash<std::pair<QString, QString>, QString> values;
     for (const QString &section : ini.sections()) {
         for (const QString &key : ini.keys(section))
             values.insert({section.toCaseFolded(), key.toCaseFolded()},
