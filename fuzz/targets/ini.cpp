@@ -91,9 +91,11 @@ QHash<std::pair<QString, QString>, QString> everyValue(const IniFile &ini)
 {
     QHash<std::pair<QString, QString>, QString> values;
     for (const QString &section : ini.sections()) {
-        for (const QString &key : ini.keys(section))
-            values.insert({section.toCaseFolded(), key.toCaseFolded()},
-                          ini.readString(section, key, QStringLiteral("missing")));
+        const QString folded = section.toCaseFolded();
+        const QStringList keys = ini.keys(section);
+        values.reserve(values.size() + keys.size());
+        for (const QString &key : keys)
+            values.insert({folded, key.toCaseFolded()}, ini.readString(section, key, QStringLiteral("missing")));
     }
     return values;
 }
