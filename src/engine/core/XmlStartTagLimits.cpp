@@ -1,5 +1,7 @@
 #include "engine/core/XmlStartTagLimits.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr char kXmlns[] = "xmlns";
@@ -18,6 +20,136 @@ bool isBlank(char16_t c)
 XmlStartTagLimits::XmlStartTagLimits(int maxAttributes, int maxNamespacesInScope)
     : m_maxAttributes(maxAttributes), m_maxNamespaces(maxNamespacesInScope)
 {
+}
+
+// Inlined into the loops of scan(), which feed it every character of the markup. A character
+// that ends one mode and belongs to the next is dispatched again.
+[[gnu::always_inline]] inline void XmlStartTagLimits::step(char16_t c)
+{
+    for (;;) {
+        switch (m_mode) {
+        case Mode::Text:
+            if (c == u'<')
+                m_mode = Mode::Open;
+            return;
+        case Mode::Open:
+            if (c == u'!') {
+                m_mode = Mode::Bang;
+                m_bangSeen = 0;
+            } else if (c == u'?') {
+                m_mode = Mode::Instruction;
+                m_run = 0;
+            } else if (c == u'/') {
+                m_mode = Mode::EndTag;
+            } else {
+                startTag();
+            }
+            return;
+        case Mode::Bang:
+            // "<!--" opens a comment, "<![CDATA[" a section; anything else is a declaration.
+            if (m_bangSeen == 0 && c == u'-') {
+                m_bangSeen = -1;
+                return;
+            }
+            if (m_bangSeen == -1) {
+                m_run = 0;
+                m_mode = c == u'-' ? Mode::Comment : Mode::Declaration;
+                if (m_mode == Mode::Declaration) {
+                    m_brackets = 0;
+                    m_quote = 0;
+                    continue;
+                }
+                return;
+            }
+            if (m_bangSeen < kCDataLength && c == char16_t(kCData[m_bangSeen])) {
+                if (++m_bangSeen == kCDataLength) {
+                    m_mode = Mode::CData;
+                    m_run = 0;
+                }
+                return;
+            }
+            m_mode = Mode::Declaration;
+            m_brackets = m_bangSeen > 0 ? 1 : 0; // "<![" opened one
+            m_quote = 0;
+            continue;
+        case Mode::Comment:
+            if (c == u'>' && m_run >= 2)
+                m_mode = Mode::Text;
+            else
+                m_run = c == u'-' ? m_run + 1 : 0;
+            return;
+        case Mode::CData:
+            if (c == u'>' && m_run >= 2)
+                m_mode = Mode::Text;
+            else
+                m_run = c == u']' ? m_run + 1 : 0;
+            return;
+        case Mode::Instruction:
+            if (c == u'>' && m_run > 0)
+                m_mode = Mode::Text;
+            else
+                m_run = c == u'?' ? 1 : 0;
+            return;
+        case Mode::Declaration:
+            if (m_quote != 0) {
+                if (c == m_quote)
+                    m_quote = 0;
+            } else if (c == u'"' || c == u'\'') {
+                m_quote = c;
+            } else if (c == u'[') {
+                ++m_brackets;
+            } else if (c == u']') {
+                --m_brackets;
+            } else if (c == u'>' && m_brackets <= 0) {
+                m_mode = Mode::Text;
+            }
+            return;
+        case Mode::EndTag:
+            if (c == u'>') {
+                closeElement();
+                m_mode = Mode::Text;
+            }
+            return;
+        case Mode::Name:
+            if (isBlank(c) || c == u'=' || c == u'>' || c == u'/' || c == u'"' || c == u'\'') {
+                m_mode = Mode::StartTag;
+                continue;
+            }
+            if (m_nameLength < kXmlnsLength)
+                m_nameIsXmlns = m_nameIsXmlns && c == char16_t(kXmlns[m_nameLength]);
+            else if (m_nameLength == kXmlnsLength)
+                m_nameIsXmlns = m_nameIsXmlns && c == u':';
+            ++m_nameLength;
+            return;
+        case Mode::StartTag:
+            if (c == u'>') {
+                if (m_slash)
+                    closeElement();
+                m_mode = Mode::Text;
+                return;
+            }
+            m_slash = c == u'/';
+            if (isBlank(c) || m_slash)
+                return;
+            if (c == u'=') {
+                attribute();
+            } else if (c == u'"' || c == u'\'') {
+                m_quote = c;
+                m_mode = Mode::Quoted;
+            } else {
+                m_mode = Mode::Name;
+                m_elementName = false;
+                m_nameLength = 0;
+                m_nameIsXmlns = true;
+                continue;
+            }
+            return;
+        case Mode::Quoted:
+            if (c == m_quote)
+                m_mode = Mode::StartTag;
+            return;
+        }
+    }
 }
 
 XmlStartTagLimits::Fault XmlStartTagLimits::scan(QByteArrayView bytes)
@@ -41,14 +173,26 @@ XmlStartTagLimits::Fault XmlStartTagLimits::scan(QByteArrayView bytes)
         m_pendingCount = 0;
         if (m_units == Units::Bytes) {
             step(a);
-            step(b);
+            if (m_fault == Fault::None)
+                step(b);
         } else {
             step(m_units == Units::Utf16Le ? char16_t(a | b << 8) : char16_t(a << 8 | b));
         }
     }
     if (m_units == Units::Bytes) {
-        for (; at < size && m_fault == Fault::None; ++at)
-            step(data[at]);
+        // Text and quoted values hold no markup: passed over to their end at once.
+        const unsigned char *p = data + at;
+        const unsigned char *const end = data + size;
+        while (p < end && m_fault == Fault::None) {
+            if (m_mode == Mode::Text || m_mode == Mode::Quoted) {
+                const int stop = m_mode == Mode::Text ? '<' : int(m_quote);
+                const auto *found = static_cast<const unsigned char *>(std::memchr(p, stop, std::size_t(end - p)));
+                if (!found)
+                    break;
+                p = found;
+            }
+            step(*p++);
+        }
         return m_fault;
     }
     for (; at < size && m_fault == Fault::None; ++at) {
@@ -61,136 +205,6 @@ XmlStartTagLimits::Fault XmlStartTagLimits::scan(QByteArrayView bytes)
         step(m_units == Units::Utf16Le ? char16_t(a | b << 8) : char16_t(a << 8 | b));
     }
     return m_fault;
-}
-
-void XmlStartTagLimits::step(char16_t c)
-{
-    if (m_fault != Fault::None)
-        return;
-    switch (m_mode) {
-    case Mode::Text:
-        if (c == u'<')
-            m_mode = Mode::Open;
-        return;
-    case Mode::Open:
-        if (c == u'!') {
-            m_mode = Mode::Bang;
-            m_bangSeen = 0;
-        } else if (c == u'?') {
-            m_mode = Mode::Instruction;
-            m_run = 0;
-        } else if (c == u'/') {
-            m_mode = Mode::EndTag;
-        } else {
-            startTag();
-        }
-        return;
-    case Mode::Bang:
-        // "<!--" opens a comment, "<![CDATA[" a section; anything else is a declaration.
-        if (m_bangSeen == 0 && c == u'-') {
-            m_bangSeen = -1;
-            return;
-        }
-        if (m_bangSeen == -1) {
-            m_run = 0;
-            m_mode = c == u'-' ? Mode::Comment : Mode::Declaration;
-            if (m_mode == Mode::Declaration) {
-                m_brackets = 0;
-                m_quote = 0;
-                step(c);
-            }
-            return;
-        }
-        if (m_bangSeen < kCDataLength && c == char16_t(kCData[m_bangSeen])) {
-            if (++m_bangSeen == kCDataLength) {
-                m_mode = Mode::CData;
-                m_run = 0;
-            }
-            return;
-        }
-        m_mode = Mode::Declaration;
-        m_brackets = m_bangSeen > 0 ? 1 : 0; // "<![" opened one
-        m_quote = 0;
-        step(c);
-        return;
-    case Mode::Comment:
-        if (c == u'>' && m_run >= 2)
-            m_mode = Mode::Text;
-        else
-            m_run = c == u'-' ? m_run + 1 : 0;
-        return;
-    case Mode::CData:
-        if (c == u'>' && m_run >= 2)
-            m_mode = Mode::Text;
-        else
-            m_run = c == u']' ? m_run + 1 : 0;
-        return;
-    case Mode::Instruction:
-        if (c == u'>' && m_run > 0)
-            m_mode = Mode::Text;
-        else
-            m_run = c == u'?' ? 1 : 0;
-        return;
-    case Mode::Declaration:
-        if (m_quote != 0) {
-            if (c == m_quote)
-                m_quote = 0;
-        } else if (c == u'"' || c == u'\'') {
-            m_quote = c;
-        } else if (c == u'[') {
-            ++m_brackets;
-        } else if (c == u']') {
-            --m_brackets;
-        } else if (c == u'>' && m_brackets <= 0) {
-            m_mode = Mode::Text;
-        }
-        return;
-    case Mode::EndTag:
-        if (c == u'>') {
-            closeElement();
-            m_mode = Mode::Text;
-        }
-        return;
-    case Mode::Name:
-        if (isBlank(c) || c == u'=' || c == u'>' || c == u'/' || c == u'"' || c == u'\'') {
-            m_mode = Mode::StartTag;
-            step(c);
-            return;
-        }
-        if (m_nameLength < kXmlnsLength)
-            m_nameIsXmlns = m_nameIsXmlns && c == char16_t(kXmlns[m_nameLength]);
-        else if (m_nameLength == kXmlnsLength)
-            m_nameIsXmlns = m_nameIsXmlns && c == u':';
-        ++m_nameLength;
-        return;
-    case Mode::StartTag:
-        if (c == u'>') {
-            if (m_slash)
-                closeElement();
-            m_mode = Mode::Text;
-            return;
-        }
-        m_slash = c == u'/';
-        if (isBlank(c) || m_slash)
-            return;
-        if (c == u'=') {
-            attribute();
-        } else if (c == u'"' || c == u'\'') {
-            m_quote = c;
-            m_mode = Mode::Quoted;
-        } else {
-            m_mode = Mode::Name;
-            m_elementName = false;
-            m_nameLength = 0;
-            m_nameIsXmlns = true;
-            step(c);
-        }
-        return;
-    case Mode::Quoted:
-        if (c == m_quote)
-            m_mode = Mode::StartTag;
-        return;
-    }
 }
 
 void XmlStartTagLimits::startTag()
