@@ -1,11 +1,10 @@
 #include "engine/core/IMCode.h"
 
+#include "engine/core/Iconv.h"
 #include "engine/core/PinyinTable.h"
 
 #include <QList>
 #include <QSysInfo>
-
-#include <iconv.h>
 
 #include <array>
 #include <cerrno>
@@ -63,22 +62,6 @@ int syllableOf(unsigned lead, unsigned trail)
         return 0;
     return PinyinTable::syllableIndex[row * PinyinTable::trailCount + column];
 }
-
-class Iconv {
-public:
-    Iconv(const char *to, const char *from) : handle_(iconv_open(to, from))
-    {
-        if (handle_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error("iconv cannot convert to GBK");
-    }
-    ~Iconv() { iconv_close(handle_); }
-    Iconv(const Iconv &) = delete;
-    Iconv &operator=(const Iconv &) = delete;
-    iconv_t get() const { return handle_; }
-
-private:
-    iconv_t handle_;
-};
 
 } // namespace
 
@@ -141,6 +124,8 @@ QByteArray ToCodePage936(const QString &text)
         return {};
     const char *from = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-32LE" : "UTF-32BE";
     Iconv converter("GBK", from);
+    if (!converter.isOpen())
+        throw std::runtime_error("iconv cannot convert to GBK");
 
     QByteArray out;
     char buffer[256];
@@ -149,7 +134,7 @@ QByteArray ToCodePage936(const QString &text)
     while (inLeft > 0) {
         char *outPtr = buffer;
         size_t outLeft = sizeof buffer;
-        const size_t result = iconv(converter.get(), &in, &inLeft, &outPtr, &outLeft);
+        const size_t result = converter.convert(&in, &inLeft, &outPtr, &outLeft);
         out.append(buffer, outPtr - buffer);
         if (result != static_cast<size_t>(-1) || errno == E2BIG)
             continue;

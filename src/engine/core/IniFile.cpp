@@ -1,5 +1,7 @@
 #include "engine/core/IniFile.h"
 
+#include "engine/core/Iconv.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -8,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <iconv.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,45 +42,6 @@ bool isAscii(QByteArrayView bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
-// One conversion of the C library's iconv: its GB18030 tables are the system's own, whatever
-// codecs Qt was built with.
-class Iconv {
-public:
-    Iconv(const char *to, const char *from) : m_handle(iconv_open(to, from)) {}
-    ~Iconv()
-    {
-        if (valid())
-            iconv_close(m_handle);
-    }
-    Iconv(const Iconv &) = delete;
-    Iconv &operator=(const Iconv &) = delete;
-
-    // The bytes converted, or nullopt for a sequence without a form in the other encoding.
-    std::optional<QByteArray> convert(QByteArrayView bytes)
-    {
-        if (!valid())
-            return std::nullopt;
-        // Between UTF-8 and GB18030 no character takes more than twice its bytes.
-        QByteArray out(2 * bytes.size() + 8, Qt::Uninitialized);
-        char *in = const_cast<char *>(bytes.data());
-        std::size_t inLeft = std::size_t(bytes.size());
-        char *to = out.data();
-        std::size_t toLeft = std::size_t(out.size());
-        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
-        // Anything but a clean conversion (an invalid or cut-off sequence, a replacement made)
-        // is no conversion: a line read and written back must keep its text.
-        if (iconv(m_handle, &in, &inLeft, &to, &toLeft) != 0 || iconv(m_handle, nullptr, nullptr, &to, &toLeft) != 0)
-            return std::nullopt;
-        out.truncate(to - out.constData());
-        return out;
-    }
-
-private:
-    bool valid() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
-
-    iconv_t m_handle;
-};
-
 } // namespace
 
 // Text to and from the bytes of one encoding.
@@ -99,7 +61,7 @@ public:
                 return QString::fromLatin1(bytes);
             if (!m_toUnicode)
                 m_toUnicode.emplace("UTF-8", "GB18030");
-            if (const auto utf8 = m_toUnicode->convert(bytes))
+            if (const auto utf8 = m_toUnicode->convertAll(bytes))
                 return QString::fromUtf8(*utf8);
             return std::nullopt;
         case Encoding::Utf16Le:
@@ -133,7 +95,7 @@ public:
                 return std::nullopt;
             if (!m_fromUnicode)
                 m_fromUnicode.emplace("GB18030", "UTF-8");
-            return m_fromUnicode->convert(text.toUtf8());
+            return m_fromUnicode->convertAll(text.toUtf8());
         case Encoding::Utf16Le:
         case Encoding::Utf16Be:
             break;

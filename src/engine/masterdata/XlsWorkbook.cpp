@@ -1,5 +1,6 @@
 #include "engine/masterdata/XlsWorkbook.h"
 
+#include "engine/core/Iconv.h"
 #include "engine/masterdata/CompoundFile.h"
 #include "engine/masterdata/SheetDates.h"
 #include "engine/masterdata/SheetTable.h"
@@ -8,8 +9,6 @@
 
 #include <QFile>
 #include <QtEndian>
-
-#include <iconv.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -270,37 +269,11 @@ private:
 // names none), through iconv. A byte sequence the code page does not have reads as U+FFFD.
 class CodePage {
 public:
-    explicit CodePage(quint16 page)
+    explicit CodePage(quint16 page) : m_iconv("UTF-16LE", nameOf(page).constData())
     {
-        QByteArray name;
-        switch (page) {
-        case 367:
-            name = "ASCII";
-            break;
-        case 1200:
-            name = "CP1252";
-            break; // UTF-16: BIFF8's marker; its 8-bit texts are Latin
-        case 1361:
-            name = "JOHAB";
-            break;
-        case 10000:
-        case 0x8000:
-            name = "MACINTOSH";
-            break;
-        case 0x8001:
-            name = "CP1252";
-            break;
-        default:
-            name = "CP" + QByteArray::number(page);
-            break;
-        }
-        m_handle = iconv_open("UTF-16LE", name.constData());
-        if (m_handle == reinterpret_cast<iconv_t>(-1))
+        if (!m_iconv.isOpen())
             fail(WorkbookMessages::unknownCharset());
     }
-    ~CodePage() { iconv_close(m_handle); }
-    CodePage(const CodePage &) = delete;
-    CodePage &operator=(const CodePage &) = delete;
 
     QString decode(const QByteArray &bytes)
     {
@@ -312,9 +285,9 @@ public:
         std::size_t inLeft = std::size_t(bytes.size());
         char *to = out.data();
         std::size_t toLeft = std::size_t(out.size());
-        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+        m_iconv.reset();
         while (inLeft > 0) {
-            if (iconv(m_handle, &in, &inLeft, &to, &toLeft) != std::size_t(-1))
+            if (m_iconv.convert(&in, &inLeft, &to, &toLeft) != std::size_t(-1))
                 break;
             if (errno != EILSEQ && errno != EINVAL)
                 fail(WorkbookMessages::unknownCharset());
@@ -323,7 +296,7 @@ public:
             toLeft -= 2;
             ++in;
             --inLeft;
-            iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+            m_iconv.reset();
         }
         const qsizetype units = (to - out.constData()) / 2;
         QString text(units, Qt::Uninitialized);
@@ -333,7 +306,26 @@ public:
     }
 
 private:
-    iconv_t m_handle = nullptr;
+    static QByteArray nameOf(quint16 page)
+    {
+        switch (page) {
+        case 367:
+            return "ASCII";
+        case 1200:
+            return "CP1252"; // UTF-16: BIFF8's marker; its 8-bit texts are Latin
+        case 1361:
+            return "JOHAB";
+        case 10000:
+        case 0x8000:
+            return "MACINTOSH";
+        case 0x8001:
+            return "CP1252";
+        default:
+            return "CP" + QByteArray::number(page);
+        }
+    }
+
+    Iconv m_iconv;
 };
 
 // RK: a number in 30 bits, either the high bits of a double or an integer, maybe times 100.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <iconv.h>
+
+#include <cstddef>
+#include <optional>
+
+// One conversion of the C library's iconv, opened with the object and closed with it. Its tables
+// are the system's own (GBK, GB18030, the Windows code pages), whatever codecs Qt was built with.
+class Iconv {
+public:
+    Iconv(const char *to, const char *from);
+    ~Iconv();
+    Iconv(const Iconv &) = delete;
+    Iconv &operator=(const Iconv &) = delete;
+
+    // False when the system has no such conversion.
+    bool isOpen() const;
+    // Back to the initial state, as before a new text.
+    void reset();
+    // One call of iconv(3): converts what it can, advancing the pointers; its result and errno as
+    // iconv leaves them.
+    std::size_t convert(char **in, std::size_t *inLeft, char **out, std::size_t *outLeft);
+    // The bytes converted whole, or nullopt when one sequence has no form in the other encoding
+    // or is cut off (nothing is replaced), or when the conversion is not open.
+    std::optional<QByteArray> convertAll(QByteArrayView bytes);
+
+private:
+    iconv_t m_handle;
+};
