@@ -37,8 +37,7 @@ XmlStartTagLimits::XmlStartTagLimits(int maxAttributes, int maxNamespacesInScope
                 m_mode = Mode::Bang;
                 m_bangSeen = 0;
             } else if (c == u'?') {
-                m_mode = Mode::Instruction;
-                m_run = 0;
+                skipTo(u'?', 1);
             } else if (c == u'/') {
                 m_mode = Mode::EndTag;
             } else {
@@ -52,43 +51,29 @@ XmlStartTagLimits::XmlStartTagLimits(int maxAttributes, int maxNamespacesInScope
                 return;
             }
             if (m_bangSeen == -1) {
-                m_run = 0;
-                m_mode = c == u'-' ? Mode::Comment : Mode::Declaration;
-                if (m_mode == Mode::Declaration) {
-                    m_brackets = 0;
-                    m_quote = 0;
-                    continue;
+                if (c == u'-') {
+                    skipTo(u'-', 2);
+                    return;
                 }
-                return;
+                m_mode = Mode::Declaration;
+                m_brackets = 0;
+                m_quote = 0;
+                continue;
             }
             if (m_bangSeen < kCDataLength && c == char16_t(kCData[m_bangSeen])) {
-                if (++m_bangSeen == kCDataLength) {
-                    m_mode = Mode::CData;
-                    m_run = 0;
-                }
+                if (++m_bangSeen == kCDataLength)
+                    skipTo(u']', 2);
                 return;
             }
             m_mode = Mode::Declaration;
             m_brackets = m_bangSeen > 0 ? 1 : 0; // "<![" opened one
             m_quote = 0;
             continue;
-        case Mode::Comment:
-            if (c == u'>' && m_run >= 2)
+        case Mode::Skipped:
+            if (c == u'>' && m_run >= m_closerRun)
                 m_mode = Mode::Text;
             else
-                m_run = c == u'-' ? m_run + 1 : 0;
-            return;
-        case Mode::CData:
-            if (c == u'>' && m_run >= 2)
-                m_mode = Mode::Text;
-            else
-                m_run = c == u']' ? m_run + 1 : 0;
-            return;
-        case Mode::Instruction:
-            if (c == u'>' && m_run > 0)
-                m_mode = Mode::Text;
-            else
-                m_run = c == u'?' ? 1 : 0;
+                m_run = c == m_closer ? m_run + 1 : 0;
             return;
         case Mode::Declaration:
             if (m_quote != 0) {
@@ -205,6 +190,14 @@ XmlStartTagLimits::Fault XmlStartTagLimits::scan(QByteArrayView bytes)
         step(m_units == Units::Utf16Le ? char16_t(a | b << 8) : char16_t(a << 8 | b));
     }
     return m_fault;
+}
+
+void XmlStartTagLimits::skipTo(char16_t closer, int run)
+{
+    m_mode = Mode::Skipped;
+    m_closer = closer;
+    m_closerRun = run;
+    m_run = 0;
 }
 
 void XmlStartTagLimits::startTag()

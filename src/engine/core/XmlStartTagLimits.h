@@ -36,10 +36,8 @@ private:
         Text,
         Open,        // after "<"
         Bang,        // after "<!": a comment, a CDATA section or a declaration
-        Comment,     // up to "-->"
-        CData,       // up to "]]>"
+        Skipped,     // a comment, CDATA section or instruction: up to its closer run and ">"
         Declaration, // up to ">" outside quotes and brackets
-        Instruction, // up to "?>"
         EndTag,      // up to ">"
         StartTag,    // between names and values
         Name,        // in an attribute's (or the element's) name
@@ -47,6 +45,8 @@ private:
     };
 
     void step(char16_t c);
+    // Passes over everything up to `run` closers in a row and ">": "-->", "]]>", "?>".
+    void skipTo(char16_t closer, int run);
     void startTag();
     void attribute();
     void closeElement();
@@ -62,7 +62,9 @@ private:
 
     Mode m_mode = Mode::Text;
     char16_t m_quote = 0;
-    int m_run = 0;        // dashes, brackets or question marks just seen, by mode
+    char16_t m_closer = 0; // of the part skipped
+    int m_closerRun = 0;
+    int m_run = 0;        // closers just seen
     int m_bangSeen = 0;   // characters of "--" or "[CDATA[" matched after "<!"
     int m_brackets = 0;   // a declaration's internal subset
     bool m_slash = false; // a start tag's last character was "/"
