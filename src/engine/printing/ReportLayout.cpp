@@ -278,13 +278,11 @@ private:
                 throw TemplateError(
                     QStringLiteral("报表的文本共超过 %1 个字符，不能生成。请检查报表格式中对象的文本和格式")
                         .arg(kMaxReportText));
-            throw TemplateError(QStringLiteral("对象 %1 的文本超过 %2 个字符")
-                                    .arg(object.name.isEmpty() ? QStringLiteral("(未命名)") : excerpt(object.name))
-                                    .arg(kMaxExpandedText));
+            throw TemplateError(
+                QStringLiteral("对象 %1 的文本超过 %2 个字符").arg(object.nameInMessages()).arg(kMaxExpandedText));
         } catch (const ExpressionError &e) {
             throw TemplateError(QStringLiteral("对象 %1 的表达式“%2”：%3")
-                                    .arg(object.name.isEmpty() ? QStringLiteral("(未命名)") : excerpt(object.name),
-                                         excerpt(object.text), e.message()));
+                                    .arg(object.nameInMessages(), excerpt(object.text), e.message()));
         }
     }
 

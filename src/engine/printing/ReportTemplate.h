@@ -42,6 +42,9 @@ struct TemplateObject {
     QString barcodeType;    // "EAN13", "CODE128", ...
     bool barcodeText = true;
     bool operator==(const TemplateObject &) const = default;
+
+    // The object as messages name it: its name, shortened, or "(未命名)".
+    QString nameInMessages() const;
 };
 
 struct TemplateBand {

@@ -95,12 +95,6 @@ int whole(const QXmlStreamAttributes &a, QStringView element, const char *name, 
     return int(number(a, element, name, fallback, range));
 }
 
-// The object as messages name it.
-QString objectName(const TemplateObject &o)
-{
-    return o.name.isEmpty() ? QStringLiteral("(未命名)") : excerpt(o.name);
-}
-
 bool flag(const QXmlStreamAttributes &a, const char *name, bool fallback)
 {
     const QStringView text = a.value(QLatin1String(name));
@@ -287,7 +281,7 @@ private:
         o.lineWidth = number(a, element, "line-width", o.lineWidth, kLineWidth);
         o.format = text(a, "format");
         if (const QString problem = formatProblem(o.format); !problem.isEmpty())
-            throw TemplateError(QStringLiteral("对象 %1 的%2").arg(objectName(o), problem));
+            throw TemplateError(QStringLiteral("对象 %1 的%2").arg(o.nameInMessages(), problem));
         o.barcodeType = text(a, "type");
         o.barcodeText = flag(a, "show-text", true);
         const QString content = kept(m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
@@ -298,7 +292,7 @@ private:
         else
             o.text = content;
         if (kind == TemplateObject::Kind::Text || kind == TemplateObject::Kind::Barcode)
-            checkExpression(QStringLiteral("对象 ") + objectName(o), o.text, &parseTextParts);
+            checkExpression(QStringLiteral("对象 ") + o.nameInMessages(), o.text, &parseTextParts);
         return o;
     }
 
@@ -425,6 +419,11 @@ QByteArray write(const ReportTemplate &report)
 }
 
 } // namespace TemplateXml
+
+QString TemplateObject::nameInMessages() const
+{
+    return name.isEmpty() ? QStringLiteral("(未命名)") : excerpt(name);
+}
 
 QString templateProblem(const QByteArray &templateBytes)
 {
