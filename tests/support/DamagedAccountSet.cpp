@@ -18,6 +18,10 @@ constexpr int kFragmentPageAt = 16;
 constexpr int kFragmentLineAt = 20;
 constexpr quint16 kIncomplete = 8;
 constexpr int kFragmentHeaderSize = 22;
+// The header page (page 0) holds the page size at 16 and the on-disk structure's major version at
+// 18, marked as Firebird's by its top bit.
+constexpr int kStructureVersionAt = 18;
+constexpr quint16 kFirebirdStructure = 0x8000;
 
 } // namespace
 
@@ -62,6 +66,39 @@ bool zeroPage(const QString &file, int page, QString *error)
     QFile f(file);
     if (!f.open(QIODevice::ReadWrite) || !f.seek(qint64(page) * kPageSize) ||
         f.write(QByteArray(kPageSize, '\0')) != kPageSize || !f.flush()) {
+        *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool overwritePage(const QString &file, int page, int from, char byte, QString *error)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(qint64(page) * kPageSize + from) ||
+        f.write(QByteArray(kPageSize - from, byte)) != kPageSize - from || !f.flush()) {
+        *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool cutToHalf(const QString &file, QString *error)
+{
+    QFile f(file);
+    if (!f.resize(f.size() / 2)) {
+        *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool setStructureVersion(const QString &file, quint16 major, QString *error)
+{
+    QFile f(file);
+    char version[2];
+    qToLittleEndian<quint16>(quint16(major | kFirebirdStructure), version);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(kStructureVersionAt) || f.write(version, 2) != 2 || !f.flush()) {
         *error = f.errorString();
         return false;
     }

@@ -13,3 +13,16 @@ bool damageFirstRecord(const QString &file, int relationId, QString *error);
 // of a new account set is a pointer page, which the engine reads while it attaches, so the
 // damage shows at the open ("wrong page type"). The file must not be open in the engine.
 bool zeroPage(const QString &file, int page, QString *error);
+
+// Damages a page from the byte at `from` to its end with the byte, as a write of garbage would.
+// From 18 on the header page, the engine reads the on-disk structure's version from the garbage.
+bool overwritePage(const QString &file, int page, int from, char byte, QString *error);
+
+// Cuts the file to half its size, as a copy that stopped would. The engine attaches (the pages it
+// reads then are in the first half) and fails at the first statement that reads beyond the end
+// ("File size is less than expected").
+bool cutToHalf(const QString &file, QString *error);
+
+// Writes an on-disk structure major version into the header page: 13 is the one of the engine
+// after ours, which ours refuses to open.
+bool setStructureVersion(const QString &file, quint16 major, QString *error);

@@ -15,7 +15,8 @@ public:
         LostConnection, // the connection to the database went away
         Conflict,       // another transaction holds or has changed the row (lock or update conflict, deadlock)
         UniqueKey,      // a primary or unique key already holds the value
-        Damaged,        // the engine found the file's pages or records inconsistent
+        Damaged,        // the engine cannot read the file as a database: not one, cut short, or its pages or
+                        // records inconsistent
         HeldElsewhere,  // another process's embedded engine has the local file (or is still closing it)
     };
 

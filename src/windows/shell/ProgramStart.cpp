@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QWidget>
 
 namespace {
 
@@ -33,17 +34,76 @@ const QString kErrorTitle = QStringLiteral("错误提示");
 
 namespace ProgramStart {
 
-void ensureMovementTotals(QWidget &window)
+namespace {
+
+WorkOutcome computeMovementTotals(QWidget &window)
 {
-    const WorkOutcome totals = RunInBackground(
+    return RunInBackground(
         window,
         [](Tdm &worker) {
             LineCounts(worker.database()).ensure();
             MovementTotals(worker.database()).ensure();
         },
         QStringLiteral("正在汇总已审核单据的进出数量，请稍候..."));
+}
+
+} // namespace
+
+void ensureMovementTotals(QWidget &window)
+{
+    const WorkOutcome totals = computeMovementTotals(window);
     if (totals.failed())
         ShowError(totals.failure, kErrorTitle);
+}
+
+bool openAccountSet(Tdm &dataModule, const std::function<bool()> &ended)
+{
+    // A damaged local account set is not shown as the engine's error: the offer of its backup says
+    // it. A server's is shown as it stands; its backups are the server's.
+    const bool local = globals().DBType == 326;
+    bool offered = false;
+    // True when the damaged file was replaced by its backup and the steps may run again.
+    const auto restored = [&] {
+        if (!local || ended())
+            return false;
+        if (offered) {
+            // The backup is damaged too: asked once is enough.
+            ShowError(QStringLiteral("账套文件已损坏，无法打开。"), kErrorTitle);
+            return false;
+        }
+        offered = true;
+        QWidget noWindowYet;
+        return BackupCommands(&noWindowYet).restoreDamaged();
+    };
+    if (local)
+        dataModule.onDamaged = [](const QString &) {};
+    for (;;) {
+        if (!dataModule.DataModuleCreate()) {
+            if (dataModule.isDamaged() && restored())
+                continue;
+            return false;
+        }
+        if (ended())
+            return false;
+        TfrmLogin login;
+        if (local)
+            login.leaveOnDamage();
+        ModalSeam::exec(login);
+        if (login.damaged() && restored())
+            continue;
+        if (!login.CanLogin() || ended())
+            return false;
+        QWidget noWindowYet;
+        const WorkOutcome totals = computeMovementTotals(noWindowYet);
+        if (local && totals.damaged) {
+            if (restored())
+                continue;
+            return false;
+        }
+        if (totals.failed())
+            ShowError(totals.failure, kErrorTitle);
+        return !ended();
+    }
 }
 
 // A step that ends the program returns from here, so the later steps never run.
@@ -97,37 +157,8 @@ int run(QApplication &app)
         }
     };
     dataModule.onLoadStep = WaitWindowSteps();
-    // A damaged local account set is not shown as the engine's error: the offer of its backup says
-    // it. A server's is shown as it stands; its backups are the server's.
-    const bool local = g.DBType == 326;
-    if (local)
-        dataModule.onDamaged = [](const QString &) {};
-    if (!dataModule.DataModuleCreate()) {
-        if (!local || !dataModule.isDamaged() || termination.received())
-            return 0;
-        QWidget noWindowYet;
-        if (!BackupCommands(&noWindowYet).restoreDamaged())
-            return 0;
-        // Whatever fails with the restored file is shown as it stands.
-        dataModule.onDamaged = nullptr;
-        if (!dataModule.DataModuleCreate())
-            return 0;
-    }
-    if (termination.received())
+    if (!openAccountSet(dataModule, [&termination] { return termination.received(); }))
         return 0;
-
-    {
-        TfrmLogin login;
-        ModalSeam::exec(login);
-        if (!login.CanLogin() || termination.received())
-            return 0;
-    }
-    {
-        QWidget noWindowYet;
-        ensureMovementTotals(noWindowYet);
-        if (termination.received())
-            return 0;
-    }
 
     registerShellWindows();
     int result = 0;

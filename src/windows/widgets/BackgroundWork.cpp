@@ -114,6 +114,7 @@ WorkOutcome run(QWidget &window, const std::function<void(const WorkProgress &)>
     // Written by the worker, read here only after it has finished.
     bool failed = false;
     QString failure;
+    bool damaged = false;
     std::atomic<bool> workEnded{false};
     auto wait = std::make_unique<TfrmProcess>();
     ProgressRelay relay(*wait);
@@ -126,6 +127,7 @@ WorkOutcome run(QWidget &window, const std::function<void(const WorkProgress &)>
         } catch (const SqlError &e) {
             failed = true;
             failure = e.message();
+            damaged = e.kind() == SqlError::Kind::Damaged;
         } catch (const std::exception &e) {
             failed = true;
             failure = errorText(e);
@@ -169,7 +171,7 @@ WorkOutcome run(QWidget &window, const std::function<void(const WorkProgress &)>
     if (loopEnded)
         return WorkOutcome{WorkOutcome::State::Abandoned, QString()};
     if (failed)
-        return WorkOutcome{WorkOutcome::State::Failed, failure};
+        return WorkOutcome{WorkOutcome::State::Failed, failure, damaged};
     return WorkOutcome{};
 }
 

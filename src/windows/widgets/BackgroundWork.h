@@ -18,6 +18,8 @@ struct WorkOutcome {
     };
     State state = State::Done;
     QString failure;
+    // Failed on a file the engine cannot read as a database (SqlError::Kind::Damaged).
+    bool damaged = false;
 
     bool done() const { return state == State::Done; }
     bool failed() const { return state == State::Failed; }

@@ -144,7 +144,8 @@ void TfrmLogin::fillOperatorList()
     try {
         names = OperatorLogin::activeOperatorNames(*dm());
     } catch (const SqlError &e) {
-        ShowError(e.message(), kErrorTitle);
+        if (!leftOnDamage(e))
+            ShowError(e.message(), kErrorTitle);
         return;
     }
     cbbName->clear();
@@ -163,7 +164,8 @@ void TfrmLogin::btnLoginClick()
     try {
         ok = CheckLogin(cbbName->currentText(), edtPassWord->text());
     } catch (const SqlError &e) {
-        ShowError(e.message(), kErrorTitle);
+        if (!leftOnDamage(e))
+            ShowError(e.message(), kErrorTitle);
         return;
     }
     if (!ok) {
@@ -209,6 +211,16 @@ void TfrmLogin::rememberOperator(const QString &name)
         ShowError(QString::fromStdString(e.what()), kErrorTitle);
     }
     g.LastLoginUser = name;
+}
+
+bool TfrmLogin::leftOnDamage(const SqlError &error)
+{
+    if (!FLeaveOnDamage || error.kind() != SqlError::Kind::Damaged)
+        return false;
+    FDamaged = true;
+    FCanLogin = false;
+    reject();
+    return true;
 }
 
 void TfrmLogin::btnExitClick()

@@ -6,6 +6,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class SqlError;
 
 // The login window shown by start-up after the account set is connected. Start-up shows it
 // through the modal seam and reads CanLogin() afterwards; a successful login fills the login
@@ -16,6 +17,10 @@ public:
     explicit TfrmLogin(QWidget *parent = nullptr);
 
     bool CanLogin() const { return FCanLogin; }
+    // At start-up on a local account set: damage that the login's statements meet closes the
+    // window without a message, and damaged() says so, for the start-up to offer the backup.
+    void leaveOnDamage() { FLeaveOnDamage = true; }
+    bool damaged() const { return FDamaged; }
 
     QComboBox *cbbName = nullptr;
     QLineEdit *edtPassWord = nullptr;
@@ -34,6 +39,9 @@ private:
     void fillOperatorList();
     bool CheckLogin(const QString &name, const QString &password);
     void rememberOperator(const QString &name);
+    bool leftOnDamage(const SqlError &error);
 
     bool FCanLogin = false;
+    bool FLeaveOnDamage = false;
+    bool FDamaged = false;
 };

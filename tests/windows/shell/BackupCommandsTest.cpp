@@ -3,24 +3,36 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Common.h"
 #include "engine/core/DbConnection.h"
+#include "engine/core/ExclusiveFileLock.h"
 #include "engine/core/Settings.h"
 #include "support/DamagedAccountSet.h"
 #include "support/DmTest.h"
 #include "support/FakeServerAgent.h"
 #include "support/ScriptedResponder.h"
+#include "windows/shell/ProgramStart.h"
 #include "windows/shell/UnitMain.h"
 #include "windows/shell/Unit_Close.h"
+#include "windows/widgets/Unit_Login.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -223,10 +235,18 @@ TEST_F(BackupCommandsTest, ARestoreThatFailsOrIsCancelledChangesAndLogsNothing)
     EXPECT_EQ(responder.shown()[0].text, QStringLiteral("提示：网络版请在服务器端的帐套管理程序中恢复帐套信息。"));
 }
 
-// Damage the engine meets at the first read, and damage it meets while attaching.
+// The tables a damage form may damage, by relation id (read while the file is sound).
+struct Relations {
+    int company = 0;   // read first, by the settings at the open
+    int operators = 0; // read first by the login
+    int totals = 0;    // read first by the movement totals, after the login
+};
+
+// One form of damage of a local account set, and the moment the start-up meets it.
 struct Damage {
     const char *name;
-    bool (*apply)(const QString &file, int companyRelation, QString *error);
+    std::function<bool(const QString &file, const Relations &relations, QString *error)> apply;
+    bool loginFirst = false; // the login window comes before the damage is met
 };
 
 void PrintTo(const Damage &d, std::ostream *os)
@@ -234,17 +254,66 @@ void PrintTo(const Damage &d, std::ostream *os)
     *os << d.name;
 }
 
-class DamagedAtStartUp : public BackupCommandsTest, public ::testing::WithParamInterface<Damage> {};
+// The login as the operator does it at start-up: admin, whose first password is empty.
+void logInAsAdmin(QDialog &dialog)
+{
+    auto &login = dynamic_cast<TfrmLogin &>(dialog);
+    login.cbbName->setCurrentText(QStringLiteral("admin"));
+    login.edtPassWord->clear();
+    login.btnLogin->click();
+}
 
-INSTANTIATE_TEST_SUITE_P(Damages, DamagedAtStartUp,
-                         ::testing::Values(Damage{"ARecordReadFirst", &damageFirstRecord},
-                                           Damage{"APointerPageReadWhileAttaching",
-                                                  [](const QString &file, int, QString *error) {
-                                                      return zeroPage(file, 3, error);
-                                                  }}),
-                         [](const auto &info) { return std::string(info.param.name); });
+class DamagedAtStartUp : public BackupCommandsTest, public ::testing::WithParamInterface<Damage> {
+protected:
+    Relations relations()
+    {
+        const auto id = [this](const char *table) {
+            return dm()
+                .scalar(QStringLiteral("SELECT RDB$RELATION_ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"),
+                        {QLatin1String(table)})
+                .toInt();
+        };
+        return Relations{id("ZLCOMPANY"), id("ZLUSERINFO"), id("MOVEMENT_STATE")};
+    }
+    // The start-up's steps up to the main window, on a data module made as the program makes it.
+    bool startUp()
+    {
+        createModuleOnly();
+        return ProgramStart::openAccountSet(dm(), [] { return false; });
+    }
+};
 
-TEST_P(DamagedAtStartUp, TheAccountSetIsRestoredFromItsNewestBackupWhenTheUserAgrees)
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedAtStartUp,
+    ::testing::Values(Damage{"ARecordReadFirst",
+                             [](const QString &file, const Relations &r, QString *error) {
+                                 return damageFirstRecord(file, r.company, error);
+                             }},
+                      Damage{"APointerPageReadWhileAttaching", [](const QString &file, const Relations &,
+                                                                  QString *error) { return zeroPage(file, 3, error); }},
+                      Damage{"TheHeaderPageZeroed", [](const QString &file, const Relations &,
+                                                       QString *error) { return zeroPage(file, 0, error); }},
+                      // The structure's version is then read from the garbage.
+                      Damage{"TheHeaderPageOverwrittenWithGarbage",
+                             [](const QString &file, const Relations &, QString *error) {
+                                 return overwritePage(file, 0, 18, '\xA5', error);
+                             }},
+                      // Attaches, then fails at the first statement that reads past the end.
+                      Damage{"TheFileCutToHalf", [](const QString &file, const Relations &,
+                                                    QString *error) { return cutToHalf(file, error); }},
+                      Damage{"ARecordReadFirstAtTheLogin",
+                             [](const QString &file, const Relations &r, QString *error) {
+                                 return damageFirstRecord(file, r.operators, error);
+                             },
+                             true},
+                      Damage{"ARecordReadFirstByTheTotals",
+                             [](const QString &file, const Relations &r, QString *error) {
+                                 return damageFirstRecord(file, r.totals, error);
+                             },
+                             true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_P(DamagedAtStartUp, TheStartUpOffersTheNewestBackupAndRestoresItWhenTheUserAgrees)
 {
     addWarehouse(QStringLiteral("一号库"));
     const QStringList backedUp = warehouses();
@@ -253,46 +322,47 @@ TEST_P(DamagedAtStartUp, TheAccountSetIsRestoredFromItsNewestBackupWhenTheUserAg
     ASSERT_EQ(AccountSetBackup::backup(dm(), dbFile(), backupDir + QStringLiteral("/month1.FDB"), backup),
               AccountSetBackup::Outcome::Done);
     addWarehouse(QStringLiteral("二号库"));
-    const int company = dm().scalar(QStringLiteral("SELECT RDB$RELATION_ID FROM RDB$RELATIONS "
-                                                   "WHERE RDB$RELATION_NAME = 'ZLCOMPANY'"))
-                            .toInt();
+    const Relations tables = relations();
     main.reset();
     m_module.reset();
     QString error;
-    ASSERT_TRUE(GetParam().apply(dbFile(), company, &error)) << error.toStdString();
-    // As at start-up: the data module meets the damage; the user is asked, not shown its error.
-    const auto startUp = [&] {
-        createModuleOnly();
-        globals().sUserCode = QStringLiteral("admin");
-        dm().onDamaged = [](const QString &) {};
-        EXPECT_FALSE(dm().DataModuleCreate());
-        EXPECT_TRUE(dm().isDamaged());
-    };
+    ASSERT_TRUE(GetParam().apply(dbFile(), tables, &error)) << error.toStdString();
     const QString question =
         QStringLiteral("账套文件已损坏，无法打开。是否从最新的备份恢复？\n\n%1（%2）")
             .arg(backup, QFileInfo(backup).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    QWidget noWindowYet;
+    // What the user sees of the damage is the offer alone: no message in the engine's words.
+    const auto messages = [](const ScriptedResponder &responder) {
+        std::vector<std::string> texts;
+        for (const ShownDialog &shown : responder.shown())
+            if (shown.className != QLatin1String("TfrmLogin"))
+                texts.push_back(shown.text.toStdString());
+        return texts;
+    };
 
-    startUp();
     {
         ScriptedResponder responder;
+        if (GetParam().loginFirst)
+            responder.answerBy(logInAsAdmin);
         responder.answerNo();
-        EXPECT_FALSE(BackupCommands(&noWindowYet).restoreDamaged());
-        ASSERT_EQ(responder.shown().size(), 1u);
-        EXPECT_EQ(responder.shown()[0].text, question);
+        EXPECT_FALSE(startUp());
+        EXPECT_EQ(messages(responder), std::vector<std::string>{question.toStdString()});
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     }
 
     // Declined: the file is left as it is (the engine's open stamps its header, so not byte for
     // byte), still damaged at the next start.
-    startUp();
     QString told;
     {
         ScriptedResponder responder;
-        responder.answerYes().answerYes();
-        EXPECT_TRUE(BackupCommands(&noWindowYet).restoreDamaged());
-        ASSERT_EQ(responder.shown().size(), 2u);
-        EXPECT_EQ(responder.shown()[0].text, question);
-        told = responder.shown()[1].text;
+        if (GetParam().loginFirst)
+            responder.answerBy(logInAsAdmin);
+        responder.answerYes().answerYes().answerBy(logInAsAdmin);
+        EXPECT_TRUE(startUp());
+        const std::vector<std::string> shown = messages(responder);
+        ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+        EXPECT_EQ(shown[0], question.toStdString());
+        told = QString::fromStdString(shown[1]);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     }
     // The damaged file is kept beside the restored one, and the operator is told where.
     const QDir folder = QFileInfo(dbFile()).dir();
@@ -300,7 +370,7 @@ TEST_P(DamagedAtStartUp, TheAccountSetIsRestoredFromItsNewestBackupWhenTheUserAg
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(told, QStringLiteral("数据恢复成功。损坏的账套文件保留为：") +
                         QDir::toNativeSeparators(folder.filePath(kept.front())));
-    EXPECT_TRUE(dm().DataModuleCreate()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(globals().sUserCode, QStringLiteral("admin"));
     EXPECT_EQ(warehouses(), backedUp);
     EXPECT_EQ(restoresLogged(), 1);
 
@@ -308,9 +378,62 @@ TEST_P(DamagedAtStartUp, TheAccountSetIsRestoredFromItsNewestBackupWhenTheUserAg
     ASSERT_TRUE(QFile::remove(backup));
     ScriptedResponder responder;
     responder.answerYes();
+    QWidget noWindowYet;
     EXPECT_FALSE(BackupCommands(&noWindowYet).restoreDamaged());
     ASSERT_EQ(responder.shown().size(), 1u);
     EXPECT_EQ(responder.shown()[0].text, QStringLiteral("账套文件已损坏，无法打开，也没有找到它的备份。"));
+}
+
+// A file the engine may not open, or that is sound for another engine, is no damage: its failure
+// is told as it stands and no backup is offered, though there is one.
+TEST_F(BackupCommandsTest, AnAccountSetThatIsNotDamagedIsNotOfferedItsBackup)
+{
+    ASSERT_TRUE(QDir().mkpath(backupDir));
+    ASSERT_EQ(AccountSetBackup::backup(dm(), dbFile(), backupDir + QStringLiteral("/month1.FDB"),
+                                       backupDir + QStringLiteral("/month1.fbz")),
+              AccountSetBackup::Outcome::Done);
+    main.reset();
+    m_module.reset();
+    const QString sound = folder() + QStringLiteral("/sound.FDB");
+    ASSERT_TRUE(QFile::copy(dbFile(), sound));
+    std::optional<ExclusiveFileLock> otherProcess; // holds the file as another's engine would
+
+    const struct {
+        const char *name;
+        std::function<void()> make;
+        const char *told; // the start of what the user is told
+        bool root;        // false: root opens any file, so the case says nothing as root
+    } cases[] = {
+        {"missing", [&] { ASSERT_TRUE(QFile::remove(dbFile())); }, "账套文件不存在，不能启动应用程序！", true},
+        {"unreadable", [&] { ASSERT_TRUE(QFile::setPermissions(dbFile(), {})); }, "连接到账套文件失败。", false},
+        {"held by another process", [&] { ASSERT_TRUE(otherProcess.emplace(dbFile()).isLocked()); },
+         "连接到账套文件失败。", true},
+        {"of the next engine's structure",
+         [&] {
+             QString error;
+             ASSERT_TRUE(setStructureVersion(dbFile(), 13, &error)) << error.toStdString();
+         },
+         "连接到账套文件失败。", true},
+    };
+    for (const auto &c : cases) {
+        if (!c.root && ::geteuid() == 0)
+            continue;
+        SCOPED_TRACE(c.name);
+        QFile::remove(dbFile());
+        ASSERT_TRUE(QFile::copy(sound, dbFile()));
+        c.make();
+        errors.clear();
+        createModuleOnly();
+        ScriptedResponder responder;
+        EXPECT_FALSE(ProgramStart::openAccountSet(dm(), [] { return false; }));
+        EXPECT_FALSE(dm().isDamaged());
+        EXPECT_TRUE(responder.shown().empty());
+        ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(errors[0].startsWith(QString::fromUtf8(c.told))) << errors[0].toStdString();
+        m_module.reset();
+        otherProcess.reset();
+        QFile::setPermissions(dbFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 TEST_F(BackupCommandsTest, TheLocalNetworkBackupIsTheManagersAndOnlyAdminsMayAskForIt)
