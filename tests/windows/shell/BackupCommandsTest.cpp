@@ -384,6 +384,39 @@ TEST_P(DamagedAtStartUp, TheStartUpOffersTheNewestBackupAndRestoresItWhenTheUser
     EXPECT_EQ(responder.shown()[0].text, QStringLiteral("账套文件已损坏，无法打开，也没有找到它的备份。"));
 }
 
+// Asked once: a backup that turns out damaged too ends the start-up with the damage told in
+// Chinese, and no second offer.
+TEST_F(BackupCommandsTest, ABackupThatIsDamagedTooIsNotOfferedAgain)
+{
+    const int company = dm().scalar(QStringLiteral("SELECT RDB$RELATION_ID FROM RDB$RELATIONS "
+                                                   "WHERE RDB$RELATION_NAME = 'ZLCOMPANY'"))
+                            .toInt();
+    const QString damagedCopy = folder() + QStringLiteral("/copy.FDB");
+    dm().holdFile();
+    ASSERT_TRUE(QFile::copy(dbFile(), damagedCopy));
+    dm().releaseFile();
+    QString error;
+    ASSERT_TRUE(damageFirstRecord(damagedCopy, company, &error)) << error.toStdString();
+    ASSERT_TRUE(QDir().mkpath(backupDir));
+    ASSERT_EQ(AccountSetBackup::backup(dm(), damagedCopy, backupDir + QStringLiteral("/month1.FDB"),
+                                       backupDir + QStringLiteral("/month1.fbz")),
+              AccountSetBackup::Outcome::Done);
+    main.reset();
+    m_module.reset();
+    ASSERT_TRUE(zeroPage(dbFile(), 0, &error)) << error.toStdString();
+
+    createModuleOnly();
+    ScriptedResponder responder;
+    responder.answerYes().answerYes().answerYes();
+    EXPECT_FALSE(ProgramStart::openAccountSet(dm(), [] { return false; }));
+    ASSERT_EQ(responder.shown().size(), 3u);
+    EXPECT_TRUE(
+        responder.shown()[0].text.startsWith(QStringLiteral("账套文件已损坏，无法打开。是否从最新的备份恢复？")));
+    EXPECT_TRUE(responder.shown()[1].text.startsWith(QStringLiteral("数据恢复成功。")));
+    EXPECT_EQ(responder.shown()[2].text, QStringLiteral("账套文件已损坏，无法打开。"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 // A file the engine may not open, or that is sound for another engine, is no damage: its failure
 // is told as it stands and no backup is offered, though there is one.
 TEST_F(BackupCommandsTest, AnAccountSetThatIsNotDamagedIsNotOfferedItsBackup)
