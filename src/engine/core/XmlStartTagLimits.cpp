@@ -139,35 +139,50 @@ XmlStartTagLimits::XmlStartTagLimits(int maxAttributes, int maxNamespacesInScope
 
 XmlStartTagLimits::Fault XmlStartTagLimits::scan(QByteArrayView bytes)
 {
+    if (m_fault != Fault::None)
+        return m_fault;
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype size = bytes.size();
-    qsizetype at = 0;
-    if (m_units == Units::Unknown) {
-        while (m_pendingCount < 2 && at < size)
-            m_pending[m_pendingCount++] = data[at++];
-        if (m_pendingCount < 2)
+    const unsigned char *const end = data + bytes.size();
+    if (m_headCount < 4) {
+        while (m_headCount < 4 && data < end)
+            m_head[m_headCount++] = char(*data++);
+        if (m_headCount < 4)
             return m_fault;
-        const unsigned char a = m_pending[0];
-        const unsigned char b = m_pending[1];
-        if ((a == 0xFF && b == 0xFE) || (a != 0 && b == 0))
-            m_units = Units::Utf16Le;
-        else if ((a == 0xFE && b == 0xFF) || (a == 0 && b != 0))
-            m_units = Units::Utf16Be;
-        else
-            m_units = Units::Bytes;
-        m_pendingCount = 0;
-        if (m_units == Units::Bytes) {
-            step(a);
-            if (m_fault == Fault::None)
-                step(b);
-        } else {
-            step(m_units == Units::Utf16Le ? char16_t(a | b << 8) : char16_t(a << 8 | b));
+        m_units = m_encoding.detect(QByteArrayView(m_head, 4));
+        if (m_units == XmlEncodingCheck::Units::Refused) {
+            m_fault = Fault::UnsupportedEncoding;
+            return m_fault;
         }
+        const auto *head = reinterpret_cast<const unsigned char *>(m_head);
+        scanUnits(head, head + 4);
     }
-    if (m_units == Units::Bytes) {
+    scanUnits(data, end);
+    return m_fault;
+}
+
+void XmlStartTagLimits::settle(char16_t c)
+{
+    switch (m_encoding.take(c)) {
+    case XmlEncodingCheck::Verdict::Pending:
+        break;
+    case XmlEncodingCheck::Verdict::Accepted:
+        m_settled = true;
+        break;
+    case XmlEncodingCheck::Verdict::Refused:
+        m_fault = Fault::UnsupportedEncoding;
+        break;
+    }
+}
+
+void XmlStartTagLimits::scanUnits(const unsigned char *p, const unsigned char *const end)
+{
+    if (m_units == XmlEncodingCheck::Units::Bytes) {
+        for (; p < end && !m_settled && m_fault == Fault::None; ++p) {
+            settle(*p);
+            if (m_fault == Fault::None)
+                step(*p);
+        }
         // Text and quoted values hold no markup: passed over to their end at once.
-        const unsigned char *p = data + at;
-        const unsigned char *const end = data + size;
         while (p < end && m_fault == Fault::None) {
             if (m_mode == Mode::Text || m_mode == Mode::Quoted) {
                 const int stop = m_mode == Mode::Text ? '<' : int(m_quote);
@@ -178,18 +193,22 @@ XmlStartTagLimits::Fault XmlStartTagLimits::scan(QByteArrayView bytes)
             }
             step(*p++);
         }
-        return m_fault;
+        return;
     }
-    for (; at < size && m_fault == Fault::None; ++at) {
-        m_pending[m_pendingCount++] = data[at];
+    const bool little = m_units == XmlEncodingCheck::Units::Utf16Le;
+    for (; p < end && m_fault == Fault::None; ++p) {
+        m_pending[m_pendingCount++] = *p;
         if (m_pendingCount < 2)
             continue;
         m_pendingCount = 0;
         const unsigned char a = m_pending[0];
         const unsigned char b = m_pending[1];
-        step(m_units == Units::Utf16Le ? char16_t(a | b << 8) : char16_t(a << 8 | b));
+        const char16_t c = little ? char16_t(a | b << 8) : char16_t(a << 8 | b);
+        if (!m_settled)
+            settle(c);
+        if (m_fault == Fault::None)
+            step(c);
     }
-    return m_fault;
 }
 
 void XmlStartTagLimits::skipTo(char16_t closer, int run)

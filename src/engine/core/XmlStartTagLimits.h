@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/XmlEncodingCheck.h"
+
 #include <QByteArrayView>
 
 #include <cstdint>
@@ -17,19 +19,26 @@
 // The bytes are fed in order, in pieces of any size (a part inflated a chunk at a time). The
 // scan knows markup, not well-formedness: comments, CDATA sections, processing instructions,
 // declarations and quoted values are passed over, so a "=" or ">" inside them counts for
-// nothing; what is malformed is left for the reader to refuse. A document in UTF-16 (told by
-// its byte-order mark or by the zero byte beside its first "<") is scanned a code unit at a
-// time; in UTF-8 and the single- and double-byte code pages every character of markup is the
-// byte it is in ASCII.
+// nothing; what is malformed is left for the reader to refuse. The scan sees the characters the
+// reader will decode only in UTF-8 (a byte at a time: every character of markup is the byte it
+// is in ASCII) and UTF-16 (a code unit at a time), so XmlEncodingCheck reads the byte-order
+// mark and the declaration as the reader does, and a document in any other encoding, or whose
+// declaration names another than its bytes are read in, is refused.
 class XmlStartTagLimits {
 public:
-    enum class Fault { None, TooManyAttributes, TooManyNamespaces };
+    enum class Fault { None, TooManyAttributes, TooManyNamespaces, UnsupportedEncoding };
 
     XmlStartTagLimits(int maxAttributes, int maxNamespacesInScope);
 
     // Scans the next bytes; the first fault found stays, and later bytes are not scanned.
     Fault scan(QByteArrayView bytes);
     Fault fault() const { return m_fault; }
+
+    // Whether the encoding is settled: the declaration, if there is one, has been scanned whole.
+    // Qt's reader decodes anew, by the declaration, only the bytes it was last given, so it must
+    // be given none of a document before then (a UTF-16 declaration split between two pieces
+    // would have it read the rest a byte out of step).
+    bool encodingSettled() const { return m_settled; }
 
 private:
     enum class Mode {
@@ -45,6 +54,8 @@ private:
     };
 
     void step(char16_t c);
+    void scanUnits(const unsigned char *p, const unsigned char *end);
+    void settle(char16_t c);
     // Passes over everything up to `run` closers in a row and ">": "-->", "]]>", "?>".
     void skipTo(char16_t closer, int run);
     void startTag();
@@ -55,9 +66,13 @@ private:
     int m_maxNamespaces;
     Fault m_fault = Fault::None;
 
-    // How the bytes make characters: decided by the first two.
-    enum class Units { Unknown, Bytes, Utf16Le, Utf16Be } m_units = Units::Unknown;
-    unsigned char m_pending[2] = {};
+    // How the bytes make characters: decided by the first four, as the reader decides.
+    XmlEncodingCheck m_encoding;
+    XmlEncodingCheck::Units m_units = XmlEncodingCheck::Units::Refused;
+    bool m_settled = false;
+    char m_head[4] = {};
+    int m_headCount = 0;
+    unsigned char m_pending[2] = {}; // of a UTF-16 code unit
     int m_pendingCount = 0;
 
     Mode m_mode = Mode::Text;

@@ -332,6 +332,8 @@ ReportTemplate read(const QByteArray &bytes)
         throw TemplateError(QStringLiteral("报表格式文件已损坏：有元素的属性超过 %1 个").arg(kMaxAttributes));
     case XmlStartTagLimits::Fault::TooManyNamespaces:
         throw TemplateError(QStringLiteral("报表格式文件已损坏：命名空间声明超过 %1 个").arg(kMaxNamespaces));
+    case XmlStartTagLimits::Fault::UnsupportedEncoding:
+        throw TemplateError(QStringLiteral("报表格式文件已损坏：文字编码不是 UTF-8 或 UTF-16"));
     case XmlStartTagLimits::Fault::None:
         break;
     }

@@ -4,6 +4,8 @@
 #include "engine/printing/ReportLayout.h"
 #include "engine/printing/ReportTemplate.h"
 
+#include "support/XmlEncodings.h"
+
 #include <QDate>
 #include <QFile>
 
@@ -80,6 +82,11 @@ TEST(HostileFiles, CorpusTemplatesAreRefusedWithTheirReason)
         {"template/10001-line-objects.fr3", "报表格式的区域和对象共超过 10000 个"},
         {"template/10001-empty-bands.fr3", "报表格式的区域和对象共超过 10000 个"},
         {"template/root-tag-100000-attributes.fr3", "报表格式文件已损坏：有元素的属性超过 64 个"},
+        // The same tag in a code page the declaration names: in EBCDIC the scan of the bytes saw
+        // no markup; in ISO-2022-JP a character holding the byte of '"' hid the rest in a value.
+        {"template/ebcdic-ibm037-root-tag-100000-attributes.fr3", "报表格式文件已损坏：文字编码不是 UTF-8 或 UTF-16"},
+        {"template/iso-2022-jp-quote-inside-a-character-100000-attributes.fr3",
+         "报表格式文件已损坏：文字编码不是 UTF-8 或 UTF-16"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -88,6 +95,53 @@ TEST(HostileFiles, CorpusTemplatesAreRefusedWithTheirReason)
         EXPECT_LT(problem.size(), 300) << "a message box shows it";
     }
 }
+
+// A template whose start tag at one place (root, band, object) carries `extra` attributes.
+QString templateWithAttributesAt(const char *place, int extra)
+{
+    QString more;
+    for (int i = 0; i < extra; ++i)
+        more += QStringLiteral(" x%1=\"%1\"").arg(i);
+    const auto at = [&](const char *here) {
+        return QString::fromLatin1(place) == QLatin1String(here) ? more : QString();
+    };
+    return QStringLiteral("<velmo-report version=\"1\"%1><band kind=\"title\" height=\"10\"%2>"
+                          "<text name=\"t\" w=\"50\" h=\"5\"%3>货品名称</text></band></velmo-report>")
+        .arg(at("root"), at("band"), at("object"));
+}
+
+class TemplateEncoding : public ::testing::TestWithParam<XmlEncodings::Form> {};
+
+// Refused before the XML reader, wherever the tag it would take minutes over stands.
+TEST_P(TemplateEncoding, OtherThanUtf8OrUtf16IsRefusedAsDamaged)
+{
+    for (const char *place : {"root", "band", "object"}) {
+        SCOPED_TRACE(place);
+        const QString problem = templateProblem(GetParam().write(templateWithAttributesAt(place, 100)));
+        EXPECT_EQ(problem, u"报表格式文件已损坏：文字编码不是 UTF-8 或 UTF-16");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, TemplateEncoding, ::testing::ValuesIn(XmlEncodings::refused()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+class ReadableTemplateEncoding : public ::testing::TestWithParam<XmlEncodings::Form> {};
+
+TEST_P(ReadableTemplateEncoding, ReadsWithItsTextsAndItsTagsHeldToTheLimit)
+{
+    const ReportTemplate report = TemplateXml::read(GetParam().write(templateWithAttributesAt("object", 0)));
+    ASSERT_EQ(report.bands.size(), 1);
+    ASSERT_EQ(report.bands[0].objects.size(), 1);
+    EXPECT_EQ(report.bands[0].objects[0].text, u"货品名称");
+    for (const char *place : {"root", "band", "object"}) {
+        SCOPED_TRACE(place);
+        EXPECT_EQ(templateProblem(GetParam().write(templateWithAttributesAt(place, 100))),
+                  u"报表格式文件已损坏：有元素的属性超过 64 个");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Accepted, ReadableTemplateEncoding, ::testing::ValuesIn(XmlEncodings::accepted()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(HostileFiles, CorpusExpressionsAreRefusedWhenRead)
 {
