@@ -140,18 +140,31 @@ private:
             fail(m_part.errorString());
         if (count == 0) {
             m_partEnded = true;
+            m_xml.addData(m_held);
             return;
         }
         chunk.truncate(count);
         m_sinceToken += count;
-        // Before the XML reader, which takes time by the square of a tag's attributes.
+        // Before the XML reader, which takes time by the square of a tag's attributes and
+        // decodes by the declaration.
         if (m_tags.scan(chunk) != XmlStartTagLimits::Fault::None)
             fail(WorkbookMessages::damaged());
+        // The reader is given the declaration whole in its first bytes; the check bounds how
+        // many are held back.
+        if (!m_tags.encodingSettled()) {
+            m_held += chunk;
+            return;
+        }
+        if (!m_held.isEmpty()) {
+            m_xml.addData(m_held);
+            m_held.clear();
+        }
         m_xml.addData(chunk);
     }
 
     QIODevice &m_part;
     XmlStartTagLimits m_tags;
+    QByteArray m_held; // the first bytes, until the encoding is settled
     QXmlStreamReader m_xml;
     int m_depth = 0;
     qint64 m_sinceToken = 0;

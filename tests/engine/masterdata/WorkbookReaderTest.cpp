@@ -1,6 +1,9 @@
 #include "engine/masterdata/Workbook.h"
 
 #include "engine/core/XlsWriter.h"
+#include "engine/masterdata/XlsxParts.h"
+
+#include "support/XmlEncodings.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -1174,13 +1177,139 @@ INSTANTIATE_TEST_SUITE_P(
         // Start tags that Qt's XML reader would take minutes over: 150,000 attributes on the
         // package's relationships, 60,000 namespace prefixes on a sheet's root.
         CorpusCase{"rels-start-tag-150000-attributes.xlsx", "文件不完整或已损坏。"},
-        CorpusCase{"sheet-root-60000-namespace-prefixes.xlsx", "文件不完整或已损坏。"}),
+        CorpusCase{"sheet-root-60000-namespace-prefixes.xlsx", "文件不完整或已损坏。"},
+        // The same in a sheet whose declaration names EBCDIC, where the markup is other bytes.
+        CorpusCase{"sheet-part-ebcdic-ibm037-100000-attributes.xlsx", "文件不完整或已损坏。"}),
     [](const auto &info) {
         std::string name = info.param.file;
         name = name.substr(0, name.find('.'));
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
+
+// ---- the encodings of the XML parts ----
+
+const char *const kEncodedParts[] = {"_rels/.rels",   "xl/workbook.xml",      "xl/_rels/workbook.xml.rels",
+                                     "xl/styles.xml", "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"};
+
+// Every part the reader reads: root relationships, the workbook, its relationships, styles,
+// shared strings (the sheet uses one) and the sheet; in UTF-8 without a declaration.
+std::vector<Entry> everyPart()
+{
+    std::vector<Entry> entries = package({{"S",
+                                           worksheet(row(1, text("A1", "编码") + "<c r=\"B1\" t=\"s\"><v>0</v></c>") +
+                                                     row(2, text("A2", "甲") + number("B2", "1.5"))),
+                                           {}}},
+                                         sharedStrings("<si><t>名称</t></si>"), styles({0}));
+    entries.push_back(
+        {"_rels/.rels", QByteArray("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                                   "relationships\"><Relationship Id=\"rId1\" Type=\"") +
+                            kRelTypes + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"});
+    for (Entry &entry : entries) {
+        if (entry.data.startsWith("<?xml"))
+            entry.data.remove(0, entry.data.indexOf("?>") + 2);
+    }
+    return entries;
+}
+
+// The part named, in the form, its root start tag carrying `extra` attributes more.
+std::vector<Entry> withPartIn(const char *name, const XmlEncodings::Form &form, int extra = 0)
+{
+    std::vector<Entry> entries = everyPart();
+    for (Entry &entry : entries) {
+        if (entry.name != name)
+            continue;
+        QByteArray more;
+        for (int i = 0; i < extra; ++i)
+            more += " x" + QByteArray::number(i) + "=\"1\"";
+        entry.data.insert(entry.data.indexOf('>'), more);
+        entry.data = form.write(QString::fromUtf8(entry.data));
+    }
+    return entries;
+}
+
+std::string readOrRefusal(const std::vector<Entry> &entries)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(q("parts.xlsx"));
+    writeZip(file, entries);
+    try {
+        return render(readFirst(file, SheetValues::Typed));
+    } catch (const WorkbookError &e) {
+        return e.message().toStdString();
+    }
+}
+
+const std::string kEveryPartRead = lines({"编码|名称", "s:甲|n:1.5"});
+
+class WorkbookPartEncodingTest : public ::testing::TestWithParam<XmlEncodings::Form> {};
+
+TEST_P(WorkbookPartEncodingTest, OtherThanUtf8OrUtf16IsRefusedAsDamagedInAnyPart)
+{
+    ASSERT_EQ(readOrRefusal(everyPart()), kEveryPartRead);
+    for (const char *part : kEncodedParts) {
+        SCOPED_TRACE(part);
+        EXPECT_EQ(readOrRefusal(withPartIn(part, GetParam())), "文件不完整或已损坏。");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, WorkbookPartEncodingTest, ::testing::ValuesIn(XmlEncodings::refused()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+class ReadableWorkbookPartEncodingTest : public ::testing::TestWithParam<XmlEncodings::Form> {};
+
+TEST_P(ReadableWorkbookPartEncodingTest, ReadsInAnyPartWithItsTagsHeldToTheLimit)
+{
+    for (const char *part : kEncodedParts) {
+        SCOPED_TRACE(part);
+        EXPECT_EQ(readOrRefusal(withPartIn(part, GetParam())), kEveryPartRead);
+        EXPECT_EQ(readOrRefusal(withPartIn(part, GetParam(), 100)), "文件不完整或已损坏。");
+    }
+}
+
+// A part that comes a byte at a time: the XML reader decodes anew by the declaration only the
+// bytes it was given last, so it must have been given the declaration whole.
+TEST_P(ReadableWorkbookPartEncodingTest, ReadsWhenThePartComesAByteAtATime)
+{
+    class Trickle : public QIODevice {
+    public:
+        explicit Trickle(QByteArray bytes) : m_bytes(std::move(bytes))
+        {
+            open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        }
+        bool isSequential() const override { return true; }
+
+    protected:
+        qint64 readData(char *data, qint64 maxSize) override
+        {
+            if (m_at == m_bytes.size() || maxSize == 0)
+                return 0;
+            *data = m_bytes[m_at++];
+            return 1;
+        }
+        qint64 writeData(const char *, qint64) override { return -1; }
+
+    private:
+        QByteArray m_bytes;
+        qsizetype m_at = 0;
+    };
+
+    const QString workbook = QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"%2\"><sheets>"
+                                            "<sheet name=\"货品\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>")
+                                 .arg(QLatin1String(kMain), QLatin1String(kRelTypes));
+    Trickle part(GetParam().write(workbook));
+    try {
+        const XlsxParts::WorkbookPart read = XlsxParts::readWorkbook(part);
+        ASSERT_EQ(read.sheets.size(), 1);
+        EXPECT_EQ(read.sheets[0].name, q("货品"));
+        EXPECT_EQ(read.sheets[0].relationshipId, q("rId1"));
+    } catch (const WorkbookError &e) {
+        FAIL() << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Accepted, ReadableWorkbookPartEncodingTest, ::testing::ValuesIn(XmlEncodings::accepted()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---- hostile workbooks: files that claim far more than they hold ----
 
