@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -42,6 +43,74 @@ bool isAscii(QByteArrayView bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
+// What a line's bytes say about their encoding: UTF-8 text is rarely code page 936 text that
+// reads well, and code page 936 text is valid UTF-8 only by accident, for a character or two.
+struct LineEvidence {
+    bool validUtf8 = false;
+    int utf8 = 0;          // well-formed UTF-8 sequences of two bytes or more
+    int gbk = 0;           // common code page 936 characters (GB2312's rows, the euro sign) less the rest
+    bool fourByte = false; // holds a four-byte GB18030 sequence
+};
+
+LineEvidence evidence(QByteArrayView bytes)
+{
+    LineEvidence e;
+    e.validUtf8 = bytes.isValidUtf8();
+    const auto *b = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype n = bytes.size();
+    const auto continuation = [&](qsizetype i, uchar low = 0x80, uchar high = 0xBF) {
+        return i < n && b[i] >= low && b[i] <= high;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = b[i];
+        qsizetype length = 0;
+        if (c >= 0xC2 && c <= 0xDF)
+            length = continuation(i + 1) ? 2 : 0;
+        else if (c >= 0xE0 && c <= 0xEF)
+            length =
+                continuation(i + 1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) && continuation(i + 2) ? 3 : 0;
+        else if (c >= 0xF0 && c <= 0xF4)
+            length = continuation(i + 1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) && continuation(i + 2) &&
+                             continuation(i + 3)
+                         ? 4
+                         : 0;
+        if (length > 0)
+            ++e.utf8;
+        i += length > 0 ? length : 1;
+    }
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = b[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c == 0x80) { // the euro sign
+            ++e.gbk;
+            ++i;
+            continue;
+        }
+        const uchar t = i + 1 < n ? b[i + 1] : 0;
+        if (c == 0xFF || t < 0x30 || (t > 0x39 && t < 0x40) || t == 0x7F || t == 0xFF) {
+            --e.gbk;
+            ++i;
+            continue;
+        }
+        if (t <= 0x39) {
+            if (i + 3 < n && b[i + 2] >= 0x81 && b[i + 2] <= 0xFE && b[i + 3] >= 0x30 && b[i + 3] <= 0x39) {
+                e.fourByte = true;
+                i += 4;
+            } else {
+                --e.gbk;
+                ++i;
+            }
+            continue;
+        }
+        e.gbk += c >= 0xA1 && c <= 0xF7 && t >= 0xA1 && t <= 0xFE ? 1 : -1;
+        i += 2;
+    }
+    return e;
+}
+
 } // namespace
 
 // Text to and from the bytes of one encoding.
@@ -49,21 +118,18 @@ class IniFile::Codec {
 public:
     explicit Codec(Encoding encoding) : m_encoding(encoding) {}
 
-    // nullopt: the bytes are not text in this encoding. UTF-8 reads anything (what is not
-    // UTF-8 as U+FFFD), UTF-16 too (an odd byte at the end as U+FFFD).
+    // nullopt: the bytes are not text in this encoding. UTF-16 reads anything (an odd byte at
+    // the end and a lone surrogate as U+FFFD).
     std::optional<QString> decode(QByteArrayView bytes)
     {
         switch (m_encoding) {
         case Encoding::Utf8:
+            if (!bytes.isValidUtf8())
+                return std::nullopt;
             return QString::fromUtf8(bytes);
+        case Encoding::Cp936:
         case Encoding::Gb18030:
-            if (isAscii(bytes))
-                return QString::fromLatin1(bytes);
-            if (!m_toUnicode)
-                m_toUnicode.emplace("UTF-8", "GB18030");
-            if (const auto utf8 = m_toUnicode->convertAll(bytes))
-                return QString::fromUtf8(*utf8);
-            return std::nullopt;
+            return chinese(bytes, false);
         case Encoding::Utf16Le:
         case Encoding::Utf16Be:
             break;
@@ -77,9 +143,27 @@ public:
             text[i] =
                 QChar(m_encoding == Encoding::Utf16Le ? char16_t(first | second << 8) : char16_t(first << 8 | second));
         }
+        if (!QStringView(text).isValidUtf16()) {
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                    ++i;
+                else if (text[i].isSurrogate())
+                    text[i] = QChar(QChar::ReplacementCharacter);
+            }
+        }
         if (bytes.size() % 2 != 0)
             text += QChar(QChar::ReplacementCharacter);
         return text;
+    }
+
+    // As much of the text as the bytes hold, U+FFFD for what is not text in this encoding.
+    QString decodeLeniently(QByteArrayView bytes)
+    {
+        if (m_encoding == Encoding::Cp936 || m_encoding == Encoding::Gb18030)
+            return *chinese(bytes, true);
+        if (m_encoding == Encoding::Utf8)
+            return QString::fromUtf8(bytes);
+        return *decode(bytes);
     }
 
     // nullopt: the encoding has no form for the text.
@@ -90,11 +174,12 @@ public:
             if (!text.isValidUtf16())
                 return std::nullopt;
             return text.toUtf8();
+        case Encoding::Cp936:
         case Encoding::Gb18030:
             if (!text.isValidUtf16())
                 return std::nullopt;
             if (!m_fromUnicode)
-                m_fromUnicode.emplace("GB18030", "UTF-8");
+                m_fromUnicode.emplace(m_encoding == Encoding::Cp936 ? "CP936" : "GB18030", "UTF-8");
             return m_fromUnicode->convertAll(text.toUtf8());
         case Encoding::Utf16Le:
         case Encoding::Utf16Be:
@@ -115,6 +200,49 @@ public:
     QByteArray plain(const char *ascii) { return encode(QString::fromLatin1(ascii)).value_or(QByteArray(ascii)); }
 
 private:
+    // Code page 936 and GB18030 read alike: GB18030 (which holds every two-byte character of
+    // code page 936 as it maps it, and four-byte ones besides) with code page 936's euro sign,
+    // the single byte 0x80, which GB18030 lacks. Leniently a byte that starts no character reads
+    // as U+FFFD and the next byte starts anew.
+    std::optional<QString> chinese(QByteArrayView bytes, bool lenient)
+    {
+        if (isAscii(bytes))
+            return QString::fromLatin1(bytes);
+        if (!m_toUnicode)
+            m_toUnicode.emplace("UTF-8", "GB18030");
+        if (!m_toUnicode->isOpen())
+            return lenient ? std::optional(QString::fromUtf8(bytes)) : std::nullopt;
+        m_toUnicode->reset();
+        QByteArray out(2 * bytes.size() + 8, Qt::Uninitialized);
+        char *in = const_cast<char *>(bytes.data());
+        std::size_t inLeft = std::size_t(bytes.size());
+        qsizetype written = 0;
+        while (inLeft > 0) {
+            char *to = out.data() + written;
+            std::size_t toLeft = std::size_t(out.size() - written);
+            const std::size_t result = m_toUnicode->convert(&in, &inLeft, &to, &toLeft);
+            const int error = errno;
+            written = to - out.constData();
+            if (result != std::size_t(-1))
+                continue;
+            if (error == E2BIG) {
+                out.resize(2 * out.size());
+                continue;
+            }
+            const bool euro = uchar(*in) == 0x80;
+            if (!euro && !lenient)
+                return std::nullopt;
+            if (out.size() - written < 3)
+                out.resize(2 * out.size());
+            std::memcpy(out.data() + written, euro ? "\xE2\x82\xAC" : "\xEF\xBF\xBD", 3);
+            written += 3;
+            ++in;
+            --inLeft;
+        }
+        out.truncate(written);
+        return QString::fromUtf8(out);
+    }
+
     Encoding m_encoding;
     // Opened when first needed: most files are UTF-8.
     std::optional<Iconv> m_toUnicode;
@@ -235,6 +363,7 @@ IniFile::Content IniFile::load() const
     }
     bytes.truncate(size);
     content = parse(bytes);
+    content.bytes = std::move(bytes);
     indexSections(content);
     return content;
 }
@@ -256,10 +385,6 @@ IniFile::Content IniFile::parse(const QByteArray &bytes)
     } else {
         while (bytes.mid(start, kByteOrderMark.size()) == kByteOrderMark)
             start += kByteOrderMark.size();
-        // Without a mark: what a Windows program writes in China, GB18030, when the file is
-        // not UTF-8 (and is GB18030, below).
-        if (start == 0 && !QByteArrayView(bytes).isValidUtf8())
-            content.encoding = Encoding::Gb18030;
     }
     content.marks = bytes.left(start);
 
@@ -283,23 +408,64 @@ IniFile::Content IniFile::parse(const QByteArray &bytes)
         ranges.push_back({at, end - at});
         at = end + unit;
     }
-    const auto decoded = [&](Encoding encoding) {
-        std::vector<QString> texts;
-        texts.reserve(ranges.size());
-        Codec codec(encoding);
-        for (const Range &range : ranges) {
-            std::optional<QString> text = codec.decode(QByteArrayView(bytes).sliced(range.at, range.size));
-            if (!text)
-                return std::optional<std::vector<QString>>();
-            texts.push_back(std::move(*text));
+    const auto lineBytes = [&](size_t i) { return QByteArrayView(bytes).sliced(ranges[i].at, ranges[i].size); };
+
+    std::vector<QString> texts(ranges.size());
+    if (unit == 2) {
+        Codec codec(content.encoding);
+        for (size_t i = 0; i < ranges.size(); ++i)
+            texts[i] = *codec.decode(lineBytes(i));
+    } else {
+        // Without a mark the file is UTF-8 (what this program writes) unless its lines say code
+        // page 936, what a Windows program writes in China, more strongly: decided over all
+        // lines, so one damaged or odd line does not change how the others read.
+        std::vector<std::optional<LineEvidence>> evidences(ranges.size());
+        qint64 utf8 = 0;
+        qint64 gbk = 0;
+        bool fourByte = false;
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            if (isAscii(lineBytes(i)))
+                continue;
+            const LineEvidence &e = evidences[i].emplace(evidence(lineBytes(i)));
+            utf8 += e.utf8;
+            gbk += qMax(e.gbk, 0);
+            fourByte = fourByte || e.fourByte;
         }
-        return std::optional(std::move(texts));
-    };
-    std::optional<std::vector<QString>> texts = decoded(content.encoding);
-    if (!texts) {
-        // Neither UTF-8 nor GB18030: read as UTF-8, what is not as U+FFFD.
-        content.encoding = Encoding::Utf8;
-        texts = decoded(content.encoding);
+        if (start == 0 && gbk > utf8)
+            // A file with GB18030's own sequences is written back in GB18030, else in code page
+            // 936, which refuses what it cannot hold.
+            content.encoding = fourByte ? Encoding::Gb18030 : Encoding::Cp936;
+        const bool chineseFile = content.encoding != Encoding::Utf8;
+        Codec utf8Codec(Encoding::Utf8);
+        Codec chineseCodec(Encoding::Cp936);
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            const QByteArrayView line = lineBytes(i);
+            if (!evidences[i]) {
+                texts[i] = QString::fromLatin1(line);
+                continue;
+            }
+            const LineEvidence &e = *evidences[i];
+            if (!chineseFile && e.validUtf8) {
+                texts[i] = QString::fromUtf8(line);
+                continue;
+            }
+            // A line of UTF-8 in a code page 936 file (an earlier write of this program's) reads
+            // as UTF-8 when that reads better.
+            if (chineseFile && !(e.validUtf8 && e.utf8 > e.gbk)) {
+                if (std::optional<QString> text = chineseCodec.decode(line)) {
+                    texts[i] = std::move(*text);
+                    continue;
+                }
+            }
+            // Not the file's encoding: read as well as it can be. Its bytes stay as they are
+            // unless its value is written with another value.
+            if (e.validUtf8) {
+                texts[i] = QString::fromUtf8(line);
+                continue;
+            }
+            const bool chineseLine = chineseFile ? e.gbk >= e.utf8 : e.gbk > e.utf8;
+            texts[i] = chineseLine ? chineseCodec.decodeLeniently(line) : utf8Codec.decodeLeniently(line);
+        }
     }
 
     content.lines.reserve(ranges.size());
@@ -307,7 +473,7 @@ IniFile::Content IniFile::parse(const QByteArray &bytes)
         Line line;
         line.bytes = bytes.mid(ranges[i].at, ranges[i].size);
         line.ended = ranges[i].at + ranges[i].size < bytes.size();
-        QString &text = (*texts)[i];
+        QString &text = texts[i];
         if (text.endsWith(QLatin1Char('\r'))) {
             text.chop(1);
             if (line.ended)
@@ -378,14 +544,18 @@ void IniFile::save(const Content &content) const
         else if (i + 1 < content.lines.size())
             bytes += line.bytes.endsWith(carriageReturn) ? lineFeed : newline;
     }
+    // Nothing changed: the file is left as it is.
+    if (bytes == content.bytes)
+        return;
     const auto refuse = [&](const QString &problem) {
         throw IniRefused(QStringLiteral("不能写入配置文件 %1：%2。").arg(m_path, problem), problem);
     };
     // The reader would refuse it.
     if (bytes.size() > kMaxBytes)
         refuse(QStringLiteral("写入后将超过1MB"));
-    // The file must read back as meant, every line: a GB18030 file whose only line that was not
-    // UTF-8 is rewritten would otherwise read as UTF-8, its other lines changed.
+    // The file must read back as meant, every line: a code page 936 file whose only line that
+    // reads better so than as UTF-8 is rewritten would otherwise read as UTF-8, its other lines
+    // changed.
     const Content written = parse(bytes);
     if (written.lines.size() != content.lines.size() ||
         !std::equal(written.lines.cbegin(), written.lines.cend(), content.lines.cbegin(),
@@ -502,27 +672,35 @@ void IniFile::write(const QString &section, const QList<std::pair<QString, QStri
         line.bytes = *name + equals + *text + (withReturn ? carriageReturn : QByteArray());
     };
 
-    // Each key once; a later entry of a key gives its value.
-    std::vector<Line> added;
-    QHash<QString, size_t> addedKeys;
-    const SectionIndex *index = findSection(content, section);
+    // Each key once, where first given; a later entry of a key gives its value.
+    QList<std::pair<QString, QString>> unique;
+    QHash<QString, qsizetype> uniqueKeys;
     for (const auto &[key, value] : entries) {
         const QString folding = folded(key);
-        if (!replace && index) {
-            if (const auto found = index->entries.constFind(folding); found != index->entries.cend()) {
-                Line &line = content.lines[*found];
-                setEntry(line, line.name, value.trimmed(), line.bytes.endsWith(carriageReturn));
-                continue;
-            }
-        }
-        if (const auto found = addedKeys.constFind(folding); found != addedKeys.cend()) {
-            Line &line = added[*found];
-            setEntry(line, line.name, value.trimmed(), crlf);
+        if (const auto found = uniqueKeys.constFind(folding); found != uniqueKeys.cend()) {
+            unique[*found].second = value.trimmed();
             continue;
         }
-        addedKeys.insert(folding, added.size());
+        uniqueKeys.insert(folding, unique.size());
+        unique.append({key, value.trimmed()});
+    }
+    std::vector<Line> added;
+    const SectionIndex *index = findSection(content, section);
+    for (const auto &[key, value] : unique) {
+        const auto found = index ? index->entries.constFind(folded(key)) : QHash<QString, size_t>::const_iterator();
+        Line *existing = index && found != index->entries.cend() ? &content.lines[*found] : nullptr;
+        // A value written as it reads keeps its line's bytes, whatever they are.
+        if (existing && existing->value == value) {
+            if (replace)
+                added.push_back(*existing);
+            continue;
+        }
+        if (existing && !replace) {
+            setEntry(*existing, existing->name, value, existing->bytes.endsWith(carriageReturn));
+            continue;
+        }
         added.emplace_back();
-        setEntry(added.back(), key, value.trimmed(), crlf);
+        setEntry(added.back(), key, value, crlf);
     }
 
     if (!index) {

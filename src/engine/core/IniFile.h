@@ -41,9 +41,13 @@ private:
 // section name at "]", and trims blanks off names and values.
 //
 // A file carried over from Windows reads with its text intact: UTF-16 is known by its
-// byte-order mark, and a file that is not UTF-8 is read as GB18030 when it is that. A write
-// stores what it writes in the file's own encoding and line breaks and leaves every other line
-// byte for byte as it was.
+// byte-order mark; without one a file is UTF-8 unless its lines, taken together, read better as
+// Windows' "GBK", code page 936 (GB18030 with 0x80 for the euro sign). One damaged or odd line
+// does not change how the others read: it reads as well as it can (U+FFFD for what it cannot).
+// A write stores what it writes in the file's own encoding and line breaks and leaves every
+// other line byte for byte as it was; a key written with the value it has keeps its line, so a
+// line that could not be read whole keeps its bytes until its value is changed, and a write
+// that changes nothing leaves the file untouched.
 //
 // A file that is not read whole reads as empty, every key giving its default, readError() says
 // why, and every write to it throws IniWriteError with that text, so its content is never
@@ -88,7 +92,7 @@ public:
     void deleteKey(const QString &section, const QString &key);
 
 private:
-    enum class Encoding { Utf8, Gb18030, Utf16Le, Utf16Be };
+    enum class Encoding { Utf8, Cp936, Gb18030, Utf16Le, Utf16Be };
     class Codec; // text to and from an encoding's bytes
     struct Line {
         enum Kind { Other, Section, Entry } kind = Other;
@@ -110,6 +114,7 @@ private:
         Encoding encoding = Encoding::Utf8;
         QString newline = QStringLiteral("\n"); // for the lines a write adds
         QByteArray marks;                       // the byte-order marks the file starts with
+        QByteArray bytes;                       // the file as read, for a write to tell a change
         QString refusal;                        // why the file was not read; empty when it was
         QHash<QString, SectionIndex> sections;  // by case-folded name
         QStringList sectionNames;               // each once, as first written, in file order

@@ -437,6 +437,193 @@ TEST_F(IniFileTest, AWriteThatWouldChangeHowTheFileReadsIsRefused)
     EXPECT_EQ(ini.readString(QStringLiteral("SysSet"), QStringLiteral("DefaultCK"), QString()), QStringLiteral("茅"));
 }
 
+// Code page 936 as Windows writes it ("GBK").
+const QByteArray kZhangSan("\xD5\xC5\xC8\xFD");              // 张三
+const QByteArray kMainStore("\xD6\xF7\xB2\xD6");             // 主仓
+const QByteArray kSogou("\xCB\xD1\xB9\xB7\xC6\xB4\xD2\xF4"); // 搜狗拼音
+
+QByteArray utf8(const char *text)
+{
+    return QByteArray(text);
+}
+
+// The text as a UTF-16LE file with a byte-order mark, its "X" a lone high surrogate.
+QByteArray utf16WithLoneSurrogate(const QString &text)
+{
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QByteArray bytes = encoder(text);
+    const qsizetype unitAt = text.indexOf(QLatin1Char('X'));
+    bytes[2 + 2 * unitAt] = '\x00';
+    bytes[2 + 2 * unitAt + 1] = '\xD8';
+    return bytes;
+}
+
+// The file's encoding is what its lines say taken together, so a line that is damaged, or
+// valid in the other encoding by accident, reads as well as it can and changes no other line.
+TEST_F(IniFileTest, AFileReadsInTheEncodingItsLinesShowAndABadLineStaysLocal)
+{
+    const QString replacement(QChar::ReplacementCharacter);
+    const QByteArray sogouUtf8 = utf8("搜狗拼音");
+    QByteArray sogouDamaged = sogouUtf8; // its second byte lost: the line is still valid code page 936
+    sogouDamaged[1] = 'A';
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString a, b, c;
+    } cases[] = {
+        {"code page 936, the euro sign in a comment and a value",
+         "; \xBB\xF5\xB1\xD2 \x80\r\n[SysSet]\r\nA=" + kZhangSan + "\r\nB=" + kMainStore + "\r\nC=100\x80\r\n",
+         QStringLiteral("张三"), QStringLiteral("主仓"), QStringLiteral("100€")},
+        // C3 A9 is UTF-8's "é".
+        {"code page 936, a value that is UTF-8 by accident",
+         "[SysSet]\r\nA=" + kZhangSan + "\r\nB=\xC3\xA9\r\nC=" + kMainStore + "\r\n", QStringLiteral("张三"),
+         QStringLiteral("茅"), QStringLiteral("主仓")},
+        {"code page 936, a byte that starts no character",
+         "[SysSet]\r\nA=" + kZhangSan + "\r\nB=" + kMainStore + "\r\nC=\xD6\xF7\xFF\xB2\xD6\r\n",
+         QStringLiteral("张三"), QStringLiteral("主仓"), QStringLiteral("主") + replacement + QStringLiteral("仓")},
+        {"code page 936, a character cut at the end of a line",
+         "[SysSet]\r\nA=" + kZhangSan + "\r\nB=" + kMainStore + "\r\nC=\xD6\xF7\xB2\r\n", QStringLiteral("张三"),
+         QStringLiteral("主仓"), QStringLiteral("主") + replacement},
+        {"GB18030, a four-byte character",
+         "[SysSet]\nA=" + kZhangSan + "\nB=" + kMainStore + "\nC=\x95\x32\x82\x36\xB1\xB8\n", QStringLiteral("张三"),
+         QStringLiteral("主仓"), QStringLiteral("\U00020000备")},
+        {"UTF-8, a damaged byte that leaves the line valid code page 936",
+         "[SysSet]\nA=" + utf8("张三") + "\nB=x\nC=" + sogouDamaged + "\n", QStringLiteral("张三"), QStringLiteral("x"),
+         replacement + QStringLiteral("A") + replacement + QStringLiteral("狗拼音")},
+        {"UTF-8, a character cut at the end of a line",
+         "[SysSet]\nA=" + utf8("张三") + "\nB=" + utf8("主仓") + "\nC=" + utf8("主仓").chopped(1) + "\n",
+         QStringLiteral("张三"), QStringLiteral("主仓"), QStringLiteral("主") + replacement + replacement},
+        // What an earlier version wrote into a file it took for the other encoding.
+        {"UTF-8 holding a line of code page 936",
+         "[SysSet]\nA=" + utf8("张三") + "\nB=" + utf8("主仓") + "\nC=" + kSogou + "\n", QStringLiteral("张三"),
+         QStringLiteral("主仓"), QStringLiteral("搜狗拼音")},
+        {"code page 936 holding a line of UTF-8",
+         "[SysSet]\r\nA=" + kZhangSan + "\r\nB=" + kMainStore + "\r\nD=\xB1\xB1\xBE\xA9\r\nC=" + sogouUtf8 + "\r\n",
+         QStringLiteral("张三"), QStringLiteral("主仓"), QStringLiteral("搜狗拼音")},
+        {"UTF-16, a lone surrogate",
+         utf16WithLoneSurrogate(QStringLiteral("[SysSet]\r\nA=张三\r\nB=主仓\r\nC=主X仓\r\n")), QStringLiteral("张三"),
+         QStringLiteral("主仓"), QStringLiteral("主") + replacement + QStringLiteral("仓")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(c.bytes);
+        const IniFile ini(path());
+        const QString section = QStringLiteral("SysSet");
+        EXPECT_EQ(ini.readString(section, QStringLiteral("A"), QString()), c.a);
+        EXPECT_EQ(ini.readString(section, QStringLiteral("B"), QString()), c.b);
+        EXPECT_EQ(ini.readString(section, QStringLiteral("C"), QString()), c.c);
+    }
+}
+
+// A key written with the value it reads keeps its line's bytes, whatever they are, and a write
+// that changes nothing leaves the file as it is (not even replaced); a changed value is stored
+// in the file's own encoding and leaves the damaged line alone.
+TEST_F(IniFileTest, AValueWrittenAsItReadsKeepsItsLineWhateverItsBytes)
+{
+    const QString replacement(QChar::ReplacementCharacter);
+    const QString section = QStringLiteral("SysSet");
+    QByteArray sogouDamaged = utf8("搜狗拼音");
+    sogouDamaged[1] = 'A';
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString damaged;    // how C reads
+        QByteArray a, newA; // A's line before and after A is written as 李四
+        QByteArray c, newC; // C's line before and after C is written as 主仓
+    } cases[] = {
+        {"code page 936", "[SysSet]\r\nA=" + kZhangSan + "\r\nC=\xD6\xF7\xFF\xB2\xD6\r\nB=" + kMainStore + "\r\n",
+         QStringLiteral("主") + replacement + QStringLiteral("仓"), "A=" + kZhangSan, "A=\xC0\xEE\xCB\xC4",
+         "C=\xD6\xF7\xFF\xB2\xD6", "C=" + kMainStore},
+        {"UTF-8", "[SysSet]\nA=" + utf8("张三") + "\nC=" + sogouDamaged + "\nB=" + utf8("主仓") + "\n",
+         replacement + QStringLiteral("A") + replacement + QStringLiteral("狗拼音"), "A=" + utf8("张三"),
+         "A=" + utf8("李四"), "C=" + sogouDamaged, "C=" + utf8("主仓")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(c.bytes);
+        struct stat before;
+        ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &before), 0);
+        IniFile ini(path());
+        ASSERT_EQ(ini.readString(section, QStringLiteral("C"), QString()), c.damaged);
+        const QString a = ini.readString(section, QStringLiteral("A"), QString());
+        const QString b = ini.readString(section, QStringLiteral("B"), QString());
+
+        for (const std::function<void()> &write : std::initializer_list<std::function<void()>>{
+                 [&] { ini.writeString(section, QStringLiteral("c"), c.damaged); },
+                 [&] {
+                     ini.writeStrings(section, {{QStringLiteral("A"), a}, {QStringLiteral("C"), c.damaged}});
+                 },
+                 // The last value of a key given twice is the one written.
+                 [&] {
+                     ini.writeStrings(section,
+                                      {{QStringLiteral("C"), QStringLiteral("x")}, {QStringLiteral("C"), c.damaged}});
+                 },
+                 [&] {
+                     ini.replaceSection(
+                         section,
+                         {{QStringLiteral("A"), a}, {QStringLiteral("C"), c.damaged}, {QStringLiteral("B"), b}});
+                 }}) {
+            write();
+            EXPECT_EQ(readRaw(), c.bytes);
+            struct stat after;
+            ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+
+        ini.writeString(section, QStringLiteral("A"), QStringLiteral("李四"));
+        QByteArray expected = QByteArray(c.bytes).replace(c.a, c.newA);
+        EXPECT_EQ(readRaw(), expected);
+        EXPECT_EQ(ini.readString(section, QStringLiteral("C"), QString()), c.damaged);
+        ini.writeString(section, QStringLiteral("C"), QStringLiteral("主仓"));
+        EXPECT_EQ(readRaw(), expected.replace(c.c, c.newC));
+        EXPECT_EQ(ini.readString(section, QStringLiteral("A"), QString()), QStringLiteral("李四"));
+    }
+}
+
+// A code page 936 file stores the euro sign as its one byte and refuses what the code page
+// lacks; a file that holds GB18030's own sequences is written in GB18030, which has everything.
+TEST_F(IniFileTest, ACodePage936FileStoresWhatItCanHoldInItsOwnBytes)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString value;
+        const char *written; // the bytes of B's value; nullptr: refused
+    } cases[] = {
+        {"code page 936, the euro sign", "[SysSet]\r\nA=" + kZhangSan + "\r\nB=1\r\n", QStringLiteral("€5"),
+         "\x80"
+         "5"},
+        {"code page 936, a character it lacks", "[SysSet]\r\nA=" + kZhangSan + "\r\nB=1\r\n",
+         QStringLiteral("\U00020000"), nullptr},
+        {"GB18030, the euro sign", "[SysSet]\r\nA=\x95\x32\x82\x36" + kZhangSan + "\r\nB=1\r\n", QStringLiteral("€5"),
+         "\xA2\xE3"
+         "5"},
+        {"GB18030, a four-byte character", "[SysSet]\r\nA=\x95\x32\x82\x36" + kZhangSan + "\r\nB=1\r\n",
+         QStringLiteral("\U00020000"), "\x95\x32\x82\x36"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(c.bytes);
+        IniFile ini(path());
+        if (!c.written) {
+            try {
+                ini.writeString(QStringLiteral("SysSet"), QStringLiteral("B"), c.value);
+                ADD_FAILURE() << "written";
+            } catch (const IniRefused &e) {
+                EXPECT_EQ(QString::fromStdString(e.what()),
+                          QStringLiteral("不能写入配置文件：节 SysSet 键 B 的值含有配置文件的编码不能保存的字符。"));
+            }
+            EXPECT_EQ(readRaw(), c.bytes);
+            continue;
+        }
+        ini.writeString(QStringLiteral("SysSet"), QStringLiteral("B"), c.value);
+        EXPECT_EQ(readRaw(), QByteArray(c.bytes).replace("B=1", "B=" + QByteArray(c.written)));
+        EXPECT_EQ(ini.readString(QStringLiteral("SysSet"), QStringLiteral("B"), QString()), c.value);
+        EXPECT_EQ(ini.readString(QStringLiteral("SysSet"), QStringLiteral("A"), QString()).right(2),
+                  QStringLiteral("张三"));
+    }
+}
+
 // Whatever stands at the settings path that cannot be read is reported, never waited on (a
 // FIFO nobody writes to), and never written over.
 TEST_F(IniFileTest, WhatCannotBeReadIsNeitherWaitedOnNorWrittenOver)
@@ -549,6 +736,10 @@ TEST_F(IniFileTest, CorpusFilesFromWindowsAndAtTheLimit)
         std::function<QByteArray(QByteArray)> written; // the file after the write; none: refused
     } cases[] = {
         {"gbk-company-name-crlf", "CompanyName", "北京商行", replaced("FontSize=12", "FontSize=9")},
+        // The euro sign in its comment (0x80) is code page 936's, not GB18030's: the values read
+        // right, and the one written is stored in the code page (主仓库 becomes 分仓).
+        {"cp936-euro-sign-in-a-comment-crlf", "IME", "搜狗拼音",
+         replaced("DefaultCK=\xD6\xF7\xB2\xD6\xBF\xE2", "DefaultCK=\xB7\xD6\xB2\xD6")},
         {"utf16le-bom", "LastLoginUser", "bob",
          [&](const QByteArray &bytes) { return bytes + utf16("FontSize=9\r\n"); }},
         // The last line, without a line break, is left so: the file shrinks by one byte.
