@@ -1,7 +1,8 @@
 // The INI reader on any file, the settings read from it, and one write into it: a write the
 // writer refuses leaves the file byte for byte as it was; a write it takes reads back as written,
 // changes no other key and leaves the bytes of every line but the one it writes as they were, in
-// whatever encoding the file is. A file too large to read reads as empty and is never written.
+// whatever encoding the file is; a write of the value a key reads changes no byte. A file too
+// large to read reads as empty and is never written.
 //
 // Input: three length bytes (section, key, value), then the section, key and value bytes, then
 // the file. The top bit of the first byte reads the three as UTF-16 (so that lone surrogates
@@ -130,6 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         SettingsFile::readDBType(ini);
         const auto before = everyValue(ini);
         const QByteArray bytesBefore = fileBytes(path);
+        const bool unchanged =
+            ini.valueExists(section, key) && ini.readString(section, key, QString()) == value.trimmed();
 
         try {
             ini.writeString(section, key, value);
@@ -145,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // A value is stored without the blanks around it, as it is read.
         if (ini.readString(section, key, QStringLiteral("missing")) != value.trimmed())
             std::abort();
-        if (!othersKept(bytesBefore, fileBytes(path)))
+        const QByteArray bytesAfter = fileBytes(path);
+        if (!othersKept(bytesBefore, bytesAfter) || (unchanged && bytesAfter != bytesBefore))
             std::abort();
         auto after = everyValue(ini);
         after.remove({section.toCaseFolded(), key.toCaseFolded()});
