@@ -377,9 +377,11 @@ void TfrmSysSet::btnSaveClick()
         if (!saveCompany())
             return;
     } else if (page == tbFloat) {
-        saveFloat();
+        if (!saveFloat())
+            return;
     } else if (page == tbSysSet) {
-        saveOptions();
+        if (!saveOptions())
+            return;
     }
     close();
 }
@@ -407,7 +409,7 @@ bool TfrmSysSet::saveCompany()
     return true;
 }
 
-void TfrmSysSet::saveFloat()
+bool TfrmSysSet::saveFloat()
 {
     Settings &g = globals();
     IniFile ini(SettingsFile::path(g.sAppPath));
@@ -430,15 +432,16 @@ void TfrmSysSet::saveFloat()
             ini.writeStrings(kFloatSet, changed);
     } catch (const IniWriteError &e) {
         ShowError(QStringLiteral("保存失败，错误信息：") + QString::fromUtf8(e.what()), kErrorTitle);
-        return;
+        return false;
     }
     g.PriceSet = patterns[0];
     g.CountSet = patterns[1];
     g.MoneySet = patterns[2];
     ShowInfo(QStringLiteral("小数点设置成功！"), kInfoTitle);
+    return true;
 }
 
-void TfrmSysSet::saveOptions()
+bool TfrmSysSet::saveOptions()
 {
     Settings &g = globals();
     Settings chosen = g;
@@ -488,7 +491,7 @@ void TfrmSysSet::saveOptions()
         ini.writeStrings(kSysSet, entries);
     } catch (const IniWriteError &e) {
         ShowError(QStringLiteral("保存失败，错误信息：") + QString::fromUtf8(e.what()), kErrorTitle);
-        return;
+        return false;
     }
 
     for (const FlagDef &f : kFlags)
@@ -501,6 +504,7 @@ void TfrmSysSet::saveOptions()
     g.SXPrice = ini.readInteger(kSysSet, QStringLiteral("SXPrice"), 1);
     g.JHPrice = ini.readInteger(kSysSet, QStringLiteral("JHPrice"), 1);
     ShowInfo(QStringLiteral("参数已更改成功！"), kInfoTitle);
+    return true;
 }
 
 void TfrmSysSet::SpeedButton1Click()

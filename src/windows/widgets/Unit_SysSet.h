@@ -15,7 +15,8 @@ class QToolButton;
 
 // "系统设置": the company data (ZLCOMPANY), the three number formats and the options of
 // "SysSet.ini". Each page is read again whenever it is shown, so leaving a page drops its edits;
-// "保存(&S)" saves the page showing, sets the matching globals at once and closes.
+// "保存(&S)" saves the page showing, sets the matching globals at once and closes; a settings
+// file that refuses the write keeps the dialog open with its edits.
 class TfrmSysSet : public TfrmBase {
     Q_OBJECT
 public:
@@ -89,10 +90,11 @@ private:
     void loadCompany();
     void loadFloat();
     void loadOptions();
-    // False when the page must stay open (the company name is missing).
+    // False when the page must stay open: the company name is missing, or the settings file
+    // refused the write (the message is shown, the edits stay).
     bool saveCompany();
-    void saveFloat();
-    void saveOptions();
+    bool saveFloat();
+    bool saveOptions();
 
     QButtonGroup *m_sxPrice = nullptr;
     QButtonGroup *m_jhPrice = nullptr;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringEncoder>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -263,6 +264,168 @@ TEST_F(SysSetTest, OptionsKeepWhatTheyCannotShowAndStoreWhatIsChosen)
     EXPECT_EQ(globals().FontSize, 22);
     EXPECT_EQ(globals().iShowWarning, 1); // the main window's next repaint shows the warnings
     EXPECT_EQ(globals().AutoDir, w.edtAutoDir->text());
+}
+
+// A settings file holding every option of the page, CRLF, as this program and a Windows program
+// write it, in whatever encoding its comment, folder and input method are given in.
+QByteArray optionsFile(const QByteArray &comment, const QByteArray &autoDir, const QByteArray &ime)
+{
+    return "; " + comment + "\r\n[SysSet]\r\nIfLogin=0\r\nAutoDir=" + autoDir +
+           "\r\nFontSize=9\r\nAutoSpCode=1\r\nAutoEmpCode=1\r\nAutoCusCode=1\r\nSavedPopPrint=0\r\nSaveAndSh=0\r\nIME=" +
+           ime +
+           "\r\nManType=0\r\niOutPriceInCos=0\r\niInPriceInCos=0\r\niStockTip=0\r\niShowZero=0\r\niShowWarning=0\r\n"
+           "iPage=0\r\nPageCount=100\r\niDefaultUI=1\r\nSpState=0\r\nSameSpName=0\r\nSameSpKg=0\r\nSXPrice=1\r\n"
+           "JHPrice=1\r\n\r\n[Servercfg]\r\nServerIP=10.0.0.1\r\n";
+}
+
+// The file from Windows of the settings fuzz corpus, after the fuzz input's three length bytes
+// and the section, key and value they measure.
+QByteArray corpusFile(const char *name)
+{
+    QFile input(QStringLiteral(VELMO_INI_CORPUS "/") + QLatin1String(name));
+    if (!input.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray bytes = input.readAll();
+    if (bytes.size() < 3)
+        return QByteArray();
+    return bytes.mid(3 + (quint8(bytes[0]) & 0x7F) + quint8(bytes[1]) + quint8(bytes[2]));
+}
+
+// Windows' "GBK" (code page 936), damaged files and UTF-16: the page shows the folder and the
+// input method as they read, and saving it with one option changed changes that option's line
+// only; every other line keeps its bytes, read whole or not. A file that lacks some options gets
+// them added after its last one.
+TEST_F(SysSetTest, OptionsSaveKeepsEveryLineTheUserDidNotChangeWhateverTheFileHolds)
+{
+    const QString replacement(QChar::ReplacementCharacter);
+    const QByteArray gbkComment("\xC4\xAC\xC8\xCF\xBB\xF5\xB1\xD2 \x80"); // 默认货币 €
+    const QByteArray gbkFolder("D:\\\xD7\xD4\xB6\xAF\xB1\xB8\xB7\xDD");   // D:\自动备份
+    const QByteArray gbkIme("\xCB\xD1\xB9\xB7\xC6\xB4\xD2\xF4");          // 搜狗拼音
+    const QByteArray utf8Comment = QStringLiteral("默认货币 €").toUtf8();
+    const QByteArray utf8Folder = QStringLiteral("D:\\自动备份").toUtf8();
+    const QByteArray utf8Ime = QStringLiteral("搜狗拼音").toUtf8();
+    QByteArray utf8ImeDamaged = utf8Ime; // what is left is still valid code page 936
+    utf8ImeDamaged[1] = 'A';
+    QByteArray utf8CommentDamaged = utf8Comment;
+    utf8CommentDamaged.insert(3, '\xFF');
+    // UTF-16 with one unit of the input method ("X") a lone surrogate.
+    QByteArray utf16 = QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)(
+        QString::fromUtf8(optionsFile(utf8Comment, utf8Folder, QStringLiteral("搜狗X拼音").toUtf8())));
+    const qsizetype unit = utf16.indexOf(QByteArray("X\0", 2));
+    ASSERT_GT(unit, 0);
+    utf16[unit] = '\x00';
+    utf16[unit + 1] = '\xD8';
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString autoDir, ime; // as they read
+        bool complete;        // the file holds every option of the page
+    } cases[] = {
+        {"the sample from Windows: code page 936, the euro sign in a comment",
+         corpusFile("cp936-euro-sign-in-a-comment-crlf"), q("D:\\账套\\自动备份"), q("搜狗拼音"), false},
+        {"code page 936, the euro sign in the folder", optionsFile(gbkComment, gbkFolder + '\x80', gbkIme),
+         q("D:\\自动备份€"), q("搜狗拼音"), true},
+        {"code page 936, a byte that starts no character",
+         optionsFile(gbkComment, gbkFolder, "\xCB\xD1\xFF\xB9\xB7\xC6\xB4\xD2\xF4"), q("D:\\自动备份"),
+         q("搜") + replacement + q("狗拼音"), true},
+        {"code page 936, a character cut", optionsFile(gbkComment, gbkFolder.chopped(1), gbkIme),
+         q("D:\\自动备") + replacement, q("搜狗拼音"), true},
+        {"GB18030, a four-byte character", optionsFile("", "D:\\\x95\x32\x82\x36\xB1\xB8\xB7\xDD", gbkIme),
+         q("D:\\\U00020000备份"), q("搜狗拼音"), true},
+        {"UTF-8, a damaged byte in the input method", optionsFile(utf8Comment, utf8Folder, utf8ImeDamaged),
+         q("D:\\自动备份"), replacement + q("A") + replacement + q("狗拼音"), true},
+        {"UTF-8, a character cut in the folder", optionsFile(utf8Comment, utf8Folder.chopped(1), utf8Ime),
+         q("D:\\自动备") + replacement + replacement, q("搜狗拼音"), true},
+        {"UTF-8, a damaged byte in the comment", optionsFile(utf8CommentDamaged, utf8Folder, utf8Ime),
+         q("D:\\自动备份"), q("搜狗拼音"), true},
+        {"UTF-16, a lone surrogate in the input method", utf16, q("D:\\自动备份"), q("搜狗") + replacement + q("拼音"),
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        writeFile(c.bytes);
+        TfrmSysSet w;
+        showPage(w, w.tbSysSet);
+        EXPECT_EQ(w.edtAutoDir->text(), c.autoDir);
+        EXPECT_EQ(w.cbbIme->currentText(), c.ime);
+        ASSERT_FALSE(w.btnShowWarning->isChecked());
+        w.btnShowWarning->click();
+        save(w, "友情提示", "参数已更改成功！");
+
+        const bool wide = c.bytes.startsWith("\xFF\xFE");
+        const auto encoded = [&](const char *line) {
+            return wide ? QByteArray(QStringEncoder(QStringConverter::Utf16LE)(QString::fromLatin1(line)))
+                        : QByteArray(line);
+        };
+        const QByteArray expected = QByteArray(c.bytes).replace(encoded("iShowWarning=0"), encoded("iShowWarning=1"));
+        const QByteArray after = fileBytes();
+        if (c.complete) {
+            EXPECT_EQ(after, expected);
+        } else {
+            ASSERT_TRUE(after.startsWith(expected));
+            // What follows is one line for each option the file lacked.
+            for (const QByteArray &line : after.mid(expected.size()).split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                EXPECT_TRUE(line.endsWith('\r')) << line.toStdString();
+                const QByteArray name = line.left(line.indexOf('='));
+                EXPECT_FALSE(name.isEmpty());
+                EXPECT_FALSE(c.bytes.contains("\n" + name + "=")) << line.toStdString();
+            }
+        }
+        EXPECT_EQ(key("SysSet", "IME"), c.ime);
+        EXPECT_EQ(key("SysSet", "iShowWarning"), QStringLiteral("1"));
+        EXPECT_EQ(globals().AutoDir, c.autoDir);
+    }
+}
+
+// A settings file that refuses the write leaves the page open with its edits and says why; the
+// file and the globals stay as they were, and a value it can store is then saved.
+TEST_F(SysSetTest, OptionsStayOpenWithTheirEditsWhenTheFileRefusesTheWrite)
+{
+    const QByteArray gbkIme("\xCB\xD1\xB9\xB7\xC6\xB4\xD2\xF4"); // 搜狗拼音
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString folder;  // chosen, and refused
+        const char *why; // the end of the message
+    } cases[] = {
+        {"a character code page 936 lacks", optionsFile("", "D:\\\xB1\xB8\xB7\xDD", gbkIme), q("D:\\备份\U00020000"),
+         "不能写入配置文件：节 SysSet 键 AutoDir 的值含有配置文件的编码不能保存的字符。"},
+        // The folder is its one line that reads better as code page 936 than as UTF-8; C3 A9
+        // reads as 茅 so and as "é" in UTF-8.
+        {"a file that would read otherwise", "[SysSet]\r\nAutoDir=\xB1\xB1\r\nIME=\xC3\xA9\r\n", q("D:\\bak"),
+         "不能写入配置文件 %1：写入后读出的内容会不同。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(c.bytes);
+        const QString autoDirBefore = globals().AutoDir;
+        TfrmSysSet w;
+        showPage(w, w.tbSysSet);
+        w.edtAutoDir->setText(c.folder);
+        w.btnShowWarning->click();
+        {
+            ScriptedResponder responder;
+            responder.answerYes();
+            QTest::mouseClick(w.btnSave, Qt::LeftButton);
+            ASSERT_EQ(responder.shown().size(), 1u);
+            EXPECT_EQ(responder.shown()[0].title, q("错误提示"));
+            EXPECT_EQ(responder.shown()[0].text, q("保存失败，错误信息：") + q(c.why).arg(iniPath()));
+        }
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.edtAutoDir->text(), c.folder);
+        EXPECT_TRUE(w.btnShowWarning->isChecked());
+        EXPECT_EQ(fileBytes(), c.bytes);
+        EXPECT_EQ(globals().AutoDir, autoDirBefore);
+
+        w.edtAutoDir->setText(q("D:\\备份"));
+        save(w, "友情提示", "参数已更改成功！");
+        EXPECT_EQ(key("SysSet", "AutoDir"), q("D:\\备份"));
+        EXPECT_EQ(key("SysSet", "iShowWarning"), QStringLiteral("1"));
+    }
 }
 
 // ---- "公司信息" ----
