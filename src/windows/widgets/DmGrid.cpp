@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -85,8 +86,8 @@ bool SaveDBGridCol(const QString &formName, DataGrid *grid)
 {
     if (!grid || grid->columnCount() == 0)
         return false;
+    const QString path = Tdm::GridLayoutPath(formName);
     try {
-        const QString path = Tdm::GridLayoutPath(formName);
         // Nothing else creates the folder.
         QDir().mkpath(QFileInfo(path).absolutePath());
         QList<std::pair<QString, QString>> entries;
@@ -101,7 +102,15 @@ bool SaveDBGridCol(const QString &formName, DataGrid *grid)
         // One write, whatever the file held before: the layout is the grid's columns and no others.
         IniFile(path).replaceSection(QLatin1String(kLayoutSection), entries);
         return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // Said once a layout file while the program runs: the grid is saved at every closing.
+        static QSet<QString> told;
+        if (!told.contains(path)) {
+            told.insert(path);
+            ShowWarning(QStringLiteral("表格的列宽和顺序没有保存，下次打开时仍按原来的显示。\n") +
+                            QString::fromUtf8(e.what()),
+                        QStringLiteral("系统警告"));
+        }
         return false;
     }
 }

@@ -17,7 +17,8 @@ namespace DmGrid {
 // without a grid, the caption of the first such row.
 QString GetFieldInfo(DataGrid *grid, const CaptionFilter &filter);
 // Saves the grid's column order, widths and visibility to Tdm::GridLayoutPath(formName) (when it
-// has columns); false when nothing was written.
+// has columns); false when it is not saved. A layout file that cannot be written is said in
+// a "系统警告" box the first time only, while the program runs.
 bool SaveDBGridCol(const QString &formName, DataGrid *grid);
 // Restores the saved layout; widths above 800 become the column's default width
 // (DataGrid::defaultColumnWidth: 100, or what its numbers or dates need). Without a readable file

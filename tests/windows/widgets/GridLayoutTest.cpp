@@ -1,6 +1,7 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
 #include "engine/core/UnitDm.h"
+#include "support/ScriptedResponder.h"
 #include "windows/widgets/DataGrid.h"
 #include "windows/widgets/DmGrid.h"
 
@@ -85,6 +86,28 @@ TEST_F(GridLayout, RoundTripKeepsOrderVisibilityAndWidths)
     DmGrid::GetDBGridCol(QStringLiteral("frmZlSp"), third.get());
     EXPECT_EQ(third->visualOrder(), (QList<int>{0, 1, 2, 3}));
     EXPECT_TRUE(third->isColumnVisible(1));
+}
+
+// A layout that cannot be saved (here its file is a folder, which is never written over) is
+// said the first time; the grid is saved at every closing, so the next tries say nothing. Each
+// layout file is said once.
+TEST_F(GridLayout, ALayoutThatCannotBeSavedIsSaidOnceAFile)
+{
+    for (const char *form : {"frmZlSp", "frmZlKh"}) {
+        SCOPED_TRACE(form);
+        const QString path = Tdm::GridLayoutPath(QLatin1String(form));
+        ASSERT_TRUE(QDir().mkpath(path));
+        ScriptedResponder responder;
+        responder.answerYes();
+        EXPECT_FALSE(DmGrid::SaveDBGridCol(QLatin1String(form), grid.get()));
+        EXPECT_FALSE(DmGrid::SaveDBGridCol(QLatin1String(form), grid.get()));
+        ASSERT_EQ(responder.shown().size(), 1u);
+        EXPECT_EQ(responder.shown()[0].title, QStringLiteral("系统警告"));
+        EXPECT_EQ(
+            responder.shown()[0].text,
+            QStringLiteral("表格的列宽和顺序没有保存，下次打开时仍按原来的显示。\n配置文件 %1 不是普通文件，不能读取。")
+                .arg(path));
+    }
 }
 
 TEST_F(GridLayout, MissingOrDamagedFilesGiveDefaultWidths)
