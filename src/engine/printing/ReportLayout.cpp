@@ -7,9 +7,12 @@
 #include "engine/printing/ReportExpression.h"
 #include "engine/printing/ReportValue.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QImageReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -45,6 +48,75 @@ double textHeight(const QString &text, const TemplateFont &font, double widthMm,
     const QFontMetricsF metrics(qFontOf(font), &device);
     const QRectF bounds = metrics.boundingRect(QRectF(0, 0, mmToPx(widthMm), 1e7), alignment | Qt::TextWordWrap, text);
     return pxToMm(bounds.height()) + 0.5;
+}
+
+// The narrowest character and the lowest line a text can have, in ems of its font: generous, so
+// that a text that fits its frame is never cut (the narrowest real advances are about 0.25 em,
+// real lines above 1 em).
+constexpr double kNarrowestAdvanceEm = 0.1;
+constexpr double kLowestLineEm = 0.5;
+
+// The ranges of `count` pieces kept when `keep` of them can show at the start, in the middle (as
+// many dropped before as after, so a centred block stays where it was) or at the end.
+struct ShownAt {
+    bool start = false, middle = false, end = false;
+};
+QList<std::pair<qsizetype, qsizetype>> keptRanges(qsizetype count, qsizetype keep, ShownAt at)
+{
+    if (count <= keep)
+        return {{0, count}};
+    QList<std::pair<qsizetype, qsizetype>> ranges;
+    if (at.start)
+        ranges.append({0, keep});
+    if (at.middle) {
+        const qsizetype dropped = qMax<qsizetype>(0, (count - keep) / 2 - 1);
+        ranges.append({dropped, count - dropped});
+    }
+    if (at.end)
+        ranges.append({count - keep, count});
+    std::sort(ranges.begin(), ranges.end());
+    QList<std::pair<qsizetype, qsizetype>> merged;
+    for (const auto &range : ranges) {
+        if (!merged.isEmpty() && range.first <= merged.last().second)
+            merged.last().second = qMax(merged.last().second, range.second);
+        else
+            merged.append(range);
+    }
+    return merged;
+}
+
+// The characters of a line kept where it may show; a cut never splits a surrogate pair.
+void appendKept(QString &out, QStringView line, qsizetype keep, ShownAt at)
+{
+    for (auto [from, to] : keptRanges(line.size(), keep, at)) {
+        if (from > 0 && line[from].isLowSurrogate())
+            --from;
+        if (to < line.size() && line[to].isLowSurrogate())
+            ++to;
+        out += line.mid(from, to - from);
+    }
+}
+
+bool hasRightToLeft(QStringView line)
+{
+    for (const QChar c : line) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
 class LayoutContext : public ExpressionContext {
@@ -124,9 +196,32 @@ private:
     const ReportEnvironment &m_environment;
 };
 
+// What a run may still spend; one for both passes of a layout.
+class RunBudget {
+public:
+    explicit RunBudget(qint64 cost) : m_costLeft(cost) {}
+
+    qsizetype textLeft = kMaxReportText;
+
+    void spend(qint64 units)
+    {
+        if (units > m_costLeft)
+            throw TemplateError(QStringLiteral("报表的页面内容过多（文本、对象、图片和页数超过一次能生成的上限），"
+                                               "不能生成。请检查报表格式中对象的文本、数量、图片和每页行数"));
+        m_costLeft -= units;
+    }
+
+private:
+    qint64 m_costLeft;
+};
+
+constexpr double kA4Area = 210.0 * 297.0;
+
 class Layout {
 public:
-    Layout(const ReportTemplate &report, LayoutContext &context) : m_report(report), m_context(context)
+    // counting: the first pass, which finds how many pages there are and needs only heights.
+    Layout(const ReportTemplate &report, LayoutContext &context, RunBudget &budget, bool counting)
+        : m_report(report), m_context(context), m_budget(budget), m_counting(counting)
     {
         const QSizeF size = report.page.size();
         m_result.pageSize = size;
@@ -137,6 +232,8 @@ public:
         for (const TemplateBand &band : report.bands)
             if (band.kind == TemplateBand::Kind::PageFooter)
                 m_footerHeight += band.height;
+        m_pageCost =
+            qMax<qint64>(ReportCost::kItem, qint64(size.width() * size.height() / kA4Area * ReportCost::kA4Page));
     }
 
     PreparedReport run()
@@ -156,6 +253,14 @@ public:
     }
 
 private:
+    // A band filled for one row: how much each growing text grows, with its text, and the height.
+    struct Filled {
+        QList<double> growth;
+        QList<QString> texts; // growing texts as worked out, empty for the others
+        QList<std::optional<ShownNumber>> numbers;
+        double height = 0;
+    };
+
     QList<TemplateBand> bandsOf(TemplateBand::Kind kind) const
     {
         QList<TemplateBand> bands;
@@ -167,6 +272,8 @@ private:
 
     void startPage()
     {
+        // The counting pass keeps no items: it pays only for its own work.
+        m_budget.spend(m_counting ? 1 : m_pageCost);
         m_result.pages.append(PreparedPage{});
         m_context.page = int(m_result.pages.size());
         m_y = m_top;
@@ -180,7 +287,7 @@ private:
     {
         double y = m_bottom - m_footerHeight;
         for (const TemplateBand &band : bandsOf(TemplateBand::Kind::PageFooter)) {
-            put(band, y, m_left, false);
+            put(band, fill(band, false), y, m_left, false);
             y += band.height;
         }
     }
@@ -197,11 +304,11 @@ private:
     // Places a band at the current height, on a new page when it does not fit.
     void place(const TemplateBand &band, bool empty, double x = -1)
     {
-        const double height = heightOf(band, empty);
-        if (m_y + height > m_bottom - m_footerHeight + 1e-6 && m_y > m_top + 1e-6)
+        const Filled filled = fill(band, empty);
+        if (m_y + filled.height > m_bottom - m_footerHeight + 1e-6 && m_y > m_top + 1e-6)
             newPage(m_inDetails);
-        put(band, m_y, x < 0 ? m_left : x, empty);
-        m_y += height;
+        put(band, filled, m_y, x < 0 ? m_left : x, empty);
+        m_y += filled.height;
     }
 
     void details(const TemplateBand &band)
@@ -223,15 +330,18 @@ private:
         const int across = qMax(1, band.columns);
         const double columnWidth = m_width / across;
         int onPage = 0;
+        QList<Filled> filled;
         for (int first = 0; first < padded; first += across) {
             if (band.rowsPerPage > 0 && onPage == band.rowsPerPage) {
                 newPage(true);
                 onPage = 0;
             }
             double height = 0;
+            filled.clear();
             for (int i = first; i < qMin(first + across, padded); ++i) {
                 setRow(i, rows);
-                height = qMax(height, heightOf(band, i >= rows));
+                filled << fill(band, i >= rows);
+                height = qMax(height, filled.last().height);
             }
             if (m_y + height > m_bottom - m_footerHeight + 1e-6 && m_y > m_top + 1e-6) {
                 newPage(true);
@@ -239,7 +349,7 @@ private:
             }
             for (int i = first; i < qMin(first + across, padded); ++i) {
                 setRow(i, rows);
-                put(band, m_y, m_left + (i - first) * columnWidth, i >= rows);
+                put(band, filled[i - first], m_y, m_left + (i - first) * columnWidth, i >= rows);
             }
             m_y += height;
             ++onPage;
@@ -264,14 +374,14 @@ private:
         }
     }
     // Every text worked out counts against the report's bound, the ones measured as well as the
-    // ones kept: both take the time.
+    // ones kept, in both passes: all take the time.
     QString expand(const TemplateObject &object, std::optional<ShownNumber> *shownNumber = nullptr) const
     {
-        const bool reportBound = m_textLeft < kMaxExpandedText;
+        const bool reportBound = m_budget.textLeft < kMaxExpandedText;
         try {
             QString text = expandText(object.text, m_context, object.format, shownNumber,
-                                      reportBound ? m_textLeft : kMaxExpandedText);
-            m_textLeft -= text.size();
+                                      reportBound ? m_budget.textLeft : kMaxExpandedText);
+            m_budget.textLeft -= text.size();
             return text;
         } catch (const ExpandedTextTooLong &) {
             if (reportBound)
@@ -286,18 +396,34 @@ private:
         }
     }
 
-    // How much each growing text object of the band grows for the current row (0 for the others).
-    QList<double> growthOf(const TemplateBand &band, bool empty) const
+    // The band for the current row: each growing text worked out and measured as far as a frame
+    // of the printable page's height shows it, so it grows to the page at most.
+    Filled fill(const TemplateBand &band, bool empty) const
     {
-        QList<double> growth(band.objects.size(), 0.0);
-        if (empty)
-            return growth;
+        Filled filled;
+        filled.growth.resize(band.objects.size(), 0.0);
+        filled.texts.resize(band.objects.size());
+        filled.numbers.resize(band.objects.size());
+        if (!empty) {
+            const double pageHeight = qMax(0.0, m_bottom - m_top);
+            for (int i = 0; i < band.objects.size(); ++i) {
+                const TemplateObject &o = band.objects[i];
+                if (o.kind != TemplateObject::Kind::Text || !o.canGrow)
+                    continue;
+                filled.texts[i] = expand(o, &filled.numbers[i]);
+                const QString measured =
+                    textShownIn(filled.texts[i], o.font, QSizeF(o.rect.width(), pageHeight), Qt::AlignTop, true);
+                m_budget.spend(measured.size() * ReportCost::kMeasuredChar);
+                const double height = qMin(pageHeight, textHeight(measured, o.font, o.rect.width(), o.alignment));
+                filled.growth[i] = qMax(0.0, height - o.rect.height());
+            }
+        }
+        filled.height = band.height;
         for (int i = 0; i < band.objects.size(); ++i) {
             const TemplateObject &o = band.objects[i];
-            if (o.kind == TemplateObject::Kind::Text && o.canGrow)
-                growth[i] = qMax(0.0, textHeight(expand(o), o.font, o.rect.width(), o.alignment) - o.rect.height());
+            filled.height = qMax(filled.height, o.rect.bottom() + shiftOf(band, filled.growth, o) + filled.growth[i]);
         }
-        return growth;
+        return filled;
     }
     // Objects below a grown one move down by its growth.
     static double shiftOf(const TemplateBand &band, const QList<double> &growth, const TemplateObject &object)
@@ -309,58 +435,79 @@ private:
         return shift;
     }
 
-    double heightOf(const TemplateBand &band, bool empty) const
+    void put(const TemplateBand &band, const Filled &filled, double y, double x, bool empty)
     {
-        double height = band.height;
-        const QList<double> growth = growthOf(band, empty);
-        for (int i = 0; i < band.objects.size(); ++i) {
-            const TemplateObject &o = band.objects[i];
-            height = qMax(height, o.rect.bottom() + shiftOf(band, growth, o) + growth[i]);
+        if (m_counting) {
+            m_budget.spend(band.objects.size());
+            return;
         }
-        return height;
-    }
-
-    void put(const TemplateBand &band, double y, double x, bool empty)
-    {
         PreparedPage &page = m_result.pages.last();
-        const double height = heightOf(band, empty);
-        const QList<double> growth = growthOf(band, empty);
         for (int i = 0; i < band.objects.size(); ++i) {
             const TemplateObject &o = band.objects[i];
-            PageItem item = PageItem::of(o, QPointF(x, y + shiftOf(band, growth, o)));
-            item.rect.setHeight(o.rect.height() + growth[i]);
-            item.text.clear();
+            PageItem item = PageItem::of(o, QPointF(x, y + shiftOf(band, filled.growth, o)), false);
+            item.rect.setHeight(o.rect.height() + filled.growth[i]);
+            qint64 cost = ReportCost::kItem;
             if (o.kind == TemplateObject::Kind::Text) {
-                if (!empty)
-                    item.text = expand(o, &item.number);
                 // Frames that reach the band's foot reach its grown foot too.
                 if (std::abs(o.rect.bottom() - band.height) < 0.01)
-                    item.rect.setBottom(y + height);
+                    item.rect.setBottom(y + filled.height);
+                if (!empty) {
+                    QString text = o.canGrow ? filled.texts[i] : expand(o, &item.number);
+                    if (o.canGrow)
+                        item.number = filled.numbers[i];
+                    item.text = textShownIn(text, o.font, item.rect.size(), o.alignment, o.wordWrap);
+                    cost += item.text.size() * ReportCost::kShownChar;
+                }
             } else if (o.kind == TemplateObject::Kind::Barcode) {
                 if (empty)
                     continue;
                 item.text = expand(o);
+                cost += ReportCost::kBarcode + item.text.size() * ReportCost::kShownChar;
+            } else if (o.kind == TemplateObject::Kind::Picture) {
+                cost += picturePixels(o) / ReportCost::kPixelsPerUnit;
             }
+            m_budget.spend(cost);
             page.items << item;
         }
     }
 
+    // The pixels a picture decodes to, read from its header.
+    qint64 picturePixels(const TemplateObject &o)
+    {
+        const auto known = m_pixels.constFind(&o);
+        if (known != m_pixels.cend())
+            return *known;
+        QBuffer buffer;
+        buffer.setData(o.picture);
+        buffer.open(QIODevice::ReadOnly);
+        const QSize size = QImageReader(&buffer).size();
+        const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
+        m_pixels.insert(&o, pixels);
+        return pixels;
+    }
+
     const ReportTemplate &m_report;
     LayoutContext &m_context;
+    RunBudget &m_budget;
+    const bool m_counting;
     PreparedReport m_result;
     double m_left = 0, m_top = 0, m_width = 0, m_bottom = 0, m_footerHeight = 0, m_y = 0;
+    qint64 m_pageCost = 0;
     bool m_inDetails = false;
-    mutable qsizetype m_textLeft = kMaxReportText;
+    QHash<const TemplateObject *, qint64> m_pixels;
 };
 
 } // namespace
 
-PageItem PageItem::of(const TemplateObject &o, QPointF origin)
+PageItem PageItem::of(const TemplateObject &o, QPointF origin, bool withText)
 {
     PageItem item;
     item.kind = o.kind;
     item.rect = o.rect.translated(origin);
-    item.text = o.text;
+    if (withText)
+        item.text = o.kind == TemplateObject::Kind::Text
+                        ? textShownIn(o.text, o.font, o.rect.size(), o.alignment, o.wordWrap)
+                        : o.text;
     item.font = o.font;
     item.alignment = o.alignment;
     item.wordWrap = o.wordWrap;
@@ -400,12 +547,68 @@ ReportEnvironment ReportEnvironment::standard()
     return environment;
 }
 
+QString textShownIn(const QString &text, const TemplateFont &font, QSizeF frame, int alignment, bool wordWrap)
+{
+    const double em = font.pointSize * 25.4 / 72;
+    if (!(em > 0))
+        return text;
+    const qsizetype perLine = qsizetype(std::min(1e6, std::abs(frame.width()) / (kNarrowestAdvanceEm * em))) + 2;
+    const qsizetype lines = qsizetype(std::min(1e6, std::abs(frame.height()) / (kLowestLineEm * em))) + 2;
+    if (text.size() <= perLine * lines)
+        return text;
+
+    const int horizontal = alignment & Qt::AlignHorizontal_Mask;
+    const int vertical = alignment & Qt::AlignVertical_Mask;
+    const ShownAt across{(horizontal & (Qt::AlignLeft | Qt::AlignJustify)) ||
+                             !(horizontal & (Qt::AlignRight | Qt::AlignHCenter)),
+                         bool(horizontal & Qt::AlignHCenter), bool(horizontal & Qt::AlignRight)};
+    const ShownAt down{(vertical & (Qt::AlignTop | Qt::AlignBaseline)) ||
+                           !(vertical & (Qt::AlignBottom | Qt::AlignVCenter)),
+                       bool(vertical & Qt::AlignVCenter), bool(vertical & Qt::AlignBottom)};
+
+    // The text's lines, each with the break that ends it.
+    QList<std::pair<qsizetype, qsizetype>> spans; // start, length without its break
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isLineBreak(text[i])) {
+            spans.append({start, i - start});
+            start = i + 1;
+        }
+    spans.append({start, text.size() - start});
+
+    // A wrapped paragraph shows as many lines as the frame holds, from where its alignment puts it;
+    // a line that is not wrapped shows its characters from where its alignment puts it (both ends
+    // when right-to-left text may turn it round).
+    QString shown;
+    qsizetype previousEnd = -1;
+    for (const auto &[from, to] : keptRanges(spans.size(), lines, down)) {
+        for (qsizetype l = from; l < to; ++l) {
+            const auto [at, length] = spans[l];
+            if (previousEnd >= 0)
+                shown += l == previousEnd ? text[spans[l - 1].first + spans[l - 1].second] : QChar(u'\n');
+            const QStringView line = QStringView(text).mid(at, length);
+            if (wordWrap) {
+                appendKept(shown, line, perLine * lines, down);
+            } else {
+                ShownAt where = across;
+                if (line.size() > perLine && hasRightToLeft(line))
+                    where.start = where.end = true;
+                appendKept(shown, line, perLine, where);
+            }
+            previousEnd = l + 1;
+        }
+    }
+    return shown;
+}
+
 PreparedReport layoutReport(const ReportTemplate &report, const ReportData &data, const ReportEnvironment &environment)
 {
-    // The first pass counts the pages for TotalPages#, the second lays them out with it.
+    // The first pass counts the pages for TotalPages#, the second lays them out with it; both
+    // spend from the run's one budget.
+    RunBudget budget(ReportCost::kBase + ReportCost::kPerRow * data.detail.rowCount());
     LayoutContext counting(data, environment);
-    const int pages = int(Layout(report, counting).run().pages.size());
+    const int pages = int(Layout(report, counting, budget, true).run().pages.size());
     LayoutContext context(data, environment);
     context.pages = pages;
-    return Layout(report, context).run();
+    return Layout(report, context, budget, false).run();
 }

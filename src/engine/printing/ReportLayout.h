@@ -33,8 +33,8 @@ struct PageItem {
     bool barcodeText = true;
 
     // The object as drawn with its band's top left corner at origin (millimetres on the page),
-    // its text as written.
-    static PageItem of(const TemplateObject &object, QPointF origin);
+    // with its text as written (as far as its frame shows it) or none.
+    static PageItem of(const TemplateObject &object, QPointF origin, bool withText = true);
 };
 
 struct PreparedPage {
@@ -60,16 +60,45 @@ struct ReportEnvironment {
     static ReportEnvironment standard();
 };
 
-// The characters of text one layout of a report may work out, all its objects' texts together
-// (a printed document holds a few hundred thousand): a template repeating a long format over
-// many small objects must not take gigabytes.
+// The characters of text one run of a report may work out, all its objects' texts in both passes
+// of its layout together (a printed document holds a few hundred thousand): a template repeating
+// a long format over many small objects must not take gigabytes.
 inline constexpr qsizetype kMaxReportText = 16 * 1024 * 1024;
+
+// What laying a report out, painting its pages and exporting them may cost, in units of about a
+// microsecond of the slowest work of each kind (measured in Release, see bench/print_bench's
+// CostOfTheWorstReports): what its pages show, not what its texts hold. A report of many data rows
+// legitimately shows more, so the bound grows with the rows.
+namespace ReportCost {
+inline constexpr qint64 kBase = 1200000;
+inline constexpr qint64 kPerRow = 2000;
+// Each thing shown, painted on the screen and into the PDF and the JPEG images and written to the
+// three table exports: a character (as if each were a font run of its own), a character of a
+// growing text measured, an object placed (its frame lines), a barcode besides its data, a picture
+// by its pixels, a page of A4's area by its area (rasterised and compressed as a JPEG).
+inline constexpr qint64 kShownChar = 4;
+inline constexpr qint64 kMeasuredChar = 1;
+inline constexpr qint64 kItem = 40;
+inline constexpr qint64 kBarcode = 2000;
+inline constexpr qint64 kPixelsPerUnit = 16;
+inline constexpr qint64 kA4Page = 40000;
+} // namespace ReportCost
+
+// What a text object shows of a text in a frame of that size (millimetres): the text itself when
+// it could fit, else only the lines, and the part of each line, that can reach the frame (at its
+// start, middle or end as the alignment places it); the rest is cut where it leaves the frame.
+// Painting clips a text to its frame, so what shows stays as it was. The bound takes no character
+// narrower than a tenth of the font's size and no line lower than half of it, so a text that fits
+// is never cut.
+QString textShownIn(const QString &text, const TemplateFont &font, QSizeF frame, int alignment, bool wordWrap);
 
 // Lays the template out on the data: title and page header, the master band on the current
 // master row, column headers on every page, the detail band once per "从表" row (padded with
 // empty rows up to its pad-to value, at most its rows a page, its columns across), the summary,
 // and the page footer at the foot of every page. Throws TemplateError naming the object and the
 // expression that failed, for a pad-to value over 10,000 rows, for an object's text longer than
-// kMaxExpandedText and for more than kMaxReportText characters of text in all.
+// kMaxExpandedText, for more than kMaxReportText characters of text in all and for pages that
+// would cost more than ReportCost::kBase + kPerRow a detail row. Each text keeps what its
+// frame shows (textShownIn); a growing text grows to the printable height of the page at most.
 PreparedReport layoutReport(const ReportTemplate &report, const ReportData &data,
                             const ReportEnvironment &environment = ReportEnvironment::standard());

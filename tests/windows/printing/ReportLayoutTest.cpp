@@ -318,8 +318,16 @@ TEST(TemplateXml, HostileTemplatesAreRefusedWithTheirReason)
     } catch (const TemplateError &e) {
         EXPECT_TRUE(e.message().contains(q("超过 10000 行"))) << e.message().toStdString();
     }
+    padded.bands[2].padTo = QStringLiteral("SumRow * 10");
+    EXPECT_EQ(layoutReport(padded, rows(1), plainEnvironment()).pages.size(), 10); // 11 rows a page
+    // Within the padding's bound, but 910 pages of one line are more than a run paints.
     padded.bands[2].padTo = QStringLiteral("SumRow * 1000");
-    EXPECT_EQ(layoutReport(padded, rows(1), plainEnvironment()).pages.size(), 910); // 11 rows a page
+    try {
+        layoutReport(padded, rows(1), plainEnvironment());
+        ADD_FAILURE() << "laid out";
+    } catch (const TemplateError &e) {
+        EXPECT_TRUE(e.message().contains(q("报表的页面内容过多"))) << e.message().toStdString();
+    }
 }
 
 TEST(ReportRenderer, TheDefaultDeliveryTemplatePrintsItsDocumentToPdf)
