@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <vector>
 
 struct ReportExpression::Node {
@@ -896,6 +897,8 @@ QString expandText(const QString &textWithParts, const ExpressionContext &contex
     int expressions = 0;
     bool blankLiterals = true;
     ReportValue last;
+    constexpr std::size_t kShownKept = 8;
+    std::vector<std::pair<ReportValue, QString>> shown;
     const auto append = [&](const QString &piece) {
         if (piece.size() > maxLength - result.size())
             throw ExpandedTextTooLong(QStringLiteral("文本超过 %1 个字符").arg(maxLength));
@@ -908,12 +911,27 @@ QString expandText(const QString &textWithParts, const ExpressionContext &contex
             continue;
         }
         const ReportValue value = part.expression->evaluate(context);
-        if (!format.isEmpty() && value.type() == ReportValue::Type::Number && !datePattern)
-            append(value.toDecimal()->format(format)); // NOLINT(bugprone-unchecked-optional-access): a Number
-        else if (!format.isEmpty() && value.type() == ReportValue::Type::DateTime && datePattern)
-            append(value.toDateTime().toString(format));
-        else
+        const bool formatted = !format.isEmpty() && ((value.type() == ReportValue::Type::Number && !datePattern) ||
+                                                     (value.type() == ReportValue::Type::DateTime && datePattern));
+        if (formatted) {
+            // A text repeats its few values: each is formatted once (a long pattern is slow).
+            const auto known =
+                std::find_if(shown.begin(), shown.end(), [&](const auto &s) { return s.first == value; });
+            if (known != shown.end()) {
+                append(known->second);
+            } else {
+                QString text =
+                    datePattern
+                        ? value.toDateTime().toString(format)
+                        : value.toDecimal()->format(format); // NOLINT(bugprone-unchecked-optional-access): a Number
+                append(text);
+                if (shown.size() == kShownKept)
+                    shown.erase(shown.begin());
+                shown.emplace_back(value, std::move(text));
+            }
+        } else {
             append(value.toText());
+        }
         ++expressions;
         last = value;
     }
