@@ -264,18 +264,21 @@ void writeRtf(const PreparedReport &report, const QString &file)
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail(QStringLiteral("无法写入文件：") + file);
     // Rows of text with a tab between columns, a blank cell as an empty field; every character
-    // beyond ASCII as its Unicode escape.
-    const auto escape = [](const QString &text) {
-        QString rtf;
+    // beyond ASCII as its Unicode escape, written straight into the bytes.
+    const auto escape = [](QByteArray &rtf, const QString &text) {
         for (const QChar c : text) {
-            if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
-                rtf += QLatin1Char('\\') + QString(c);
-            else if (c.unicode() < 128)
-                rtf += c;
-            else
-                rtf += QStringLiteral("\\u%1?").arg(qint16(c.unicode()));
+            const char16_t u = c.unicode();
+            if (u == u'\\' || u == u'{' || u == u'}') {
+                rtf += '\\';
+                rtf += char(u);
+            } else if (u < 128) {
+                rtf += char(u);
+            } else {
+                rtf += "\\u";
+                rtf += QByteArray::number(qint16(u));
+                rtf += '?';
+            }
         }
-        return rtf;
     };
     QByteArray rtf = "{\\rtf1\\ansi\\deff0\n";
     int columns = 0;
@@ -284,10 +287,15 @@ void writeRtf(const PreparedReport &report, const QString &file)
         if (p > 0)
             rtf += "\\page\n";
         for (const SheetRow &row : pages[p]) {
-            QStringList cells = rowTexts(row, columns);
-            for (QString &cell : cells)
-                cell = escape(cell);
-            rtf += cells.join(QStringLiteral("\\tab ")).toLatin1() + "\\par\n";
+            int column = 0;
+            for (const auto &[at, cell] : row) {
+                for (; column < at; ++column)
+                    rtf += "\\tab ";
+                escape(rtf, cell.text);
+            }
+            for (; column < columns - 1; ++column)
+                rtf += "\\tab ";
+            rtf += "\\par\n";
         }
     }
     rtf += "}\n";
