@@ -1,15 +1,25 @@
 // Times the report engine: a 200-line delivery laid out and its first page painted for the
-// preview, and a 10,000-row report laid out. No database: the rows are made here.
+// preview, a 10,000-row report laid out, and the costliest reports a template can make laid out,
+// painted and exported whole. No database: the rows are made here.
 #include "engine/printing/ReportLayout.h"
 #include "engine/printing/ReportRenderer.h"
 #include "engine/printing/ReportTemplate.h"
 #include "engine/printing/ReportValue.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDate>
 #include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <stdexcept>
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -23,7 +33,7 @@ ReportEnvironment environment()
     return e;
 }
 
-ReportData delivery(int lines)
+ReportData delivery(int lines, int nameLength = 0)
 {
     ReportData data;
     data.master = DataSet({QStringLiteral("BILLCODE"), QStringLiteral("CUSNAME"), QStringLiteral("CUSADDR"),
@@ -38,7 +48,8 @@ ReportData delivery(int lines)
                            QStringLiteral("SPDW"), QStringLiteral("SPQTY"), QStringLiteral("JKPRICE"),
                            QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE")});
     for (int i = 0; i < lines; ++i)
-        data.detail.appendRow({QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(i),
+        data.detail.appendRow({QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')),
+                               nameLength > 0 ? QString(nameLength, QChar(u'货')) : QStringLiteral("商品%1").arg(i),
                                QString(), QStringLiteral("个"), 2.0, 3.5, 7.0, QString()});
     return data;
 }
@@ -123,11 +134,187 @@ void RefuseRunawayTemplateText(benchmark::State &state)
     }
 }
 
+// Lays the report out, paints every page as the preview does and writes every export.
+void runWhole(const ReportTemplate &report, const ReportData &data, const ReportEnvironment &env, const QString &dir)
+{
+    const PreparedReport prepared = layoutReport(report, data, env);
+    for (int i = 0; i < prepared.pages.size(); ++i)
+        benchmark::DoNotOptimize(ReportRenderer::pageImage(prepared, i, 96));
+    ReportRenderer::writePdf(prepared, dir + QStringLiteral("/report.pdf"));
+    ReportRenderer::writeJpeg(prepared, dir + QStringLiteral("/report.jpg"));
+    ReportRenderer::writeRtf(prepared, dir + QStringLiteral("/report.rtf"));
+    ReportRenderer::writeHtml(prepared, dir + QStringLiteral("/report.html"));
+    ReportRenderer::writeXls(prepared, dir + QStringLiteral("/report.xls"));
+}
+
+ReportTemplate corpusTemplate(const char *name)
+{
+    QFile file(QStringLiteral(VELMO_FUZZ_CORPUS "/template/") + QLatin1String(name));
+    file.open(QIODevice::ReadOnly);
+    return TemplateXml::read(file.readAll());
+}
+
+// The run's bound on a 30-line document, less a tenth, less a page: what a made-up template spends.
+constexpr qint64 kSpent = (ReportCost::kBase + 30 * ReportCost::kPerRow) * 9 / 10 - ReportCost::kA4Page;
+
+TemplateBand bandOf(TemplateBand::Kind kind, double height)
+{
+    TemplateBand band;
+    band.kind = kind;
+    band.height = height;
+    if (kind == TemplateBand::Kind::Detail)
+        band.dataset = QStringLiteral("从表");
+    return band;
+}
+
+// Title objects of 190 x 20 mm at 9 points, each as full as its frame shows of the text repeated.
+ReportTemplate fullFrames(const QString &repeated)
+{
+    const qint64 perObject = 600 * 14; // characters a line, lines
+    ReportTemplate report;
+    TemplateBand title = bandOf(TemplateBand::Kind::Title, 260);
+    const qint64 count = kSpent / (ReportCost::kItem + perObject * ReportCost::kShownChar);
+    for (qint64 i = 0; i < count; ++i) {
+        TemplateObject o;
+        o.name = QStringLiteral("t%1").arg(i);
+        o.rect = {0, double(i % 12) * 20, 190, 20};
+        QString line = repeated.repeated(600 / repeated.size() + 1).left(600);
+        o.text = (line + u'\n').repeated(14).chopped(1);
+        title.objects << o;
+    }
+    report.bands << title;
+    return report;
+}
+
+// A noise picture of that many pixels a side, as PNG bytes.
+QByteArray noisePng(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y, random.generate());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+ReportTemplate worstOfKind(int kind)
+{
+    switch (kind) {
+    case 0:
+        return corpusTemplate("detail-8-date-texts-latin-and-chinese-inside-the-text-bounds.fr3");
+    case 1:
+        return corpusTemplate("title-16-plain-texts-of-63000-characters.fr3");
+    case 2:
+        return corpusTemplate("detail-8-growing-texts-of-140-names.fr3");
+    case 3:
+        return fullFrames(QStringLiteral("a商"));
+    case 4:
+        return fullFrames(QStringLiteral("ab1 "));
+    default:
+        break;
+    }
+    ReportTemplate report;
+    if (kind == 5) { // framed cells on every row
+        TemplateBand detail = bandOf(TemplateBand::Kind::Detail, 6);
+        const qint64 count = kSpent / 30 / (ReportCost::kItem + 6 * ReportCost::kShownChar);
+        for (qint64 i = 0; i < count; ++i) {
+            TemplateObject o;
+            o.rect = {double(i % 19) * 10, 0, 10, 6};
+            o.text = QStringLiteral("[SPCODE]");
+            o.frame = FrameAll;
+            detail.objects << o;
+        }
+        report.bands << detail;
+    } else if (kind == 6) { // barcodes of 80 characters on every row
+        TemplateBand detail = bandOf(TemplateBand::Kind::Detail, 20);
+        const qint64 count = kSpent / 30 / (ReportCost::kItem + ReportCost::kBarcode + 80 * ReportCost::kShownChar);
+        for (qint64 i = 0; i < count; ++i) {
+            TemplateObject o;
+            o.kind = TemplateObject::Kind::Barcode;
+            o.rect = {double(i % 4) * 47, 0, 45, 18};
+            o.text = QStringLiteral("[SPCODE]").repeated(13) + QStringLiteral("ABCDEFGHIJKLMNO");
+            o.barcodeType = QStringLiteral("CODE128");
+            detail.objects << o;
+        }
+        report.bands << detail;
+    } else if (kind == 7) { // pictures of noise
+        TemplateBand title = bandOf(TemplateBand::Kind::Title, 260);
+        const int side = 700;
+        const QByteArray png = noisePng(side);
+        const qint64 count = kSpent / (ReportCost::kItem + qint64(side) * side / ReportCost::kPixelsPerUnit);
+        for (qint64 i = 0; i < count; ++i) {
+            TemplateObject o;
+            o.kind = TemplateObject::Kind::Picture;
+            o.rect = {double(i % 3) * 60, double(i / 3) * 40, 60, 40};
+            o.picture = png;
+            title.objects << o;
+        }
+        report.bands << title;
+    } else if (kind == 8) { // a page a row
+        TemplateBand detail = bandOf(TemplateBand::Kind::Detail, 6);
+        detail.rowsPerPage = 1;
+        TemplateObject o;
+        o.text = QStringLiteral("[SPCODE]");
+        detail.objects << o;
+        report.bands << detail;
+        const double area = double(kSpent) / 31 / ReportCost::kA4Page * 210 * 297;
+        report.page.paper = {std::sqrt(area), std::sqrt(area)};
+    } else { // one page as large as the bound allows
+        TemplateBand title = bandOf(TemplateBand::Kind::Title, 10);
+        TemplateObject o;
+        o.text = QStringLiteral("[BILLCODE]");
+        title.objects << o;
+        report.bands << title;
+        const double area = double(kSpent + ReportCost::kA4Page) / ReportCost::kA4Page * 210 * 297;
+        report.page.paper = {std::sqrt(area), std::sqrt(area)};
+    }
+    return report;
+}
+
+// The costliest reports laid out on a 30-line delivery of 40-character names, every page painted
+// as the preview paints it, and written to PDF, JPEG, RTF, HTML and the spreadsheet: arg 0 the
+// fuzz corpus's 8 date texts alternating Latin and Chinese, 1 its 1 MB of plain texts, 2 its
+// texts growing with 140 names each; then made-up templates that spend nine tenths of the run's
+// bound on one kind of thing each: 3 characters alternating Latin and Chinese, 4 plain
+// characters, 5 framed cells, 6 barcodes, 7 noise pictures, 8 pages, 9 the area of one page.
+// A template refused for its cost shows as skipped ("refused").
+void CostOfTheWorstReports(benchmark::State &state)
+{
+    const ReportTemplate report = worstOfKind(int(state.range(0)));
+    const ReportData data = delivery(30, 40);
+    const ReportEnvironment env = environment();
+    const QTemporaryDir dir;
+    for (auto _ : state) {
+        try {
+            runWhole(report, data, env, dir.path());
+        } catch (const TemplateError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            state.SkipWithError("refused");
+            break;
+        } catch (const std::runtime_error &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            state.SkipWithError("an export failed");
+            break;
+        }
+    }
+}
+
 BENCHMARK(PreviewDelivery200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(PrepareReport10000Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(RefuseRunawayTemplateText)
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+
+BENCHMARK(CostOfTheWorstReports)
+    ->DenseRange(0, 9)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
