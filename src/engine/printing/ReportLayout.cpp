@@ -56,8 +56,8 @@ double textHeight(const QString &text, const TemplateFont &font, double widthMm,
 constexpr double kNarrowestAdvanceEm = 0.1;
 constexpr double kLowestLineEm = 0.5;
 
-// The ranges of `count` pieces kept when `keep` of them can show at the start, in the middle (as
-// many dropped before as after, so a centred block stays where it was) or at the end.
+// The ranges of `count` characters kept when `keep` of them can show at the start, in the middle
+// (as many dropped before as after, so a centred line stays where it was) or at the end.
 struct ShownAt {
     bool start = false, middle = false, end = false;
 };
@@ -558,45 +558,33 @@ QString textShownIn(const QString &text, const TemplateFont &font, QSizeF frame,
         return text;
 
     const int horizontal = alignment & Qt::AlignHorizontal_Mask;
-    const int vertical = alignment & Qt::AlignVertical_Mask;
     const ShownAt across{(horizontal & (Qt::AlignLeft | Qt::AlignJustify)) ||
                              !(horizontal & (Qt::AlignRight | Qt::AlignHCenter)),
                          bool(horizontal & Qt::AlignHCenter), bool(horizontal & Qt::AlignRight)};
-    const ShownAt down{(vertical & (Qt::AlignTop | Qt::AlignBaseline)) ||
-                           !(vertical & (Qt::AlignBottom | Qt::AlignVCenter)),
-                       bool(vertical & Qt::AlignVCenter), bool(vertical & Qt::AlignBottom)};
 
-    // The text's lines, each with the break that ends it.
-    QList<std::pair<qsizetype, qsizetype>> spans; // start, length without its break
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (isLineBreak(text[i])) {
-            spans.append({start, i - start});
-            start = i + 1;
-        }
-    spans.append({start, text.size() - start});
-
-    // A wrapped paragraph shows as many lines as the frame holds, from where its alignment puts it;
-    // a line that is not wrapped shows its characters from where its alignment puts it (both ends
-    // when right-to-left text may turn it round).
+    // Painting lays out a text's lines only until they fill its frame, then aligns them: whatever
+    // the vertical alignment, what shows is the first lines.
     QString shown;
-    qsizetype previousEnd = -1;
-    for (const auto &[from, to] : keptRanges(spans.size(), lines, down)) {
-        for (qsizetype l = from; l < to; ++l) {
-            const auto [at, length] = spans[l];
-            if (previousEnd >= 0)
-                shown += l == previousEnd ? text[spans[l - 1].first + spans[l - 1].second] : QChar(u'\n');
-            const QStringView line = QStringView(text).mid(at, length);
-            if (wordWrap) {
-                appendKept(shown, line, perLine * lines, down);
-            } else {
-                ShownAt where = across;
-                if (line.size() > perLine && hasRightToLeft(line))
-                    where.start = where.end = true;
-                appendKept(shown, line, perLine, where);
-            }
-            previousEnd = l + 1;
+    qsizetype start = 0;
+    for (qsizetype line = 0; line < lines && start <= text.size(); ++line) {
+        qsizetype end = start;
+        while (end < text.size() && !isLineBreak(text[end]))
+            ++end;
+        const QStringView part = QStringView(text).mid(start, end - start);
+        if (wordWrap) {
+            // A paragraph wraps into lines of at most perLine characters.
+            appendKept(shown, part, perLine * lines, ShownAt{true, false, false});
+        } else {
+            // A line shows from where its alignment puts it (from both ends when right-to-left
+            // text may turn it round).
+            ShownAt where = across;
+            if (part.size() > perLine && hasRightToLeft(part))
+                where.start = where.end = true;
+            appendKept(shown, part, perLine, where);
         }
+        if (end < text.size())
+            shown += text[end];
+        start = end + 1;
     }
     return shown;
 }

@@ -85,11 +85,12 @@ inline constexpr qint64 kA4Page = 40000;
 } // namespace ReportCost
 
 // What a text object shows of a text in a frame of that size (millimetres): the text itself when
-// it could fit, else only the lines, and the part of each line, that can reach the frame (at its
-// start, middle or end as the alignment places it); the rest is cut where it leaves the frame.
-// Painting clips a text to its frame, so what shows stays as it was. The bound takes no character
-// narrower than a tenth of the font's size and no line lower than half of it, so a text that fits
-// is never cut.
+// it could fit, else only its first lines, as many as can reach the frame (painting lays out no
+// more, whatever the vertical alignment), and of each line the part that can reach it (at its
+// start, middle or end as the horizontal alignment places it); the rest is cut where it leaves the
+// frame. Painting clips a text to its frame, so what shows stays as it was. The bound takes no
+// character narrower than a tenth of the font's size and no line lower than half of it, so a text
+// that fits is never cut.
 QString textShownIn(const QString &text, const TemplateFont &font, QSizeF frame, int alignment, bool wordWrap);
 
 // Lays the template out on the data: title and page header, the master band on the current
