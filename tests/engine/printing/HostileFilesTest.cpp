@@ -2,12 +2,15 @@
 // refuse are read again and their reasons checked, so a refusal cannot quietly turn into a read.
 #include "engine/printing/ReportExpression.h"
 #include "engine/printing/ReportLayout.h"
+#include "engine/printing/ReportRenderer.h"
 #include "engine/printing/ReportTemplate.h"
 
 #include "support/XmlEncodings.h"
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -216,5 +219,45 @@ TEST(ReportLayout, TheTextOfAWholeReportIsBoundedHoweverItIsSpreadOverObjects)
             EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
         else
             EXPECT_TRUE(problem.contains(QString::fromUtf8(c.problem))) << problem.toStdString();
+    }
+}
+
+// Templates inside the text bounds that once cost minutes and gigabytes to paint and export: each
+// is refused for its cost, or laid out with its texts cut to their frames and printed whole.
+TEST(HostileFiles, CorpusTemplatesThatCostMuchAreRefusedOrPrintedWhole)
+{
+    const struct {
+        const char *file;
+        const char *problem;
+    } cases[] = {
+        {"template/detail-8-date-texts-latin-and-chinese-inside-the-text-bounds.fr3", ""},
+        {"template/title-16-plain-texts-of-63000-characters.fr3", ""},
+        {"template/detail-8-growing-texts-of-140-names.fr3", "报表的页面内容过多"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const ReportTemplate report = TemplateXml::read(corpusFile(c.file));
+        PreparedReport prepared;
+        try {
+            prepared = layoutReport(report, document(30), ReportEnvironment());
+        } catch (const TemplateError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.problem))) << e.message().toStdString();
+            EXPECT_LT(e.message().size(), 300) << "a message box shows it";
+            continue;
+        }
+        ASSERT_EQ(*c.problem, 0) << "laid out";
+        for (const PreparedPage &page : prepared.pages)
+            for (const PageItem &item : page.items)
+                EXPECT_LT(item.text.size(), 10000) << "cut to its frame";
+        const QTemporaryDir dir;
+        for (int page = 0; page < prepared.pages.size(); ++page)
+            EXPECT_FALSE(ReportRenderer::pageImage(prepared, page, 96).isNull());
+        ReportRenderer::writePdf(prepared, dir.filePath(QStringLiteral("report.pdf")));
+        ReportRenderer::writeJpeg(prepared, dir.filePath(QStringLiteral("report.jpg")));
+        ReportRenderer::writeRtf(prepared, dir.filePath(QStringLiteral("report.rtf")));
+        ReportRenderer::writeHtml(prepared, dir.filePath(QStringLiteral("report.html")));
+        ReportRenderer::writeXls(prepared, dir.filePath(QStringLiteral("report.xls")));
+        for (const char *name : {"report.pdf", "report.rtf", "report.html", "report.xls"})
+            EXPECT_GT(QFileInfo(dir.filePath(QLatin1String(name))).size(), 0) << name;
     }
 }
