@@ -1,10 +1,16 @@
 // The template reader on any bytes. A refusal is a TemplateError; a template it accepts must be
 // one XML document to its end whose version is not newer than ours, hold only numbers a layout
 // can work with, be written and read back, and have expressions that work out or are refused as
-// a run would refuse them (over a document held in memory).
+// a run would refuse them (over a document held in memory). Then it is run as a print runs it on
+// a delivery of 30 lines: laid out (or refused, a TemplateError), every page painted and the PDF
+// written, so a template that is accepted but costs too much shows as a time-out.
 #include "FixedRows.h"
+#include "InputFile.h"
+#include "engine/printing/ReportLayout.h"
+#include "engine/printing/ReportRenderer.h"
 #include "engine/printing/ReportTemplate.h"
 
+#include <QGuiApplication>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -89,6 +95,68 @@ void workOut(const ReportTemplate &report)
     }
 }
 
+// A delivery of 30 lines in the columns FixedRows names, with the company's name and the two
+// functions a print provides.
+const ReportData &delivery()
+{
+    static const ReportData data = [] {
+        ReportData d;
+        d.master = DataSet(
+            {QStringLiteral("BILLCODE"), QStringLiteral("DDATE"), QStringLiteral("RATE"), QStringLiteral("SPCODE")});
+        d.master.appendRow({QStringLiteral("XS.20240301-00001"), QDate(2024, 3, 1), 3, QStringLiteral("M1")});
+        d.detail = DataSet({QStringLiteral("SPCODE"), QStringLiteral("SPQTY"), QStringLiteral("PRICE"),
+                            QStringLiteral("NOTE"), QStringLiteral("DUEDATE")});
+        for (int row = 0; row < 30; ++row)
+            d.detail.appendRow({QStringLiteral("A%1").arg(row + 1),
+                                row % 3 == 1 ? QVariant(QMetaType(QMetaType::Double)) : QVariant(2.5 * (row + 1)),
+                                1234.5, QVariant(), QDateTime(QDate(2024, 3, 1 + row % 28), QTime(8, 30))});
+        return d;
+    }();
+    return data;
+}
+
+const ReportEnvironment &environment()
+{
+    static const ReportEnvironment environment = [] {
+        ReportEnvironment e;
+        e.texts.insert(QStringLiteral("COMPANYNAME"), QStringLiteral("O'Brien [1] \"商行\""));
+        e.smallToBig = [](const ReportValue &amount) {
+            return QStringLiteral("SmallToBig:") + amount.toText().left(40);
+        };
+        e.depotName = [](int id) { return QStringLiteral("GetDepotName:%1").arg(id); };
+        return e;
+    }();
+    return environment;
+}
+
+// Painting needs the program's fonts: one application for the whole run, without a screen.
+void needApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_template";
+    static char *argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv); // NOLINT: lives as long as the process
+    }
+}
+
+void print(const ReportTemplate &report)
+{
+    PreparedReport prepared;
+    try {
+        prepared = layoutReport(report, delivery(), environment());
+    } catch (const TemplateError &) {
+        return;
+    }
+    require(!prepared.pages.isEmpty());
+    // Pages at a low resolution: what it costs to draw them is what the texts and objects cost.
+    for (int page = 0; page < prepared.pages.size(); ++page)
+        ReportRenderer::pageImage(prepared, page, 24);
+    ReportRenderer::writePdf(prepared, inputFolder().filePath(QStringLiteral("report.pdf")));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -106,6 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // What the designer saves, the reader takes back.
         TemplateXml::read(TemplateXml::write(report));
         workOut(report);
+        needApplication();
+        print(report);
     } catch (...) {
         std::abort();
     }
