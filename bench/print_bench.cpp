@@ -231,7 +231,7 @@ ReportTemplate worstOfKind(int kind)
         report.bands << detail;
     } else if (kind == 6) { // barcodes of 80 characters on every row
         TemplateBand detail = bandOf(TemplateBand::Kind::Detail, 20);
-        const qint64 count = kSpent / 30 / (ReportCost::kItem + ReportCost::kBarcode + 80 * ReportCost::kShownChar);
+        const qint64 count = kSpent / 30 / (ReportCost::kItem + ReportCost::kBarcode + 80 * ReportCost::kBarcodeChar);
         for (qint64 i = 0; i < count; ++i) {
             TemplateObject o;
             o.kind = TemplateObject::Kind::Barcode;
@@ -263,6 +263,20 @@ ReportTemplate worstOfKind(int kind)
         report.bands << detail;
         const double area = double(kSpent) / 31 / ReportCost::kA4Page * 210 * 297;
         report.page.paper = {std::sqrt(area), std::sqrt(area)};
+    } else if (kind == 10) { // barcodes whose data is too long to encode, drawn as its text
+        TemplateBand title = bandOf(TemplateBand::Kind::Title, 260);
+        const QString data = QStringLiteral("a商").repeated(4000);
+        const qint64 count =
+            kSpent / (ReportCost::kItem + ReportCost::kBarcode + data.size() * ReportCost::kBarcodeChar);
+        for (qint64 i = 0; i < count; ++i) {
+            TemplateObject o;
+            o.kind = TemplateObject::Kind::Barcode;
+            o.rect = {0, double(i % 6) * 40, 190, 38};
+            o.text = data;
+            o.barcodeType = QStringLiteral("CODE128");
+            title.objects << o;
+        }
+        report.bands << title;
     } else { // one page as large as the bound allows
         TemplateBand title = bandOf(TemplateBand::Kind::Title, 10);
         TemplateObject o;
@@ -280,7 +294,8 @@ ReportTemplate worstOfKind(int kind)
 // fuzz corpus's 8 date texts alternating Latin and Chinese, 1 its 1 MB of plain texts, 2 its
 // texts growing with 140 names each; then made-up templates that spend nine tenths of the run's
 // bound on one kind of thing each: 3 characters alternating Latin and Chinese, 4 plain
-// characters, 5 framed cells, 6 barcodes, 7 noise pictures, 8 pages, 9 the area of one page.
+// characters, 5 framed cells, 6 barcodes, 7 noise pictures, 8 pages, 9 the area of one page, 10
+// barcodes whose data is too long to encode (their boxes show it as text).
 // A template refused for its cost shows as skipped ("refused").
 void CostOfTheWorstReports(benchmark::State &state)
 {
@@ -314,7 +329,7 @@ BENCHMARK(RefuseRunawayTemplateText)
     ->Repetitions(3);
 
 BENCHMARK(CostOfTheWorstReports)
-    ->DenseRange(0, 9)
+    ->DenseRange(0, 10)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

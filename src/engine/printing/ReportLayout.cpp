@@ -462,7 +462,7 @@ private:
                 if (empty)
                     continue;
                 item.text = expand(o);
-                cost += ReportCost::kBarcode + item.text.size() * ReportCost::kShownChar;
+                cost += ReportCost::kBarcode + item.text.size() * ReportCost::kBarcodeChar;
             } else if (o.kind == TemplateObject::Kind::Picture) {
                 cost += picturePixels(o) / ReportCost::kPixelsPerUnit;
             }

@@ -74,12 +74,14 @@ inline constexpr qint64 kBase = 1200000;
 inline constexpr qint64 kPerRow = 2000;
 // Each thing shown, painted on the screen and into the PDF and the JPEG images and written to the
 // three table exports: a character (as if each were a font run of its own), a character of a
-// growing text measured, an object placed (its frame lines), a barcode besides its data, a picture
-// by its pixels, a page of A4's area by its area (rasterised and compressed as a JPEG).
+// growing text measured, an object placed (its frame lines), a barcode and each character of its
+// data (data a barcode cannot encode shows as one line of text scaled into its box, shaped whole),
+// a picture by its pixels, a page of A4's area by its area (rasterised and compressed as a JPEG).
 inline constexpr qint64 kShownChar = 4;
 inline constexpr qint64 kMeasuredChar = 1;
 inline constexpr qint64 kItem = 40;
 inline constexpr qint64 kBarcode = 2000;
+inline constexpr qint64 kBarcodeChar = 40;
 inline constexpr qint64 kPixelsPerUnit = 16;
 inline constexpr qint64 kA4Page = 40000;
 } // namespace ReportCost
