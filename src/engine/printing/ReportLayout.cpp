@@ -259,6 +259,7 @@ private:
         QList<QString> texts; // growing texts as worked out, empty for the others
         QList<std::optional<ShownNumber>> numbers;
         double height = 0;
+        int page = 0; // the page it was worked out on
     };
 
     QList<TemplateBand> bandsOf(TemplateBand::Kind kind) const
@@ -401,6 +402,7 @@ private:
     Filled fill(const TemplateBand &band, bool empty) const
     {
         Filled filled;
+        filled.page = m_context.page;
         filled.growth.resize(band.objects.size(), 0.0);
         filled.texts.resize(band.objects.size());
         filled.numbers.resize(band.objects.size());
@@ -435,12 +437,15 @@ private:
         return shift;
     }
 
-    void put(const TemplateBand &band, const Filled &filled, double y, double x, bool empty)
+    void put(const TemplateBand &band, Filled filled, double y, double x, bool empty)
     {
         if (m_counting) {
             m_budget.spend(band.objects.size());
             return;
         }
+        // A band that went on to a new page works its texts out again: they may show its number.
+        if (filled.page != m_context.page)
+            filled = fill(band, empty);
         PreparedPage &page = m_result.pages.last();
         for (int i = 0; i < band.objects.size(); ++i) {
             const TemplateObject &o = band.objects[i];

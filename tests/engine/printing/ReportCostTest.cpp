@@ -102,10 +102,18 @@ TEST(ReportCost, ATextKeepsWhatItsFrameShowsAndShowsWhatItShowed)
         bool wordWrap;
         Kept kept;
     } cases[] = {
-        {"a text that fits", q("XS.20240315-00001 华东商贸"), {5, 5, 60, 5}, Qt::AlignLeft | Qt::AlignVCenter, false,
+        {"a text that fits",
+         q("XS.20240315-00001 华东商贸"),
+         {5, 5, 60, 5},
+         Qt::AlignLeft | Qt::AlignVCenter,
+         false,
          Whole},
-        {"a text many times its frame, still within what it could show", QStringLiteral("ab商 ").repeated(60),
-         {5, 5, 40, 5}, Qt::AlignLeft | Qt::AlignVCenter, false, Whole},
+        {"a text many times its frame, still within what it could show",
+         QStringLiteral("ab商 ").repeated(60),
+         {5, 5, 40, 5},
+         Qt::AlignLeft | Qt::AlignVCenter,
+         false,
+         Whole},
         {"a long line, left", mixed, {5, 5, 40, 5}, Qt::AlignLeft | Qt::AlignVCenter, false, Start},
         {"a long line, right", mixed, {5, 5, 40, 5}, Qt::AlignRight | Qt::AlignVCenter, false, End},
         {"a long line, centred", wide, {5, 5, 40, 5}, Qt::AlignHCenter | Qt::AlignVCenter, false, Middle},
@@ -115,8 +123,12 @@ TEST(ReportCost, ATextKeepsWhatItsFrameShowsAndShowsWhatItShowed)
         {"many lines, centred", lines, {5, 5, 30, 12}, Qt::AlignHCenter | Qt::AlignVCenter, false, Start},
         {"a wrapped paragraph, top", mixed, {5, 5, 40, 12}, Qt::AlignLeft | Qt::AlignTop, true, Start},
         {"a wrapped paragraph, bottom", mixed, {5, 5, 40, 12}, Qt::AlignRight | Qt::AlignBottom, true, Start},
-        {"long lines, right", (mixed.left(3000) + u'\n').repeated(200), {5, 5, 40, 12}, Qt::AlignRight | Qt::AlignTop,
-         false, Cut},
+        {"long lines, right",
+         (mixed.left(3000) + u'\n').repeated(200),
+         {5, 5, 40, 12},
+         Qt::AlignRight | Qt::AlignTop,
+         false,
+         Cut},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +153,6 @@ TEST(ReportCost, ATextKeepsWhatItsFrameShowsAndShowsWhatItShowed)
         EXPECT_LT(shown.size(), c.text.size() / 10);
         EXPECT_TRUE(painted(shown, c.rect, c.alignment, c.wordWrap) ==
                     painted(c.text, c.rect, c.alignment, c.wordWrap));
-
     }
 }
 
@@ -159,15 +170,15 @@ TEST(ReportCost, TheCostOfAReportIsBoundedForTheWholeRun)
         int lines;
         QString problem;
     } cases[] = {
-        {"one object of 64,000 characters in a small frame", detailTemplate(objects(1, "w=\"40\" h=\"5\"", names)),
-         30, ""},
-        {"one object as large as the page, at 1 point", detailTemplate(objects(1, "w=\"190\" h=\"270\" size=\"1\"", names)),
-         30, tooCostly},
+        {"one object of 64,000 characters in a small frame", detailTemplate(objects(1, "w=\"40\" h=\"5\"", names)), 30,
+         ""},
+        {"one object as large as the page, at 1 point",
+         detailTemplate(objects(1, "w=\"190\" h=\"270\" size=\"1\"", names)), 30, tooCostly},
         {"100 framed objects a line", detailTemplate(objects(100, "frame=\"15\"", QStringLiteral("[SPNAME]"))), 30, ""},
         {"600 framed objects a line", detailTemplate(objects(600, "frame=\"15\"", QStringLiteral("[SPNAME]"))), 30,
          tooCostly},
-        {"a text growing past the page, on one line", detailTemplate(objects(1, "w=\"40\" grow=\"1\" wrap=\"1\"", names)),
-         1, ""},
+        {"a text growing past the page, on one line",
+         detailTemplate(objects(1, "w=\"40\" grow=\"1\" wrap=\"1\"", names)), 1, ""},
         {"a text growing past the page, on 30 lines",
          detailTemplate(objects(1, "w=\"40\" grow=\"1\" wrap=\"1\"", names)), 30, tooCostly},
         // 60,000 characters each, worked out in both passes: 12 million on 20 lines, 18 on 30.
@@ -206,4 +217,15 @@ TEST(ReportCost, AGrowingTextGrowsToThePageAtMost)
     EXPECT_EQ(item.text, textShownIn(whole, item.font, item.rect.size(), item.alignment, true));
     EXPECT_LT(item.text.size(), whole.size());
     EXPECT_TRUE(whole.startsWith(item.text));
+}
+
+// A growing text is worked out once for its row, and again when its band goes on to a new page.
+TEST(ReportCost, AGrowingTextThatGoesOnToANewPageShowsThatPage)
+{
+    const Outcome outcome = run(detailTemplate(objects(1, "w=\"40\" grow=\"1\" wrap=\"1\"", q("第[Page#]页"))), 60);
+    ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+    ASSERT_EQ(outcome.report.pages.size(), 2);
+    for (int page = 0; page < 2; ++page)
+        for (const PageItem &item : outcome.report.pages[page].items)
+            EXPECT_EQ(item.text, QStringLiteral("第%1页").arg(page + 1));
 }
