@@ -207,9 +207,9 @@ ReportTemplate worstOfKind(int kind)
     case 0:
         return corpusTemplate("detail-8-date-texts-latin-and-chinese-inside-the-text-bounds.fr3");
     case 1:
-        return corpusTemplate("title-16-plain-texts-of-63000-characters.fr3");
+        return corpusTemplate("title-16-plain-texts-alternating-latin-and-chinese-of-1-mb.fr3");
     case 2:
-        return corpusTemplate("detail-8-growing-texts-of-140-names.fr3");
+        return corpusTemplate("detail-8-growing-date-texts-latin-and-chinese.fr3");
     case 3:
         return fullFrames(QStringLiteral("a商"));
     case 4:
@@ -291,12 +291,12 @@ ReportTemplate worstOfKind(int kind)
 
 // The costliest reports laid out on a 30-line delivery of 40-character names, every page painted
 // as the preview paints it, and written to PDF, JPEG, RTF, HTML and the spreadsheet: arg 0 the
-// fuzz corpus's 8 date texts alternating Latin and Chinese, 1 its 1 MB of plain texts, 2 its
-// texts growing with 140 names each; then made-up templates that spend nine tenths of the run's
-// bound on one kind of thing each: 3 characters alternating Latin and Chinese, 4 plain
-// characters, 5 framed cells, 6 barcodes, 7 noise pictures, 8 pages, 9 the area of one page, 10
-// barcodes whose data is too long to encode (their boxes show it as text).
-// A template refused for its cost shows as skipped ("refused").
+// fuzz corpus's 8 date texts alternating Latin and Chinese, 1 its 1 MB of plain texts alternating
+// them in lines that are not wrapped, 2 its 8 growing date texts; then made-up templates that
+// spend nine tenths of the run's bound on one kind of thing each: 3 characters alternating Latin
+// and Chinese, 4 plain characters, 5 framed cells, 6 barcodes, 7 noise pictures, 8 pages, 9 the
+// area of one page, 10 barcodes whose data is too long to encode (their boxes show it as text).
+// A template refused for its cost shows as an error ("refused").
 void CostOfTheWorstReports(benchmark::State &state)
 {
     const ReportTemplate report = worstOfKind(int(state.range(0)));

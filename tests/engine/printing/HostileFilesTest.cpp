@@ -231,8 +231,8 @@ TEST(HostileFiles, CorpusTemplatesThatCostMuchAreRefusedOrPrintedWhole)
         const char *problem;
     } cases[] = {
         {"template/detail-8-date-texts-latin-and-chinese-inside-the-text-bounds.fr3", ""},
-        {"template/title-16-plain-texts-of-63000-characters.fr3", ""},
-        {"template/detail-8-growing-texts-of-140-names.fr3", "报表的页面内容过多"},
+        {"template/title-16-plain-texts-alternating-latin-and-chinese-of-1-mb.fr3", ""},
+        {"template/detail-8-growing-date-texts-latin-and-chinese.fr3", "报表的页面内容过多"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
