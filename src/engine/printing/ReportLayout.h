@@ -70,8 +70,8 @@ inline constexpr qsizetype kMaxReportText = 16 * 1024 * 1024;
 // CostOfTheWorstReports): what its pages show, not what its texts hold. A report of many data rows
 // legitimately shows more, so the bound grows with the rows.
 namespace ReportCost {
-inline constexpr qint64 kBase = 1200000;
-inline constexpr qint64 kPerRow = 2000;
+inline constexpr qint64 kBase = 1000000;
+inline constexpr qint64 kPerRow = 8000;
 // Each thing shown, painted on the screen and into the PDF and the JPEG images and written to the
 // three table exports: a character (as if each were a font run of its own), a character of a
 // growing text measured, an object placed (its frame lines), a barcode and each character of its
