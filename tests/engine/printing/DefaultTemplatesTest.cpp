@@ -123,6 +123,8 @@ ReportEnvironment plainEnvironment()
 
 class DefaultTemplatesTest : public DmTest {
 protected:
+    static constexpr int kLines = 200;
+
     // The columns and types of SELECT * of a table, on one made-up row.
     DataSet tableRow(const char *table)
     {
@@ -211,6 +213,29 @@ TEST_F(DefaultTemplatesTest, EveryTemplateReadsAndLaysOutOnTheColumnsOfItsSource
                     for (const PageItem &item : page.items)
                         EXPECT_TRUE(printable.adjusted(-0.01, -0.01, 0.01, 0.01).contains(item.rect))
                             << "\"" << item.text.toStdString() << "\" lies outside the margins";
+            } catch (const TemplateError &e) {
+                ADD_FAILURE() << e.message().toStdString();
+            }
+        }
+    }
+}
+
+// A print of many lines stays within what a run may cost: the budget grows with the lines by more
+// than a line of any default template costs (a label with its barcode costs the most).
+TEST_F(DefaultTemplatesTest, EveryTemplateLaysOutOnTwoHundredLinesOfItsSource)
+{
+    const ReportEnvironment environment = plainEnvironment();
+    for (const auto &[type, templates] : visibleTemplates()) {
+        ReportData data = dataOf(TBillType(type));
+        const QVariantList line = data.detail.row(0);
+        for (int i = 1; i < kLines; ++i)
+            data.detail.appendRow(line);
+        for (const auto &[name, bytes] : templates) {
+            SCOPED_TRACE(QStringLiteral("%1 %2")
+                             .arg(QLatin1String(PrintTypes::binding(TBillType(type)).name), name)
+                             .toStdString());
+            try {
+                EXPECT_GT(layoutReport(TemplateXml::read(bytes), data, environment).pages.size(), 1);
             } catch (const TemplateError &e) {
                 ADD_FAILURE() << e.message().toStdString();
             }
