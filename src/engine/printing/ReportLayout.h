@@ -78,7 +78,7 @@ inline constexpr qint64 kPerRow = 8000;
 // data (data a barcode cannot encode shows as one line of text scaled into its box, shaped whole),
 // a picture by its pixels, a page of A4's area by its area (rasterised and compressed as a JPEG).
 inline constexpr qint64 kShownChar = 4;
-inline constexpr qint64 kMeasuredChar = 2;
+inline constexpr qint64 kMeasuredChar = 3;
 inline constexpr qint64 kItem = 40;
 inline constexpr qint64 kBarcode = 2000;
 inline constexpr qint64 kBarcodeChar = 40;
