@@ -3,6 +3,7 @@
 #include "engine/printing/ReportJob.h"
 #include "engine/printing/ReportTemplate.h"
 
+#include <QDate>
 #include <QFile>
 #include <QList>
 #include <QVariantList>
@@ -38,6 +39,19 @@ inline ReportData data(const QVariantList &header, const QList<QVariantList> &li
                            QStringLiteral("SPMONEY"), QStringLiteral("SPNOTE")});
     for (const QVariantList &line : lines)
         data.detail.appendRow(line);
+    return data;
+}
+
+// A delivery of `lines` lines, each with a date and a name of 40 characters: what a template that
+// works out too much is tried on.
+inline ReportData datedNames(int lines)
+{
+    ReportData data;
+    data.master = DataSet({QStringLiteral("BILLCODE")});
+    data.master.appendRow({QStringLiteral("XS.1")});
+    data.detail = DataSet({QStringLiteral("DDATE"), QStringLiteral("SPNAME")});
+    for (int i = 0; i < lines; ++i)
+        data.detail.appendRow({QDate(2026, 12, 14), QString(40, QChar(u'货'))});
     return data;
 }
 

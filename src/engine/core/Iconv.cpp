@@ -1,6 +1,7 @@
 #include "engine/core/Iconv.h"
 
 #include <cerrno>
+#include <cstring>
 
 Iconv::Iconv(const char *to, const char *from) : m_handle(iconv_open(to, from)) {}
 
@@ -27,6 +28,11 @@ std::size_t Iconv::convert(char **in, std::size_t *inLeft, char **out, std::size
 
 std::optional<QByteArray> Iconv::convertAll(QByteArrayView bytes)
 {
+    return convertReplacing(bytes, nullptr);
+}
+
+std::optional<QByteArray> Iconv::convertReplacing(QByteArrayView bytes, const Replacement &replace)
+{
     if (!isOpen())
         return std::nullopt;
     reset();
@@ -40,14 +46,28 @@ std::optional<QByteArray> Iconv::convertAll(QByteArrayView bytes)
         std::size_t toLeft = std::size_t(out.size() - written);
         const std::size_t result =
             flushing ? iconv(m_handle, nullptr, nullptr, &to, &toLeft) : iconv(m_handle, &in, &inLeft, &to, &toLeft);
+        const int error = errno;
         written = to - out.constData();
-        if (result == std::size_t(-1) && errno == E2BIG) {
+        if (result == std::size_t(-1) && error == E2BIG) {
             out.resize(2 * out.size());
             continue;
         }
-        // Anything but a clean conversion (an invalid or cut-off sequence, a replacement made
-        // for a character without a form) is none.
-        if (result != 0)
+        if (result == std::size_t(-1) && !flushing && replace && (error == EILSEQ || error == EINVAL)) {
+            const std::optional<QByteArray> replacement = replace(static_cast<unsigned char>(*in));
+            if (!replacement)
+                return std::nullopt;
+            if (out.size() - written < replacement->size())
+                out.resize(2 * out.size() + replacement->size());
+            std::memcpy(out.data() + written, replacement->constData(), std::size_t(replacement->size()));
+            written += replacement->size();
+            ++in;
+            --inLeft;
+            reset();
+            continue;
+        }
+        // Anything else but a clean conversion (a replacement iconv made itself for a character
+        // without a form, without `replace` an invalid or cut-off sequence) is none.
+        if (result == std::size_t(-1) || (!replace && result != 0))
             return std::nullopt;
         if (flushing)
             break;

@@ -6,6 +6,7 @@
 #include <iconv.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 // One conversion of the C library's iconv, opened with the object and closed with it. Its tables
@@ -27,6 +28,12 @@ public:
     // The bytes converted whole, or nullopt when one sequence has no form in the other encoding
     // or is cut off (nothing is replaced), or when the conversion is not open.
     std::optional<QByteArray> convertAll(QByteArrayView bytes);
+    // What stands in the target encoding for a byte that starts no sequence of the source (or
+    // one cut off at the end); nullopt makes the whole conversion none.
+    using Replacement = std::function<std::optional<QByteArray>(unsigned char)>;
+    // The bytes converted, each byte that cannot be replaced as `replace` says and the next one
+    // converted anew; nullopt when `replace` gives none, or when the conversion is not open.
+    std::optional<QByteArray> convertReplacing(QByteArrayView bytes, const Replacement &replace);
 
 private:
     iconv_t m_handle;

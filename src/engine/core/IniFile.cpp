@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -212,35 +211,17 @@ private:
             m_toUnicode.emplace("UTF-8", "GB18030");
         if (!m_toUnicode->isOpen())
             return lenient ? std::optional(QString::fromUtf8(bytes)) : std::nullopt;
-        m_toUnicode->reset();
-        QByteArray out(2 * bytes.size() + 8, Qt::Uninitialized);
-        char *in = const_cast<char *>(bytes.data());
-        std::size_t inLeft = std::size_t(bytes.size());
-        qsizetype written = 0;
-        while (inLeft > 0) {
-            char *to = out.data() + written;
-            std::size_t toLeft = std::size_t(out.size() - written);
-            const std::size_t result = m_toUnicode->convert(&in, &inLeft, &to, &toLeft);
-            const int error = errno;
-            written = to - out.constData();
-            if (result != std::size_t(-1))
-                continue;
-            if (error == E2BIG) {
-                out.resize(2 * out.size());
-                continue;
-            }
-            const bool euro = uchar(*in) == 0x80;
-            if (!euro && !lenient)
+        const std::optional<QByteArray> utf8 =
+            m_toUnicode->convertReplacing(bytes, [lenient](unsigned char byte) -> std::optional<QByteArray> {
+                if (byte == 0x80)
+                    return QByteArrayLiteral("\xE2\x82\xAC");
+                if (lenient)
+                    return QByteArrayLiteral("\xEF\xBF\xBD");
                 return std::nullopt;
-            if (out.size() - written < 3)
-                out.resize(2 * out.size());
-            std::memcpy(out.data() + written, euro ? "\xE2\x82\xAC" : "\xEF\xBF\xBD", 3);
-            written += 3;
-            ++in;
-            --inLeft;
-        }
-        out.truncate(written);
-        return QString::fromUtf8(out);
+            });
+        if (!utf8)
+            return lenient ? std::optional(QString::fromUtf8(bytes)) : std::nullopt;
+        return QString::fromUtf8(*utf8);
     }
 
     Encoding m_encoding;

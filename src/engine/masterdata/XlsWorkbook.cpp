@@ -11,7 +11,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -279,29 +278,15 @@ public:
     {
         if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; }))
             return QString::fromLatin1(bytes);
-        // One input byte never makes more than one character, at most two UTF-16 units.
-        QByteArray out(4 * bytes.size(), Qt::Uninitialized);
-        char *in = const_cast<char *>(bytes.constData());
-        std::size_t inLeft = std::size_t(bytes.size());
-        char *to = out.data();
-        std::size_t toLeft = std::size_t(out.size());
-        m_iconv.reset();
-        while (inLeft > 0) {
-            if (m_iconv.convert(&in, &inLeft, &to, &toLeft) != std::size_t(-1))
-                break;
-            if (errno != EILSEQ && errno != EINVAL)
-                fail(WorkbookMessages::unknownCharset());
-            *to++ = char(0xFD);
-            *to++ = char(0xFF);
-            toLeft -= 2;
-            ++in;
-            --inLeft;
-            m_iconv.reset();
-        }
-        const qsizetype units = (to - out.constData()) / 2;
+        // A byte of no character reads as U+FFFD, and the next starts anew.
+        const std::optional<QByteArray> out =
+            m_iconv.convertReplacing(bytes, [](unsigned char) { return QByteArrayLiteral("\xFD\xFF"); });
+        if (!out)
+            fail(WorkbookMessages::unknownCharset());
+        const qsizetype units = out->size() / 2;
         QString text(units, Qt::Uninitialized);
         for (qsizetype i = 0; i < units; ++i)
-            text[i] = QChar(qFromLittleEndian<char16_t>(out.constData() + 2 * i));
+            text[i] = QChar(qFromLittleEndian<char16_t>(out->constData() + 2 * i));
         return text;
     }
 

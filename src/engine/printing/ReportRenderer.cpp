@@ -287,14 +287,12 @@ void writeRtf(const PreparedReport &report, const QString &file)
         if (p > 0)
             rtf += "\\page\n";
         for (const SheetRow &row : pages[p]) {
-            int column = 0;
-            for (const auto &[at, cell] : row) {
-                for (; column < at; ++column)
+            const QStringList cells = rowTexts(row, columns);
+            for (qsizetype column = 0; column < cells.size(); ++column) {
+                if (column > 0)
                     rtf += "\\tab ";
-                escape(rtf, cell.text);
+                escape(rtf, cells[column]);
             }
-            for (; column < columns - 1; ++column)
-                rtf += "\\tab ";
             rtf += "\\par\n";
         }
     }

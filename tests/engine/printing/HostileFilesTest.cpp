@@ -5,9 +5,9 @@
 #include "engine/printing/ReportRenderer.h"
 #include "engine/printing/ReportTemplate.h"
 
+#include "support/DeliveryPrint.h"
 #include "support/XmlEncodings.h"
 
-#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -32,18 +32,6 @@ QByteArray linesTemplate(int count)
                           "</velmo-report>")
         .arg(QStringLiteral("<line/>").repeated(first), QStringLiteral("<line/>").repeated(count - first))
         .toUtf8();
-}
-
-// A document of `lines` lines, each with a date and a name of 40 characters.
-ReportData document(int lines)
-{
-    ReportData data;
-    data.master = DataSet({QStringLiteral("BILLCODE")});
-    data.master.appendRow({QStringLiteral("XS.1")});
-    data.detail = DataSet({QStringLiteral("DDATE"), QStringLiteral("SPNAME")});
-    for (int i = 0; i < lines; ++i)
-        data.detail.appendRow({QDate(2026, 12, 14), QString(40, QChar(u'货'))});
-    return data;
 }
 
 // What a layout of the template on the document throws; empty when it lays out.
@@ -193,7 +181,7 @@ TEST(HostileFiles, ACorpusTemplateWhoseTextExpandsWithoutBoundIsRefusedWhenLaidO
 {
     const ReportTemplate report =
         TemplateXml::read(corpusFile("template/detail-text-20000-date-parts-256-char-format.fr3"));
-    const QString problem = layoutProblem(report, document(30));
+    const QString problem = layoutProblem(report, DeliveryPrint::datedNames(30));
     EXPECT_TRUE(problem.contains(QStringLiteral("的文本超过 %1 个字符").arg(kMaxExpandedText)))
         << problem.toStdString();
 }
@@ -214,7 +202,7 @@ TEST(ReportLayout, TheTextOfAWholeReportIsBoundedHoweverItIsSpreadOverObjects)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const int parts = c.objects == 1 ? 2 * perObject : perObject;
-        const QString problem = layoutProblem(namesTemplate(c.objects, parts), document(c.lines));
+        const QString problem = layoutProblem(namesTemplate(c.objects, parts), DeliveryPrint::datedNames(c.lines));
         if (*c.problem == 0)
             EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
         else
@@ -239,7 +227,7 @@ TEST(HostileFiles, CorpusTemplatesThatCostMuchAreRefusedOrPrintedWhole)
         const ReportTemplate report = TemplateXml::read(corpusFile(c.file));
         PreparedReport prepared;
         try {
-            prepared = layoutReport(report, document(30), ReportEnvironment());
+            prepared = layoutReport(report, DeliveryPrint::datedNames(30), ReportEnvironment());
         } catch (const TemplateError &e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.problem))) << e.message().toStdString();
             EXPECT_LT(e.message().size(), 300) << "a message box shows it";

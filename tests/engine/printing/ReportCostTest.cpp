@@ -4,7 +4,8 @@
 #include "engine/printing/ReportRenderer.h"
 #include "engine/printing/ReportTemplate.h"
 
-#include <QDate>
+#include "support/DeliveryPrint.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -39,18 +40,6 @@ QString numberedLines(int count)
     return lines.join(u'\n');
 }
 
-// A document of `lines` lines, each with a date and a name of 40 characters.
-ReportData document(int lines)
-{
-    ReportData data;
-    data.master = DataSet({QStringLiteral("BILLCODE")});
-    data.master.appendRow({QStringLiteral("XS.1")});
-    data.detail = DataSet({QStringLiteral("DDATE"), QStringLiteral("SPNAME")});
-    for (int i = 0; i < lines; ++i)
-        data.detail.appendRow({QDate(2026, 12, 14), QString(40, QChar(u'货'))});
-    return data;
-}
-
 ReportTemplate detailTemplate(const QString &objects)
 {
     return TemplateXml::read(QStringLiteral("<velmo-report version=\"1\"><band kind=\"detail\" dataset=\"从表\" "
@@ -77,7 +66,7 @@ Outcome run(const ReportTemplate &report, int lines)
 {
     Outcome outcome;
     try {
-        outcome.report = layoutReport(report, document(lines), ReportEnvironment());
+        outcome.report = layoutReport(report, DeliveryPrint::datedNames(lines), ReportEnvironment());
     } catch (const TemplateError &e) {
         outcome.problem = e.message();
     }
