@@ -1,10 +1,10 @@
 #include "engine/core/IniFile.h"
 
 #include "engine/core/Iconv.h"
+#include "engine/core/WholeFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -543,13 +543,15 @@ void IniFile::save(const Content &content) const
                     [](const Line &a, const Line &b) { return a.text == b.text; }))
         refuse(QStringLiteral("写入后读出的内容会不同"));
 
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw IniWriteError(QStringLiteral("无法写入配置文件 %1：%2").arg(m_path, file.errorString()).toStdString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(bytes);
-    if (!file.commit())
-        throw IniWriteError(QStringLiteral("无法写入配置文件 %1：%2").arg(m_path, file.errorString()).toStdString());
+    // Whole or not at all: a full disk leaves the old file as it was.
+    WholeFileWriter file(m_path);
+    if (!file.open() || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !file.write(bytes) ||
+        !file.commit()) {
+        const QString why = file.errorText().isEmpty()
+                                ? QStringLiteral("无法写入配置文件 %1：不能设置文件的权限").arg(m_path)
+                                : file.errorText();
+        throw IniWriteError(why.toStdString());
+    }
 }
 
 const IniFile::SectionIndex *IniFile::findSection(const Content &content, const QString &section)
@@ -609,30 +611,68 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 
 void IniFile::writeStrings(const QString &section, const QList<std::pair<QString, QString>> &entries)
 {
-    write(section, entries, false);
+    write({{section, entries, false}});
+}
+
+void IniFile::writeSections(const QList<std::pair<QString, QList<std::pair<QString, QString>>>> &sections)
+{
+    QList<SectionWrite> writes;
+    for (const auto &[section, entries] : sections)
+        writes.append({section, entries, false});
+    write(writes);
 }
 
 void IniFile::replaceSection(const QString &section, const QList<std::pair<QString, QString>> &entries)
 {
-    write(section, entries, true);
+    write({{section, entries, true}});
 }
 
-void IniFile::write(const QString &section, const QList<std::pair<QString, QString>> &entries, bool replace)
+namespace {
+
+[[noreturn]] void refuse(const QString &where, IniFile::Part part, const QString &problem)
 {
-    const auto refuse = [](const QString &where, Part part, const QString &problem) {
-        throw IniRefused(QStringLiteral("不能写入配置文件：%1%2%3。").arg(where, partName(part), problem), problem);
-    };
-    const auto keyWhere = [&] { return QStringLiteral("节 %1 的").arg(section); };
-    const auto valueWhere = [&](const QString &key) { return QStringLiteral("节 %1 键 %2 的").arg(section, key); };
-    if (const QString problem = refusal(Part::Section, section); !problem.isEmpty())
-        refuse(QString(), Part::Section, problem);
-    for (const auto &[key, value] : entries) {
-        if (const QString problem = refusal(Part::Key, key); !problem.isEmpty())
-            refuse(keyWhere(), Part::Key, problem);
-        if (const QString problem = refusal(Part::Value, value); !problem.isEmpty())
-            refuse(valueWhere(key), Part::Value, problem);
+    throw IniRefused(QStringLiteral("不能写入配置文件：%1%2%3。").arg(where, partName(part), problem), problem);
+}
+
+QString keyWhere(const QString &section)
+{
+    return QStringLiteral("节 %1 的").arg(section);
+}
+
+QString valueWhere(const QString &section, const QString &key)
+{
+    return QStringLiteral("节 %1 键 %2 的").arg(section, key);
+}
+
+} // namespace
+
+void IniFile::write(const QList<SectionWrite> &writes)
+{
+    // Everything is checked before the file is read: a refusal writes nothing.
+    for (const SectionWrite &change : writes) {
+        if (const QString problem = refusal(Part::Section, change.section); !problem.isEmpty())
+            refuse(QString(), Part::Section, problem);
+        for (const auto &[key, value] : change.entries) {
+            if (const QString problem = refusal(Part::Key, key); !problem.isEmpty())
+                refuse(keyWhere(change.section), Part::Key, problem);
+            if (const QString problem = refusal(Part::Value, value); !problem.isEmpty())
+                refuse(valueWhere(change.section, key), Part::Value, problem);
+        }
     }
     Content content = loadForWrite();
+    for (qsizetype i = 0; i < writes.size(); ++i) {
+        // Each write after the first finds the lines where the one before left them.
+        if (i > 0)
+            indexSections(content);
+        apply(content, writes[i]);
+    }
+    save(content);
+}
+
+void IniFile::apply(Content &content, const SectionWrite &change)
+{
+    const QString &section = change.section;
+    const bool replace = change.replace;
     Codec codec(content.encoding);
     const QString unstorable = QStringLiteral("含有配置文件的编码不能保存的字符");
     const QByteArray equals = codec.plain("=");
@@ -642,10 +682,10 @@ void IniFile::write(const QString &section, const QList<std::pair<QString, QStri
     const auto setEntry = [&](Line &line, const QString &key, const QString &value, bool withReturn) {
         const std::optional<QByteArray> name = codec.encode(key);
         if (!name)
-            refuse(keyWhere(), Part::Key, unstorable);
+            refuse(keyWhere(section), Part::Key, unstorable);
         const std::optional<QByteArray> text = codec.encode(value);
         if (!text)
-            refuse(valueWhere(key), Part::Value, unstorable);
+            refuse(valueWhere(section, key), Part::Value, unstorable);
         line.kind = Line::Entry;
         line.name = key;
         line.value = value;
@@ -656,7 +696,7 @@ void IniFile::write(const QString &section, const QList<std::pair<QString, QStri
     // Each key once, where first given; a later entry of a key gives its value.
     QList<std::pair<QString, QString>> unique;
     QHash<QString, qsizetype> uniqueKeys;
-    for (const auto &[key, value] : entries) {
+    for (const auto &[key, value] : change.entries) {
         const QString folding = folded(key);
         if (const auto found = uniqueKeys.constFind(folding); found != uniqueKeys.cend()) {
             unique[*found].second = value.trimmed();
@@ -729,7 +769,6 @@ void IniFile::write(const QString &section, const QList<std::pair<QString, QStri
         content.lines.insert(content.lines.begin() + std::ptrdiff_t(at), std::make_move_iterator(added.begin()),
                              std::make_move_iterator(added.end()));
     }
-    save(content);
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

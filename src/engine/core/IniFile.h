@@ -34,8 +34,8 @@ private:
 // functions it stands in for, every call goes to the file itself, so two objects on one file
 // never overwrite each other's keys: a read reuses what the object last parsed only while the
 // file is the same one with the same size and times, and a write always reads the file anew.
-// Writes replace the file atomically and leave it readable by its owner only (it holds a
-// database password). A write is refused (IniRefused) when what it would store reads back
+// Writes replace the file whole or not at all (a full disk leaves the old file and throws
+// IniWriteError) and leave it readable by its owner only (it holds a database password). A write is refused (IniRefused) when what it would store reads back
 // otherwise: the reader ends a line at a line break, takes a line that starts with "[" for a
 // section and with ";" for a comment, splits a key from its value at the first "=", ends a
 // section name at "]", and trims blanks off names and values.
@@ -86,6 +86,8 @@ public:
     void writeInteger(const QString &section, const QString &key, int value);
     // Several keys of one section in one write: all of them or, refused or failed, none.
     void writeStrings(const QString &section, const QList<std::pair<QString, QString>> &entries);
+    // Keys of several sections (each as writeStrings) in one write: all of them or none.
+    void writeSections(const QList<std::pair<QString, QList<std::pair<QString, QString>>>> &sections);
     // The section holds these keys and no others afterwards, in this order, after its first
     // section line (a saved layout): one write, all of it or, refused or failed, none.
     void replaceSection(const QString &section, const QList<std::pair<QString, QString>> &entries);
@@ -139,7 +141,15 @@ private:
     Content loadForWrite() const;
     Stamp stamp() const;
     static void indexSections(Content &content);
-    void write(const QString &section, const QList<std::pair<QString, QString>> &entries, bool replace);
+    struct SectionWrite {
+        QString section;
+        QList<std::pair<QString, QString>> entries;
+        bool replace = false; // the section holds these keys and no others afterwards
+    };
+    // Checks every write, reads the file once, applies them in order and saves once.
+    void write(const QList<SectionWrite> &writes);
+    // One write to the lines, content's sections indexed as they stand.
+    static void apply(Content &content, const SectionWrite &change);
     void save(const Content &content) const;
     // The index of section, or nullptr.
     static const SectionIndex *findSection(const Content &content, const QString &section);

@@ -1,8 +1,8 @@
 #include "engine/core/XlsWriter.h"
 
-#include <QDir>
+#include "engine/core/WholeFileWriter.h"
+
 #include <QHash>
-#include <QSaveFile>
 #include <QStringList>
 #include <QSysInfo>
 
@@ -510,18 +510,9 @@ QByteArray XlsWriter::toBytes() const
 
 void XlsWriter::save(const QString &fileName) const
 {
-    const QByteArray bytes = toBytes();
-    QSaveFile file(fileName);
-    const auto fail = [&] {
-        throw std::runtime_error(
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()).toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    if (file.write(bytes) != bytes.size())
-        fail();
-    if (!file.commit())
-        fail();
+    QString error;
+    if (!writeWholeFile(fileName, toBytes(), &error))
+        throw std::runtime_error(error.toStdString());
 }
 
 QString XlsSizeProblem(const QString &what, qint64 rows, int maxRows, qint64 columns)

@@ -16,22 +16,26 @@ QString BillFormLayout::pathFor(const QString &windowName)
     return globals().sAppPath + QStringLiteral("GridDB/") + windowName + QStringLiteral(".ini");
 }
 
-void BillFormLayout::save(const QSize &outerSize, const QList<int> &widths) const
+QString BillFormLayout::save(const QSize &outerSize, const QList<int> &widths) const
 {
     try {
-        // The program creates the folder nowhere else.
+        // The program creates the folder nowhere else; a folder not made fails the write.
         QDir().mkpath(QFileInfo(m_path).absolutePath());
-        IniFile ini(m_path);
-        ini.writeStrings(kFormXY, {{QStringLiteral("x"), QString::number(outerSize.width())},
-                                   {QStringLiteral("Y"), QString::number(outerSize.height())}});
+        QList<std::pair<QString, QList<std::pair<QString, QString>>>> sections = {
+            {kFormXY,
+             {{QStringLiteral("x"), QString::number(outerSize.width())},
+              {QStringLiteral("Y"), QString::number(outerSize.height())}}}};
         QList<std::pair<QString, QString>> columns;
         for (int i = 0; i < widths.size(); ++i)
             columns.append({QString::number(i + 1), QString::number(widths.at(i))});
         if (!columns.isEmpty())
-            ini.writeStrings(kFormGrid, columns);
-    } catch (const std::exception &) {
-        // A layout that cannot be written is simply not kept.
+            sections.append({kFormGrid, columns});
+        // One write: the size and the widths are kept together or not at all.
+        IniFile(m_path).writeSections(sections);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
     }
+    return {};
 }
 
 std::optional<BillFormLayout::Saved> BillFormLayout::read(int colCount) const

@@ -31,9 +31,10 @@ public:
 
     const QString &path() const { return m_path; }
 
-    // widths[i] is the width of column i + 1. Errors (a missing folder, a read-only file) are
-    // ignored: the layout is a convenience, never a reason to keep a window open.
-    void save(const QSize &outerSize, const QList<int> &widths) const;
+    // widths[i] is the width of column i + 1. Why the layout was not kept (a folder that cannot
+    // be made, a read-only or full disk), or an empty string: the layout is a convenience, never
+    // a reason to keep a window open, but a failure is told as one.
+    QString save(const QSize &outerSize, const QList<int> &widths) const;
     // Nothing when the file does not exist. Keys of "FormGrid" that are not numbers of columns
     // 1 .. colCount - 1 are skipped.
     std::optional<Saved> read(int colCount) const;

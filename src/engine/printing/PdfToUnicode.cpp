@@ -2,9 +2,7 @@
 
 #include "engine/core/ChineseFont.h"
 
-#include <QFile>
 #include <QList>
-#include <QSaveFile>
 #include <QSet>
 
 namespace PdfToUnicode {
@@ -143,21 +141,6 @@ int repair(QByteArray &pdf)
             changed += repairMap(pdf, first, last, ideographs);
     }
     return changed;
-}
-
-bool repairFile(const QString &file)
-{
-    QByteArray pdf;
-    {
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly))
-            return false;
-        pdf = in.readAll();
-    }
-    if (repair(pdf) == 0)
-        return true;
-    QSaveFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(pdf) == pdf.size() && out.commit();
 }
 
 } // namespace PdfToUnicode

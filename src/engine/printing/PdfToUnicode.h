@@ -14,8 +14,4 @@ namespace PdfToUnicode {
 // for a run of glyphs (a destination that counts up) is left as it is.
 int repair(QByteArray &pdf);
 
-// repair() on a file, written back only when something changed; false when the file could not be
-// read or written.
-bool repairFile(const QString &file);
-
 } // namespace PdfToUnicode

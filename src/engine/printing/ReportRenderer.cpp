@@ -1,17 +1,16 @@
 #include "engine/printing/ReportRenderer.h"
 
+#include "engine/core/WholeFileWriter.h"
 #include "engine/core/XlsWriter.h"
 #include "engine/printing/BarcodeDrawing.h"
 #include "engine/printing/PdfToUnicode.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -33,6 +32,14 @@ QRectF toDevice(const QRectF &mm, double dpi)
 void fail(const QString &message)
 {
     throw std::runtime_error(message.toStdString());
+}
+
+// The file replaced whole or left as it was; the reason is thrown.
+void writeFile(const QString &file, const QByteArray &bytes)
+{
+    QString error;
+    if (!writeWholeFile(file, bytes, &error))
+        fail(error);
 }
 
 // Objects whose left edges (tops) lie within this of the first of them share a column (row) of
@@ -215,9 +222,7 @@ void writePdf(const PreparedReport &report, const QString &file)
     }
     QByteArray pdf = buffer.data();
     PdfToUnicode::repair(pdf);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size() || !out.commit())
-        fail(QStringLiteral("无法写入文件：") + file);
+    writeFile(file, pdf);
 }
 
 QStringList writeJpeg(const PreparedReport &report, const QString &file)
@@ -230,8 +235,12 @@ QStringList writeJpeg(const PreparedReport &report, const QString &file)
                                  : info.path() + QLatin1Char('/') + info.completeBaseName() +
                                        QStringLiteral("_%1.").arg(i + 1) +
                                        (info.suffix().isEmpty() ? QStringLiteral("jpg") : info.suffix());
-        if (!pageImage(report, i, 150).save(name, "JPG", 90))
-            fail(QStringLiteral("无法写入文件：") + name);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        if (!pageImage(report, i, 150).save(&buffer, "JPG", 90))
+            fail(QStringLiteral("无法生成图片：") + name);
+        writeFile(name, jpeg);
         files << name;
     }
     return files;
@@ -239,10 +248,8 @@ QStringList writeJpeg(const PreparedReport &report, const QString &file)
 
 void writeHtml(const PreparedReport &report, const QString &file)
 {
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail(QStringLiteral("无法写入文件：") + file);
-    QTextStream html(&out);
+    QString text;
+    QTextStream html(&text);
     html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n";
     int columns = 0;
     for (const SheetPage &page : sheetPages(report, columns)) {
@@ -256,13 +263,12 @@ void writeHtml(const PreparedReport &report, const QString &file)
         html << "</table><br>\n";
     }
     html << "</body></html>\n";
+    html.flush();
+    writeFile(file, text.toUtf8());
 }
 
 void writeRtf(const PreparedReport &report, const QString &file)
 {
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail(QStringLiteral("无法写入文件：") + file);
     // Rows of text with a tab between columns, a blank cell as an empty field; every character
     // beyond ASCII as its Unicode escape, written straight into the bytes.
     const auto escape = [](QByteArray &rtf, const QString &text) {
@@ -297,8 +303,7 @@ void writeRtf(const PreparedReport &report, const QString &file)
         }
     }
     rtf += "}\n";
-    if (out.write(rtf) != rtf.size())
-        fail(QStringLiteral("无法写入文件：") + file);
+    writeFile(file, rtf);
 }
 
 void writeXls(const PreparedReport &report, const QString &file)

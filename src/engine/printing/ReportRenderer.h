@@ -24,7 +24,8 @@ QPageLayout pageLayoutOf(const PreparedReport &report);
 // the device could not be started or finished.
 bool paintPages(const PreparedReport &report, QPagedPaintDevice &device, double dpi);
 
-// Exports; each throws std::runtime_error with the reason when the file cannot be written.
+// Exports; each throws std::runtime_error with the reason when the file cannot be written whole
+// (a file it was replacing then keeps its old bytes).
 void writePdf(const PreparedReport &report, const QString &file);
 // One JPEG a page: the file name itself for one page, else name_1.jpg, name_2.jpg, ...
 QStringList writeJpeg(const PreparedReport &report, const QString &file);

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -572,7 +573,15 @@ void TfrmBaseBillForm::SaveFormInfo()
     QList<int> widths;
     for (int col = 1; col < strGrid->ColCount(); ++col)
         widths << strGrid->colWidth(col);
-    BillFormLayout(BillFormLayout::pathFor(objectName())).save(size() + QSize(kFrameWidth, kFrameHeight), widths);
+    const QString path = BillFormLayout::pathFor(objectName());
+    const QString failure = BillFormLayout(path).save(size() + QSize(kFrameWidth, kFrameHeight), widths);
+    // Said once a layout file while the program runs, as a grid's layout: it is saved at every closing.
+    static QSet<QString> told;
+    if (!failure.isEmpty() && !told.contains(path)) {
+        told.insert(path);
+        ShowWarning(QStringLiteral("窗口的大小和列宽没有保存，下次打开时仍按原来的显示。\n") + failure,
+                    QStringLiteral("系统警告"));
+    }
 }
 
 void TfrmBaseBillForm::GetFormInfo()

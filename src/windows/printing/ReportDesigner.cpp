@@ -1,6 +1,7 @@
 #include "windows/printing/ReportDesigner.h"
 
 #include "engine/core/SqlError.h"
+#include "engine/core/WholeFileWriter.h"
 #include "engine/printing/ReportExpression.h"
 #include "engine/printing/ReportLayout.h"
 #include "engine/printing/ReportRenderer.h"
@@ -1143,14 +1144,16 @@ void TfrmReportDesigner::insertExpression(const QString &expression)
 bool TfrmReportDesigner::save()
 {
     const QByteArray bytes = TemplateXml::write(m_model);
-    const QFileInfo info(m_filePath);
-    QFile file(m_filePath);
-    if (!QDir().mkpath(info.absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush()) {
-        ShowError(QStringLiteral("无法写入文件：") + m_filePath, QStringLiteral("错误提示"));
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    QString error;
+    if (!QDir().mkpath(folder))
+        error = QStringLiteral("不能创建文件夹：") + QDir::toNativeSeparators(folder);
+    else
+        writeWholeFile(m_filePath, bytes, &error);
+    if (!error.isEmpty()) {
+        ShowError(QStringLiteral("保存失败：") + error, QStringLiteral("错误提示"));
         return false;
     }
-    file.close();
     m_saved = true;
     m_savedBytes = bytes;
     m_baseline = m_model;

@@ -122,10 +122,14 @@ void TfrmReportPreview::printClick()
     QPrintDialog dialog(&printer, this);
     if (ModalSeam::exec(dialog) != QDialog::Accepted)
         return;
-    if (ReportPrinting::print(m_report, printer))
-        m_printed = true;
-    else
-        ShowError(QStringLiteral("打印失败。"), QStringLiteral("错误提示"));
+    try {
+        if (ReportPrinting::print(m_report, printer))
+            m_printed = true;
+        else
+            ShowError(QStringLiteral("打印失败。"), QStringLiteral("错误提示"));
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("打印失败：") + errorText(e), QStringLiteral("错误提示"));
+    }
 }
 
 void TfrmReportPreview::pageSetupClick()

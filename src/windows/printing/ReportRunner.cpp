@@ -1,5 +1,6 @@
 #include "windows/printing/ReportRunner.h"
 
+#include "engine/core/WholeFileWriter.h"
 #include "engine/printing/ReportLayout.h"
 #include "engine/printing/ReportTemplate.h"
 #include "windows/printing/ReportDesigner.h"
@@ -55,17 +56,10 @@ RunOutcome runReport(const QByteArray &templateBytes, RunMode mode, const Report
         // The designer works on a scratch file beside the program; its save writes that file.
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports");
         const QString path = folder + QStringLiteral("/temp.fr3");
-        const auto fail = [&path] {
-            throw std::runtime_error(QStringLiteral("无法写入文件：%1").arg(path).toStdString());
-        };
         if (!QDir().mkpath(folder))
-            fail();
-        {
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                file.write(templateBytes) != templateBytes.size())
-                fail();
-        }
+            throw std::runtime_error(QStringLiteral("不能创建文件夹：%1").arg(folder).toStdString());
+        if (QString error; !writeWholeFile(path, templateBytes, &error))
+            throw std::runtime_error(error.toStdString());
         const auto readBack = [&path] {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))

@@ -6,6 +6,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/UnitDm.h"
+#include "engine/core/WholeFileWriter.h"
 #include "windows/printing/ReportRunner.h"
 #include "windows/printing/Unit_ImPortReport.h"
 #include "windows/widgets/CommonDialogs.h"
@@ -457,26 +458,28 @@ void TfrmBillReport::btnOutFRClick()
     QString name;
     if (!currentTemplate(name, false))
         return;
-    // An existing file is overwritten.
+    // Read before the file is asked for: a template gone meanwhile asks nothing.
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = catalog().exportTemplate(name);
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("导出失败：") + errorText(e), kErrorTitle);
+        return;
+    }
+    if (!bytes)
+        return;
+    // An existing file is replaced, whole or not at all.
     const QString chosen =
         ChooseSaveFile(this, FileChoice{QStringLiteral("SaveDialog1"), QStringLiteral("导出格式"), QString(),
                                         QStringLiteral("报表格式文件 (*.fr3)"), QString(), false});
     if (chosen.isEmpty())
         return;
     const QString fileName = ReportCatalog::exportFileName(chosen);
-    try {
-        const std::optional<QByteArray> bytes = catalog().exportTemplate(name);
-        if (!bytes)
-            return;
-        QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*bytes) != bytes->size() ||
-            !file.flush())
-            throw std::runtime_error((QStringLiteral("无法写入文件：") + fileName).toStdString());
-        file.close();
-        ShowInfo(QStringLiteral("已成功导出到：") + fileName, kInfoTitle);
-    } catch (const std::exception &e) {
-        ShowError(QStringLiteral("导出失败：") + errorText(e), kErrorTitle);
+    if (QString error; !writeWholeFile(fileName, *bytes, &error)) {
+        ShowError(QStringLiteral("导出失败：") + error, kErrorTitle);
+        return;
     }
+    ShowInfo(QStringLiteral("已成功导出到：") + fileName, kInfoTitle);
 }
 
 // ---- settings ---------------------------------------------------------------------------------

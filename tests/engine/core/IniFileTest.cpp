@@ -222,6 +222,18 @@ TEST_F(IniFileTest, SeveralKeysAreWrittenAllOrNone)
     ini.writeStrings(section, {{QStringLiteral("ServerIP"), QStringLiteral("10.0.0.2")},
                                {QStringLiteral("LoginName"), QStringLiteral("APP")}});
     EXPECT_EQ(readRaw(), QByteArray("[Servercfg]\nServerIP=10.0.0.2\nLoginName=APP\n"));
+
+    // Keys of several sections likewise; a section the write makes is found by the next part.
+    const QByteArray written = readRaw();
+    const QString formXY = QStringLiteral("FormXY");
+    EXPECT_THROW(ini.writeSections({{section, {{QStringLiteral("ServerIP"), QStringLiteral("10.0.0.3")}}},
+                                    {formXY, {{QStringLiteral("X"), QStringLiteral("a\nb")}}}}),
+                 IniRefused);
+    EXPECT_EQ(readRaw(), written);
+    ini.writeSections({{formXY, {{QStringLiteral("X"), QStringLiteral("800")}}},
+                       {section, {{QStringLiteral("ServerIP"), QStringLiteral("10.0.0.3")}}},
+                       {QStringLiteral("formxy"), {{QStringLiteral("Y"), QStringLiteral("600")}}}});
+    EXPECT_EQ(readRaw(), QByteArray("[Servercfg]\nServerIP=10.0.0.3\nLoginName=APP\n\n[FormXY]\nX=800\nY=600\n"));
 }
 
 TEST_F(IniFileTest, ASectionWrittenTwiceReadsAsOne)

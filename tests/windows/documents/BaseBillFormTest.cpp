@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -894,8 +895,29 @@ TEST_F(BaseBillFormTest, LayoutFileRoundTripsAndSkipsWhatItCannotUse)
         EXPECT_EQ(saved->columnWidths, f.widths);
     }
 
-    // A file that cannot be written is ignored.
-    BillFormLayout(folder() + QStringLiteral("/GridDB/frmSXCHDBill.ini/x.ini")).save(QSize(1, 1), {1});
+    // A file that cannot be written is not kept, and the save says why.
+    EXPECT_FALSE(
+        BillFormLayout(folder() + QStringLiteral("/GridDB/frmSXCHDBill.ini/x.ini")).save(QSize(1, 1), {1}).isEmpty());
+}
+
+TEST_F(BaseBillFormTest, ALayoutThatCannotBeSavedIsSaidOnceAFile)
+{
+    const QString path = layoutPath(QStringLiteral("frmSXTHBill"));
+    ASSERT_TRUE(QDir().mkpath(path)); // a folder where the file belongs
+    ScriptedResponder responder;
+    responder.answerYes();
+    for (int opening = 0; opening < 2; ++opening) {
+        auto form = openNew(QStringLiteral("frmSXTHBill"), 12);
+        showActive(*form);
+        QTest::mouseClick(form->btnClose, Qt::LeftButton);
+        EXPECT_FALSE(form->isVisible());
+    }
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.shown()[0].kind, MsgKind::Warning);
+    EXPECT_EQ(responder.shown()[0].title, q("系统警告"));
+    EXPECT_EQ(
+        responder.shown()[0].text,
+        q("窗口的大小和列宽没有保存，下次打开时仍按原来的显示。\n配置文件 %1 不是普通文件，不能读取。").arg(path));
 }
 
 TEST_F(BaseBillFormTest, WindowKeepsItsSizeAndColumnWidthsBetweenOpenings)

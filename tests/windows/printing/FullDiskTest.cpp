@@ -1,0 +1,148 @@
+#include "engine/printing/ReportLayout.h"
+#include "engine/printing/ReportTemplate.h"
+#include "support/DmTest.h"
+#include "support/LimitedWrites.h"
+#include "support/ScriptedResponder.h"
+#include "windows/printing/ReportDesigner.h"
+#include "windows/printing/ReportPrinting.h"
+#include "windows/printing/Unit_BillReport.h"
+
+#include <QFileDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+
+// The printing windows' files on a full disk: each says the failure, and the file it was
+// replacing stays as it was.
+
+namespace {
+
+using LimitedWrites::FailAt;
+
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The text of the last box shown when it is an error; empty for any other.
+QString errorShown(const ScriptedResponder &responder)
+{
+    if (responder.shown().empty())
+        return {};
+    const ShownDialog &shown = responder.shown().back();
+    return shown.kind == MsgKind::Error ? shown.text : QString();
+}
+
+// A template of as many text objects as the way needs.
+ReportTemplate designed(FailAt at)
+{
+    ReportTemplate report;
+    TemplateBand &band = report.bands.emplace_back();
+    band.kind = TemplateBand::Kind::PageHeader;
+    band.height = 200;
+    for (int i = 0; i < (at == FailAt::Write ? 200 : 50); ++i) {
+        TemplateObject o;
+        o.name = QStringLiteral("text%1").arg(i);
+        o.text = q("第%1行：送货单的说明文字").arg(i);
+        o.rect = QRectF(0, i, 100, 1);
+        band.objects << o;
+    }
+    return report;
+}
+
+// A page of rows of text objects.
+PreparedReport prepared(FailAt at)
+{
+    PreparedReport report;
+    report.pageSize = QSizeF(210, 297);
+    PreparedPage &page = report.pages.emplace_back();
+    const int rows = at == FailAt::Write ? 500 : 10;
+    for (int row = 0; row < rows; ++row) {
+        PageItem item;
+        item.rect = QRectF(5, 5 + row * 280.0 / rows, 200, 280.0 / rows);
+        item.text = QStringLiteral("Row %1 of the printed report").arg(row);
+        page.items << item;
+    }
+    return report;
+}
+
+class PrintingFullDisk : public DmTest {};
+
+TEST_F(PrintingFullDisk, EveryFileOfThePrintingWindowsFailsWholeAndIsSaid)
+{
+    LimitedWrites::expectEachFailsWhole({
+        {"a template exported from the print manager",
+         QStringLiteral("template.fr3"),
+         {},
+         [this](const QString &target, FailAt at) {
+             const QString name = QStringLiteral("出库单");
+             execSql(QStringLiteral("DELETE FROM REPORTS"));
+             execSql(QStringLiteral("INSERT INTO REPORTS (REPORTNAME, ORDERNO, ISVISIBLE, TYPE, REPORTOBJ) "
+                                    "VALUES (?, 1, TRUE, ?, ?)"),
+                     {name, int(btSXCH), QByteArray("template bytes ").repeated(at == FailAt::Write ? 2000 : 400)});
+             TfrmBillReport report;
+             // The disk is full from the file's name on: the template is read from the database before.
+             std::optional<LimitedWrites::FullDisk> full;
+             ScriptedResponder responder;
+             responder.answerBy([&](QDialog &) { QTest::mouseClick(report.btnOutFR, Qt::LeftButton); });
+             responder
+                 .answerBy([&](QDialog &dialog) {
+                     full.emplace();
+                     static_cast<QFileDialog &>(dialog).selectFile(target);
+                     dialog.done(QDialog::Accepted);
+                 })
+                 .answerBy([&](QDialog &message) {
+                     full.reset();
+                     message.done(QDialog::Accepted);
+                 });
+             report.ShowReport(btSXCH, ReportData{});
+             const QString failure = errorShown(responder);
+             EXPECT_TRUE(failure.isEmpty() || failure.startsWith(q("导出失败：写入文件失败：")))
+                 << failure.toStdString();
+             return failure;
+         }},
+        {"a template saved by the designer",
+         QStringLiteral("designed.fr3"),
+         {},
+         [](const QString &target, FailAt at) {
+             TfrmReportDesigner designer(designed(at), ReportData{}, target);
+             designer.show();
+             ScriptedResponder responder;
+             if (ChildRun::isChild())
+                 responder.answerYes(); // only a failure is said
+             {
+                 const LimitedWrites::FullDisk full;
+                 designer.btnSave->click();
+             }
+             const QString failure = errorShown(responder);
+             // What failed is not taken for saved.
+             EXPECT_EQ(designer.saved(), failure.isEmpty());
+             EXPECT_TRUE(failure.isEmpty() || failure.startsWith(q("保存失败：写入文件失败：")))
+                 << failure.toStdString();
+             return failure;
+         }},
+        {"a report printed to a PDF file",
+         QStringLiteral("printed.pdf"),
+         {},
+         [](const QString &target, FailAt at) {
+             QPrinter printer(QPrinter::HighResolution);
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(target);
+             const LimitedWrites::FullDisk full;
+             try {
+                 EXPECT_TRUE(ReportPrinting::print(prepared(at), printer));
+             } catch (const std::runtime_error &e) {
+                 return QString::fromUtf8(e.what());
+             }
+             return QString();
+         }},
+    });
+}
+
+} // namespace
