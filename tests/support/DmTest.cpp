@@ -25,3 +25,17 @@ void DmTest::TearDown()
     Clock::setNowForTesting({});
     TemplateDbTest::TearDown();
 }
+
+QStringList DmTest::warehouses()
+{
+    QStringList names;
+    const DataSet rows = dm().query(QStringLiteral("SELECT CKNAME FROM ZLCKINFO ORDER BY CKNAME"));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        names << rows.value(r, 0).toString();
+    return names;
+}
+
+void DmTest::addWarehouse(const QString &name)
+{
+    dm().exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME) VALUES (?)"), {name});
+}

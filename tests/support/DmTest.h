@@ -18,6 +18,10 @@ protected:
     // Creates the data module without connecting (for tests of the connection itself).
     void createModuleOnly();
 
+    // The warehouses of the account set, by name: a small mark of which data a file holds.
+    QStringList warehouses();
+    void addWarehouse(const QString &name);
+
     std::unique_ptr<Tdm> m_module;
     QStringList errors; // what the data module reported to the user
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -25,6 +26,7 @@ enum class Outcome {
     InflateFailed,  // a ".fbz" that does not inflate to exactly its length, or no room for it
     NotADatabase,   // what was restored does not open as a Firebird database
     ReplaceFailed,  // the account set could not be released or replaced
+    KeepFailed,     // the file being replaced could not be kept beside it
 };
 
 // The message of Outcome::TooLarge.
@@ -51,11 +53,46 @@ QString exitCopyName(const QString &folder, const QDateTime &now);
 QString cloudDownloadName(const QString &folder, const QString &setName, const QDateTime &now);
 // Whether a file is a ".fbz" (the extension compared without regard to case).
 bool isFbz(const QString &path);
-// The newest backup of the account set setName of the program folder appPath, or empty: the
-// ".fbz" changed last in the exit backup's folder ("AutoDir" of SysSet.ini) and in appPath +
-// "Backup". Only ".fbz" files count, since each is written whole or not at all (a copy left by a
-// backup that was cut short is not); a cloud download of another account set is not one.
-QString newestBackup(const QString &appPath, const QString &setName);
+
+// ---- Whose a backup is. Several account sets share one backup folder and the exit backups are
+// named by their time alone, so each backup the program writes gets a record beside it,
+// "<backup>.set": the account set it is of, when it was made, and the backup's length and SHA-256,
+// so that a record left beside some other file never vouches for it. The ".fbz" itself is
+// unchanged. A cloud download says its set in its name.
+
+// The record of a backup file.
+QString recordName(const QString &backupFile);
+
+enum class Origin {
+    ThisSet,  // known to be of the account set asked about
+    OtherSet, // known to be of another account set
+    Unknown,  // no record, or one that does not match the file: only what it holds can tell
+};
+
+struct BackupFile {
+    QString path;
+    Origin origin = Origin::Unknown;
+    QString setName; // the set its record or name gives; empty when unknown
+    QDateTime made;  // when the backup was made; the file's time when unknown
+};
+
+// Whose the backup is, for the account set setName. The record's SHA-256 is checked against
+// the file only with checkContent (it reads the whole file); otherwise its length stands.
+BackupFile identify(const QString &backupFile, const QString &setName, bool checkContent);
+
+// The folders a damaged set's backups are looked for in: appPath + "Backup", and the exit
+// backup's folder ("AutoDir" of SysSet.ini) when it exists, each once.
+QStringList backupFolders(const QString &appPath);
+
+// The backups that may be offered to restore the account set setName of the program folder
+// appPath: the ".fbz" files of its backupFolders(). This set's own come first, then those of unknown origin, each group
+// newest first; other sets' are left out. Only ".fbz" files count, since each is written whole or
+// not at all (a copy left by a backup that was cut short is not).
+QList<BackupFile> backupsOf(const QString &appPath, const QString &setName);
+
+// Removes what restores killed half-way left in the account sets' folder: only the temporary
+// files a restore names, never anything else. Run at the start, before any restore.
+void removeLeftoverRestores(const QString &dataFolder);
 
 // ---- Work. It may run on a thread of its own: dm's connection is closed and reopened on dm's
 // thread, which must then be running its event loop.
@@ -63,14 +100,39 @@ QString newestBackup(const QString &appPath, const QString &setName);
 // Backs up the account set source: with dm's connection closed and the engine proven to have
 // released the file, copies it to copyName (never over an existing file), reconnects, then
 // compresses the copy into fbzName (an existing file of that name is replaced only by a complete
-// new one) and deletes the copy. A file of 2 GiB or more is refused before anything is written.
+// new one), writes its record (the set is the one source is the file of, data/<set>.FDB) and
+// deletes the copy. A file of 2 GiB or more is refused before anything is written.
 Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QString &fbzName,
                const Progress &progress = {});
 
-// Restores the account set target from backupFile: a ".fbz" is inflated, any other file copied,
-// into a temporary file in target's folder; the result must open as a Firebird database; only
-// then, with dm's connection closed and the engine proven to have released target, is it renamed
-// over target in one step, and dm reconnects. Any failure leaves target as it was.
+// A backup inflated (a ".fbz") or copied (any other file) into a temporary file beside the
+// account set it is to replace, and checked there: it must open as a Firebird database and be an
+// account set. Nothing of the account set changes until commit() puts it in place, so the user
+// can be asked first, having seen what it holds; dropped uncommitted it leaves nothing behind.
+class PreparedRestore {
+public:
+    PreparedRestore() = default;
+    ~PreparedRestore();
+    PreparedRestore(const PreparedRestore &) = delete;
+    PreparedRestore &operator=(const PreparedRestore &) = delete;
+
+    Outcome prepare(const QString &backupFile, const QString &target, const Progress &progress = {});
+    // The company the backup's account set names, once prepared.
+    const QString &company() const { return m_company; }
+    // With dm's connection closed and the engine proven to have released the target, renames the
+    // prepared file over it in one step; dm reconnects. With keptDamaged, the file being replaced
+    // is kept first as target.damaged-<time> (a second name of the same file, no copy), or the
+    // one kept already of the same file is named again; *keptDamaged then says where.
+    Outcome commit(Tdm &dm, QString *keptDamaged = nullptr);
+
+private:
+    QString m_temp;
+    QString m_target;
+    QString m_company;
+};
+
+// Restores the account set target from backupFile: prepare() then commit(). Any failure leaves
+// target as it was.
 Outcome restore(Tdm &dm, const QString &backupFile, const QString &target, const Progress &progress = {});
 
 } // namespace AccountSetBackup

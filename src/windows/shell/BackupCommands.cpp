@@ -8,6 +8,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Startup.h"
 #include "engine/core/UnitDm.h"
+#include "engine/core/WholeFileWriter.h"
 #include "windows/shell/ProgramStart.h"
 #include "windows/widgets/BackgroundWork.h"
 #include "windows/widgets/CommonDialogs.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QSaveFile>
 
 #include <climits>
 #include <optional>
@@ -140,6 +140,20 @@ void showRestoreFailure(Outcome outcome)
     }
 }
 
+// What a backup holds and whose it is, for a question about restoring it.
+QString describe(const AccountSetBackup::BackupFile &backup, const QString &company)
+{
+    QString text;
+    if (backup.origin == AccountSetBackup::Origin::ThisSet)
+        text += QStringLiteral("账套：%1\n").arg(backup.setName);
+    text += QStringLiteral("公司：%1\n").arg(company.isEmpty() ? QStringLiteral("（未填写）") : company);
+    text += (backup.origin == AccountSetBackup::Origin::ThisSet ? QStringLiteral("备份时间：%1\n")
+                                                                : QStringLiteral("文件时间：%1\n"))
+                .arg(backup.made.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    text += QStringLiteral("文件：%1").arg(QDir::toNativeSeparators(backup.path));
+    return text;
+}
+
 // A network failure is shown as the plain message of the system, with the error as it stands.
 void showNetworkError(QWidget *parent, const QString &message)
 {
@@ -229,21 +243,43 @@ void BackupCommands::menuRestore()
         return;
     }
     const QString target = AccountSetBackup::accountSetFile(g);
+    AccountSetBackup::PreparedRestore prepared;
+    AccountSetBackup::BackupFile backup;
     const FileWork work = offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &progress) {
-        return AccountSetBackup::restore(*module, chosen, target, progress);
+        backup = AccountSetBackup::identify(chosen, g.sDBName, true);
+        // Another set's data never replaces this one's.
+        if (backup.origin == AccountSetBackup::Origin::OtherSet)
+            return Outcome::Done;
+        return prepared.prepare(chosen, target, progress);
     });
-    // Logged in the restored account set, and only when it is in place.
-    if (work.outcome == Outcome::Done && dm() == module)
-        module->WriteLog(QStringLiteral("执行账套恢复操作"));
     if (!work.outcome || !work.tell)
         return;
+    if (*work.outcome != Outcome::Done) {
+        showRestoreFailure(*work.outcome);
+        return;
+    }
+    if (backup.origin == AccountSetBackup::Origin::OtherSet) {
+        ShowError(QStringLiteral("这是账套“%1”的备份，不能恢复到当前账套“%2”。").arg(backup.setName, g.sDBName),
+                  kErrorTitle);
+        return;
+    }
+    // Of unknown origin: the user decides, having seen what it holds.
+    if (backup.origin == AccountSetBackup::Origin::Unknown &&
+        !ShowQuestion(QStringLiteral("不能确认这个文件是当前账套“%1”的备份。确实要用它替换当前账套吗？\n\n%2")
+                          .arg(g.sDBName, describe(backup, prepared.company())),
+                      kQuestionTitle))
+        return;
+    const Outcome outcome = prepared.commit(*module);
+    // Logged in the restored account set, and only when it is in place.
+    if (outcome == Outcome::Done && dm() == module)
+        module->WriteLog(QStringLiteral("执行账套恢复操作"));
     // A backup made before the movement totals gets them before any approval needs them.
-    if (*work.outcome == Outcome::Done && dm() == module)
+    if (outcome == Outcome::Done && dm() == module)
         ProgramStart::ensureMovementTotals(*m_parent->window());
-    if (*work.outcome == Outcome::Done)
+    if (outcome == Outcome::Done)
         ShowInfo(QStringLiteral("数据恢复成功，请重新启动本软件。"), kInfoTitle);
     else
-        showRestoreFailure(*work.outcome);
+        showRestoreFailure(outcome);
 }
 
 bool BackupCommands::restoreDamaged()
@@ -252,37 +288,64 @@ bool BackupCommands::restoreDamaged()
     Tdm *module = dm();
     if (g.DBType != 326 || !module)
         return false;
-    const QString newest = AccountSetBackup::newestBackup(g.sAppPath, g.sDBName);
-    if (newest.isEmpty()) {
-        ShowError(QStringLiteral("账套文件已损坏，无法打开，也没有找到它的备份。"), kErrorTitle);
-        return false;
-    }
-    const QFileInfo backup(newest);
-    const QString question = QStringLiteral("账套文件已损坏，无法打开。是否从最新的备份恢复？\n\n%1（%2）")
-                                 .arg(QDir::toNativeSeparators(newest),
-                                      backup.lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    if (!ShowQuestion(question, kQuestionTitle))
-        return false;
     const QString target = AccountSetBackup::accountSetFile(g);
-    // The damaged file is kept beside: what it holds since the backup may still be recovered.
-    const QString kept = target + QStringLiteral(".damaged-") + Clock::now().toString(QStringLiteral("yyyyMMddhhmmss"));
-    if (!QFile::copy(target, kept)) {
-        ShowError(QStringLiteral("无法保留损坏的账套文件（%1），没有恢复。").arg(QDir::toNativeSeparators(kept)),
-                  kErrorTitle);
+    const QString where = QStringLiteral("\n\n损坏的账套文件仍在：%1").arg(QDir::toNativeSeparators(target));
+    const QList<AccountSetBackup::BackupFile> backups = AccountSetBackup::backupsOf(g.sAppPath, g.sDBName);
+    if (backups.isEmpty()) {
+        ShowError(QStringLiteral("账套文件已损坏，无法打开，也没有找到它的备份。") + where, kErrorTitle);
         return false;
     }
-    const FileWork work = offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &progress) {
-        return AccountSetBackup::restore(*module, newest, target, progress);
-    });
-    if (!work.outcome || !work.tell)
-        return false;
-    if (*work.outcome != Outcome::Done) {
-        showRestoreFailure(*work.outcome);
-        return false;
+    // Newest first; one that cannot be restored gives way to the next older one.
+    QStringList unusable;
+    for (const AccountSetBackup::BackupFile &listed : backups) {
+        AccountSetBackup::PreparedRestore prepared;
+        AccountSetBackup::BackupFile backup = listed;
+        const FileWork work = offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &progress) {
+            // The record is checked against the whole file before it is believed.
+            if (backup.origin == AccountSetBackup::Origin::ThisSet)
+                backup = AccountSetBackup::identify(backup.path, g.sDBName, true);
+            if (backup.origin == AccountSetBackup::Origin::OtherSet)
+                return Outcome::NotADatabase;
+            return prepared.prepare(backup.path, target, progress);
+        });
+        if (!work.outcome || !work.tell)
+            return false;
+        if (*work.outcome != Outcome::Done) {
+            unusable << QDir::toNativeSeparators(backup.path);
+            continue;
+        }
+        QString question = backup.origin == AccountSetBackup::Origin::ThisSet
+                               ? QStringLiteral("账套文件已损坏，无法打开。是否从这个账套的备份恢复？\n\n")
+                               : QStringLiteral("账套文件已损坏，无法打开，也没有找到能确认属于账套“%1”的备份。"
+                                                "下面这个备份来源不明，请看清其中的公司再决定是否用它恢复：\n\n")
+                                     .arg(g.sDBName);
+        question += describe(backup, prepared.company());
+        if (!unusable.isEmpty())
+            question += QStringLiteral("\n\n以下较新的备份无法恢复：\n") + unusable.join(QLatin1Char('\n'));
+        if (!ShowQuestion(question, kQuestionTitle))
+            return false;
+        QString kept;
+        const FileWork put = offGuiThread(
+            *m_parent->window(), [&](const AccountSetBackup::Progress &) { return prepared.commit(*module, &kept); });
+        if (!put.outcome || !put.tell)
+            return false;
+        if (*put.outcome == Outcome::KeepFailed) {
+            ShowError(QStringLiteral("无法保留损坏的账套文件，没有恢复。") + where, kErrorTitle);
+            return false;
+        }
+        if (*put.outcome != Outcome::Done) {
+            showRestoreFailure(*put.outcome);
+            return false;
+        }
+        module->WriteLog(QStringLiteral("执行账套恢复操作"));
+        ShowInfo(QStringLiteral("数据恢复成功。损坏的账套文件保留为：%1").arg(QDir::toNativeSeparators(kept)),
+                 kInfoTitle);
+        return true;
     }
-    module->WriteLog(QStringLiteral("执行账套恢复操作"));
-    ShowInfo(QStringLiteral("数据恢复成功。损坏的账套文件保留为：%1").arg(QDir::toNativeSeparators(kept)), kInfoTitle);
-    return true;
+    ShowError(QStringLiteral("账套文件已损坏，无法打开，它的备份也都无法恢复：\n") + unusable.join(QLatin1Char('\n')) +
+                  where,
+              kErrorTitle);
+    return false;
 }
 
 void BackupCommands::exitBackup(QLabel *label, QProgressBar *bar)
@@ -390,11 +453,12 @@ void BackupCommands::cloudDownload(QLabel *label, QProgressBar *bar)
     try {
         // The stream is kept as received: it is already a ".fbz", which restore inflates. A
         // failed download leaves no file behind.
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
+        WholeFileWriter file(fileName);
+        if (!file.open())
             throw ServerAgentError(QStringLiteral("不能创建文件：") + fileName);
         ServerAgentClient client(key.address, m_endpoints.agentPort, m_endpoints.agentTimeouts);
-        client.downloadBackup(g.sDBName, file, [&shown](qint64 received, qint64 total) { shown.set(received, total); });
+        client.downloadBackup(g.sDBName, file.device(),
+                              [&shown](qint64 received, qint64 total) { shown.set(received, total); });
         if (!file.commit())
             throw ServerAgentError(QStringLiteral("不能保存文件：") + fileName);
     } catch (const ServerAgentError &e) {

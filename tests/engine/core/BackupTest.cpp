@@ -5,12 +5,14 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
+#include "engine/core/SqlStatement.h"
 #include "engine/core/UnitDm.h"
 #include "support/DamagedAccountSet.h"
 #include "support/DmTest.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -23,6 +25,8 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -173,28 +177,62 @@ TEST(BackupNames, MenuExitAndCloudNames)
     }
 }
 
-TEST(BackupNames, TheNewestBackupIsTheLastWholeBackupOfTheAccountSet)
+// Writes the record the program keeps beside a backup of the set: the stored form, so a change
+// of it shows here.
+void writeRecordFor(const QString &backupFile, const char *setName, qint64 length = -1)
+{
+    QFile backup(backupFile);
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    const QByteArray bytes = backup.readAll();
+    QFile record(AccountSetBackup::recordName(backupFile));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write(QStringLiteral("{\"accountSet\": \"%1\", \"made\": \"2024-03-05 06:00:00\", \"length\": \"%2\", "
+                                "\"sha256\": \"%3\"}")
+                     .arg(QString::fromUtf8(setName))
+                     .arg(length < 0 ? bytes.size() : length)
+                     .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()))
+                     .toUtf8());
+}
+
+TEST(BackupNames, TheBackupsOfAnAccountSetAreItsOwnNewestFirstThenThoseOfUnknownOrigin)
 {
     const QDateTime day(QDate(2024, 3, 5), QTime(7, 0));
+    struct File {
+        const char *path;  // under the program folder
+        int minutes;       // after day
+        const char *owner; // the set its record names; empty: no record
+        qint64 recordLength = -1;
+    };
     const struct {
         const char *what;
-        QList<std::pair<const char *, int>> files; // path under the program folder, minutes after day
-        const char *newest;                        // empty: none
+        QList<File> files;
+        QStringList expected;
     } cases[] = {
-        {"no backup", {{"Backup/notes.txt", 9}}, ""},
-        {"the later of two", {{"Backup/a.fbz", 1}, {"Backup/b.FBZ", 2}}, "Backup/b.FBZ"},
-        {"a plain copy may be one cut short", {{"Backup/a.fbz", 1}, {"Backup/b.FDB", 2}}, "Backup/a.fbz"},
-        {"another set's download",
-         {{"Backup/a.fbz", 1}, {"Backup/DBK_Other_Dbak20240305070500.fbz", 5}},
-         "Backup/a.fbz"},
-        {"its own download",
-         {{"Backup/a.fbz", 1}, {"Backup/DBK_Test_Dbak20240305070500.fbz", 5}},
-         "Backup/DBK_Test_Dbak20240305070500.fbz"},
+        {"no backup", {{"Backup/notes.txt", 9, "Test"}}, {}},
+        {"own before unknown, each newest first",
+         {{"Backup/a.fbz", 1, "Test"}, {"Backup/b.FBZ", 2, ""}, {"Backup/c.fbz", 3, "Test"}, {"Backup/d.fbz", 4, ""}},
+         {"Backup/c.fbz", "Backup/a.fbz", "Backup/d.fbz", "Backup/b.FBZ"}},
+        {"another set's exit backup is left out, however new",
+         {{"Backup/2024-03-05 07_01_00.fbz", 1, "Test"}, {"Backup/2024-03-05 07_05_00.fbz", 5, "Other"}},
+         {"Backup/2024-03-05 07_01_00.fbz"}},
+        {"a set whose name only starts alike is another",
+         {{"Backup/a.fbz", 1, "Test"}, {"Backup/b.fbz", 5, "Test2"}},
+         {"Backup/a.fbz"}},
+        {"a record that does not fit its file vouches for nothing",
+         {{"Backup/a.fbz", 1, "Test", 2}, {"Backup/b.fbz", 5, "Other", 2}},
+         {"Backup/b.fbz", "Backup/a.fbz"}},
+        {"a plain copy may be one cut short", {{"Backup/a.fbz", 1, ""}, {"Backup/b.FDB", 2, ""}}, {"Backup/a.fbz"}},
+        {"cloud downloads say their set in their name",
+         {{"Backup/a.fbz", 1, "Test"},
+          {"Backup/DBK_Other_Dbak20240305070500.fbz", 5, ""},
+          {"Backup/DBK_Test_Dbak20240305070400.fbz", 4, ""}},
+         {"Backup/DBK_Test_Dbak20240305070400.fbz", "Backup/a.fbz"}},
         {"the exit folder",
-         {{"Backup/a.fbz", 1}, {"exits/2024-03-05 07_03_00.fbz", 3}},
-         "exits/2024-03-05 07_03_00.fbz"},
+         {{"Backup/a.fbz", 1, "Test"}, {"exits/2024-03-05 07_03_00.fbz", 3, "Test"}},
+         {"exits/2024-03-05 07_03_00.fbz", "Backup/a.fbz"}},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         const QString appPath = dir.path() + QLatin1Char('/');
         QDir().mkpath(appPath + QStringLiteral("Backup"));
@@ -202,16 +240,81 @@ TEST(BackupNames, TheNewestBackupIsTheLastWholeBackupOfTheAccountSet)
         IniFile(SettingsFile::path(appPath))
             .writeString(QLatin1String(SettingsFile::kSysSet), QStringLiteral("AutoDir"),
                          appPath + QStringLiteral("exits"));
-        for (const auto &[name, minutes] : c.files) {
-            QFile file(appPath + QString::fromUtf8(name));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.what;
+        for (const File &f : c.files) {
+            const QString name = appPath + QString::fromUtf8(f.path);
+            QFile file(name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             // Written out first: a write at the close would make it changed now.
-            ASSERT_TRUE(file.write("x") == 1 && file.flush()) << c.what;
-            ASSERT_TRUE(file.setFileTime(day.addSecs(minutes * 60), QFileDevice::FileModificationTime)) << c.what;
+            ASSERT_TRUE(file.write(f.path) > 0 && file.flush());
+            ASSERT_TRUE(file.setFileTime(day.addSecs(f.minutes * 60), QFileDevice::FileModificationTime));
+            file.close();
+            if (*f.owner)
+                writeRecordFor(name, f.owner, f.recordLength);
         }
-        const QString expected = *c.newest ? appPath + QString::fromUtf8(c.newest) : QString();
-        EXPECT_EQ(AccountSetBackup::newestBackup(appPath, QStringLiteral("Test")), expected) << c.what;
+        QStringList found;
+        for (const AccountSetBackup::BackupFile &backup : AccountSetBackup::backupsOf(appPath, QStringLiteral("Test")))
+            found << QDir(appPath).relativeFilePath(backup.path);
+        EXPECT_EQ(found, c.expected);
     }
+}
+
+TEST(BackupNames, ARecordIsBelievedOnlyOfTheFileItWasWrittenFor)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("2024-03-05 06_00_00.fbz"));
+    QFile backup(file);
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    backup.write("the set's backup");
+    backup.close();
+    writeRecordFor(file, "门店");
+
+    const AccountSetBackup::BackupFile own = AccountSetBackup::identify(file, QStringLiteral("门店"), true);
+    EXPECT_EQ(own.origin, AccountSetBackup::Origin::ThisSet);
+    EXPECT_EQ(own.setName, QStringLiteral("门店"));
+    EXPECT_EQ(own.made, QDateTime(QDate(2024, 3, 5), QTime(6, 0)));
+    EXPECT_EQ(AccountSetBackup::identify(file, QStringLiteral("总店"), true).origin,
+              AccountSetBackup::Origin::OtherSet);
+
+    // Another file of the same length put in its place: the length alone still fits, the content
+    // does not.
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    backup.write("another backup!!");
+    backup.close();
+    EXPECT_EQ(AccountSetBackup::identify(file, QStringLiteral("门店"), false).origin,
+              AccountSetBackup::Origin::ThisSet);
+    EXPECT_EQ(AccountSetBackup::identify(file, QStringLiteral("门店"), true).origin, AccountSetBackup::Origin::Unknown);
+
+    // A record that is not one of ours.
+    for (const QByteArray &bytes :
+         {QByteArray("not json"), QByteArray("{\"accountSet\": \"门店\"}"), QByteArray(8192, ' ') + "{}"}) {
+        QFile record(AccountSetBackup::recordName(file));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+        record.write(bytes);
+        record.close();
+        EXPECT_EQ(AccountSetBackup::identify(file, QStringLiteral("门店"), false).origin,
+                  AccountSetBackup::Origin::Unknown);
+    }
+}
+
+TEST(BackupNames, OnlyTheTemporaryFilesOfRestoresAreRemovedAsLeftovers)
+{
+    QTemporaryDir dir;
+    const QStringList names{QStringLiteral(".restore-a1B2c3.FDB"),
+                            QStringLiteral(".restore-a1B2c.FDB"),
+                            QStringLiteral(".restore-a1B2c3.FDB.txt"),
+                            QStringLiteral("restore-a1B2c3.FDB"),
+                            QStringLiteral("Test.FDB"),
+                            QStringLiteral(".restore-a1B2c3.fdb")};
+    for (const QString &name : names) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    AccountSetBackup::removeLeftoverRestores(dir.path());
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QStringList expected = names.mid(1);
+    expected.sort();
+    EXPECT_EQ(left, expected);
 }
 
 TEST(BackupNames, TheExitFolderIsAutoDirOrTheProgramsBackupFolder)
@@ -240,19 +343,6 @@ protected:
         DbConnection::close(connectionName());
         backupDir = folder() + QStringLiteral("/Backup");
         ASSERT_TRUE(QDir().mkpath(backupDir));
-    }
-
-    QStringList warehouses()
-    {
-        QStringList names;
-        const DataSet rows = dm().query(QStringLiteral("SELECT CKNAME FROM ZLCKINFO ORDER BY CKNAME"));
-        for (int r = 0; r < rows.rowCount(); ++r)
-            names << rows.value(r, 0).toString();
-        return names;
-    }
-    void addWarehouse(const QString &name)
-    {
-        dm().exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME) VALUES (?)"), {name});
     }
 
     QString path(const QString &name) const { return backupDir + QLatin1Char('/') + name; }
@@ -303,7 +393,11 @@ TEST_F(AccountSetBackupTest, ARestoredBackupHoldsTheBackedUpRows)
                                        }),
               Outcome::Done);
     EXPECT_EQ(steps, (QList<Step>{Step::Copying, Step::Compressing}));
-    EXPECT_EQ(QDir(backupDir).entryList(QDir::Files), QStringList{QStringLiteral("month1.fbz")}); // the copy is gone
+    // The copy is gone; the record says whose the backup is.
+    EXPECT_EQ(QDir(backupDir).entryList(QDir::Files),
+              (QStringList{QStringLiteral("month1.fbz"), QStringLiteral("month1.fbz.set")}));
+    EXPECT_EQ(AccountSetBackup::identify(path(QStringLiteral("month1.fbz")), QStringLiteral("Test"), true).origin,
+              AccountSetBackup::Origin::ThisSet);
     const QByteArray fbz = read(path(QStringLiteral("month1.fbz")));
     EXPECT_EQ(qFromLittleEndian<qint32>(fbz.constData()), fileSize);
     EXPECT_EQ(fbz.mid(4, 2), QByteArray("\x78\xDA", 2));
@@ -348,7 +442,10 @@ TEST_F(AccountSetBackupTest, ADamagedAccountSetIsFoundAtOpenAndItsNewestBackupRe
     ASSERT_EQ(damage.size(), 1);
     EXPECT_TRUE(damage[0].contains(QStringLiteral("consistency check"))) << damage[0].toStdString();
 
-    EXPECT_EQ(AccountSetBackup::newestBackup(globals().sAppPath, globals().sDBName), backup);
+    const QList<AccountSetBackup::BackupFile> offered =
+        AccountSetBackup::backupsOf(globals().sAppPath, globals().sDBName);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered[0].path, backup);
     EXPECT_EQ(AccountSetBackup::restore(dm(), backup, dbFile()), Outcome::Done);
     EXPECT_TRUE(dm().DataModuleCreate());
     EXPECT_FALSE(dm().isDamaged());
@@ -431,6 +528,57 @@ TEST_F(AccountSetBackupTest, ABadBackupLeavesTheAccountSetAsItWas)
         EXPECT_TRUE(temporaryFiles().isEmpty()) << c.name;
     }
     EXPECT_EQ(AccountSetBackup::restore(dm(), path(QStringLiteral("missing.fbz")), dbFile()), Outcome::SourceMissing);
+}
+
+TEST_F(AccountSetBackupTest, TheFileAPreparedRestoreReplacesIsKeptOnceBesideIt)
+{
+    const QString backup = backUp(QStringLiteral("good"));
+    addWarehouse(QStringLiteral("备份之后"));
+    const QStringList live = warehouses();
+    const auto kept = [this] {
+        return QDir(folder() + QStringLiteral("/data"))
+            .entryList({QStringLiteral("Test.FDB.damaged-*")}, QDir::Files | QDir::Hidden);
+    };
+
+    // Prepared and dropped: nothing changes, nothing is left.
+    {
+        AccountSetBackup::PreparedRestore dropped;
+        ASSERT_EQ(dropped.prepare(backup, dbFile()), Outcome::Done);
+        EXPECT_EQ(dropped.company(),
+                  dm().scalar(QStringLiteral("SELECT FIRST 1 COMPANYNAME FROM ZLCOMPANY")).toString().trimmed());
+    }
+    EXPECT_TRUE(temporaryFiles().isEmpty());
+    EXPECT_TRUE(kept().isEmpty());
+    EXPECT_EQ(warehouses(), live);
+
+    // A start that kept the file before it was killed: the same file is not kept again.
+    const QString earlier = dbFile() + QStringLiteral(".damaged-20240101000000");
+    dm().holdFile();
+    ASSERT_EQ(::link(QFile::encodeName(dbFile()).constData(), QFile::encodeName(earlier).constData()), 0);
+    dm().releaseFile();
+    AccountSetBackup::PreparedRestore prepared;
+    ASSERT_EQ(prepared.prepare(backup, dbFile()), Outcome::Done);
+    QString keptAs;
+    ASSERT_EQ(prepared.commit(dm(), &keptAs), Outcome::Done);
+    EXPECT_EQ(keptAs, earlier);
+    EXPECT_EQ(kept(), QStringList{QFileInfo(earlier).fileName()});
+    EXPECT_NE(warehouses(), live);
+
+    // A file of its own: kept under a new name, holding what the account set held.
+    addWarehouse(QStringLiteral("第二次"));
+    const QStringList second = warehouses();
+    ASSERT_EQ(prepared.prepare(backup, dbFile()), Outcome::Done);
+    ASSERT_EQ(prepared.commit(dm(), &keptAs), Outcome::Done);
+    EXPECT_EQ(kept().size(), 2);
+    EXPECT_TRUE(keptAs.startsWith(dbFile() + QStringLiteral(".damaged-"))) << keptAs.toStdString();
+    DbParams params;
+    params.database = keptAs;
+    {
+        QSqlDatabase db = DbConnection::open(QStringLiteral("kept"), params);
+        EXPECT_EQ(Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ZLCKINFO")).toInt(), second.size());
+    }
+    DbConnection::close(QStringLiteral("kept"));
+    EXPECT_TRUE(temporaryFiles().isEmpty());
 }
 
 TEST_F(AccountSetBackupTest, AnExistingCopyNameStopsTheBackupAndIsLeftAlone)

@@ -5,6 +5,7 @@
 #include "engine/core/DbConnection.h"
 #include "engine/core/ExclusiveFileLock.h"
 #include "engine/core/Settings.h"
+#include "engine/core/SqlStatement.h"
 #include "support/DamagedAccountSet.h"
 #include "support/DmTest.h"
 #include "support/FakeServerAgent.h"
@@ -63,18 +64,6 @@ protected:
         DmTest::TearDown();
     }
 
-    QStringList warehouses()
-    {
-        QStringList names;
-        const DataSet rows = dm().query(QStringLiteral("SELECT CKNAME FROM ZLCKINFO ORDER BY CKNAME"));
-        for (int r = 0; r < rows.rowCount(); ++r)
-            names << rows.value(r, 0).toString();
-        return names;
-    }
-    void addWarehouse(const QString &name)
-    {
-        dm().exec(QStringLiteral("INSERT INTO ZLCKINFO (CKNAME) VALUES (?)"), {name});
-    }
     int restoresLogged()
     {
         return dm()
@@ -83,6 +72,38 @@ protected:
             .toInt();
     }
     QStringList backups() const { return QDir(backupDir).entryList(QDir::Files); }
+    QString company() { return dm().scalar(QStringLiteral("SELECT FIRST 1 COMPANYNAME FROM ZLCOMPANY")).toString(); }
+
+    // The start-up's offer of a backup of the set "Test" of the company, made at the fixed clock.
+    QString offer(const QString &backup, const QString &companyName = QStringLiteral("测试公司"))
+    {
+        return QStringLiteral("账套文件已损坏，无法打开。是否从这个账套的备份恢复？\n\n账套：Test\n公司：%1\n"
+                              "备份时间：2024-03-05 07:08:09\n文件：%2")
+            .arg(companyName, QDir::toNativeSeparators(backup));
+    }
+    // Backs up the account set file source (by default the set's own) into fbz, as the menu does.
+    void backUp(const QString &fbz, const QString &source = QString())
+    {
+        ASSERT_EQ(AccountSetBackup::backup(dm(), source.isEmpty() ? dbFile() : source,
+                                           fbz.left(fbz.size() - 4) + QStringLiteral(".FDB"), fbz),
+                  AccountSetBackup::Outcome::Done);
+    }
+    // A copy of the set's file as it stands, made while the engine has let it go.
+    void copySet(const QString &copy)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        dm().holdFile();
+        ASSERT_TRUE(QFile::copy(dbFile(), copy));
+        dm().releaseFile();
+    }
+    // Dates the file as changed the given days before the fixed clock.
+    static void age(const QString &file, int days)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(kNow.addDays(-days), QFileDevice::FileModificationTime));
+    }
+    void setCompany(const QString &name) { dm().exec(QStringLiteral("UPDATE ZLCOMPANY SET COMPANYNAME = ?"), {name}); }
 
     void trigger(const char *item) { main->menuItem(QString::fromLatin1(item))->trigger(); }
 
@@ -139,7 +160,8 @@ TEST_F(BackupCommandsTest, TheMenuBacksUpAndRestoresTheAccountSet)
         ASSERT_EQ(responder.shown().size(), 2u);
         EXPECT_EQ(responder.shown()[1].text, QStringLiteral("已成功备份当前账套。"));
     }
-    EXPECT_EQ(backups(), QStringList{QStringLiteral("month1.fbz")}); // the copy month1.FDB is gone
+    // The copy month1.FDB is gone; the record beside the backup says whose it is.
+    EXPECT_EQ(backups(), (QStringList{QStringLiteral("month1.fbz"), QStringLiteral("month1.fbz.set")}));
 
     dm().exec(QStringLiteral("DELETE FROM ZLCKINFO"));
     addWarehouse(QStringLiteral("二号库"));
@@ -315,21 +337,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(DamagedAtStartUp, TheStartUpOffersTheNewestBackupAndRestoresItWhenTheUserAgrees)
 {
+    setCompany(QStringLiteral("测试公司"));
     addWarehouse(QStringLiteral("一号库"));
     const QStringList backedUp = warehouses();
     ASSERT_TRUE(QDir().mkpath(backupDir));
     const QString backup = backupDir + QStringLiteral("/month1.fbz");
-    ASSERT_EQ(AccountSetBackup::backup(dm(), dbFile(), backupDir + QStringLiteral("/month1.FDB"), backup),
-              AccountSetBackup::Outcome::Done);
+    backUp(backup);
     addWarehouse(QStringLiteral("二号库"));
     const Relations tables = relations();
     main.reset();
     m_module.reset();
     QString error;
     ASSERT_TRUE(GetParam().apply(dbFile(), tables, &error)) << error.toStdString();
-    const QString question =
-        QStringLiteral("账套文件已损坏，无法打开。是否从最新的备份恢复？\n\n%1（%2）")
-            .arg(backup, QFileInfo(backup).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    const QString question = offer(backup);
     // What the user sees of the damage is the offer alone: no message in the engine's words.
     const auto messages = [](const ScriptedResponder &responder) {
         std::vector<std::string> texts;
@@ -381,22 +401,33 @@ TEST_P(DamagedAtStartUp, TheStartUpOffersTheNewestBackupAndRestoresItWhenTheUser
     QWidget noWindowYet;
     EXPECT_FALSE(BackupCommands(&noWindowYet).restoreDamaged());
     ASSERT_EQ(responder.shown().size(), 1u);
-    EXPECT_EQ(responder.shown()[0].text, QStringLiteral("账套文件已损坏，无法打开，也没有找到它的备份。"));
+    EXPECT_EQ(responder.shown()[0].text,
+              QStringLiteral("账套文件已损坏，无法打开，也没有找到它的备份。\n\n损坏的账套文件仍在：") +
+                  QDir::toNativeSeparators(dbFile()));
 }
 
-// Asked once: a backup that turns out damaged too ends the start-up with the damage told in
-// Chinese, and no second offer.
+// What the start-up shows of itself, without the login window.
+std::vector<std::string> messagesOf(const ScriptedResponder &responder)
+{
+    std::vector<std::string> texts;
+    for (const ShownDialog &shown : responder.shown())
+        if (shown.className != QLatin1String("TfrmLogin"))
+            texts.push_back(shown.text.toStdString());
+    return texts;
+}
+
+// Asked once: a backup that restores and turns out damaged too ends the start-up with the damage
+// told in Chinese, and no second offer.
 TEST_F(BackupCommandsTest, ABackupThatIsDamagedTooIsNotOfferedAgain)
 {
-    const int company = dm().scalar(QStringLiteral("SELECT RDB$RELATION_ID FROM RDB$RELATIONS "
-                                                   "WHERE RDB$RELATION_NAME = 'ZLCOMPANY'"))
-                            .toInt();
-    const QString damagedCopy = folder() + QStringLiteral("/copy.FDB");
-    dm().holdFile();
-    ASSERT_TRUE(QFile::copy(dbFile(), damagedCopy));
-    dm().releaseFile();
+    const int operators = dm().scalar(QStringLiteral("SELECT RDB$RELATION_ID FROM RDB$RELATIONS "
+                                                     "WHERE RDB$RELATION_NAME = 'ZLUSERINFO'"))
+                              .toInt();
+    // A copy of the set under its own name, so that its backup is the set's.
+    const QString damagedCopy = folder() + QStringLiteral("/then/Test.FDB");
+    copySet(damagedCopy);
     QString error;
-    ASSERT_TRUE(damageFirstRecord(damagedCopy, company, &error)) << error.toStdString();
+    ASSERT_TRUE(damageFirstRecord(damagedCopy, operators, &error)) << error.toStdString();
     ASSERT_TRUE(QDir().mkpath(backupDir));
     ASSERT_EQ(AccountSetBackup::backup(dm(), damagedCopy, backupDir + QStringLiteral("/month1.FDB"),
                                        backupDir + QStringLiteral("/month1.fbz")),
@@ -407,14 +438,174 @@ TEST_F(BackupCommandsTest, ABackupThatIsDamagedTooIsNotOfferedAgain)
 
     createModuleOnly();
     ScriptedResponder responder;
-    responder.answerYes().answerYes().answerYes();
+    responder.answerYes().answerYes().answerBy(logInAsAdmin).answerYes();
     EXPECT_FALSE(ProgramStart::openAccountSet(dm(), [] { return false; }));
-    ASSERT_EQ(responder.shown().size(), 3u);
-    EXPECT_TRUE(
-        responder.shown()[0].text.startsWith(QStringLiteral("账套文件已损坏，无法打开。是否从最新的备份恢复？")));
-    EXPECT_TRUE(responder.shown()[1].text.startsWith(QStringLiteral("数据恢复成功。")));
-    EXPECT_EQ(responder.shown()[2].text, QStringLiteral("账套文件已损坏，无法打开。"));
+    const std::vector<std::string> shown = messagesOf(responder);
+    ASSERT_EQ(shown.size(), 3u) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[0], offer(backupDir + QStringLiteral("/month1.fbz"), QStringLiteral("（未填写）")).toStdString());
+    EXPECT_TRUE(QString::fromStdString(shown[1]).startsWith(QStringLiteral("数据恢复成功。")));
+    EXPECT_EQ(shown[2], "账套文件已损坏，无法打开。");
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Two account sets share the backup folder, whose exit backups are named by their time alone.
+// The damaged set is offered its own backup, never the other set's newer one; a backup of unknown
+// origin is offered only with what it holds, and declined changes nothing.
+TEST_F(BackupCommandsTest, TheStartUpOffersTheDamagedSetItsOwnBackupAndNeverAnotherSets)
+{
+    setCompany(QStringLiteral("甲公司"));
+    addWarehouse(QStringLiteral("甲的库"));
+    const QStringList ownRows = warehouses();
+    ASSERT_TRUE(QDir().mkpath(backupDir));
+    const QString own = backupDir + QStringLiteral("/2024-03-04 18_00_00.fbz");
+    backUp(own);
+
+    // The set "B": the other company's, backed up later by its own exit into the same folder.
+    const QString other = folder() + QStringLiteral("/data/B.FDB");
+    copySet(other);
+    {
+        DbParams params;
+        params.database = other;
+        QSqlDatabase db = DbConnection::open(QStringLiteral("setB"), params);
+        Sql::change(db, QStringLiteral("UPDATE ZLCOMPANY SET COMPANYNAME = ?"), {QStringLiteral("乙公司")});
+        Sql::change(db, QStringLiteral("INSERT INTO ZLCKINFO (CKNAME) VALUES (?)"), {QStringLiteral("乙的库")});
+    }
+    DbConnection::close(QStringLiteral("setB"));
+    const QString others = backupDir + QStringLiteral("/2024-03-05 07_00_00.fbz");
+    backUp(others, other);
+    age(own, 1);
+    age(others, 0);
+
+    // The start-up on the set "Test" with its header page zeroed, answered by the responder in scope.
+    const auto damageAndStart = [&] {
+        main.reset();
+        m_module.reset();
+        QString error;
+        ASSERT_TRUE(zeroPage(dbFile(), 0, &error)) << error.toStdString();
+        createModuleOnly();
+        ProgramStart::openAccountSet(dm(), [] { return false; });
+    };
+    {
+        ScriptedResponder responder;
+        responder.answerYes().answerYes().answerBy(logInAsAdmin);
+        damageAndStart();
+        const std::vector<std::string> shown = messagesOf(responder);
+        ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+        EXPECT_EQ(shown[0], offer(own, QStringLiteral("甲公司")).toStdString());
+        EXPECT_EQ(warehouses(), ownRows);
+        EXPECT_EQ(company(), QStringLiteral("甲公司"));
+    }
+
+    // Without its record, the set's backup is of unknown origin: the question shows what it holds.
+    ASSERT_TRUE(QFile::remove(AccountSetBackup::recordName(own)));
+    const QStringList keptBefore =
+        QDir(folder() + QStringLiteral("/data")).entryList({QStringLiteral("Test.FDB.damaged-*")}, QDir::Files);
+    {
+        ScriptedResponder responder;
+        responder.answerNo();
+        damageAndStart();
+        const std::vector<std::string> shown = messagesOf(responder);
+        ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+        EXPECT_EQ(shown[0], QStringLiteral("账套文件已损坏，无法打开，也没有找到能确认属于账套“Test”的备份。"
+                                           "下面这个备份来源不明，请看清其中的公司再决定是否用它恢复：\n\n"
+                                           "公司：甲公司\n文件时间：%1\n文件：%2")
+                                .arg(kNow.addDays(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                                     QDir::toNativeSeparators(own))
+                                .toStdString());
+    }
+    // Declined: nothing kept, nothing replaced.
+    EXPECT_EQ(QDir(folder() + QStringLiteral("/data")).entryList({QStringLiteral("Test.FDB.damaged-*")}, QDir::Files),
+              keptBefore);
+
+    // Only the other set's backup left: there is none to offer.
+    ASSERT_TRUE(QFile::remove(own));
+    {
+        ScriptedResponder responder;
+        responder.answerYes();
+        damageAndStart();
+        const std::vector<std::string> shown = messagesOf(responder);
+        ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+        EXPECT_TRUE(QString::fromStdString(shown[0]).startsWith(
+            QStringLiteral("账套文件已损坏，无法打开，也没有找到它的备份。")));
+    }
+    EXPECT_TRUE(QFileInfo::exists(others));
+}
+
+// The newest backup that cannot be restored gives way to the next older one; a declined offer
+// keeps nothing, and the damaged file is kept once, where the messages say.
+TEST_F(BackupCommandsTest, ABackupThatCannotBeRestoredGivesWayToTheNextOlderOne)
+{
+    setCompany(QStringLiteral("测试公司"));
+    addWarehouse(QStringLiteral("一号库"));
+    const QStringList backedUp = warehouses();
+    const int company = dm().scalar(QStringLiteral("SELECT RDB$RELATION_ID FROM RDB$RELATIONS "
+                                                   "WHERE RDB$RELATION_NAME = 'ZLCOMPANY'"))
+                            .toInt();
+    ASSERT_TRUE(QDir().mkpath(backupDir));
+    const QString sound = backupDir + QStringLiteral("/2024-03-01 18_00_00.fbz");
+    backUp(sound);
+    // A backup made of the set when it was already damaged: its record is right, its data is not.
+    const QString damagedCopy = folder() + QStringLiteral("/then/Test.FDB");
+    copySet(damagedCopy);
+    QString error;
+    ASSERT_TRUE(damageFirstRecord(damagedCopy, company, &error)) << error.toStdString();
+    const QString bad = backupDir + QStringLiteral("/2024-03-04 18_00_00.fbz");
+    backUp(bad, damagedCopy);
+    // And a text file that only looks like a backup, the newest of all.
+    const QString readme = backupDir + QStringLiteral("/readme.fbz");
+    {
+        QFile text(readme);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("see the manual first\n");
+    }
+    age(sound, 4);
+    age(bad, 1);
+    age(readme, 0);
+    main.reset();
+    m_module.reset();
+    ASSERT_TRUE(zeroPage(dbFile(), 0, &error)) << error.toStdString();
+    const QDir data(folder() + QStringLiteral("/data"));
+    const auto kept = [&] { return data.entryList({QStringLiteral("Test.FDB.damaged-*")}, QDir::Files); };
+    const QString question =
+        offer(sound) + QStringLiteral("\n\n以下较新的备份无法恢复：\n") + QDir::toNativeSeparators(bad);
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        createModuleOnly();
+        ScriptedResponder responder;
+        responder.answerNo();
+        EXPECT_FALSE(ProgramStart::openAccountSet(dm(), [] { return false; }));
+        EXPECT_EQ(messagesOf(responder), std::vector<std::string>{question.toStdString()});
+        EXPECT_TRUE(kept().isEmpty());
+        m_module.reset();
+    }
+    createModuleOnly();
+    ScriptedResponder responder;
+    responder.answerYes().answerYes().answerBy(logInAsAdmin);
+    EXPECT_TRUE(ProgramStart::openAccountSet(dm(), [] { return false; }));
+    ASSERT_EQ(kept().size(), 1);
+    const std::vector<std::string> shown = messagesOf(responder);
+    ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[1], (QStringLiteral("数据恢复成功。损坏的账套文件保留为：") +
+                         QDir::toNativeSeparators(data.filePath(kept().front())))
+                            .toStdString());
+    EXPECT_EQ(warehouses(), backedUp);
+
+    // None left that restores: said so, with where the damaged file still is.
+    ASSERT_TRUE(QFile::remove(sound));
+    main.reset();
+    m_module.reset();
+    ASSERT_TRUE(zeroPage(dbFile(), 0, &error)) << error.toStdString();
+    createModuleOnly();
+    ScriptedResponder none;
+    none.answerYes();
+    EXPECT_FALSE(ProgramStart::openAccountSet(dm(), [] { return false; }));
+    EXPECT_EQ(
+        messagesOf(none),
+        std::vector<std::string>{(QStringLiteral("账套文件已损坏，无法打开，它的备份也都无法恢复：\n") +
+                                  QDir::toNativeSeparators(bad) + QLatin1Char('\n') + QDir::toNativeSeparators(readme) +
+                                  QStringLiteral("\n\n损坏的账套文件仍在：") + QDir::toNativeSeparators(dbFile()))
+                                     .toStdString()});
 }
 
 // A file the engine may not open, or that is sound for another engine, is no damage: its failure
@@ -524,7 +715,7 @@ TEST_F(BackupCommandsTest, TheExitDialogLeavesWithOrWithoutABackup)
         {"btnBackup",
          QString(),
          QStringLiteral("数据已成功备份至：") + backupDir + QLatin1Char('/') + stamped,
-         {stamped}},
+         {stamped, stamped + QStringLiteral(".set")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.button + c.autoDir.toStdString());
