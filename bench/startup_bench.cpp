@@ -5,6 +5,7 @@
 // prints every run and the medians. Not a test.
 //
 //   startup_bench [runs]      (default 7)
+#include "engine/core/AccountSetCheck.h"
 #include "engine/core/AccountSetRegistry.h"
 #include "engine/core/TerminationSignals.h"
 #include "windows/shell/ProgramStart.h"
@@ -173,7 +174,10 @@ std::optional<RunTimes> timeOneStart(const QString &pristine)
     }
     // The program folder is the executable's, so the program runs from a copy placed there.
     const QString program = dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-    if (!QFile::copy(QCoreApplication::applicationFilePath(), program)) {
+    // With the helper that opens the account set first, as beside the program.
+    const QString helper = QLatin1String(AccountSetCheck::kHelperName);
+    if (!QFile::copy(QCoreApplication::applicationFilePath(), program) ||
+        !QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(helper), dir.filePath(helper))) {
         std::cerr << "cannot copy the program" << std::endl;
         return std::nullopt;
     }

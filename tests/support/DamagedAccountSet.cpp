@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <functional>
+
 namespace {
 
 // The on-disk structure (ODS 12) of the template's pages: 16-byte page header, then a data page's
@@ -10,7 +12,13 @@ namespace {
 // and, for a fragmented record, the fragment's page and line at 16 and 20.
 constexpr int kPageSize = 16384;
 constexpr char kDataPage = 5;
+constexpr char kIndexRootPage = 6;
+constexpr char kIndexPage = 7;
 constexpr int kRelationAt = 20;
+constexpr int kIndexRootRelationAt = 16;
+// A b-tree page's relation and index id.
+constexpr int kIndexRelationAt = 28;
+constexpr int kIndexIdAt = 32;
 constexpr int kCountAt = 22;
 constexpr int kLinesAt = 24;
 constexpr int kFlagsAt = 10;
@@ -23,7 +31,45 @@ constexpr int kFragmentHeaderSize = 22;
 constexpr int kStructureVersionAt = 18;
 constexpr quint16 kFirebirdStructure = 0x8000;
 
+// The first page of the type whose relation (at relationAt) is relationId, and that passes the
+// test; -1 when none is.
+int firstPageOf(const QString &file, char type, int relationAt, int relationId, QString *error,
+                const std::function<bool(const QByteArray &page)> &test = {})
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString();
+        return -1;
+    }
+    for (int page = 0;; ++page) {
+        const QByteArray bytes = f.read(kPageSize);
+        if (bytes.size() != kPageSize)
+            break;
+        if (bytes[0] == type && qFromLittleEndian<quint16>(bytes.constData() + relationAt) == relationId &&
+            (!test || test(bytes)))
+            return page;
+    }
+    *error = QStringLiteral("no page of type %1 of relation %2 in %3").arg(int(type)).arg(relationId).arg(file);
+    return -1;
+}
+
 } // namespace
+
+int firstDataPage(const QString &file, int relationId, QString *error)
+{
+    return firstPageOf(file, kDataPage, kRelationAt, relationId, error);
+}
+
+int indexRootPage(const QString &file, int relationId, QString *error)
+{
+    return firstPageOf(file, kIndexRootPage, kIndexRootRelationAt, relationId, error);
+}
+
+int firstIndexPage(const QString &file, int relationId, int indexId, QString *error)
+{
+    return firstPageOf(file, kIndexPage, kIndexRelationAt, relationId, error,
+                       [indexId](const QByteArray &page) { return quint8(page[kIndexIdAt]) == indexId; });
+}
 
 bool damageFirstRecord(const QString &file, int relationId, QString *error)
 {

@@ -23,6 +23,14 @@ bool overwritePage(const QString &file, int page, int from, char byte, QString *
 // ("File size is less than expected").
 bool cutToHalf(const QString &file, QString *error);
 
+// Pages of a relation (by its id, RDB$RELATION_ID) in a file that is not open in the engine: its
+// first data page, its index root page (which the engine reads when it first uses the relation's
+// indexes) and the first b-tree page of one of its indexes (by its number in the relation, from 0).
+// -1 (with the reason) when there is none.
+int firstDataPage(const QString &file, int relationId, QString *error);
+int indexRootPage(const QString &file, int relationId, QString *error);
+int firstIndexPage(const QString &file, int relationId, int indexId, QString *error);
+
 // Writes an on-disk structure major version into the header page: 13 is the one of the engine
 // after ours, which ours refuses to open.
 bool setStructureVersion(const QString &file, quint16 major, QString *error);

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QUuid>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 QString templateDbPath()
 {
     return QStringLiteral(VELMO_TEMPLATE_DB);
@@ -65,4 +69,14 @@ QVariant TemplateDbTest::scalar(const QString &sql, const QVariantList &values)
         ADD_FAILURE() << sql.toStdString() << ": " << e.what();
     }
     return {};
+}
+
+bool attachedElsewhere(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
 }

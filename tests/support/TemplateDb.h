@@ -33,3 +33,7 @@ private:
     QString m_dbFile;
     QString m_connectionName;
 };
+
+// Whether a process other than this one has the database file open in the embedded engine,
+// which locks the file while it is attached.
+bool attachedElsewhere(const QString &file);

@@ -43,8 +43,8 @@ QSqlDatabase open(const QString &connectionName, const DbParams &params)
         }
     }
     if (!opened) {
-        // Classified like any other error: damage the engine finds while attaching is damage.
-        const SqlError error(db.lastError());
+        // Damage the engine finds while attaching is damage, as at the account set's first reads.
+        const SqlError error(SqlError::describe(db.lastError()), SqlError::classifyAtOpen(db.lastError()));
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
         throw error;

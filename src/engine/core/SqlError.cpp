@@ -12,18 +12,26 @@ bool containsAny(const QString &text, std::initializer_list<const char *> marker
     return false;
 }
 
-// An on-disk structure version that no engine writes, so read from garbage: the engines so far
-// wrote majors 8 to 13 with one-digit minors (room is left for the next majors). A real version
-// of another engine is no damage: that file is sound, only not for this engine.
+// Whether the on-disk structure version the engine found (isc_wrong_ods: "...; found 12.0, support
+// 13.0") was read from garbage. It is read from the engine's own part of the message, the last one
+// that ends a line: the file's path comes before it and may hold anything. The engine prints the
+// version without Firebird's flag, so a file of another engine shows its plain version. The engines
+// so far wrote majors 8 to 13 (Firebird) and up to 18 (InterBase), minors at most 2; majors 8 to 31
+// with a one-digit minor leave room for the next ones, and a value past that is no version at all.
 bool isGarbageStructure(const QString &message)
 {
-    static const QRegularExpression found(QStringLiteral("found (\\d+)\\.(\\d+)"));
-    const QRegularExpressionMatch match = found.match(message);
-    if (!match.hasMatch())
+    static const QRegularExpression found(QStringLiteral("found (\\d+)\\.(\\d+), support \\d+\\.\\d+\\s*$"),
+                                          QRegularExpression::MultilineOption);
+    QRegularExpressionMatch last;
+    for (QRegularExpressionMatchIterator it = found.globalMatch(message); it.hasNext();)
+        last = it.next();
+    if (!last.hasMatch())
         return true;
-    const int major = match.captured(1).toInt();
-    const int minor = match.captured(2).toInt();
-    return major < 8 || major > 15 || minor > 9;
+    bool majorRead = false;
+    bool minorRead = false;
+    const int major = last.captured(1).toInt(&majorRead);
+    const int minor = last.captured(2).toInt(&minorRead);
+    return !majorRead || !minorRead || major < 8 || major > 31 || minor > 9;
 }
 
 // A file the engine cannot read as a database. The driver hands over the SQLCODE of the engine's
@@ -42,9 +50,31 @@ bool isDamage(const QString &message, const QString &code)
     // isc_db_corrupt; isc_bug_check (a record or page the engine cannot follow); isc_io_error of a
     // read, with isc_io_read_err or "File size is less than expected" for a page past the end of a
     // cut file. An open, a lock or a write that fails is no damage of the file.
-    return containsAny(message, {"is not a valid database", "database file appears corrupt",
-                                 "internal Firebird consistency check", "is of wrong type (expected",
-                                 "I/O error during \"read\" operation", "Error while trying to read from file"});
+    if (containsAny(message, {"is not a valid database", "database file appears corrupt",
+                              "internal Firebird consistency check", "is of wrong type (expected",
+                              "I/O error during \"read\" operation", "Error while trying to read from file"}))
+        return true;
+    // A page marked as encrypted in a file that is not: an encrypted file without its plugin is
+    // refused before any page is read ("Crypt plugin ... failed to load").
+    if (containsAny(message, {"Missing crypt plugin, but page"}))
+        return true;
+    // What the engine and every connection of the program need from the system tables: the
+    // character sets the engine itself defines and the tables by their ids. Missing, they were
+    // not read.
+    static const QRegularExpression systemTablesUnread(
+        QStringLiteral("CHARACTER SET (UTF8|UNICODE_FSS) is not defined|table id \\d+ is not defined"),
+        QRegularExpression::CaseInsensitiveOption);
+    return systemTablesUnread.match(message).hasMatch();
+}
+
+// Failures that mean damage when met while the account set is opened (the attach and the first
+// reads of its own tables), where nothing of a user's statement or definitions is involved: a
+// text type (character set and collation) that the stored metadata names and the engine has no
+// implementation of, a blob of the metadata that is not where its record says, and stored BLR
+// (the compiled form of computed columns and triggers) that does not parse.
+bool isDamageAtOpen(const QString &message)
+{
+    return containsAny(message, {"Implementation of text subtype", "BLOB not found", "invalid request BLR"});
 }
 
 } // namespace
@@ -63,6 +93,17 @@ QString SqlError::describe(const QSqlError &error)
 SqlError::Kind SqlError::classify(const QSqlError &error)
 {
     return classify(error.databaseText() + QLatin1Char('\n') + error.driverText(), error.nativeErrorCode());
+}
+
+SqlError::Kind SqlError::classifyAtOpen(const QSqlError &error)
+{
+    return classifyAtOpen(error.databaseText() + QLatin1Char('\n') + error.driverText(), error.nativeErrorCode());
+}
+
+SqlError::Kind SqlError::classifyAtOpen(const QString &message, const QString &nativeCode)
+{
+    const Kind kind = classify(message, nativeCode);
+    return kind == Kind::Other && isDamageAtOpen(message) ? Kind::Damaged : kind;
 }
 
 SqlError::Kind SqlError::classify(const QString &message, const QString &nativeCode)

@@ -34,6 +34,11 @@ public:
     // the engine's message texts.
     static Kind classify(const QSqlError &error);
     static Kind classify(const QString &message, const QString &nativeCode = QString());
+    // The same for a failure met while an account set is opened (the attach and the start-up's
+    // first reads of the program's own tables), where more of the engine's failures can only
+    // mean that its system tables cannot be read.
+    static Kind classifyAtOpen(const QSqlError &error);
+    static Kind classifyAtOpen(const QString &message, const QString &nativeCode = QString());
 
 private:
     QString m_message;

@@ -57,6 +57,20 @@ bool Tdm::DataModuleCreate()
             std::cerr << message.toStdString() << std::endl;
     };
     try {
+        if (!m_worker && g.DBType == 326 && onBeforeAttach && QFileInfo(localFile()).isFile()) {
+            // The embedded engine opens a file exclusively: this module's own connection (after a
+            // restore, a second round of the start-up) would refuse the check.
+            DbConnection::close(m_connectionName);
+            m_connected = false;
+            bool attach = false;
+            try {
+                attach = onBeforeAttach(localFile());
+            } catch (const SqlError &e) {
+                throw SqlError(kLocalFailure + e.message(), e.kind());
+            }
+            if (!attach)
+                return false;
+        }
         connectByMode();
     } catch (const SqlError &e) {
         m_damaged = e.kind() == SqlError::Kind::Damaged;
@@ -71,7 +85,8 @@ bool Tdm::DataModuleCreate()
         // Start-up goes on with the settings read so far, unless the file is damaged: then every
         // later statement may meet the damage too.
         const auto *sql = dynamic_cast<const SqlError *>(&e);
-        m_damaged = sql && sql->kind() == SqlError::Kind::Damaged;
+        m_damaged = sql && (sql->kind() == SqlError::Kind::Damaged ||
+                            SqlError::classifyAtOpen(sql->message()) == SqlError::Kind::Damaged);
         tell(errorText(e));
         if (m_damaged)
             return false;
@@ -141,10 +156,15 @@ void Tdm::connect(const DbParams &params, const QString &failurePrefix)
     m_appNoOps = 0;
 }
 
-void Tdm::ConnToLocalFireBird()
+QString Tdm::localFile()
 {
     const Settings &g = globals();
-    const QString file = g.sAppPath + QStringLiteral("data/") + g.sDBName + QStringLiteral(".FDB");
+    return g.sAppPath + QStringLiteral("data/") + g.sDBName + QStringLiteral(".FDB");
+}
+
+void Tdm::ConnToLocalFireBird()
+{
+    const QString file = localFile();
     DbConnection::close(m_connectionName);
     m_connected = false;
     if (!QFileInfo(file).isFile())

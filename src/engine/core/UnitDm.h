@@ -149,6 +149,11 @@ public:
     std::function<void(const QString &message)> onError;
     // Told instead of onError when DataModuleCreate finds the file damaged (the shell offers a backup).
     std::function<void(const QString &message)> onDamaged;
+    // Run by DataModuleCreate before it attaches to a local account set that exists (the shell
+    // has the file opened in a process of its own first, AccountSetCheck): throws the SqlError the
+    // attach would meet instead of attaching; false when the user gave up opening the set, which
+    // ends DataModuleCreate without a word.
+    std::function<bool(const QString &file)> onBeforeAttach;
 
     // ---- Changes of master tables, so every open tree, list and picker shows them at once.
     // A store calls announceChange after it changed rows of a table: keys are the key values of
@@ -191,6 +196,7 @@ private:
     Tdm(const WorkerSetup &setup, const QString &connectionName);
 
     void connect(const DbParams &params, const QString &failurePrefix);
+    static QString localFile();
     void connectByMode();
     void goOffline();
     void reopen(QSqlDatabase &db);

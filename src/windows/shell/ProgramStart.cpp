@@ -1,5 +1,8 @@
 #include "windows/shell/ProgramStart.h"
 
+#include "engine/core/AccountSetBackup.h"
+#include "engine/core/AccountSetCheck.h"
+#include "engine/core/AccountSetRegistry.h"
 #include "engine/core/EmbeddedEngine.h"
 #include "engine/core/LineCounts.h"
 #include "engine/core/Settings.h"
@@ -21,8 +24,14 @@
 #include "windows/widgets/Unit_YunConfig.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -47,6 +56,77 @@ WorkOutcome computeMovementTotals(QWidget &window)
         QStringLiteral("正在汇总已审核单据的进出数量，请稍候..."));
 }
 
+// Opens the local account set in a process of its own (AccountSetCheck) under a window that says
+// so and lets the user quit; the window's event loop runs meanwhile, so it paints and the
+// termination signals are taken. Returns whether the data module may attach; throws the check's
+// failure, or damage when the engine has not answered within the limit. The helper is ended on
+// every way out, so the file is free again for the restore of a backup.
+bool checkBeforeAttach(const QString &file, const std::function<bool()> &ended, std::chrono::milliseconds limit)
+{
+    AccountSetCheck check(file);
+    if (check.state() == AccountSetCheck::State::Running) {
+        QWidget window(nullptr, Qt::Dialog);
+        window.setObjectName(QStringLiteral("frmOpening"));
+        window.setWindowTitle(QString::fromUtf8(Startup::kAppTitle));
+        auto *text = new QLabel(QStringLiteral("正在打开账套“%1”，请稍候...").arg(globals().sDBName), &window);
+        auto *quit = new QPushButton(QStringLiteral("退出"), &window);
+        quit->setObjectName(QStringLiteral("btnQuit"));
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(quit);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(text);
+        layout->addLayout(buttons);
+
+        QEventLoop loop;
+        bool quitClicked = false;
+        bool unanswered = false;
+        QObject::connect(&check, &AccountSetCheck::finished, &loop, &QEventLoop::quit);
+        QObject::connect(quit, &QPushButton::clicked, &loop, [&] {
+            quitClicked = true;
+            loop.quit();
+        });
+        QTimer limitTimer;
+        limitTimer.setSingleShot(true);
+        QObject::connect(&limitTimer, &QTimer::timeout, &loop, [&] {
+            unanswered = true;
+            loop.quit();
+        });
+        // The termination signals end every event loop, but one that arrives before this loop runs
+        // is seen only here.
+        QTimer endedTimer;
+        QObject::connect(&endedTimer, &QTimer::timeout, &loop, [&] {
+            if (ended())
+                loop.quit();
+        });
+        limitTimer.start(limit);
+        endedTimer.start(100);
+        window.show();
+        if (!ended())
+            loop.exec();
+        window.hide();
+        if (check.state() == AccountSetCheck::State::Running) {
+            check.stop();
+            if (!unanswered || quitClicked || ended())
+                return false;
+            const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+            ShowError(QStringLiteral("账套文件可能已损坏：数据库引擎打开它 %1 秒仍没有应答。\n\n账套的备份在：%2")
+                          .arg(seconds)
+                          .arg(AccountSetBackup::backupFolders(globals().sAppPath).join(QStringLiteral("，"))),
+                      kErrorTitle);
+            throw SqlError(QStringLiteral("数据库引擎打开账套文件 %1 秒仍没有应答。").arg(seconds),
+                           SqlError::Kind::Damaged);
+        }
+    }
+    switch (check.state()) {
+    case AccountSetCheck::State::Failed:
+    case AccountSetCheck::State::Crashed:
+        throw check.failure();
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 void ensureMovementTotals(QWidget &window)
@@ -56,7 +136,7 @@ void ensureMovementTotals(QWidget &window)
         ShowError(totals.failure, kErrorTitle);
 }
 
-bool openAccountSet(Tdm &dataModule, const std::function<bool()> &ended)
+bool openAccountSet(Tdm &dataModule, const std::function<bool()> &ended, std::chrono::milliseconds openingLimit)
 {
     // A damaged local account set is not shown as the engine's error: the offer of its backup says
     // it. A server's is shown as it stands; its backups are the server's.
@@ -75,8 +155,17 @@ bool openAccountSet(Tdm &dataModule, const std::function<bool()> &ended)
         QWidget noWindowYet;
         return BackupCommands(&noWindowYet).restoreDamaged();
     };
-    if (local)
+    if (local) {
         dataModule.onDamaged = [](const QString &) {};
+        dataModule.onBeforeAttach = [&ended, openingLimit](const QString &file) {
+            return checkBeforeAttach(file, ended, openingLimit);
+        };
+    }
+    // The hook refers to this call's arguments.
+    struct Unhook {
+        Tdm &module;
+        ~Unhook() { module.onBeforeAttach = nullptr; }
+    } unhook{dataModule};
     for (;;) {
         if (!dataModule.DataModuleCreate()) {
             if (dataModule.isDamaged() && restored())
@@ -124,6 +213,8 @@ int run(QApplication &app)
     }
     // Before the first attachment. Should the folder not be made, the engine's default serves.
     EmbeddedEngine::useOwnLockFolder();
+    // A restore killed half-way leaves its temporary file; this is the one program of the folder.
+    AccountSetBackup::removeLeftoverRestores(Startup::appPath() + QLatin1String(AccountSetRegistry::kDataFolder));
 
     if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && Startup::screenTooSmall(screen->size()))
         ShowInfo(QString::fromUtf8(Startup::kSmallScreenText), kInfoTitle);

@@ -18,18 +18,6 @@
 
 namespace {
 
-// Whether a process other than this one has the database file open in the embedded engine,
-// which locks the file while it is attached.
-bool attachedElsewhere(const QString &file)
-{
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-    ::close(fd);
-    return held;
-}
-
 // The program, started from a program folder of its own on the local account sets, is asked to
 // end the way a desktop logout, a closed terminal or Ctrl+C asks it.
 class ProgramSignal : public ::testing::TestWithParam<int> {};

@@ -1,0 +1,155 @@
+#include "engine/core/AccountSetCheck.h"
+
+#include "engine/core/DbConnection.h"
+#include "engine/core/SqlStatement.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cstdio>
+
+namespace {
+
+// What the data module reads as it opens the set, its settings (Tdm::InitVar). Every account set
+// has them.
+constexpr const char *kTablesReadAtOpen[] = {"ZLCOMPANY", "ZLCKINFO", "ZLEMPLOYEE", "SYSFIELDINFO"};
+
+// The helper's lines. It says it has started before it attaches, so that a helper that ends
+// without an outcome after that was ended by the engine, not kept from starting.
+constexpr char kStarted[] = "started";
+constexpr char kOpened[] = "opened";
+constexpr char kFailed[] = "failed";
+
+const struct {
+    SqlError::Kind kind;
+    const char *name;
+} kKindNames[] = {
+    {SqlError::Kind::Other, "other"},       {SqlError::Kind::LostConnection, "lost"},
+    {SqlError::Kind::Conflict, "conflict"}, {SqlError::Kind::UniqueKey, "unique"},
+    {SqlError::Kind::Damaged, "damaged"},   {SqlError::Kind::HeldElsewhere, "held"},
+};
+
+QByteArray kindName(SqlError::Kind kind)
+{
+    for (const auto &k : kKindNames)
+        if (k.kind == kind)
+            return k.name;
+    return "other";
+}
+
+SqlError::Kind kindNamed(const QByteArray &name)
+{
+    for (const auto &k : kKindNames)
+        if (name == k.name)
+            return k.kind;
+    return SqlError::Kind::Other;
+}
+
+void say(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+AccountSetCheck::AccountSetCheck(const QString &file, QObject *parent) : QObject(parent)
+{
+    const QString helper = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kHelperName));
+    if (!QFileInfo(helper).isExecutable()) {
+        m_state = State::Unchecked;
+        return;
+    }
+    m_process = new QProcess(this);
+    m_process->setProgram(helper);
+    // The helper ends with the process that started it and checks that this is the one.
+    m_process->setArguments({file, QString::number(QCoreApplication::applicationPid())});
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    // What the engine prints while it fails is not the user's to see.
+    m_process->setStandardErrorFile(QProcess::nullDevice());
+    connect(m_process, &QProcess::finished, this, &AccountSetCheck::helperEnded);
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart || m_state != State::Running)
+            return;
+        m_state = State::Unchecked;
+        emit finished();
+    });
+    m_process->start();
+}
+
+AccountSetCheck::~AccountSetCheck()
+{
+    stop();
+}
+
+void AccountSetCheck::stop()
+{
+    if (m_state != State::Running)
+        return;
+    m_state = State::Unchecked;
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        // The engine may wait on a lock or loop for good: only SIGKILL ends it for sure.
+        m_process->kill();
+        m_process->waitForFinished(-1);
+    }
+}
+
+void AccountSetCheck::helperEnded()
+{
+    if (m_state != State::Running)
+        return;
+    const QList<QByteArray> lines = m_process->readAllStandardOutput().split('\n');
+    const auto crashed = [this] {
+        m_state = State::Crashed;
+        m_failure.emplace(QStringLiteral("数据库引擎在读取账套文件时异常终止，账套文件已损坏。"), SqlError::Kind::Damaged);
+    };
+    if (!lines.contains(QByteArray(kStarted))) {
+        m_state = State::Unchecked;
+    } else if (m_process->exitStatus() == QProcess::CrashExit) {
+        crashed();
+    } else if (lines.contains(QByteArray(kOpened))) {
+        m_state = State::Opened;
+    } else {
+        m_state = State::Unchecked;
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> parts = line.split('\t');
+            if (parts.size() == 3 && parts[0] == kFailed) {
+                m_state = State::Failed;
+                m_failure.emplace(QString::fromUtf8(QByteArray::fromPercentEncoding(parts[2])), kindNamed(parts[1]));
+            }
+        }
+        // Started and ended without an outcome: a sanitizer or the engine's own handler took the
+        // signal and ended the helper in an orderly way.
+        if (m_state == State::Unchecked)
+            crashed();
+    }
+    emit finished();
+}
+
+int AccountSetCheck::runHelper(const QString &file)
+{
+    say(kStarted);
+    const QString name = QStringLiteral("check");
+    DbParams params;
+    params.database = file;
+    try {
+        {
+            const QSqlDatabase db = DbConnection::open(name, params);
+            for (const char *table : kTablesReadAtOpen)
+                Sql::fetch(db, QStringLiteral("SELECT * FROM ") + QLatin1String(table));
+        }
+        DbConnection::close(name);
+    } catch (const SqlError &e) {
+        DbConnection::close(name);
+        // The reads are the opening's too: what they meet is classified as at the attach.
+        const SqlError::Kind kind =
+            e.kind() == SqlError::Kind::Other ? SqlError::classifyAtOpen(e.message()) : e.kind();
+        say(QByteArray(kFailed) + '\t' + kindName(kind) + '\t' + e.message().toUtf8().toPercentEncoding());
+        return 0;
+    }
+    say(kOpened);
+    return 0;
+}
