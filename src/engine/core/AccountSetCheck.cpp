@@ -104,7 +104,8 @@ void AccountSetCheck::helperEnded()
     const QList<QByteArray> lines = m_process->readAllStandardOutput().split('\n');
     const auto crashed = [this] {
         m_state = State::Crashed;
-        m_failure.emplace(QStringLiteral("数据库引擎在读取账套文件时异常终止，账套文件已损坏。"), SqlError::Kind::Damaged);
+        m_failure.emplace(QStringLiteral("数据库引擎在读取账套文件时异常终止，账套文件已损坏。"),
+                          SqlError::Kind::Damaged);
     };
     if (!lines.contains(QByteArray(kStarted))) {
         m_state = State::Unchecked;

@@ -16,6 +16,8 @@ constexpr int kMessageLeft = 36;
 constexpr int kMessageTop = 56;
 constexpr int kButtonGap = 10;
 constexpr int kButtonBottomMargin = 14;
+// Between the message and the buttons.
+constexpr int kMessageGap = 16;
 constexpr int kTitleLeft = 8;
 
 QFont tahoma(int pointSize, bool bold = false)
@@ -139,7 +141,9 @@ bool TfrmMsgDialog::ShowMessage(const QString &title, const QString &message)
     lblMsg->setText(message);
     lblMsg->adjustSize();
 
-    resize(qMax(lblMsg->width() + 120, kMinWidth), qMax(lblMsg->height() + 100, kMinHeight));
+    // A message of many lines ends a gap above the buttons, never under them.
+    resize(qMax(lblMsg->width() + 120, kMinWidth),
+           qMax(kMessageTop + lblMsg->height() + kMessageGap + kButtonHeight + kButtonBottomMargin, kMinHeight));
 
     QApplication::beep();
     bFlag = ModalSeam::exec(*this) == QDialog::Accepted;

@@ -154,16 +154,24 @@ TEST(MsgDialogSize, OneLineGivesTheMinimumLongerMessagesGrowTheWindow)
     };
     for (const Case &c : cases) {
         QSize size, label;
+        int labelBottom = 0;
+        int buttonsTop = 0;
         ScriptedResponder responder;
         responder.answerBy([&](QDialog &d) {
             size = d.size();
-            label = child<QLabel>(d, "lblMsg")->size();
+            const QLabel *message = child<QLabel>(d, "lblMsg");
+            label = message->size();
+            labelBottom = message->geometry().bottom();
+            buttonsTop = child<QPushButton>(d, "btnYes")->geometry().top();
         });
         ShowInfo(c.message, q("友情提示"));
 
         EXPECT_EQ(size.width(), c.wider ? label.width() + 120 : TfrmMsgDialog::kMinWidth) << c.message.toStdString();
-        EXPECT_EQ(size.height(), c.taller ? label.height() + 100 : TfrmMsgDialog::kMinHeight)
-            << c.message.toStdString();
+        if (!c.taller) {
+            EXPECT_EQ(size.height(), TfrmMsgDialog::kMinHeight) << c.message.toStdString();
+        }
+        // However many lines, the message ends above the buttons.
+        EXPECT_LT(labelBottom + 8, buttonsTop) << c.message.toStdString();
         if (c.wider) {
             EXPECT_GT(size.width(), TfrmMsgDialog::kMinWidth);
         }
