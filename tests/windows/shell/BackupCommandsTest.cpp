@@ -181,6 +181,61 @@ TEST_F(BackupCommandsTest, TheMenuBacksUpAndRestoresTheAccountSet)
     EXPECT_EQ(restoresLogged(), 1);
 }
 
+// The menu's restore never puts another set's backup in place, and one of unknown origin only
+// once the user has seen what it holds and agreed.
+TEST_F(BackupCommandsTest, TheMenuRestoresNoOtherSetsBackupAndOneOfUnknownOriginOnlyWhenTheUserAgrees)
+{
+    setCompany(QStringLiteral("甲公司"));
+    addWarehouse(QStringLiteral("甲的库"));
+    const QStringList backedUp = warehouses();
+    ASSERT_TRUE(QDir().mkpath(backupDir));
+    const QString own = backupDir + QStringLiteral("/own.fbz");
+    backUp(own);
+    // Another set's: a copy of this one as the set "B", backed up as that set.
+    const QString other = folder() + QStringLiteral("/data/B.FDB");
+    copySet(other);
+    const QString others = backupDir + QStringLiteral("/others.fbz");
+    backUp(others, other);
+    // The set's own backup under another name and without its record.
+    const QString unknown = backupDir + QStringLiteral("/unknown.fbz");
+    ASSERT_TRUE(QFile::copy(own, unknown));
+    addWarehouse(QStringLiteral("之后"));
+    const QStringList live = warehouses();
+
+    {
+        ScriptedResponder responder;
+        responder.answerBy(chooseFile(others)).answerYes();
+        trigger("mmRest");
+        ASSERT_EQ(responder.shown().size(), 2u);
+        EXPECT_EQ(responder.shown()[1].text, QStringLiteral("这是账套“B”的备份，不能恢复到当前账套“Test”。"));
+    }
+    EXPECT_EQ(warehouses(), live);
+    EXPECT_EQ(restoresLogged(), 0);
+
+    const QString question =
+        QStringLiteral("不能确认这个文件是当前账套“Test”的备份。确实要用它替换当前账套吗？\n\n公司：甲公司\n"
+                       "文件时间：%1\n文件：%2")
+            .arg(QFileInfo(unknown).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                 QDir::toNativeSeparators(unknown));
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree);
+        ScriptedResponder responder;
+        responder.answerBy(chooseFile(unknown));
+        if (agree)
+            responder.answerYes().answerYes();
+        else
+            responder.answerNo();
+        trigger("mmRest");
+        ASSERT_EQ(responder.shown().size(), agree ? 3u : 2u);
+        EXPECT_EQ(responder.shown()[1].text, question);
+        EXPECT_EQ(warehouses(), agree ? backedUp : live);
+        EXPECT_EQ(restoresLogged(), agree ? 1 : 0);
+    }
+    EXPECT_TRUE(QDir(folder() + QStringLiteral("/data"))
+                    .entryList({QStringLiteral(".restore-*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+}
+
 TEST_F(BackupCommandsTest, MenuBackupRefusals)
 {
     QDir().mkpath(backupDir);
