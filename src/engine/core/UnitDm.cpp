@@ -1,5 +1,6 @@
 #include "engine/core/UnitDm.h"
 
+#include "engine/core/AccountSetBackup.h"
 #include "engine/core/DbTransaction.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/SqlStatement.h"
@@ -158,8 +159,7 @@ void Tdm::connect(const DbParams &params, const QString &failurePrefix)
 
 QString Tdm::localFile()
 {
-    const Settings &g = globals();
-    return g.sAppPath + QStringLiteral("data/") + g.sDBName + QStringLiteral(".FDB");
+    return AccountSetBackup::accountSetFile(globals());
 }
 
 void Tdm::ConnToLocalFireBird()
