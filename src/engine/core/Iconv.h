@@ -31,10 +31,17 @@ public:
     // What stands in the target encoding for a byte that starts no sequence of the source (or
     // one cut off at the end); nullopt makes the whole conversion none.
     using Replacement = std::function<std::optional<QByteArray>(unsigned char)>;
-    // The bytes converted, each byte that cannot be replaced as `replace` says and the next one
-    // converted anew; nullopt when `replace` gives none, or when the conversion is not open.
+    // The bytes converted, each byte that cannot be converted replaced as `replace` says and the
+    // next one converted anew (a sequence the conversion reads whole and then rejects is replaced
+    // once); a character the conversion holds back is kept before the replacement. nullopt when
+    // `replace` gives none, or when the conversion is not open.
     std::optional<QByteArray> convertReplacing(QByteArrayView bytes, const Replacement &replace);
 
 private:
+    // convertReplacing once a sequence without a character was met: a character at a time, each
+    // call given no more than the longest sequence, so what the conversion reports of its input
+    // is checked against what it was given.
+    std::optional<QByteArray> convertEachReplacing(QByteArrayView bytes, const Replacement &replace);
+
     iconv_t m_handle;
 };
