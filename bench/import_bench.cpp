@@ -1,6 +1,10 @@
 // Times the spreadsheet import of goods: a 20,000-row .xlsx read into a sheet table, and the
 // same sheet imported into a copy of the template account set (the goods are deleted again
-// between runs, outside the timing).
+// between runs, outside the timing). Also a sheet at the cell limit: 360,000 rows of 10
+// distinct shared strings, read with the peak memory of the process.
+//
+// `import_bench --read FILE` instead reads the first sheet of a workbook once and says what
+// came of it, for /usr/bin/time to measure one read of any file.
 
 #include "engine/core/Settings.h"
 #include "engine/core/UnitDm.h"
@@ -19,6 +23,8 @@
 
 #include <iostream>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -56,6 +62,26 @@ bool writeWorkbook(const QString &path)
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
+// 360,000 rows of 10 columns below a header: 3.6 M cells, each a shared string of its own.
+constexpr int kLargeRows = 360000;
+constexpr int kLargeColumns = 10;
+
+bool writeLargeWorkbook(const QString &path)
+{
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
+    if (!book)
+        return false;
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Sheet1");
+    for (lxw_col_t c = 0; c < kLargeColumns; ++c)
+        worksheet_write_string(sheet, 0, c, QStringLiteral("列%1").arg(c).toUtf8().constData(), nullptr);
+    for (int r = 1; r <= kLargeRows; ++r) {
+        for (lxw_col_t c = 0; c < kLargeColumns; ++c)
+            worksheet_write_string(sheet, lxw_row_t(r), c,
+                                   QStringLiteral("文本%1-%2").arg(r).arg(c).toUtf8().constData(), nullptr);
+    }
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
 ImportChoices goodsChoices()
 {
     return {{QStringLiteral("cbbSpCode"), QStringLiteral("商品编码")},
@@ -84,6 +110,25 @@ void ReadGoodsWorkbook(benchmark::State &state)
 }
 BENCHMARK(ReadGoodsWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
+void ReadDistinctStringsAtTheCellLimit(benchmark::State &state)
+{
+    static QTemporaryDir dir;
+    static const QString path = dir.filePath(QStringLiteral("large.xlsx"));
+    if (!QFile::exists(path) && !writeLargeWorkbook(path)) {
+        state.SkipWithError("cannot write the workbook");
+        return;
+    }
+    for (auto _ : state) {
+        const DataSet sheet = Workbook::open(path).readSheet(0, SheetValues::Typed);
+        if (sheet.rowCount() != kLargeRows)
+            state.SkipWithError("wrong row count");
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(ReadDistinctStringsAtTheCellLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+
 void ImportGoodsSheet(benchmark::State &state)
 {
     const DataSet sheet = Workbook::open(g_workbook).readSheet(0, SheetValues::Typed);
@@ -103,6 +148,15 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--read") {
+        try {
+            const DataSet sheet = Workbook::open(QFile::decodeName(argv[2])).readSheet(0, SheetValues::Typed);
+            std::cout << sheet.rowCount() << " rows, " << sheet.columnCount() << " columns\n";
+        } catch (const WorkbookError &e) {
+            std::cout << "refused: " << e.message().toStdString() << "\n";
+        }
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
 
     QTemporaryDir dir;

@@ -38,15 +38,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     readAs(bytes, [](QIODevice &part) { XlsxParts::readStyles(part); });
     readAs(bytes, [](QIODevice &part) {
         const std::vector<quint32> positions{0, 1, 7, 1000};
-        if (XlsxParts::readSharedStrings(part, positions).size() != positions.size())
+        std::size_t taken = 0;
+        XlsxParts::readSharedStrings(part, positions, [&](QString &&) { ++taken; });
+        if (taken != positions.size())
             std::abort();
     });
-    readAs(bytes, [](QIODevice &part) {
-        SheetTable table(QStringLiteral("S"));
-        XlsxParts::readSheet(part, {false, true, true}, false, table);
-        table.resolveShared([](quint32 key) { return key % 3 ? QString::number(key) : QString(); });
-        for (const SheetValues mode : {SheetValues::Typed, SheetValues::Text})
+    for (const SheetValues mode : {SheetValues::Typed, SheetValues::Text}) {
+        readAs(bytes, [mode](QIODevice &part) {
+            SheetTable table(QStringLiteral("S"));
+            XlsxParts::readSheet(part, {false, true, true}, false, table);
+            table.resolveShared([](const std::vector<quint32> &keys, const SheetTable::Give &give) {
+                for (const quint32 key : keys)
+                    give(key % 3 ? QString::number(key) : QString());
+            });
             table.toDataSet(mode);
-    });
+        });
+    }
     return 0;
 }

@@ -56,6 +56,7 @@ XmlStartTagLimits::XmlStartTagLimits(int maxAttributes, int maxNamespacesInScope
                     return;
                 }
                 m_mode = Mode::Declaration;
+                m_declarationSeen = true;
                 m_brackets = 0;
                 m_quote = 0;
                 continue;
@@ -66,6 +67,7 @@ XmlStartTagLimits::XmlStartTagLimits(int maxAttributes, int maxNamespacesInScope
                 return;
             }
             m_mode = Mode::Declaration;
+            m_declarationSeen = true;
             m_brackets = m_bangSeen > 0 ? 1 : 0; // "<![" opened one
             m_quote = 0;
             continue;

@@ -40,6 +40,12 @@ public:
     // would have it read the rest a byte out of step).
     bool encodingSettled() const { return m_settled; }
 
+    // Whether a declaration ("<!" that opens neither a comment nor a CDATA section: a DOCTYPE)
+    // has been scanned. Qt's reader parses a DOCTYPE's internal subset whole before it reports
+    // it, comparing each attribute list declared with every earlier one, so a caller that takes
+    // no DOCTYPE refuses the document here, before the reader is given these bytes.
+    bool declarationSeen() const { return m_declarationSeen; }
+
 private:
     enum class Mode {
         Text,
@@ -70,6 +76,7 @@ private:
     XmlEncodingCheck m_encoding;
     XmlEncodingCheck::Units m_units = XmlEncodingCheck::Units::Refused;
     bool m_settled = false;
+    bool m_declarationSeen = false;
     char m_head[4] = {};
     int m_headCount = 0;
     unsigned char m_pending[2] = {}; // of a UTF-16 code unit

@@ -41,19 +41,31 @@ bool isDateFormatCode(QStringView code)
     return false;
 }
 
+DayAndSecond roundToSecond(qint64 day, double secondsOfDay)
+{
+    qint64 second = std::llround(secondsOfDay);
+    if (second >= 86400) {
+        ++day;
+        second -= 86400;
+    }
+    return {day, int(second)};
+}
+
+QVariant dateValue(QDate date, int second)
+{
+    if (second == 0)
+        return date;
+    return QDateTime(date, QTime(0, 0).addSecs(second));
+}
+
 QVariant fromSerial(double serial, bool system1904)
 {
     if (!(serial >= 0.0) || serial > 3.0e6)
         return serial;
-    qint64 days = qint64(std::floor(serial));
-    qint64 seconds = std::llround((serial - double(days)) * 86400.0);
-    if (seconds >= 86400) {
-        ++days;
-        seconds -= 86400;
-    }
-    const QTime time = QTime(0, 0).addSecs(int(seconds));
+    const double whole = std::floor(serial);
+    const auto [days, second] = roundToSecond(qint64(whole), (serial - whole) * 86400.0);
     if (days == 0)
-        return time;
+        return QTime(0, 0).addSecs(second);
     QDate date;
     if (system1904)
         date = QDate(1904, 1, 1).addDays(days);
@@ -65,9 +77,7 @@ QVariant fromSerial(double serial, bool system1904)
         date = QDate(1899, 12, 30).addDays(days);
     if (date.year() > 9999)
         return serial;
-    if (seconds == 0)
-        return date;
-    return QDateTime(date, time);
+    return dateValue(date, second);
 }
 
 } // namespace SheetDates

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QStringView>
 #include <QVariant>
 
@@ -19,5 +20,17 @@ bool isDateFormatCode(QStringView code);
 // from 61 on are one day ahead of a plain count. A serial below 1 is a time of day alone, in
 // either system. Serials outside the years a date can have stay numbers.
 QVariant fromSerial(double serial, bool system1904);
+
+// A day and a time of day in seconds, the time rounded to the nearest second: half a second
+// before midnight is the next day's midnight. Both the serial numbers and the ISO 8601 dates
+// of a sheet are rounded by it, so one moment reads the same whichever way it is stored.
+struct DayAndSecond {
+    qint64 day;
+    int second; // 0 to 86399
+};
+DayAndSecond roundToSecond(qint64 day, double secondsOfDay);
+
+// A date with its time of day: a QDate at midnight, else a QDateTime.
+QVariant dateValue(QDate date, int second);
 
 } // namespace SheetDates

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 SheetTable::SheetTable(QString sheetName) : m_sheetName(std::move(sheetName)) {}
 
@@ -33,7 +34,6 @@ void SheetTable::addShared(int row, int column, quint32 key)
 {
     touch(row, column);
     store(row, column, QVariant::fromValue(key));
-    m_shared.push_back(m_cells.size() - 1);
 }
 
 void SheetTable::store(int row, int column, QVariant value)
@@ -60,28 +60,45 @@ void SheetTable::countText(const QVariant &value)
         throw WorkbookError(WorkbookMessages::tooMuchText(m_sheetName));
 }
 
-std::vector<quint32> SheetTable::sharedKeys() const
+void SheetTable::resolveShared(const std::function<void(const std::vector<quint32> &, const Give &)> &read)
 {
-    std::vector<quint32> keys;
-    keys.reserve(m_shared.size());
-    for (const std::size_t at : m_shared)
-        keys.push_back(m_cells[at].value.value<quint32>());
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    return keys;
-}
-
-void SheetTable::resolveShared(const std::function<QString(quint32)> &text)
-{
-    bool emptied = false;
-    for (const std::size_t at : m_shared) {
-        QVariant &value = m_cells[at].value;
-        const QString resolved = text(value.value<quint32>());
-        emptied = emptied || resolved.isEmpty();
-        value = resolved;
-        countText(value);
+    // The cells of addShared by key: 8 bytes a cell, where a text per key read first would
+    // cost a string's size.
+    struct Use {
+        quint32 key;
+        quint32 cell;
+    };
+    static_assert(Workbook::kMaxCells <= std::numeric_limits<quint32>::max());
+    std::vector<Use> uses;
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        if (m_cells[i].value.typeId() == QMetaType::UInt)
+            uses.push_back({m_cells[i].value.value<quint32>(), quint32(i)});
     }
-    m_shared.clear();
+    if (uses.empty())
+        return;
+    std::sort(uses.begin(), uses.end(),
+              [](const Use &a, const Use &b) { return a.key != b.key ? a.key < b.key : a.cell < b.cell; });
+    std::vector<quint32> keys;
+    for (const Use &use : uses) {
+        if (keys.empty() || keys.back() != use.key)
+            keys.push_back(use.key);
+    }
+
+    bool emptied = false;
+    auto next = uses.cbegin();
+    read(keys, [&](QString &&text) {
+        if (next == uses.cend())
+            return;
+        emptied = emptied || text.isEmpty();
+        const QVariant value(std::move(text));
+        const quint32 key = next->key;
+        for (; next != uses.cend() && next->key == key; ++next) {
+            m_cells[next->cell].value = value;
+            countText(value);
+        }
+    });
+    if (next != uses.cend())
+        throw WorkbookError(WorkbookMessages::damaged());
     if (emptied) {
         std::erase_if(m_cells, [](const Cell &cell) {
             return cell.value.typeId() == QMetaType::QString && cell.value.toString().isEmpty();
@@ -126,13 +143,12 @@ DataSet SheetTable::toDataSet(SheetValues values)
     for (int i = 0; i < columns; ++i)
         place[std::size_t(kept[std::size_t(i)])] = i;
 
-    auto cell = m_cells.cbegin();
     QStringList names;
     names.reserve(columns);
     for (int i = 0; i < columns; ++i)
         names.append(QString());
-    for (; cell != m_cells.cend() && cell->row == 0; ++cell)
-        names[place[std::size_t(cell->column)]] = sheetCellText(cell->value).trimmed();
+    for (; !m_cells.empty() && m_cells.front().row == 0; m_cells.pop_front())
+        names[place[std::size_t(m_cells.front().column)]] = sheetCellText(m_cells.front().value).trimmed();
     QSet<QString> seen;
     seen.reserve(columns);
     for (int i = 0; i < columns; ++i) {
@@ -148,16 +164,18 @@ DataSet SheetTable::toDataSet(SheetValues values)
     DataSet table(names);
     const QVariantList blank(columns); // shared by every row without a value
     for (int row = 1; row <= records; ++row) {
-        if (cell == m_cells.cend() || cell->row != row) {
+        if (m_cells.empty() || m_cells.front().row != row) {
             table.appendRow(blank);
             continue;
         }
         QVariantList line(columns);
-        for (; cell != m_cells.cend() && cell->row == row; ++cell) {
-            line[place[std::size_t(cell->column)]] =
-                values == SheetValues::Text ? QVariant(sheetCellText(cell->value)) : cell->value;
+        for (; !m_cells.empty() && m_cells.front().row == row; m_cells.pop_front()) {
+            QVariant &value = m_cells.front().value;
+            line[place[std::size_t(m_cells.front().column)]] =
+                values == SheetValues::Text ? QVariant(sheetCellText(value)) : std::move(value);
         }
         table.appendRow(line);
     }
+    m_cells.clear();
     return table;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -30,13 +31,15 @@ public:
     // .xlsx), put in place by resolveShared.
     void addShared(int row, int column, quint32 key);
 
-    // The keys given to addShared, ascending, each once.
-    std::vector<quint32> sharedKeys() const;
-    // Gives each cell of addShared its text; a cell whose text is empty is dropped as add drops
-    // it. Throws WorkbookError past the sheet's text limit.
-    void resolveShared(const std::function<QString(quint32 key)> &text);
+    // Gives each cell of addShared its text: read is called once, unless there is no such
+    // cell, with the keys given, ascending and each once, and calls give with each key's text
+    // in that order. A cell whose text is empty is dropped as add drops it. Throws
+    // WorkbookError past the sheet's text limit, or when read gives fewer texts than keys.
+    using Give = std::function<void(QString &&text)>;
+    void resolveShared(const std::function<void(const std::vector<quint32> &keys, const Give &give)> &read);
 
-    // Throws WorkbookError for a repeated header or a table past the limits above.
+    // Throws WorkbookError for a repeated header or a table past the limits above. The cells
+    // are moved into the table, and their memory given back as the rows are made.
     DataSet toDataSet(SheetValues values);
 
 private:
@@ -51,8 +54,9 @@ private:
     void countText(const QVariant &value);
 
     QString m_sheetName;
-    std::vector<Cell> m_cells;
-    std::vector<std::size_t> m_shared; // where the cells of addShared are in m_cells
+    // A cell of addShared holds its key as a quint32 until resolveShared. In blocks, so that
+    // growing never copies them all and the table takes them from the front.
+    std::deque<Cell> m_cells;
     bool m_ordered = true;
     int m_columns = 0;
     qint64 m_textLength = 0;

@@ -46,10 +46,12 @@ public:
     static constexpr qint64 kMaxFileSize = 64LL * 1024 * 1024;
     static constexpr int kMaxRows = 1048576;
     static constexpr int kMaxColumns = 16384;
-    // The cells of one sheet's table, some 32 bytes each: a row holding values costs one cell
-    // per column, a row without values one cell. A few stray cells far out must not fill the
-    // memory, so a table of more than kSparseFrom cells must also hold a value in one cell of
-    // kMaxSpread at least.
+    // The cells of one sheet's table: a row holding values costs one cell per column, a row
+    // without values one cell. Read, a cell costs about 100 bytes at the peak when each holds a
+    // text of its own (measured: 360,000 rows x 10 distinct shared strings, 382 MB of which
+    // 25 MB the process), so a sheet at the limit stays near 420 MB. A few stray cells far out
+    // must not fill the memory, so a table of more than kSparseFrom cells must also hold a
+    // value in one cell of kMaxSpread at least.
     static constexpr qint64 kMaxCells = 4LL * 1024 * 1024;
     static constexpr qint64 kSparseFrom = 512LL * 1024;
     static constexpr qint64 kMaxSpread = 32;

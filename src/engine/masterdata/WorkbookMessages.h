@@ -93,6 +93,10 @@ inline QString itemTooLong()
     return QStringLiteral("文件中有一项内容过长（一个单元格最多%1个字符），文件可能已损坏，不能载入。")
         .arg(Workbook::kMaxCellText);
 }
+inline QString mostlyMarkup()
+{
+    return QStringLiteral("文件中的大部分内容不是表格数据，文件可能已损坏或是恶意文件，不能载入。");
+}
 inline QString tooManyParts()
 {
     return QStringLiteral("工作簿的工作表、样式或关联项太多，文件可能已损坏，不能载入。");

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace XlsxParts {
 
@@ -34,21 +35,145 @@ constexpr qint64 kChunk = 64 * 1024;
 constexpr int kMaxListed = 65536;
 constexpr qint64 kMaxListedText = 4 * 1024 * 1024;
 
+// The characters of markup a part may hold: a base for what every part has besides its content
+// (views, column widths, merges, conditional formats, validations, fonts, extensions), and an
+// allowance for each thing the part yields. Whatever the reader passes over is paid from it, so
+// the time a part takes follows what it yields: a part of comments, unknown elements or blank
+// cells is refused once the base is spent, after a few megabytes. The allowances are several
+// times what the writers spend: a value cell with its reference, style and type ~50 characters,
+// a rich-text run with its font ~130, an item's phonetic guide ~60. A blank cell or a row's tag
+// pays for half of itself, so that formatting without values reads whatever its extent while
+// a part of nothing else still ends.
+constexpr qint64 kMarkupBase = 8 * 1024 * 1024;
+constexpr qint64 kPerValue = 128;    // a cell with a value, a shared string item with text
+constexpr qint64 kPerCharacter = 2;  // of a value kept
+constexpr qint64 kPerRun = 128;      // of a rich text, with its run properties
+constexpr qint64 kPerListed = 384;   // a relationship, sheet, cell format or number format kept
+constexpr qint64 kPerPassedOver = 1; // a character of text passed over: a formula, a phonetic guide
+
 [[noreturn]] void fail(const QString &message)
 {
     throw WorkbookError(message);
 }
 
+// The namespaces of a part's own elements; elements of any other are extensions this reader
+// does not know, passed over with all they hold.
+enum class Vocabulary {
+    Spreadsheet,   // the workbook, styles, shared strings and sheets
+    Relationships, // the .rels parts
+};
+
+bool ownNamespace(Vocabulary vocabulary, QStringView uri)
+{
+    if (vocabulary == Vocabulary::Relationships)
+        return uri == u"http://schemas.openxmlformats.org/package/2006/relationships";
+    return uri == u"http://schemas.openxmlformats.org/spreadsheetml/2006/main" ||
+           uri == u"http://purl.oclc.org/ooxml/spreadsheetml/main";
+}
+
+// The characters of a text element: those kept, and the runs they came in.
+struct TextShape {
+    qint64 characters = 0;
+    qint64 runs = 0;
+    qint64 passedOver = 0; // of phonetic guides and run properties
+};
+
 // A part as a stream of XML tokens. Every token passes through next(), which keeps the
-// nesting depth, feeds the reader from the device a chunk at a time (so it never holds more
-// than the item it is in) and turns any fault into a WorkbookError. A device that fails says
+// nesting depth, passes over the elements of other namespaces, feeds the reader from the
+// device a chunk at a time (so it never holds more than the item it is in), holds the part's
+// markup to its allowance and turns any fault into a WorkbookError. A device that fails says
 // why in its errorString.
 class PartXml {
 public:
-    explicit PartXml(QIODevice &part) : m_part(part), m_tags(kMaxXmlAttributes, kMaxXmlNamespaces) {}
+    PartXml(QIODevice &part, Vocabulary vocabulary)
+        : m_part(part), m_vocabulary(vocabulary), m_tags(kMaxXmlAttributes, kMaxXmlNamespaces)
+    {
+    }
 
     QXmlStreamReader::TokenType next()
     {
+        for (;;) {
+            const QXmlStreamReader::TokenType token = read();
+            if (token != QXmlStreamReader::StartElement || ownNamespace(m_vocabulary, m_xml.namespaceUri()))
+                return token;
+            // Another vocabulary's element, and all it holds, is not this part's content.
+            const int outside = m_depth - 1;
+            while (m_depth > outside) {
+                if (read() == QXmlStreamReader::EndDocument)
+                    fail(WorkbookMessages::damaged());
+            }
+        }
+    }
+
+    bool atEnd() { return next() == QXmlStreamReader::EndDocument; }
+    bool isStartElement() const { return m_xml.isStartElement(); }
+    bool isStart(QStringView name) const { return m_xml.isStartElement() && m_xml.name() == name; }
+    bool isEnd(QStringView name) const { return m_xml.isEndElement() && m_xml.name() == name; }
+    QXmlStreamAttributes attributes() const { return m_xml.attributes(); }
+    int depth() const { return m_depth; }
+
+    // Where the token just read began and where it ended, in characters of the part.
+    qint64 tokenStart() const { return m_tokenStart; }
+    qint64 offset() const { return m_xml.characterOffset(); }
+
+    // Adds to what the part may hold besides its content.
+    void allow(qint64 characters) { m_allowance += characters; }
+
+    // Past the end of the element just started; the characters of text passed over.
+    qint64 skip()
+    {
+        qint64 characters = 0;
+        const int outside = m_depth - 1;
+        while (m_depth > outside) {
+            if (step() == QXmlStreamReader::Characters)
+                characters += m_xml.text().size();
+        }
+        return characters;
+    }
+
+    // The text of the element just started, appended to out.
+    void appendText(QString &out)
+    {
+        const int outside = m_depth - 1;
+        while (m_depth > outside) {
+            if (step() == QXmlStreamReader::Characters)
+                append(out);
+        }
+    }
+
+    // The text of a string item (<si>, <is>): plain <t>, or its rich runs' <t> joined, without
+    // the phonetic guide runs (<rPh>) that Japanese and Chinese input adds and the runs'
+    // properties. With out null the text is only measured.
+    TextShape richText(QString *out)
+    {
+        TextShape shape;
+        QString measured;
+        QString &text = out ? *out : measured;
+        const int outside = m_depth - 1;
+        while (m_depth > outside) {
+            step();
+            if (isStart(u"t")) {
+                const qsizetype before = text.size();
+                appendText(text);
+                if (text.size() > before)
+                    ++shape.runs;
+                if (!out) {
+                    shape.characters += text.size();
+                    text.clear();
+                }
+            } else if (m_xml.isStartElement() && !isStart(u"r")) {
+                shape.passedOver += skip();
+            }
+        }
+        if (out)
+            shape.characters = out->size();
+        return shape;
+    }
+
+private:
+    QXmlStreamReader::TokenType read()
+    {
+        m_tokenStart = m_xml.characterOffset();
         QXmlStreamReader::TokenType token = m_xml.readNext();
         while (token == QXmlStreamReader::Invalid && m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
                !m_partEnded) {
@@ -64,7 +189,7 @@ public:
         case QXmlStreamReader::EndElement:
             --m_depth;
             break;
-        case QXmlStreamReader::DTD: // no workbook has one; refused so no entity is declared
+        case QXmlStreamReader::DTD: // refused by feed() before the reader sees it
         case QXmlStreamReader::Invalid:
             fail(WorkbookMessages::damaged());
         default:
@@ -73,47 +198,6 @@ public:
         return token;
     }
 
-    bool atEnd() { return next() == QXmlStreamReader::EndDocument; }
-    bool isStart(QStringView name) const { return m_xml.isStartElement() && m_xml.name() == name; }
-    bool isEnd(QStringView name) const { return m_xml.isEndElement() && m_xml.name() == name; }
-    QXmlStreamAttributes attributes() const { return m_xml.attributes(); }
-    int depth() const { return m_depth; }
-
-    // Past the end of the element just started.
-    void skip()
-    {
-        const int outside = m_depth - 1;
-        while (m_depth > outside)
-            step();
-    }
-
-    // The text of the element just started, appended to out.
-    void appendText(QString &out)
-    {
-        const int outside = m_depth - 1;
-        while (m_depth > outside) {
-            if (step() == QXmlStreamReader::Characters)
-                append(out);
-        }
-    }
-
-    // The text of a string item (<si>, <is>): plain <t>, or its rich runs' <t> joined, without
-    // the phonetic guide runs (<rPh>) that Japanese and Chinese input adds.
-    QString richText()
-    {
-        QString out;
-        const int outside = m_depth - 1;
-        while (m_depth > outside) {
-            step();
-            if (isStart(u"t"))
-                appendText(out);
-            else if (isStart(u"rPh"))
-                skip();
-        }
-        return out;
-    }
-
-private:
     QXmlStreamReader::TokenType step()
     {
         const QXmlStreamReader::TokenType token = next();
@@ -127,13 +211,22 @@ private:
     {
         if (out.size() + m_xml.text().size() > Workbook::kMaxCellText)
             fail(WorkbookMessages::itemTooLong());
-        out += m_xml.text();
+        // A text of one piece, as most are, is made at its size: appended, it would take a
+        // block of the next power of two, and a sheet keeps millions of them.
+        if (out.isEmpty())
+            out = m_xml.text().toString();
+        else
+            out += m_xml.text();
     }
 
     void feed()
     {
         if (m_sinceToken > kMaxItemBytes)
             fail(WorkbookMessages::itemTooLong());
+        // The reader has read everything it was given: what the part yielded so far must have
+        // paid for it.
+        if (m_xml.characterOffset() > m_allowance)
+            fail(WorkbookMessages::mostlyMarkup());
         QByteArray chunk(kChunk, Qt::Uninitialized);
         const qint64 count = m_part.read(chunk.data(), kChunk);
         if (count < 0)
@@ -145,9 +238,10 @@ private:
         }
         chunk.truncate(count);
         m_sinceToken += count;
-        // Before the XML reader, which takes time by the square of a tag's attributes and
-        // decodes by the declaration.
-        if (m_tags.scan(chunk) != XmlStartTagLimits::Fault::None)
+        // Before the XML reader, which takes time by the square of a tag's attributes, decodes
+        // by the declaration, and parses a DOCTYPE whole (no workbook has one; refused so no
+        // entity or attribute list is declared) before it reports it.
+        if (m_tags.scan(chunk) != XmlStartTagLimits::Fault::None || m_tags.declarationSeen())
             fail(WorkbookMessages::damaged());
         // The reader is given the declaration whole in its first bytes; the check bounds how
         // many are held back.
@@ -163,11 +257,14 @@ private:
     }
 
     QIODevice &m_part;
+    Vocabulary m_vocabulary;
     XmlStartTagLimits m_tags;
     QByteArray m_held; // the first bytes, until the encoding is settled
     QXmlStreamReader m_xml;
     int m_depth = 0;
     qint64 m_sinceToken = 0;
+    qint64 m_tokenStart = 0;
+    qint64 m_allowance = kMarkupBase;
     bool m_partEnded = false;
 };
 
@@ -194,12 +291,16 @@ QStringView attribute(const QXmlStreamAttributes &attributes, QStringView name)
     return {};
 }
 
-// The relationship id of a <sheet>: "r:id", whichever prefix and namespace version the file uses.
+// The relationship id of a <sheet>: "r:id", whichever prefix the file uses, in the namespace of
+// either version of the format.
 QStringView relationshipId(const QXmlStreamAttributes &attributes)
 {
-    for (const QXmlStreamAttribute &a : attributes)
-        if (a.name() == u"id" && !a.namespaceUri().isEmpty())
+    for (const QXmlStreamAttribute &a : attributes) {
+        if (a.name() == u"id" &&
+            (a.namespaceUri() == u"http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
+             a.namespaceUri() == u"http://purl.oclc.org/ooxml/officeDocument/relationships"))
             return a.value();
+    }
     return {};
 }
 
@@ -245,7 +346,7 @@ void decodeEscapes(QString &text)
 }
 
 // A t="d" cell: ISO 8601 date, date-time or time, any zone suffix ignored since the sheet
-// shows the wall clock.
+// shows the wall clock. The time rounds to the second as a serial number's does.
 QVariant isoDate(const QString &text)
 {
     QString rest = text.trimmed();
@@ -271,11 +372,16 @@ QVariant isoDate(const QString &text)
         time = QTime::fromString(rest, Qt::ISODateWithMs);
         if (!time.isValid())
             return text;
-        time = QTime(time.hour(), time.minute(), time.second()).addSecs(time.msec() >= 500 ? 1 : 0);
     }
+    const double seconds = time.msecsSinceStartOfDay() / 1000.0;
+    // A time alone has no day to carry into: half a second before midnight is midnight.
     if (!date.isValid())
-        return time;
-    return time == QTime(0, 0) ? QVariant(date) : QVariant(QDateTime(date, time));
+        return QTime(0, 0).addSecs(SheetDates::roundToSecond(0, seconds).second);
+    const auto [day, second] = SheetDates::roundToSecond(date.toJulianDay(), seconds);
+    const QDate rounded = QDate::fromJulianDay(day);
+    if (rounded.year() > 9999)
+        return text;
+    return SheetDates::dateValue(rounded, second);
 }
 
 // "B3" -> row 2, column 1 (from 0). A reference without digits keeps the row. False when the
@@ -316,17 +422,20 @@ QHash<QString, Relationship> readRelationships(QIODevice &part, const QString &f
 {
     QHash<QString, Relationship> out;
     Listing listing;
-    PartXml xml(part);
+    PartXml xml(part, Vocabulary::Relationships);
     while (!xml.atEnd()) {
         if (!xml.isStart(u"Relationship"))
             continue;
         const QXmlStreamAttributes a = xml.attributes();
-        if (attribute(a, u"TargetMode").compare(u"External", Qt::CaseInsensitive) == 0)
+        if (attribute(a, u"TargetMode").compare(u"External", Qt::CaseInsensitive) == 0) {
+            xml.allow((xml.offset() - xml.tokenStart()) / 2);
             continue;
+        }
         Relationship relationship{attribute(a, u"Type").toString(),
                                   resolveTarget(folder, attribute(a, u"Target").toString())};
         const QString id = attribute(a, u"Id").toString();
         listing.take(id.size() + relationship.type.size() + relationship.target.size());
+        xml.allow(kPerListed);
         out.insert(id, std::move(relationship));
     }
     return out;
@@ -336,7 +445,7 @@ WorkbookPart readWorkbook(QIODevice &part)
 {
     WorkbookPart out;
     Listing listing;
-    PartXml xml(part);
+    PartXml xml(part, Vocabulary::Spreadsheet);
     while (!xml.atEnd()) {
         if (xml.isStart(u"workbookPr")) {
             const QXmlStreamAttributes a = xml.attributes();
@@ -346,7 +455,14 @@ WorkbookPart readWorkbook(QIODevice &part)
             const QXmlStreamAttributes a = xml.attributes();
             ListedSheet sheet{attribute(a, u"name").toString(), relationshipId(a).toString()};
             listing.take(sheet.name.size() + sheet.relationshipId.size());
+            xml.allow(kPerListed);
             out.sheets.append(std::move(sheet));
+        } else if (xml.isStart(u"definedName")) {
+            // Named ranges are passed over, and pay for half of themselves: a workbook may
+            // have many.
+            const qint64 begin = xml.tokenStart();
+            xml.skip();
+            xml.allow((xml.offset() - begin) / 2);
         }
     }
     return out;
@@ -360,7 +476,7 @@ std::vector<bool> readStyles(QIODevice &part)
     Listing cellListing;
     bool inFormats = false;
     bool inCellStyles = false;
-    PartXml xml(part);
+    PartXml xml(part, Vocabulary::Spreadsheet);
     while (!xml.atEnd()) {
         if (xml.isStart(u"numFmts")) {
             inFormats = true;
@@ -372,11 +488,14 @@ std::vector<bool> readStyles(QIODevice &part)
             inCellStyles = false;
         } else if (inFormats && xml.isStart(u"numFmt")) {
             formatListing.take(0);
+            xml.allow(kPerListed);
             const QXmlStreamAttributes a = xml.attributes();
             customFormats.insert(attribute(a, u"numFmtId").toInt(),
                                  SheetDates::isDateFormatCode(attribute(a, u"formatCode")));
         } else if (inCellStyles && xml.isStart(u"xf")) {
+            // Each cell format pays for itself, and for a named style's format and entry.
             cellListing.take(0);
+            xml.allow(kPerListed);
             cellFormats.push_back(attribute(xml.attributes(), u"numFmtId").toInt());
             xml.skip();
         }
@@ -388,13 +507,17 @@ std::vector<bool> readStyles(QIODevice &part)
     return dateStyles;
 }
 
-std::vector<QString> readSharedStrings(QIODevice &part, const std::vector<quint32> &positions)
+void readSharedStrings(QIODevice &part, const std::vector<quint32> &positions,
+                       const std::function<void(QString &&text)> &take)
 {
-    std::vector<QString> texts;
     if (positions.empty())
-        return texts;
-    texts.reserve(positions.size());
-    PartXml xml(part);
+        return;
+    PartXml xml(part, Vocabulary::Spreadsheet);
+    const auto pay = [&](const TextShape &shape) {
+        if (shape.characters > 0)
+            xml.allow(kPerValue + kPerCharacter * shape.characters + kPerRun * shape.runs +
+                      kPerPassedOver * shape.passedOver);
+    };
     quint32 item = 0;
     auto wanted = positions.cbegin();
     while (wanted != positions.cend()) {
@@ -402,23 +525,25 @@ std::vector<QString> readSharedStrings(QIODevice &part, const std::vector<quint3
             fail(WorkbookMessages::damaged()); // a cell refers to an item the part lacks
         if (!xml.isStart(u"si"))
             continue;
+        // The items the sheet does not use are measured, not kept: each pays for itself by
+        // the text it holds, as it does for the sheet that uses it.
         if (item++ != *wanted) {
-            xml.skip();
+            pay(xml.richText(nullptr));
             continue;
         }
-        QString text = xml.richText();
+        QString text;
+        pay(xml.richText(&text));
         decodeEscapes(text);
-        texts.push_back(std::move(text));
+        take(std::move(text));
         ++wanted;
     }
-    return texts;
 }
 
 void readSheet(QIODevice &part, const std::vector<bool> &dateStyles, bool date1904, SheetTable &table)
 {
     const auto tooLarge = [&] { fail(WorkbookMessages::sheetTooLarge(table.sheetName())); };
 
-    PartXml xml(part);
+    PartXml xml(part, Vocabulary::Spreadsheet);
     bool inData = false;
     int row = -1;
     int column = -1;
@@ -431,6 +556,8 @@ void readSheet(QIODevice &part, const std::vector<bool> &dateStyles, bool date19
         if (xml.isEnd(u"sheetData")) {
             inData = false;
         } else if (xml.isStart(u"row")) {
+            // A row's tag pays for half of itself, as rows of a height or a style alone do.
+            xml.allow((xml.offset() - xml.tokenStart()) / 2);
             // A row without a number follows the one before it.
             const QXmlStreamAttributes a = xml.attributes();
             const QStringView number = attribute(a, u"r");
@@ -449,6 +576,7 @@ void readSheet(QIODevice &part, const std::vector<bool> &dateStyles, bool date19
                 tooLarge();
             column = -1;
         } else if (xml.isStart(u"c")) {
+            const qint64 begin = xml.tokenStart();
             const QXmlStreamAttributes a = xml.attributes();
             const QStringView ref = attribute(a, u"r");
             const QStringView type = attribute(a, u"t");
@@ -470,6 +598,7 @@ void readSheet(QIODevice &part, const std::vector<bool> &dateStyles, bool date19
             bool hasValue = false;
             QString inline_;
             bool hasInline = false;
+            TextShape shape;
             const int outside = xml.depth() - 1;
             while (xml.depth() > outside) {
                 if (xml.atEnd())
@@ -478,10 +607,11 @@ void readSheet(QIODevice &part, const std::vector<bool> &dateStyles, bool date19
                     xml.appendText(text);
                     hasValue = true;
                 } else if (xml.isStart(u"is")) {
-                    inline_ = xml.richText();
+                    shape = xml.richText(&inline_);
                     hasInline = true;
-                } else if (xml.isStart(u"f") || xml.isStart(u"extLst")) {
-                    xml.skip();
+                } else if (xml.isStartElement()) {
+                    // A formula, the cell's extensions: their text pays for itself.
+                    shape.passedOver += xml.skip();
                 }
             }
 
@@ -511,6 +641,7 @@ void readSheet(QIODevice &part, const std::vector<bool> &dateStyles, bool date19
                 const uint item = QStringView(text).trimmed().toUInt(&ok);
                 if (!ok)
                     fail(WorkbookMessages::damaged());
+                xml.allow(kPerValue + kPerPassedOver * shape.passedOver);
                 table.addShared(row, column, item);
                 continue;
             } else if (type == u"b") {
@@ -521,6 +652,13 @@ void readSheet(QIODevice &part, const std::vector<bool> &dateStyles, bool date19
                 QString copy = text;
                 decodeEscapes(copy);
                 value = copy;
+            }
+            if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty())) {
+                // A cell of formatting alone pays for half of itself.
+                xml.allow((xml.offset() - begin) / 2);
+            } else {
+                xml.allow(kPerValue + kPerCharacter * (text.size() + shape.characters) + kPerRun * shape.runs +
+                          kPerPassedOver * shape.passedOver);
             }
             table.add(row, column, std::move(value));
         }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <vector>
 
 class QIODevice;
@@ -13,7 +14,11 @@ class SheetTable;
 // XlsxWorkbook hands them entries of the zip. Every reader streams its part and keeps only
 // what it returns, bounded whatever the part holds; a fault is thrown as WorkbookError. The
 // XML may nest 64 elements deep at most, and no single item of it (a text, a tag with its
-// attributes) may run past 1 MiB, since the XML reader holds an item whole.
+// attributes) may run past 1 MiB, since the XML reader holds an item whole. Elements are known
+// by their namespace and name: those of other namespaces (extensions) are passed over with all
+// they hold. A part's markup is held to an allowance that grows with what the part yields, so
+// a part of little but comments, unknown elements or blank cells is refused early; a DOCTYPE
+// is refused before the XML reader sees it.
 namespace XlsxParts {
 
 struct Relationship {
@@ -39,9 +44,11 @@ WorkbookPart readWorkbook(QIODevice &part);
 // By cell style index: whether the style shows a date or time.
 std::vector<bool> readStyles(QIODevice &part);
 
-// The texts of the shared string items at the given positions (ascending, each once): only
-// those are kept, and the reading stops after the last. Throws when the part holds fewer items.
-std::vector<QString> readSharedStrings(QIODevice &part, const std::vector<quint32> &positions);
+// The texts of the shared string items at the given positions (ascending, each once), given to
+// take in that order: only those are kept, and the reading stops after the last. Throws when
+// the part holds fewer items.
+void readSharedStrings(QIODevice &part, const std::vector<quint32> &positions,
+                       const std::function<void(QString &&text)> &take);
 
 // A worksheet's cells into the table; a shared string cell goes in as SheetTable::addShared
 // with its item's position.

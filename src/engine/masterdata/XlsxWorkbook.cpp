@@ -239,22 +239,16 @@ void XlsxWorkbook::readSheet(int index, SheetTable &table) const
         entry.readToEnd();
     }
 
-    // The shared strings are read after the sheet, and only those it uses are kept: the part
-    // may list far more (empty) items than any sheet holds values.
-    const std::vector<quint32> used = table.sharedKeys();
-    if (used.empty())
-        return;
-    const zip_int64_t stringsIndex = findEntry(m_zip.get(), m_sharedStrings);
-    if (stringsIndex < 0)
-        fail(WorkbookMessages::damaged());
-    std::vector<QString> texts;
-    {
+    // The shared strings are read after the sheet, and only those it uses are kept, each put in
+    // its cells as it is read: the part may list far more (empty) items than any sheet holds
+    // values.
+    table.resolveShared([&](const std::vector<quint32> &used, const SheetTable::Give &give) {
+        const zip_int64_t stringsIndex = findEntry(m_zip.get(), m_sharedStrings);
+        if (stringsIndex < 0)
+            fail(WorkbookMessages::damaged());
         ZipEntry entry(m_zip.get(), stringsIndex, m_fileSize);
-        texts = XlsxParts::readSharedStrings(entry, used);
+        XlsxParts::readSharedStrings(entry, used, give);
         // The items after the last one used are inflated for the checksum, not parsed.
         entry.readToEnd();
-    }
-    table.resolveShared([&](quint32 key) {
-        return texts[std::size_t(std::lower_bound(used.begin(), used.end(), key) - used.begin())];
     });
 }

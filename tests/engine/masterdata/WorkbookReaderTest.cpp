@@ -368,6 +368,35 @@ TEST_F(WorkbookReaderTest, DatesTimesAndNumberFormatsFromAnOrdinaryWorkbook)
                      "s:2024-01-05|s:2024-02-29 08:30:15|s:18:00:00|s:1234.5|s:2024-03-01"}));
 }
 
+// Every cell a shared string of its own, as in a sheet near the cell limit (360,000 x 10; this is
+// a tenth of it: under the sanitizers the whole takes minutes and gigabytes; bench/import_bench
+// reads the whole with its memory): each text lands in its cell, though the texts are put in
+// place as the part is read, never held apart.
+TEST_F(WorkbookReaderTest, DistinctSharedStringsInEveryCellLandInPlace)
+{
+    constexpr int kRows = 36000;
+    constexpr int kColumns = 10;
+    const auto cellText = [](int r, int c) { return QStringLiteral("文本%1-%2").arg(r).arg(c); };
+    lxw_workbook *book = workbook_new(QFile::encodeName(path("big.xlsx")).constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    for (int c = 0; c < kColumns; ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), ("列" + std::to_string(c)).c_str(), nullptr);
+    // Written column by column, so that the items' order is not the cells' order.
+    for (int c = kColumns - 1; c >= 0; --c)
+        for (int r = 1; r <= kRows; ++r)
+            worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), cellText(r, c).toUtf8().constData(), nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    const DataSet table = readFirst(path("big.xlsx"), SheetValues::Typed);
+    ASSERT_EQ(table.rowCount(), kRows);
+    ASSERT_EQ(table.columnCount(), kColumns);
+    int misplaced = 0;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            misplaced += table.value(r, c) != QVariant(cellText(r + 1, c));
+    EXPECT_EQ(misplaced, 0);
+}
+
 // ---- the XML the writers above never produce ----
 
 struct XlsxCase {
@@ -451,6 +480,30 @@ std::vector<XlsxCase> xlsxCases()
          {},
          {},
          lines({"A|B|C", "d:2024-03-05|dt:2024-03-05 08:30:00|t:12:00:00"})},
+        // Half a second before midnight is the next day, as it is for a serial number.
+        {"IsoDateTimesRoundToTheSecondCarryingTheDay",
+         header +
+             row(2, "<c r=\"A2\" t=\"d\"><v>2024-03-05T23:59:59.600</v></c>"
+                    "<c r=\"B2\" t=\"d\"><v>2024-12-31T23:59:59.5</v></c>"
+                    "<c r=\"C2\" t=\"d\"><v>2024-03-05T08:30:00.499</v></c>") +
+             row(3, "<c r=\"A3\" t=\"d\"><v>T23:59:59.7</v></c>"),
+         {},
+         {},
+         {},
+         lines({"A|B|C", "d:2024-03-06|d:2025-01-01|dt:2024-03-05 08:30:00", "t:00:00:00|-|-"})},
+        // Elements are known by namespace, not by name alone: another vocabulary's <v>, <t>
+        // or <row> is passed over with all it holds; the sheet's own under any prefix is read.
+        {"ElementsOfOtherNamespacesArePassedOver",
+         header +
+             row(2, "<c r=\"A2\"><v>1</v><o:v xmlns:o=\"urn:other\">999</o:v></c><c r=\"B2\" t=\"s\"><v>0</v></c>"
+                    "<c r=\"C2\" t=\"inlineStr\"><is><t>甲</t><o:t xmlns:o=\"urn:other\">乙</o:t></is></c>") +
+             "<o:row xmlns:o=\"urn:other\" r=\"3\"><c r=\"A3\"><v>3</v></c></o:row>" +
+             row(4, QByteArray("<m:c xmlns:m=\"") + kMain + "\" r=\"A4\"><m:v>4</m:v></m:c>"),
+         sharedStrings("<si><t>名</t><o:t xmlns:o=\"urn:other\">X</o:t>"
+                       "<o:r xmlns:o=\"urn:other\"><t>Y</t></o:r></si>"),
+         {},
+         {},
+         lines({"A|B|C", "n:1|s:名|s:甲", "-|-|-", "n:4|-|-"})},
         // Cells and rows without references follow the one before; a row given out of order
         // still lands in its place; cells without values widen the columns but make no record.
         {"SparseRowsAndCellsWithoutReferences",
@@ -487,6 +540,72 @@ TEST_P(WorkbookXlsxCellTest, ReadsAsExpected)
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorkbookXlsxCellTest, ::testing::ValuesIn(xlsxCases()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// One moment stored as a serial number in a date format and as an ISO 8601 text reads the
+// same: both round the time to the second, carrying into the next day.
+TEST_F(WorkbookReaderTest, SerialAndIsoDatesOfOneMomentReadTheSame)
+{
+    const struct {
+        const char *serial;
+        const char *iso;
+        const char *read;
+    } moments[] = {
+        {"45356.99999537037", "2024-03-05T23:59:59.600", "d:2024-03-06"},
+        {"45657.99999305556", "2024-12-31T23:59:59.4", "dt:2024-12-31 23:59:59"},
+        {"45356.50000462963", "2024-03-05T12:00:00.4", "dt:2024-03-05 12:00:00"},
+        {"45356.00000694444", "2024-03-05T00:00:00.6", "dt:2024-03-05 00:00:01"},
+    };
+    for (const auto &m : moments) {
+        SCOPED_TRACE(m.iso);
+        writeZip(
+            path("m.xlsx"),
+            package({{"S",
+                      worksheet(row(1, text("A1", "A") + text("B1", "B")) +
+                                row(2, number("A2", m.serial, 1) + "<c r=\"B2\" t=\"d\"><v>" + m.iso + "</v></c>")),
+                      {}}},
+                    {}, styles({0, 14})));
+        EXPECT_EQ(render(readFirst(path("m.xlsx"), SheetValues::Typed)),
+                  lines({"A|B", (std::string(m.read) + "|" + m.read).c_str()}));
+    }
+}
+
+// Both versions of the format name their namespaces differently; a workbook of either reads,
+// and one whose elements are in no namespace (or another) holds no sheet of this format.
+TEST_F(WorkbookReaderTest, TheFormatsNamespacesAreTheOnesRead)
+{
+    const QByteArray transitional = kMain;
+    const QByteArray strict = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+    const QByteArray strictRelationships = "http://purl.oclc.org/ooxml/officeDocument/relationships";
+    const struct {
+        const char *name;
+        QByteArray main;
+        QByteArray relationships;
+        bool reads;
+    } cases[] = {
+        {"transitional", transitional, kRelTypes, true},
+        {"strict", strict, strictRelationships, true},
+        {"strict sheets, transitional ids", strict, kRelTypes, true},
+        {"another namespace", "urn:other", kRelTypes, false},
+        {"sheet ids of another namespace", transitional, "urn:other", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Entry> entries =
+            package({{"S", worksheet(row(1, text("A1", "编码")) + row(2, number("A2", "7"))), {}}});
+        for (Entry &entry : entries) {
+            entry.data.replace("xmlns:r=\"" + QByteArray(kRelTypes) + "\"", "xmlns:r=\"" + c.relationships + "\"");
+            entry.data.replace(QByteArray("\"") + kMain + "\"", "\"" + c.main + "\"");
+        }
+        writeZip(path("ns.xlsx"), entries);
+        try {
+            const DataSet table = readFirst(path("ns.xlsx"), SheetValues::Typed);
+            EXPECT_TRUE(c.reads);
+            EXPECT_EQ(render(table), lines({"编码", "n:7"}));
+        } catch (const WorkbookError &e) {
+            EXPECT_FALSE(c.reads) << e.what();
+        }
+    }
+}
 
 TEST_F(WorkbookReaderTest, SheetsComeInWorkbookOrderWhereverTheirFilesLie)
 {
@@ -1179,13 +1298,33 @@ INSTANTIATE_TEST_SUITE_P(
         CorpusCase{"rels-start-tag-150000-attributes.xlsx", "文件不完整或已损坏。"},
         CorpusCase{"sheet-root-60000-namespace-prefixes.xlsx", "文件不完整或已损坏。"},
         // The same in a sheet whose declaration names EBCDIC, where the markup is other bytes.
-        CorpusCase{"sheet-part-ebcdic-ibm037-100000-attributes.xlsx", "文件不完整或已损坏。"}),
+        CorpusCase{"sheet-part-ebcdic-ibm037-100000-attributes.xlsx", "文件不完整或已损坏。"},
+        // 3.4 MB whose sheet inflates to 255 MiB of comments and empty elements around two rows.
+        CorpusCase{"sheet_255m_tight.xlsx", "文件中的大部分内容不是表格数据，文件可能已损坏或是恶意文件，不能载入。"}),
     [](const auto &info) {
         std::string name = info.param.file;
         name = name.substr(0, name.find('.'));
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
+
+// Workbooks from outside that read as other spreadsheet programs read them.
+TEST(WorkbookCorpusReadingTest, ReadsAsOtherProgramsDo)
+{
+    const struct {
+        const char *file;
+        std::string typed;
+    } cases[] = {
+        // <v>1</v><o:v xmlns:o="urn:other">999</o:v>: the other namespace's value is no part of it.
+        {"x_foreign_v.xlsx", lines({"code|name", "s:K|n:1"})},
+        // 23:59:59.600 and 23:59:59.5 round to the next day's midnight.
+        {"x_isodate_round.xlsx", lines({"code|name", "s:K1|d:2024-03-06", "s:K2|d:2025-01-01"})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(render(readFirst(QStringLiteral(VELMO_XLSX_CORPUS "/") + q(c.file), SheetValues::Typed)), c.typed);
+    }
+}
 
 // ---- the encodings of the XML parts ----
 
@@ -1305,6 +1444,26 @@ TEST_P(ReadableWorkbookPartEncodingTest, ReadsWhenThePartComesAByteAtATime)
         EXPECT_EQ(read.sheets[0].relationshipId, q("rId1"));
     } catch (const WorkbookError &e) {
         FAIL() << e.what();
+    }
+}
+
+// A DOCTYPE listing many attribute lists, which Qt's reader would compare each with every
+// earlier one (minutes for a few megabytes), is refused from its bytes before the reader sees
+// any, in every part and encoding.
+TEST_P(ReadableWorkbookPartEncodingTest, ADoctypeIsRefusedBeforeTheReader)
+{
+    QString lists;
+    for (int i = 0; i < 20000; ++i)
+        lists += QStringLiteral("<!ATTLIST e a%1 CDATA #IMPLIED>").arg(i);
+    for (const char *part : kEncodedParts) {
+        SCOPED_TRACE(part);
+        std::vector<Entry> entries = everyPart();
+        for (Entry &entry : entries) {
+            if (entry.name == part)
+                entry.data = GetParam().write(QStringLiteral("<!DOCTYPE r [") + lists + QStringLiteral("]>") +
+                                              QString::fromUtf8(entry.data));
+        }
+        EXPECT_EQ(readOrRefusal(entries), "文件不完整或已损坏。");
     }
 }
 
@@ -1519,6 +1678,142 @@ std::vector<HostileCase> hostileCases()
          },
          "内容过长",
          {}},
+        // Parts that inflate to far more markup than they yield, under the packing ratio: each
+        // is refused once the markup a part may hold besides its content is spent.
+        {"ASheetOfCommentsAndUnknownElements",
+         [](const QString &file) {
+             GeneratedPart sheet{"xl/worksheets/sheet1.xml", sheetHead(), 1000, inTurn([](Noise &noise) {
+                                     QByteArray block;
+                                     while (block.size() < 65536) {
+                                         block += "<!-- a note of no use to anyone " +
+                                                  QByteArray::number(noise.next() % 1000) + " --><x/><y a=\"" +
+                                                  QByteArray::number(noise.next() % 100) + "\"/>";
+                                     }
+                                     return block;
+                                 }),
+                                 row(1, text("A1", "a")) + row(2, number("A2", "1")) + "</sheetData></worksheet>"};
+             writeZip(file, package({{"S", worksheet({}), {}}}), sheet);
+         },
+         "不是表格数据",
+         {}},
+        {"RowsOfStyledBlankCells",
+         [](const QString &file) {
+             GeneratedPart sheet{"xl/worksheets/sheet1.xml", sheetHead() + row(1, text("A1", "a")), 1000,
+                                 inTurn([](Noise &noise) {
+                                     QByteArray block;
+                                     while (block.size() < 65536) {
+                                         block += "<row>";
+                                         for (int i = 0; i < 100; ++i)
+                                             block += noise.next() % 8 ? "<c s=\"1\"/>" : "<c s=\"2\"/>";
+                                         block += "</row>";
+                                     }
+                                     return block;
+                                 }),
+                                 "</sheetData></worksheet>"};
+             writeZip(file, package({{"S", worksheet({}), {}}}), sheet);
+         },
+         "不是表格数据",
+         {}},
+        {"SharedStringsOfCommentsBeforeTheLastItemUsed",
+         [](const QString &file) {
+             const QByteArray sheet = worksheet(row(1, "<c r=\"A1\" t=\"s\"><v>0</v></c>") +
+                                                row(2, "<c r=\"A2\" t=\"s\"><v>99999999</v></c>"));
+             GeneratedPart strings{"xl/sharedStrings.xml", sharedStrings("<si><t>编码</t></si>").chopped(6), 1000,
+                                   inTurn([](Noise &noise) {
+                                       QByteArray block;
+                                       while (block.size() < 65536) {
+                                           block += "<si/><!-- a note of no use to anyone " +
+                                                    QByteArray::number(noise.next() % 1000) + " -->";
+                                       }
+                                       return block;
+                                   }),
+                                   "<si><t>G1</t></si></sst>"};
+             // The item used second lies past every generated one.
+             writeZip(file, package({{"S", sheet, {}}}, sharedStrings("<si/>")), strings);
+         },
+         "不是表格数据",
+         {}},
+        // What writers make of ordinary formatting reads, though its markup runs past what a
+        // part may hold besides its content: rich text with a font on every run, styled blank
+        // cells beside the values, merges, a conditional format, a validation.
+        {"FormattingAndRichTextOfAnOrdinaryWorkbook",
+         [](const QString &file) {
+             lxw_workbook *book = workbook_new(QFile::encodeName(file).constData());
+             lxw_worksheet *sheet = workbook_add_worksheet(book, "S");
+             lxw_format *bold = workbook_add_format(book);
+             format_set_bold(bold);
+             format_set_font_name(bold, "宋体");
+             format_set_font_color(bold, LXW_COLOR_RED);
+             lxw_format *plain = workbook_add_format(book);
+             format_set_font_name(plain, "微软雅黑");
+             format_set_italic(plain);
+             lxw_format *bordered = workbook_add_format(book);
+             format_set_border(bordered, LXW_BORDER_THIN);
+             format_set_bg_color(bordered, LXW_COLOR_YELLOW);
+             for (lxw_col_t c = 0; c < 6; ++c)
+                 worksheet_write_string(sheet, 0, c, ("列" + std::to_string(c)).c_str(), nullptr);
+             for (lxw_row_t r = 1; r <= 12000; ++r) {
+                 const std::string n = std::to_string(r);
+                 const std::string first = "商品" + n;
+                 lxw_rich_string_tuple runs[] = {{bold, const_cast<char *>(first.c_str())},
+                                                 {plain, const_cast<char *>("规格")},
+                                                 {bold, const_cast<char *>(n.c_str())}};
+                 lxw_rich_string_tuple *list[] = {&runs[0], &runs[1], &runs[2], nullptr};
+                 worksheet_write_rich_string(sheet, r, 0, list, nullptr);
+                 worksheet_write_rich_string(sheet, r, 1, list, bordered);
+                 worksheet_write_string(sheet, r, 2, ("B" + n).c_str(), bordered);
+                 worksheet_write_number(sheet, r, 3, r * 1.5, bordered);
+                 worksheet_write_number(sheet, r, 4, r % 7, bordered);
+                 worksheet_write_string(sheet, r, 5, "瓶", bordered);
+                 for (lxw_col_t c = 6; c < 40; ++c)
+                     worksheet_write_blank(sheet, r, c, bordered);
+                 if (r % 10 == 0)
+                     worksheet_merge_range(sheet, r, 40, r, 42, "", bordered);
+             }
+             lxw_conditional_format condition{};
+             condition.type = LXW_CONDITIONAL_TYPE_CELL;
+             condition.criteria = LXW_CONDITIONAL_CRITERIA_GREATER_THAN;
+             condition.value = 100;
+             condition.format = bold;
+             worksheet_conditional_format_range(sheet, 1, 3, 12000, 3, &condition);
+             lxw_data_validation validation{};
+             validation.validate = LXW_VALIDATION_TYPE_INTEGER;
+             validation.criteria = LXW_VALIDATION_CRITERIA_BETWEEN;
+             validation.minimum_number = 0;
+             validation.maximum_number = 10;
+             worksheet_data_validation_range(sheet, 1, 4, 12000, 4, &validation);
+             if (workbook_close(book) != LXW_NO_ERROR)
+                 throw std::runtime_error("workbook_close failed");
+         },
+         nullptr,
+         [](const DataSet &table) {
+             ASSERT_EQ(table.rowCount(), 12000);
+             EXPECT_EQ(table.value(11999, 0), QVariant(q("商品12000规格12000")));
+             EXPECT_EQ(table.value(11999, 1), QVariant(q("商品12000规格12000")));
+             EXPECT_EQ(table.value(11999, 3), QVariant(18000.0));
+         }},
+        // Japanese input puts a phonetic guide on every text.
+        {"PhoneticGuidesOnEveryItem",
+         [](const QString &file) {
+             QByteArray items;
+             QByteArray rows = row(1, text("A1", "名称"));
+             for (int i = 0; i < 60000; ++i) {
+                 items += "<si><r><rPr><sz val=\"11\"/><rFont val=\"ＭＳ Ｐゴシック\"/><family val=\"3\"/></rPr>"
+                          "<t>東京" +
+                          QByteArray::number(i) +
+                          "</t></r><rPh sb=\"0\" eb=\"1\"><t>トウ</t></rPh><rPh sb=\"1\" eb=\"2\"><t>キョウ</t>"
+                          "</rPh><phoneticPr fontId=\"1\" type=\"noConversion\"/></si>";
+                 rows += "<row r=\"" + QByteArray::number(i + 2) + "\" spans=\"1:1\"><c r=\"A" +
+                         QByteArray::number(i + 2) + "\" s=\"0\" t=\"s\"><v>" + QByteArray::number(i) +
+                         "</v></c></row>";
+             }
+             writeZip(file, package({{"S", worksheet(rows), {}}}, sharedStrings(items)));
+         },
+         nullptr,
+         [](const DataSet &table) {
+             ASSERT_EQ(table.rowCount(), 60000);
+             EXPECT_EQ(table.value(59999, 0), QVariant(q("東京59999")));
+         }},
         // A sheet of 210 MB declared as 1 MiB: read no further than declared.
         {"APartInflatingFarPastItsDeclaredSize",
          [](const QString &file) {
