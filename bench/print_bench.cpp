@@ -1,6 +1,7 @@
 // Times the report engine: a 200-line delivery laid out and its first page painted for the
 // preview, a 10,000-row report laid out, and the costliest reports a template can make laid out,
 // painted and exported whole. No database: the rows are made here.
+#include "engine/core/ChineseFont.h"
 #include "engine/printing/ReportLayout.h"
 #include "engine/printing/ReportRenderer.h"
 #include "engine/printing/ReportTemplate.h"
@@ -134,12 +135,24 @@ void RefuseRunawayTemplateText(benchmark::State &state)
     }
 }
 
-// Lays the report out, paints every page as the preview does and writes every export.
-void runWhole(const ReportTemplate &report, const ReportData &data, const ReportEnvironment &env, const QString &dir)
+// Lays the report out, paints every page as the preview does and writes every export; scrolled:
+// every page painted again at the preview's largest zoom, in parts of a window's size, as the
+// preview paints it scrolled over from end to end.
+void runWhole(const ReportTemplate &report, const ReportData &data, const ReportEnvironment &env, const QString &dir,
+              bool scrolled = false)
 {
     const PreparedReport prepared = layoutReport(report, data, env);
     for (int i = 0; i < prepared.pages.size(); ++i)
         benchmark::DoNotOptimize(ReportRenderer::pageImage(prepared, i, 96));
+    if (scrolled) {
+        const double dpi = ReportCost::kScreenDpi * ReportCost::kLargestZoom;
+        const QSize page = ReportRenderer::pageSizeAt(prepared, dpi);
+        const QSize window(1000, 700);
+        for (int i = 0; i < prepared.pages.size(); ++i)
+            for (int y = 0; y < page.height(); y += window.height())
+                for (int x = 0; x < page.width(); x += window.width())
+                    benchmark::DoNotOptimize(ReportRenderer::pageImage(prepared, i, dpi, QRect(QPoint(x, y), window)));
+    }
     ReportRenderer::writePdf(prepared, dir + QStringLiteral("/report.pdf"));
     ReportRenderer::writeJpeg(prepared, dir + QStringLiteral("/report.jpg"));
     ReportRenderer::writeRtf(prepared, dir + QStringLiteral("/report.rtf"));
@@ -157,6 +170,12 @@ ReportTemplate corpusTemplate(const char *name)
 // The run's bound on a 30-line document, less a tenth, less a page: what a made-up template spends.
 constexpr qint64 kSpent = (ReportCost::kBase + 30 * ReportCost::kPerRow) * 9 / 10 - ReportCost::kA4Page;
 
+// What a picture drawn over that many square millimetres of the page spends for its area.
+qint64 drawnUnits(double mm2)
+{
+    return qint64(std::ceil(mm2 * ReportCost::kDrawnPixelsPerMm2)) / ReportCost::kDrawnPixelsPerUnit;
+}
+
 TemplateBand bandOf(TemplateBand::Kind kind, double height)
 {
     TemplateBand band;
@@ -167,13 +186,14 @@ TemplateBand bandOf(TemplateBand::Kind kind, double height)
     return band;
 }
 
-// Title objects of 190 x 20 mm at 9 points, each as full as its frame shows of the text repeated.
-ReportTemplate fullFrames(const QString &repeated)
+// Title objects of 190 x 20 mm at 9 points, each as full as its frame shows of the text repeated,
+// whose characters cost that much each.
+ReportTemplate fullFrames(const QString &repeated, double perCharacter = ReportCost::kShownChar)
 {
     const qint64 perObject = 600 * 14; // characters a line, lines
     ReportTemplate report;
     TemplateBand title = bandOf(TemplateBand::Kind::Title, 260);
-    const qint64 count = kSpent / (ReportCost::kItem + perObject * ReportCost::kShownChar);
+    const qint64 count = kSpent / qint64(ReportCost::kItem + perObject * perCharacter);
     for (qint64 i = 0; i < count; ++i) {
         TemplateObject o;
         o.name = QStringLiteral("t%1").arg(i);
@@ -186,11 +206,11 @@ ReportTemplate fullFrames(const QString &repeated)
     return report;
 }
 
-// A noise picture of that many pixels a side, as PNG bytes.
-QByteArray noisePng(int side)
+// A noise picture of that many pixels a side, as PNG bytes; another seed, other pixels.
+QByteArray noisePng(int side, quint32 seed = 7)
 {
     QImage image(side, side, QImage::Format_RGB32);
-    QRandomGenerator random(7);
+    QRandomGenerator random(seed);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
             image.setPixel(x, y, random.generate());
@@ -199,6 +219,25 @@ QByteArray noisePng(int side)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// A letter of each of 16 scripts, less those no installed font draws (paid for by kind 14).
+QString mixedScripts()
+{
+    QString letters;
+    for (const QChar c : QStringLiteral("a商אاกकཀႠሀᎠកഅஅあ가Ա"))
+        if (!ChineseFont::searchedInVain(c.script()))
+            letters += c;
+    return letters;
+}
+
+// A letter of the first script that no installed font draws; empty when every one has a font.
+QString letterSearchedInVain()
+{
+    for (const QChar c : QStringLiteral("कকਕકକகకಕകකកހܐߊ"))
+        if (ChineseFont::searchedInVain(c.script()))
+            return QString(c);
+    return QString();
 }
 
 ReportTemplate worstOfKind(int kind)
@@ -214,6 +253,14 @@ ReportTemplate worstOfKind(int kind)
         return fullFrames(QStringLiteral("a商"));
     case 4:
         return fullFrames(QStringLiteral("ab1 "));
+    case 13: {
+        const QString letters = mixedScripts();
+        double others = 0; // letters paying kOtherScriptChar
+        for (const QChar c : letters)
+            others += c.unicode() >= 0x0370 && c.script() != QChar::Script_Han &&
+                      c.script() != QChar::Script_Hiragana && c.script() != QChar::Script_Hangul;
+        return fullFrames(letters, ReportCost::kShownChar + others / letters.size() * ReportCost::kOtherScriptChar);
+    }
     default:
         break;
     }
@@ -241,19 +288,68 @@ ReportTemplate worstOfKind(int kind)
             detail.objects << o;
         }
         report.bands << detail;
-    } else if (kind == 7) { // pictures of noise
+    } else if (kind == 7) { // pictures of noise, each another
         TemplateBand title = bandOf(TemplateBand::Kind::Title, 260);
         const int side = 700;
-        const QByteArray png = noisePng(side);
-        const qint64 count = kSpent / (ReportCost::kItem + qint64(side) * side / ReportCost::kPixelsPerUnit);
+        const QRectF place(0, 0, 60, 40);
+        const qint64 count = kSpent / (ReportCost::kItem + qint64(side) * side / ReportCost::kPixelsPerUnit +
+                                       drawnUnits(place.width() * place.height()));
         for (qint64 i = 0; i < count; ++i) {
             TemplateObject o;
             o.kind = TemplateObject::Kind::Picture;
-            o.rect = {double(i % 3) * 60, double(i / 3) * 40, 60, 40};
+            o.rect = place.translated(double(i % 3) * 60, double(i / 3 % 6) * 40);
+            o.picture = noisePng(side, quint32(i));
+            title.objects << o;
+        }
+        report.bands << title;
+    } else if (kind == 11) { // a picture of one pixel drawn over the whole page, again and again
+        TemplateBand title = bandOf(TemplateBand::Kind::Title, 297);
+        report.page.margins = QMarginsF();
+        QImage pixel(1, 1, QImage::Format_ARGB32);
+        pixel.fill(QColor(20, 40, 200, 100));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        pixel.save(&buffer, "PNG");
+        const qint64 count = kSpent / (ReportCost::kItem + drawnUnits(210 * 297));
+        for (qint64 i = 0; i < count; ++i) {
+            TemplateObject o;
+            o.kind = TemplateObject::Kind::Picture;
+            o.rect = {0, 0, 210, 297};
             o.picture = png;
             title.objects << o;
         }
         report.bands << title;
+    } else if (kind == 12) { // the smallest pages, as many as the bound allows
+        TemplateBand detail = bandOf(TemplateBand::Kind::Detail, 1);
+        detail.rowsPerPage = 1;
+        detail.padTo = QString::number(kSpent / ReportCost::kPage);
+        report.bands << detail;
+        report.page.paper = {1, 1};
+        report.page.margins = QMarginsF();
+    } else if (kind == 14) { // a letter no installed font draws, in as many sizes as the bound pays for
+        TemplateBand title = bandOf(TemplateBand::Kind::Title, 260);
+        const QString letter = letterSearchedInVain();
+        const qint64 count = letter.isEmpty() ? 0 : kSpent / (ReportCost::kSearchInVain + ReportCost::kFamilyName);
+        // Sizes no earlier repetition used: the process keeps the fonts it searched.
+        static int repetition = 0;
+        const double firstSize = 9 + double(count * repetition++);
+        for (qint64 i = 0; i < count; ++i) {
+            TemplateObject o;
+            o.rect = {0, double(i) * 10, 40, 10};
+            o.text = letter;
+            o.font.pointSize = firstSize + double(i);
+            title.objects << o;
+        }
+        report.bands << title;
+    } else if (kind == 15) { // a SUM of as many fields as the bound pays for, on every row
+        TemplateBand detail = bandOf(TemplateBand::Kind::Detail, 6);
+        // Worked out on each of 30 rows over 30 rows: each field 900 times.
+        const qint64 fields = kSpent * ReportCost::kTermsPerUnit / 900;
+        TemplateObject o;
+        o.text = QStringLiteral("[SUM(") + QStringLiteral("从表.SPQTY+").repeated(fields).chopped(1) + u')' + u']';
+        detail.objects << o;
+        report.bands << detail;
     } else if (kind == 8) { // a page a row
         TemplateBand detail = bandOf(TemplateBand::Kind::Detail, 6);
         detail.rowsPerPage = 1;
@@ -283,7 +379,7 @@ ReportTemplate worstOfKind(int kind)
         o.text = QStringLiteral("[BILLCODE]");
         title.objects << o;
         report.bands << title;
-        const double area = double(kSpent + ReportCost::kA4Page) / ReportCost::kA4Page * 210 * 297;
+        const double area = (1 + double(kSpent) / ReportCost::kA4BeyondTheFirst) * 210 * 297;
         report.page.paper = {std::sqrt(area), std::sqrt(area)};
     }
     return report;
@@ -294,18 +390,24 @@ ReportTemplate worstOfKind(int kind)
 // fuzz corpus's 8 date texts alternating Latin and Chinese, 1 its 1 MB of plain texts alternating
 // them in lines that are not wrapped, 2 its 8 growing date texts; then made-up templates that
 // spend nine tenths of the run's bound on one kind of thing each: 3 characters alternating Latin
-// and Chinese, 4 plain characters, 5 framed cells, 6 barcodes, 7 noise pictures, 8 pages, 9 the
-// area of one page, 10 barcodes whose data is too long to encode (their boxes show it as text).
+// and Chinese, 4 plain characters, 5 framed cells, 6 barcodes, 7 noise pictures (each another), 8
+// pages, 9 the area of one page, 10 barcodes whose data is too long to encode (their boxes show it
+// as text), 11 a one-pixel picture drawn over the page (its pages also scrolled over at the
+// preview's largest zoom, which its area pays for), 12 pages of a square millimetre, 13 characters
+// cycling through the scripts installed fonts draw, 14 a letter of a script no installed font draws
+// in one size after another (none when every script has a font), 15 a SUM of many fields on every
+// row.
 // A template refused for its cost shows as an error ("refused").
 void CostOfTheWorstReports(benchmark::State &state)
 {
-    const ReportTemplate report = worstOfKind(int(state.range(0)));
+    const int kind = int(state.range(0));
+    const ReportTemplate report = worstOfKind(kind);
     const ReportData data = delivery(30, 40);
     const ReportEnvironment env = environment();
     const QTemporaryDir dir;
     for (auto _ : state) {
         try {
-            runWhole(report, data, env, dir.path());
+            runWhole(report, data, env, dir.path(), kind == 11);
         } catch (const TemplateError &e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.message()));
             state.SkipWithError("refused");
@@ -329,7 +431,7 @@ BENCHMARK(RefuseRunawayTemplateText)
     ->Repetitions(3);
 
 BENCHMARK(CostOfTheWorstReports)
-    ->DenseRange(0, 10)
+    ->DenseRange(0, 15)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

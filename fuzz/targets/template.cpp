@@ -2,14 +2,16 @@
 // one XML document to its end whose version is not newer than ours, hold only numbers a layout
 // can work with, be written and read back, and have expressions that work out or are refused as
 // a run would refuse them (over a document held in memory). Then it is run as a print runs it on
-// a delivery of 30 lines: laid out (or refused, a TemplateError), every page painted and the PDF
-// written, so a template that is accepted but costs too much shows as a time-out.
+// a delivery of 30 lines: laid out (or refused, a TemplateError), every page painted and written to
+// every export (PDF, JPEG, RTF, HTML, xls; an export may refuse a report too large for it), so a
+// template that is accepted but costs too much in any output shows as a time-out.
 #include "FixedRows.h"
 #include "InputFile.h"
 #include "engine/printing/ReportLayout.h"
 #include "engine/printing/ReportRenderer.h"
 #include "engine/printing/ReportTemplate.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QXmlStreamReader>
 
@@ -18,6 +20,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -154,7 +158,25 @@ void print(const ReportTemplate &report)
     // Pages at a low resolution: what it costs to draw them is what the texts and objects cost.
     for (int page = 0; page < prepared.pages.size(); ++page)
         ReportRenderer::pageImage(prepared, page, 24);
-    ReportRenderer::writePdf(prepared, inputFolder().filePath(QStringLiteral("report.pdf")));
+    // Every export into the one folder of the run, each file replacing the last input's. A report
+    // an export cannot hold (too many cells for a table, too many rows for a sheet) is refused
+    // with a reason; the file it would have replaced is left as it was.
+    const auto exportTo = [&](const char *name, const std::function<void(const QString &)> &write) {
+        try {
+            write(inputFolder().filePath(QLatin1String(name)));
+        } catch (const std::runtime_error &e) {
+            require(e.what()[0] != 0);
+        }
+    };
+    exportTo("report.pdf", [&](const QString &file) { ReportRenderer::writePdf(prepared, file); });
+    exportTo("report.jpg", [&](const QString &file) {
+        // One file a page: removed again, so a long run does not fill the disk.
+        for (const QString &page : ReportRenderer::writeJpeg(prepared, file))
+            QFile::remove(page);
+    });
+    exportTo("report.rtf", [&](const QString &file) { ReportRenderer::writeRtf(prepared, file); });
+    exportTo("report.html", [&](const QString &file) { ReportRenderer::writeHtml(prepared, file); });
+    exportTo("report.xls", [&](const QString &file) { ReportRenderer::writeXls(prepared, file); });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/printing/ReportJob.h"
+#include "engine/printing/ReportLayout.h"
 #include "engine/printing/ReportTemplate.h"
 
 #include <QDate>
@@ -53,6 +54,23 @@ inline ReportData datedNames(int lines)
     for (int i = 0; i < lines; ++i)
         data.detail.appendRow({QDate(2026, 12, 14), QString(40, QChar(u'货'))});
     return data;
+}
+
+// A layout of the template on `lines` dated names: the prepared report, or why it was refused.
+struct Outcome {
+    QString problem;
+    PreparedReport report;
+};
+
+inline Outcome layOut(const ReportTemplate &report, int lines)
+{
+    Outcome outcome;
+    try {
+        outcome.report = layoutReport(report, datedNames(lines), ReportEnvironment());
+    } catch (const TemplateError &e) {
+        outcome.problem = e.message();
+    }
+    return outcome;
 }
 
 } // namespace DeliveryPrint

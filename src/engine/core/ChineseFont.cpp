@@ -45,6 +45,58 @@ QFont withChinese(QFont font)
     return font;
 }
 
+QString installedFamily(const QString &family)
+{
+    static QMutex mutex;
+    static QHash<QString, QString> installed; // case-folded name, with and without its foundry
+    static QHash<QString, QString> known;     // as written
+    const QMutexLocker lock(&mutex);
+    if (const auto it = known.constFind(family); it != known.constEnd())
+        return *it;
+    if (installed.isEmpty()) {
+        for (const QString &name : QFontDatabase::families()) {
+            installed.insert(name.toCaseFolded(), name);
+            // "Nimbus Sans [urw]" is also "Nimbus Sans", as Qt matches it.
+            const qsizetype foundry = name.indexOf(QLatin1String(" ["));
+            if (foundry > 0 && !installed.contains(name.left(foundry).toCaseFolded()))
+                installed.insert(name.left(foundry).toCaseFolded(), name.left(foundry));
+        }
+    }
+    QString resolved = installed.value(family.trimmed().toCaseFolded());
+    if (resolved.isEmpty())
+        resolved = QFontInfo(QFont(family)).family();
+    // Every distinct name of every template printed stays: thousands are a few hundred kilobytes.
+    constexpr qsizetype kMaxKnown = 10000;
+    if (known.size() >= kMaxKnown)
+        known.clear();
+    known.insert(family, resolved);
+    return resolved;
+}
+
+bool searchedInVain(QChar::Script script)
+{
+    static const std::pair<QChar::Script, QFontDatabase::WritingSystem> shapedByTheirFont[] = {
+        {QChar::Script_Syriac, QFontDatabase::Syriac},         {QChar::Script_Thaana, QFontDatabase::Thaana},
+        {QChar::Script_Devanagari, QFontDatabase::Devanagari}, {QChar::Script_Bengali, QFontDatabase::Bengali},
+        {QChar::Script_Gurmukhi, QFontDatabase::Gurmukhi},     {QChar::Script_Gujarati, QFontDatabase::Gujarati},
+        {QChar::Script_Oriya, QFontDatabase::Oriya},           {QChar::Script_Tamil, QFontDatabase::Tamil},
+        {QChar::Script_Telugu, QFontDatabase::Telugu},         {QChar::Script_Kannada, QFontDatabase::Kannada},
+        {QChar::Script_Malayalam, QFontDatabase::Malayalam},   {QChar::Script_Sinhala, QFontDatabase::Sinhala},
+        {QChar::Script_Khmer, QFontDatabase::Khmer},           {QChar::Script_Nko, QFontDatabase::Nko},
+    };
+    static QMutex mutex;
+    static QHash<int, bool> known;
+    const QMutexLocker lock(&mutex);
+    if (const auto it = known.constFind(script); it != known.constEnd())
+        return *it;
+    bool inVain = false;
+    for (const auto &[shaped, writingSystem] : shapedByTheirFont)
+        if (shaped == script)
+            inVain = QFontDatabase::families(writingSystem).isEmpty();
+    known.insert(script, inVain);
+    return inVain;
+}
+
 void install(const QStringList &families)
 {
     QStringList names = QFontDatabase::families();

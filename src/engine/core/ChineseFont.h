@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QFont>
 #include <QHash>
 #include <QString>
@@ -20,6 +21,21 @@ QStringList familiesFor(const QString &family);
 
 // The font with its Chinese in the program's face.
 QFont withChinese(QFont font);
+
+// The installed family a family name stands for: the installed family of that name in any letter
+// case ("dejavu sans": "DejaVu Sans"), else the one the system draws in place of the missing one
+// ("Arial": "Nimbus Sans [urw]"; an unknown name: the system's default family). Qt caches fonts
+// and searches for missing characters once per family name as written, so the names of a template
+// made elsewhere come down to the few families actually installed. Known names are kept for the
+// process.
+QString installedFamily(const QString &family);
+
+// Whether the characters of the script have no installed font to draw them with, while Qt tries
+// every installed font for them again for each new size and style of a font showing them: the
+// scripts shaped only with a font's own tables for them (the Indic ones, Sinhala, Khmer, Syriac,
+// Thaana, N'Ko), when no installed font has those tables. Drawing them costs a search through all
+// the fonts per size and style.
+bool searchedInVain(QChar::Script script);
 
 // The windows' fallback: every installed family without Chinese, and the named ones (installed or
 // not), draw their Chinese in the program's face wherever a QFont names them. Qt keeps the fonts

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 struct ReportExpression::Node {
@@ -554,6 +555,8 @@ public:
 
     ReportValue eval(const Node &node)
     {
+        if (++m_terms == kTermsABatch)
+            reportTerms();
         switch (node.kind) {
         case Node::Kind::Literal:
             return node.value;
@@ -587,7 +590,19 @@ public:
         return {};
     }
 
+    // The terms worked out since the context was last told.
+    void reportTerms()
+    {
+        const int terms = std::exchange(m_terms, 0);
+        if (terms > 0)
+            m_context.workedOut(terms);
+    }
+
 private:
+    // The context hears of the terms this many at a time: often enough to stop a long SUM early,
+    // seldom enough to cost nothing beside them.
+    static constexpr int kTermsABatch = 1024;
+
     // From left to right, as nested binary operators would: ((a + b) - c) ...
     ReportValue chain(const Node &node)
     {
@@ -749,6 +764,7 @@ private:
     }
 
     const ExpressionContext &m_context;
+    int m_terms = 0;
     // While SUM or COUNT goes through a dataset: that dataset and the row it stands on.
     QString m_rowsOf;
     std::optional<int> m_row;
@@ -854,7 +870,10 @@ ReportExpression ReportExpression::parse(const QString &source)
 ReportValue ReportExpression::evaluate(const ExpressionContext &context) const
 {
     try {
-        return Evaluator(context).eval(*m_root);
+        Evaluator evaluator(context);
+        ReportValue value = evaluator.eval(*m_root);
+        evaluator.reportTerms();
+        return value;
     } catch (const DecimalOverflow &e) {
         throw ExpressionError(QStringLiteral("表达式“%1”：%2").arg(excerpt(m_source), QString::fromUtf8(e.what())));
     }

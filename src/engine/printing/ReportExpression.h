@@ -48,6 +48,12 @@ public:
     virtual int lineNumber() const = 0; // Line#
     virtual int pageNumber() const = 0; // Page#
     virtual int totalPages() const = 0; // TotalPages#
+
+    // Told of the terms an evaluation works out (each value, name, operation and call, as often as
+    // it is worked out: a SUM's argument once a row), a batch at a time while it goes and the rest
+    // when it ends. A context that bounds the work of a run throws from here to stop a runaway
+    // evaluation where the bound is reached; the exception passes through evaluate() as it is.
+    virtual void workedOut(int terms) const { (void)terms; }
 };
 
 // One expression of a template, read once and worked out as often as needed (row by row).

@@ -11,8 +11,10 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QImageReader>
+#include <QSet>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 
 namespace {
@@ -119,6 +121,8 @@ bool isLineBreak(QChar c)
     return c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
+class RunBudget;
+
 class LayoutContext : public ExpressionContext {
 public:
     LayoutContext(const ReportData &data, const ReportEnvironment &environment)
@@ -191,9 +195,14 @@ public:
     int pageNumber() const override { return page; }
     int totalPages() const override { return pages; }
 
+    // The run's budget, which pays for the terms its expressions work out.
+    RunBudget *budget = nullptr;
+    void workedOut(int terms) const override;
+
 private:
     const ReportData &m_data;
     const ReportEnvironment &m_environment;
+    mutable qint64 m_termsUnpaid = 0; // fewer than ReportCost::kTermsPerUnit
 };
 
 // What a run may still spend; one for both passes of a layout.
@@ -202,6 +211,11 @@ public:
     explicit RunBudget(qint64 cost) : m_costLeft(cost) {}
 
     qsizetype textLeft = kMaxReportText;
+    // The family names the run's texts named, and its fonts that searched every installed font in
+    // vain for the characters of a script: each is paid for once a run.
+    QSet<QString> familyNames;
+    QSet<QString> searchesInVain;
+    qint64 picturePixelsLeft = kMaxReportPicturePixels;
 
     void spend(qint64 units)
     {
@@ -214,6 +228,34 @@ public:
 private:
     qint64 m_costLeft;
 };
+
+void LayoutContext::workedOut(int terms) const
+{
+    if (!budget)
+        return;
+    m_termsUnpaid += terms;
+    budget->spend(m_termsUnpaid / ReportCost::kTermsPerUnit);
+    m_termsUnpaid %= ReportCost::kTermsPerUnit;
+}
+
+// Scripts drawn at the cost of Latin: Chinese and the scripts the program's Chinese face draws
+// with it, and the characters that take the script around them.
+bool costsAsLatin(QChar::Script script)
+{
+    switch (script) {
+    case QChar::Script_Common:
+    case QChar::Script_Inherited:
+    case QChar::Script_Latin:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+        return true;
+    default:
+        return false;
+    }
+}
 
 constexpr double kA4Area = 210.0 * 297.0;
 
@@ -232,8 +274,9 @@ public:
         for (const TemplateBand &band : report.bands)
             if (band.kind == TemplateBand::Kind::PageFooter)
                 m_footerHeight += band.height;
-        m_pageCost =
-            qMax<qint64>(ReportCost::kItem, qint64(size.width() * size.height() / kA4Area * ReportCost::kA4Page));
+        const double a4s = size.width() * size.height() / kA4Area;
+        m_pageCost = qMax<qint64>(ReportCost::kPage, qint64(qMin(a4s, 1.0) * ReportCost::kA4Page +
+                                                            qMax(a4s - 1, 0.0) * ReportCost::kA4BeyondTheFirst));
     }
 
     PreparedReport run()
@@ -415,7 +458,7 @@ private:
                 filled.texts[i] = expand(o, &filled.numbers[i]);
                 const QString measured =
                     textShownIn(filled.texts[i], o.font, QSizeF(o.rect.width(), pageHeight), Qt::AlignTop, true);
-                m_budget.spend(measured.size() * ReportCost::kMeasuredChar);
+                m_budget.spend(textCost(measured, o.font, ReportCost::kMeasuredChar));
                 const double height = qMin(pageHeight, textHeight(measured, o.font, o.rect.width(), o.alignment));
                 filled.growth[i] = qMax(0.0, height - o.rect.height());
             }
@@ -427,6 +470,49 @@ private:
         }
         return filled;
     }
+    // What a text costs to show in a font: each character (more for one of a script shaped by
+    // rules of its own), a family name the run had not met (resolved to an installed family), and
+    // each script the font would search every installed font for in vain, once a run for each font
+    // (a barcode's text is drawn at one size, scaled to its box).
+    qint64 textCost(const QString &text, const TemplateFont &font, qint64 perCharacter, bool scaled = false) const
+    {
+        qint64 cost = text.size() * perCharacter;
+        if (!m_budget.familyNames.contains(font.family)) {
+            m_budget.familyNames.insert(font.family);
+            cost += ReportCost::kFamilyName;
+        }
+        std::bitset<QChar::ScriptCount> met;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t c = text[i].unicode();
+            if (c < 0x0370) // Latin and the marks every font has
+                continue;
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+                ++i;
+            }
+            const QChar::Script script = QChar::script(c);
+            if (costsAsLatin(script))
+                continue;
+            cost += ReportCost::kOtherScriptChar;
+            if (met.test(script))
+                continue;
+            met.set(script);
+            if (!ChineseFont::searchedInVain(script))
+                continue;
+            const QString search = QStringLiteral("%1|%2|%3|%4|%5")
+                                       .arg(ChineseFont::installedFamily(font.family))
+                                       .arg(scaled ? -1.0 : font.pointSize, 0, 'g', 17)
+                                       .arg(int(font.bold))
+                                       .arg(int(font.italic))
+                                       .arg(int(script));
+            if (!m_budget.searchesInVain.contains(search)) {
+                m_budget.searchesInVain.insert(search);
+                cost += ReportCost::kSearchInVain;
+            }
+        }
+        return cost;
+    }
+
     // Objects below a grown one move down by its growth.
     static double shiftOf(const TemplateBand &band, const QList<double> &growth, const TemplateObject &object)
     {
@@ -461,34 +547,80 @@ private:
                     if (o.canGrow)
                         item.number = filled.numbers[i];
                     item.text = textShownIn(text, o.font, item.rect.size(), o.alignment, o.wordWrap);
-                    cost += item.text.size() * ReportCost::kShownChar;
+                    cost += textCost(item.text, o.font, ReportCost::kShownChar);
                 }
             } else if (o.kind == TemplateObject::Kind::Barcode) {
                 if (empty)
                     continue;
                 item.text = expand(o);
-                cost += ReportCost::kBarcode + item.text.size() * ReportCost::kBarcodeChar;
+                cost += ReportCost::kBarcode + textCost(item.text, o.font, ReportCost::kBarcodeChar, true);
             } else if (o.kind == TemplateObject::Kind::Picture) {
-                cost += picturePixels(o) / ReportCost::kPixelsPerUnit;
+                item.image = picture(o);
+                item.picture = QByteArray(); // decoded (or unreadable): painting never decodes it again
+                if (!item.image.isNull())
+                    cost += drawnPixels(item.rect) / ReportCost::kDrawnPixelsPerUnit;
             }
             m_budget.spend(cost);
             page.items << item;
         }
     }
 
-    // The pixels a picture decodes to, read from its header.
-    qint64 picturePixels(const TemplateObject &o)
+    // An object's picture, decoded once for the run: the objects of the same bytes share one
+    // decode. Its pixels are spent before it is decoded, as many as its header declares; a picture
+    // whose header declares no size would be decoded whole before its cost were known, and is
+    // refused. Bytes that are no picture draw nothing.
+    QImage picture(const TemplateObject &o)
     {
-        const auto known = m_pixels.constFind(&o);
-        if (known != m_pixels.cend())
+        const auto known = m_pictureOf.constFind(&o);
+        if (known != m_pictureOf.cend())
             return *known;
+        auto same = m_pictures.constFind(o.picture);
+        if (same == m_pictures.cend())
+            same = m_pictures.insert(o.picture, decode(o));
+        m_pictureOf.insert(&o, *same);
+        return *same;
+    }
+    QImage decode(const TemplateObject &o)
+    {
+        if (o.picture.isEmpty())
+            return QImage();
         QBuffer buffer;
         buffer.setData(o.picture);
         buffer.open(QIODevice::ReadOnly);
-        const QSize size = QImageReader(&buffer).size();
-        const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
-        m_pixels.insert(&o, pixels);
-        return pixels;
+        QImageReader reader(&buffer);
+        if (!reader.canRead())
+            return QImage();
+        const QSize size = reader.size();
+        if (!size.isValid() || size.isEmpty())
+            throw TemplateError(QStringLiteral("对象 %1 的图片（%2 格式）要解码后才能得知大小，不能生成。"
+                                               "请在报表设计中重新插入这张图片")
+                                    .arg(o.nameInMessages(), QString::fromLatin1(reader.format())));
+        spendPixels(qint64(size.width()) * size.height());
+        const QImage image = reader.read();
+        // A header that declared fewer pixels than its picture holds pays for the rest.
+        spendPixels(qMax<qint64>(0, qint64(image.width()) * image.height() - qint64(size.width()) * size.height()));
+        // Held and drawn in the painter's own format: 4 bytes a pixel, whatever the file's depth,
+        // and no conversion at each of its places.
+        if (image.isNull() || image.format() == QImage::Format_RGB32 ||
+            image.format() == QImage::Format_ARGB32_Premultiplied)
+            return image;
+        return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+    }
+    void spendPixels(qint64 pixels)
+    {
+        if (pixels > m_budget.picturePixelsLeft)
+            throw TemplateError(QStringLiteral("报表的图片共超过 %1 万像素，不能生成。请在报表设计中换用较小的图片")
+                                    .arg(kMaxReportPicturePixels / 10000));
+        m_budget.picturePixelsLeft -= pixels;
+        m_budget.spend(pixels / ReportCost::kPixelsPerUnit);
+    }
+    // The pixels a picture is drawn over where it lies on the paper, at every resolution that
+    // rasterises it.
+    qint64 drawnPixels(const QRectF &rect) const
+    {
+        const QRectF onPaper = rect.normalized() & QRectF(QPointF(0, 0), m_result.pageSize);
+        return qint64(std::ceil(onPaper.width() * onPaper.height() * ReportCost::kDrawnPixelsPerMm2));
     }
 
     const ReportTemplate &m_report;
@@ -499,10 +631,24 @@ private:
     double m_left = 0, m_top = 0, m_width = 0, m_bottom = 0, m_footerHeight = 0, m_y = 0;
     qint64 m_pageCost = 0;
     bool m_inDetails = false;
-    QHash<const TemplateObject *, qint64> m_pixels;
+    QHash<const TemplateObject *, QImage> m_pictureOf;
+    QHash<QByteArray, QImage> m_pictures;
 };
 
 } // namespace
+
+QImage readPicture(const QByteArray &bytes, qint64 maxPixels)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels)
+        return QImage();
+    const QImage image = reader.read();
+    return qint64(image.width()) * image.height() > maxPixels ? QImage() : image;
+}
 
 PageItem PageItem::of(const TemplateObject &o, QPointF origin, bool withText)
 {
@@ -526,7 +672,9 @@ PageItem PageItem::of(const TemplateObject &o, QPointF origin, bool withText)
 
 QFont qFontOf(const TemplateFont &f)
 {
-    QFont font = ChineseFont::withChinese(QFont(f.family));
+    // The family as installed, so that its spellings share one font and one search for missing
+    // characters.
+    QFont font = ChineseFont::withChinese(QFont(ChineseFont::installedFamily(f.family)));
     font.setPointSizeF(f.pointSize);
     font.setBold(f.bold);
     font.setItalic(f.italic);
@@ -600,8 +748,10 @@ PreparedReport layoutReport(const ReportTemplate &report, const ReportData &data
     // spend from the run's one budget.
     RunBudget budget(ReportCost::kBase + ReportCost::kPerRow * data.detail.rowCount());
     LayoutContext counting(data, environment);
+    counting.budget = &budget;
     const int pages = int(Layout(report, counting, budget, true).run().pages.size());
     LayoutContext context(data, environment);
+    context.budget = &budget;
     context.pages = pages;
     return Layout(report, context, budget, false).run();
 }

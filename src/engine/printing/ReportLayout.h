@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -29,6 +30,9 @@ struct PageItem {
     int frame = FrameNone;
     double lineWidth = 0.2;
     QByteArray picture;
+    // A picture decoded once by its layout, shared by every place and every output that draws it
+    // (painting decodes `picture` only when this is null).
+    QImage image;
     QString barcodeType;
     bool barcodeText = true;
 
@@ -76,15 +80,54 @@ inline constexpr qint64 kPerRow = 8000;
 // three table exports: a character (as if each were a font run of its own), a character of a
 // growing text measured, an object placed (its frame lines), a barcode and each character of its
 // data (data a barcode cannot encode shows as one line of text scaled into its box, shaped whole),
-// a picture by its pixels, a page of A4's area by its area (rasterised and compressed as a JPEG).
+// a picture by its pixels once (decoded once, embedded in the PDF once) and by the pixels it is
+// drawn over wherever it is placed, a page by its area (a page of A4's area rasterised and
+// compressed as a JPEG; each A4 of area beyond the first costs more, as images that large are
+// fresh memory touched page by page) and at least what any page costs (a page of the PDF, a JPEG
+// file).
 inline constexpr qint64 kShownChar = 4;
 inline constexpr qint64 kMeasuredChar = 3;
+// A character of a script other than Latin and those of the Chinese face (Chinese, kana, Hangul),
+// shown or measured, besides kShownChar or kMeasuredChar: shaped by rules of its own, each change
+// of script a run of its own, often from another font.
+inline constexpr qint64 kOtherScriptChar = 4;
+// A family name the run had not met: resolved to an installed family (ChineseFont::installedFamily).
+inline constexpr qint64 kFamilyName = 300;
+// A font (family, size, style) showing a script no installed font draws (ChineseFont::
+// searchedInVain): every installed font is loaded and refused, on each output; once a run for each
+// such font and script.
+inline constexpr qint64 kSearchInVain = 500000;
+// Expressions worked out: so many terms (each value, name, operation and call, every row of a SUM
+// or COUNT again) a unit.
+inline constexpr qint64 kTermsPerUnit = 2;
 inline constexpr qint64 kItem = 40;
 inline constexpr qint64 kBarcode = 2000;
 inline constexpr qint64 kBarcodeChar = 40;
 inline constexpr qint64 kPixelsPerUnit = 16;
 inline constexpr qint64 kA4Page = 40000;
+inline constexpr qint64 kA4BeyondTheFirst = 100000;
+inline constexpr qint64 kPage = 2500;
+
+// The resolutions pages are rasterised at: the preview at its zoom (at most kLargestZoom, where it
+// paints only what its window shows) and the JPEG export.
+inline constexpr double kScreenDpi = 96;
+inline constexpr double kLargestZoom = 4;
+inline constexpr double kJpegDpi = 150;
+// A picture is drawn over its area on the screen at the usual and the largest zoom and in the
+// JPEG, however few its own pixels: the pixels of a square millimetre at those resolutions.
+inline constexpr double kDrawnPixelsPerMm2 =
+    (kScreenDpi * kScreenDpi * (1 + kLargestZoom * kLargestZoom) + kJpegDpi * kJpegDpi) / (25.4 * 25.4);
+inline constexpr qint64 kDrawnPixelsPerUnit = 128;
 } // namespace ReportCost
+
+// The most pixels the pictures of one run may decode to, all of them together: at 4 bytes a pixel
+// they stay in memory as long as the prepared report.
+inline constexpr qint64 kMaxReportPicturePixels = 32 * 1024 * 1024;
+
+// A template's picture decoded, when its header declares its size and that size is at most
+// maxPixels; else a null image (a format whose size shows only once it is decoded whole is not
+// decoded at all).
+QImage readPicture(const QByteArray &bytes, qint64 maxPixels = kMaxReportPicturePixels);
 
 // What a text object shows of a text in a frame of that size (millimetres): the text itself when
 // it could fit, else only its first lines, as many as can reach the frame (painting lays out no
@@ -100,8 +143,10 @@ QString textShownIn(const QString &text, const TemplateFont &font, QSizeF frame,
 // empty rows up to its pad-to value, at most its rows a page, its columns across), the summary,
 // and the page footer at the foot of every page. Throws TemplateError naming the object and the
 // expression that failed, for a pad-to value over 10,000 rows, for an object's text longer than
-// kMaxExpandedText, for more than kMaxReportText characters of text in all and for pages that
-// would cost more than ReportCost::kBase + kPerRow a detail row. Each text keeps what its
+// kMaxExpandedText, for more than kMaxReportText characters of text in all, for a picture whose
+// header does not declare its size, for pictures of more than kMaxReportPicturePixels pixels in all
+// and for pages that would cost more than ReportCost::kBase + kPerRow a detail row. Each picture is
+// decoded once into its items' image. Each text keeps what its
 // frame shows (textShownIn); a growing text grows to the printable height of the page at most.
 PreparedReport layoutReport(const ReportTemplate &report, const ReportData &data,
                             const ReportEnvironment &environment = ReportEnvironment::standard());

@@ -11,7 +11,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextStream>
 
 #include <algorithm>
 #include <iterator>
@@ -111,16 +110,82 @@ std::vector<SheetPage> sheetPages(const PreparedReport &report, int &columns)
     return pages;
 }
 
-// A row's shown texts, one for each of the columns, blank where it has no object.
-QStringList rowTexts(const SheetRow &row, int columns)
+// The cells a table export writes: every row of every page padded to the report's columns.
+qint64 tableCells(const std::vector<SheetPage> &pages, int columns)
 {
-    QStringList texts;
-    for (int column = 0; column < columns; ++column) {
-        const auto cell = row.find(column);
-        texts << (cell == row.end() ? QString() : cell->second.text);
-    }
-    return texts;
+    qint64 rows = 0;
+    for (const SheetPage &page : pages)
+        rows += qint64(page.size());
+    return rows * columns;
 }
+
+// Refuses a table too large to export before its file is touched: a blank cell costs its markup
+// however little the page shows (a row at the report's far right edge pads every row to it).
+void checkTableCells(const std::vector<SheetPage> &pages, int columns)
+{
+    const qint64 cells = tableCells(pages, columns);
+    if (cells > kMaxTableCells)
+        fail(QStringLiteral("报表的表格有 %1 个单元格（%2 列），超出导出的上限 %3 个")
+                 .arg(cells)
+                 .arg(columns)
+                 .arg(kMaxTableCells));
+}
+
+// A row's shown texts, one for each of the columns, blank where it has no object.
+template<typename Cell>
+void forEachCell(const SheetRow &row, int columns, Cell cell)
+{
+    static const QString blank;
+    auto next = row.begin();
+    for (int column = 0; column < columns; ++column) {
+        if (next != row.end() && next->first == column) {
+            cell(column, next->second.text);
+            ++next;
+        } else {
+            cell(column, blank);
+        }
+    }
+}
+
+// A file written as it goes, whole or not at all: the bytes are gathered in a buffer that is
+// handed on each time it holds a chunk, so no export holds its whole file in memory.
+class StreamedFile {
+public:
+    explicit StreamedFile(const QString &file) : m_file(file)
+    {
+        if (!m_file.open())
+            fail(m_file.errorText());
+        m_buffer.reserve(kChunk + kChunk / 4);
+    }
+
+    QByteArray &buffer() { return m_buffer; }
+    // Hands the buffer on once it holds a chunk; called after each cell, so a long row is not
+    // held whole either.
+    void pass()
+    {
+        if (m_buffer.size() >= kChunk)
+            flush();
+    }
+    void commit()
+    {
+        flush();
+        if (!m_file.commit())
+            fail(m_file.errorText());
+    }
+
+private:
+    static constexpr qsizetype kChunk = 256 * 1024;
+
+    void flush()
+    {
+        if (!m_file.write(m_buffer))
+            fail(m_file.errorText());
+        m_buffer.resize(0);
+    }
+
+    WholeFileWriter m_file;
+    QByteArray m_buffer;
+};
 
 } // namespace
 
@@ -129,10 +194,17 @@ void paintPage(QPainter &painter, const PreparedPage &page, double dpi)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    const std::optional<QRectF> clip =
+        painter.hasClipping() ? std::optional<QRectF>(painter.clipBoundingRect()) : std::nullopt;
     for (const PageItem &item : page.items) {
         const QRectF r = toDevice(item.rect, dpi);
+        const double penWidth = qMax(1.0, item.lineWidth * dpi / 25.4);
+        // Texts, pictures and barcodes stay inside their boxes, lines within their pen's width.
+        const double reach = penWidth + 2;
+        if (clip && !clip->intersects(r.normalized().adjusted(-reach, -reach, reach, reach)))
+            continue;
         QPen pen(Qt::black);
-        pen.setWidthF(qMax(1.0, item.lineWidth * dpi / 25.4));
+        pen.setWidthF(penWidth);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         switch (item.kind) {
@@ -158,7 +230,10 @@ void paintPage(QPainter &painter, const PreparedPage &page, double dpi)
             painter.drawRect(r);
             break;
         case TemplateObject::Kind::Picture: {
-            const QImage image = QImage::fromData(item.picture);
+            // A laid out report's pictures are decoded already; a page made of a template's objects
+            // alone (the designer's) decodes a picture whose size is known before decoding.
+            const QImage image =
+                item.image.isNull() && !item.picture.isEmpty() ? readPicture(item.picture) : item.image;
             if (!image.isNull())
                 painter.drawImage(r, image);
             break;
@@ -173,15 +248,38 @@ void paintPage(QPainter &painter, const PreparedPage &page, double dpi)
     painter.restore();
 }
 
+QSize pageSizeAt(const PreparedReport &report, double dpi)
+{
+    return QSize(qRound(report.pageSize.width() * dpi / 25.4), qRound(report.pageSize.height() * dpi / 25.4));
+}
+
 QImage pageImage(const PreparedReport &report, int page, double dpi)
 {
-    const QSize size(qRound(report.pageSize.width() * dpi / 25.4), qRound(report.pageSize.height() * dpi / 25.4));
+    const QSize size = pageSizeAt(report, dpi);
     QImage image(size, QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dpi / 0.0254));
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
     image.fill(Qt::white);
     if (page >= 0 && page < report.pages.size()) {
         QPainter painter(&image);
+        paintPage(painter, report.pages[page], dpi);
+    }
+    return image;
+}
+
+QImage pageImage(const PreparedReport &report, int page, double dpi, const QRect &part)
+{
+    const QRect shown = part & QRect(QPoint(0, 0), pageSizeAt(report, dpi));
+    QImage image(shown.size(), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    if (!shown.isEmpty() && page >= 0 && page < report.pages.size()) {
+        // Shifted by whole pixels, the part shows the pixels of the whole page's image (a slanting
+        // line that the part's edge cuts may differ by a level of its antialiasing).
+        QPainter painter(&image);
+        painter.translate(-shown.topLeft());
+        painter.setClipRect(shown);
         paintPage(painter, report.pages[page], dpi);
     }
     return image;
@@ -238,7 +336,7 @@ QStringList writeJpeg(const PreparedReport &report, const QString &file)
         QByteArray jpeg;
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
-        if (!pageImage(report, i, 150).save(&buffer, "JPG", 90))
+        if (!pageImage(report, i, ReportCost::kJpegDpi).save(&buffer, "JPG", 90))
             fail(QStringLiteral("无法生成图片：") + name);
         writeFile(name, jpeg);
         files << name;
@@ -248,23 +346,28 @@ QStringList writeJpeg(const PreparedReport &report, const QString &file)
 
 void writeHtml(const PreparedReport &report, const QString &file)
 {
-    QString text;
-    QTextStream html(&text);
-    html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n";
     int columns = 0;
-    for (const SheetPage &page : sheetPages(report, columns)) {
-        html << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n";
+    const std::vector<SheetPage> pages = sheetPages(report, columns);
+    checkTableCells(pages, columns);
+    StreamedFile out(file);
+    QByteArray &html = out.buffer();
+    html += "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n";
+    for (const SheetPage &page : pages) {
+        html += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n";
         for (const SheetRow &row : page) {
-            html << "<tr>";
-            for (const QString &cell : rowTexts(row, columns))
-                html << "<td>" << cell.toHtmlEscaped() << "</td>";
-            html << "</tr>\n";
+            html += "<tr>";
+            forEachCell(row, columns, [&](int, const QString &text) {
+                html += "<td>";
+                html += text.toHtmlEscaped().toUtf8();
+                html += "</td>";
+                out.pass();
+            });
+            html += "</tr>\n";
         }
-        html << "</table><br>\n";
+        html += "</table><br>\n";
     }
-    html << "</body></html>\n";
-    html.flush();
-    writeFile(file, text.toUtf8());
+    html += "</body></html>\n";
+    out.commit();
 }
 
 void writeRtf(const PreparedReport &report, const QString &file)
@@ -286,24 +389,27 @@ void writeRtf(const PreparedReport &report, const QString &file)
             }
         }
     };
-    QByteArray rtf = "{\\rtf1\\ansi\\deff0\n";
     int columns = 0;
     const std::vector<SheetPage> pages = sheetPages(report, columns);
+    checkTableCells(pages, columns);
+    StreamedFile out(file);
+    QByteArray &rtf = out.buffer();
+    rtf += "{\\rtf1\\ansi\\deff0\n";
     for (std::size_t p = 0; p < pages.size(); ++p) {
         if (p > 0)
             rtf += "\\page\n";
         for (const SheetRow &row : pages[p]) {
-            const QStringList cells = rowTexts(row, columns);
-            for (qsizetype column = 0; column < cells.size(); ++column) {
+            forEachCell(row, columns, [&](int column, const QString &text) {
                 if (column > 0)
                     rtf += "\\tab ";
-                escape(rtf, cells[column]);
-            }
+                escape(rtf, text);
+                out.pass();
+            });
             rtf += "\\par\n";
         }
     }
     rtf += "}\n";
-    writeFile(file, rtf);
+    out.commit();
 }
 
 void writeXls(const PreparedReport &report, const QString &file)

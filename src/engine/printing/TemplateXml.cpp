@@ -127,6 +127,14 @@ QString text(const QXmlStreamAttributes &a, const char *name, const QString &fal
     return a.hasAttribute(QLatin1String(name)) ? kept(a.value(QLatin1String(name))) : fallback;
 }
 
+// No template has a document type definition. Refused before the reader parses it (Qt's reader
+// compares each attribute list it declares with every earlier one) and before any of its entities
+// is used, since the reader would expand each reference (a few kilobytes can make gigabytes).
+TemplateError documentTypeRefused()
+{
+    return TemplateError(QStringLiteral("报表格式文件含有文档类型定义（DOCTYPE），其中的实体可展开成极大的文本"));
+}
+
 class Reader {
 public:
     explicit Reader(const QByteArray &bytes) : m_xml(bytes) {}
@@ -158,11 +166,9 @@ private:
     {
         while (!m_xml.atEnd()) {
             const QXmlStreamReader::TokenType token = m_xml.readNext();
-            // No template has one; refused before any of its entities is used, since the reader
-            // would expand each reference (a few kilobytes can make gigabytes).
+            // read() refuses every one from the bytes first; this stays should the reader see one.
             if (token == QXmlStreamReader::DTD)
-                throw TemplateError(
-                    QStringLiteral("报表格式文件含有文档类型定义（DOCTYPE），其中的实体可展开成极大的文本"));
+                throw documentTypeRefused();
             if (token == QXmlStreamReader::StartElement) {
                 if (++m_depth > kMaxDepth)
                     throw TemplateError(QStringLiteral("报表格式嵌套过深"));
@@ -326,8 +332,10 @@ ReportTemplate read(const QByteArray &bytes)
         throw TemplateError(QStringLiteral("报表格式文件超过 8 MB"));
     if (bytes.trimmed().isEmpty())
         throw TemplateError(QStringLiteral("不是报表格式文件"));
-    // Before the XML reader, which takes time by the square of a tag's attributes.
-    switch (XmlStartTagLimits(kMaxAttributes, kMaxNamespaces).scan(bytes)) {
+    // Before the XML reader, which takes time by the square of a tag's attributes and of a
+    // DOCTYPE's attribute lists.
+    XmlStartTagLimits scan(kMaxAttributes, kMaxNamespaces);
+    switch (scan.scan(bytes)) {
     case XmlStartTagLimits::Fault::TooManyAttributes:
         throw TemplateError(QStringLiteral("报表格式文件已损坏：有元素的属性超过 %1 个").arg(kMaxAttributes));
     case XmlStartTagLimits::Fault::TooManyNamespaces:
@@ -337,6 +345,8 @@ ReportTemplate read(const QByteArray &bytes)
     case XmlStartTagLimits::Fault::None:
         break;
     }
+    if (scan.declarationSeen())
+        throw documentTypeRefused();
     return Reader(bytes).read();
 }
 

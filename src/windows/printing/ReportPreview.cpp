@@ -10,17 +10,38 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageSetupDialog>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+ReportPageView::ReportPageView(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
-constexpr double kScreenDpi = 96;
+void ReportPageView::showPage(const PreparedReport *report, int page, double dpi)
+{
+    m_report = report;
+    m_page = page;
+    m_dpi = dpi;
+    resize(report ? ReportRenderer::pageSizeAt(*report, dpi) : QSize());
+    update();
+}
 
-} // namespace
+void ReportPageView::paintEvent(QPaintEvent *event)
+{
+    if (!m_report)
+        return;
+    m_lastPainted = event->rect() & rect();
+    if (m_lastPainted.isEmpty())
+        return;
+    QPainter(this).drawImage(m_lastPainted.topLeft(),
+                             ReportRenderer::pageImage(*m_report, m_page, m_dpi, m_lastPainted));
+}
 
 TfrmReportPreview::TfrmReportPreview(PreparedReport report,
                                      std::function<PreparedReport(const TemplatePage &)> relayout, TemplatePage page,
@@ -61,7 +82,7 @@ TfrmReportPreview::TfrmReportPreview(PreparedReport report,
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
-    pageView = new QLabel;
+    pageView = new ReportPageView;
     pageView->setObjectName(QStringLiteral("pageView"));
     m_scroll->setWidget(pageView);
     layout->addWidget(m_scroll, 1);
@@ -102,16 +123,14 @@ void TfrmReportPreview::showPage(int page)
 
 void TfrmReportPreview::setZoom(double zoom)
 {
-    m_zoom = qBound(0.25, zoom, 4.0);
+    m_zoom = qBound(0.25, zoom, ReportCost::kLargestZoom);
     render();
 }
 
 void TfrmReportPreview::render()
 {
     lbPage->setText(QStringLiteral("第 %1 / %2 页").arg(pageCount() == 0 ? 0 : m_page + 1).arg(pageCount()));
-    const QImage image = ReportRenderer::pageImage(m_report, m_page, kScreenDpi * m_zoom);
-    pageView->setPixmap(QPixmap::fromImage(image));
-    pageView->resize(image.size());
+    pageView->showPage(&m_report, m_page, ReportCost::kScreenDpi * m_zoom);
     btnPrior->setEnabled(m_page > 0);
     btnNext->setEnabled(m_page + 1 < pageCount());
 }

@@ -10,6 +10,29 @@ class QLabel;
 class QScrollArea;
 class QToolButton;
 
+// One page of a prepared report at a resolution, as large as the page is at it, painting only
+// the part that its window exposes: a page zoomed in costs what the window shows of it, never an
+// image of the whole page.
+class ReportPageView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportPageView(QWidget *parent = nullptr);
+
+    // The report must outlive the view, or be shown again.
+    void showPage(const PreparedReport *report, int page, double dpi);
+    // The part of the page painted last, in its pixels at the resolution; empty before any.
+    QRect lastPainted() const { return m_lastPainted; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    const PreparedReport *m_report = nullptr;
+    int m_page = 0;
+    double m_dpi = 96;
+    QRect m_lastPainted;
+};
+
 // The preview of a prepared report: its pages at a zoom, page by page, with page setup (the
 // report is laid out again on the new paper), printing and the exports. It tells whether the
 // report went to a printer.
@@ -38,7 +61,7 @@ public:
     QToolButton *btnPageSetup;
     QToolButton *btnClose;
     QLabel *lbPage;
-    QLabel *pageView;
+    ReportPageView *pageView;
 
     void showPage(int page);
     void setZoom(double zoom);

@@ -69,6 +69,9 @@ TEST(HostileFiles, CorpusTemplatesAreRefusedWithTheirReason)
     } cases[] = {
         {"template/dtd-entity-of-4000-characters-20000-references.fr3", "文档类型定义（DOCTYPE）"},
         {"template/dtd-entity-of-4000-characters-150000-references.fr3", "文档类型定义（DOCTYPE）"},
+        // Refused before the reader parses its attribute lists, which it compares each with every
+        // earlier one (14 s for this one megabyte).
+        {"template/dtd-attlist-1mb.fr3", "文档类型定义（DOCTYPE）"},
         {"template/date-format-of-400000-characters.fr3", "的格式超过 256 个字符"},
         {"template/10001-line-objects.fr3", "报表格式的区域和对象共超过 10000 个"},
         {"template/10001-empty-bands.fr3", "报表格式的区域和对象共超过 10000 个"},
@@ -128,6 +131,40 @@ TEST_P(ReadableTemplateEncoding, ReadsWithItsTextsAndItsTagsHeldToTheLimit)
         SCOPED_TRACE(place);
         EXPECT_EQ(templateProblem(GetParam().write(templateWithAttributesAt(place, 100))),
                   u"报表格式文件已损坏：有元素的属性超过 64 个");
+    }
+}
+
+// Refused by the scan of the bytes, before the reader parses it: a subset the reader would call
+// damaged gets the DOCTYPE's own reason. Inside a comment, a section or an instruction it is
+// no declaration.
+TEST_P(ReadableTemplateEncoding, ADocumentTypeIsRefusedBeforeTheReaderParsesIt)
+{
+    const QString root = QStringLiteral("<velmo-report version=\"1\"><band kind=\"title\">"
+                                        "<text name=\"t\"><![CDATA[<!DOCTYPE x>]]></text></band></velmo-report>");
+    const QString damagedSubset = QStringLiteral("<!DOCTYPE velmo-report [<!ATTLIST velmo-report a CDATA #BOGUS>]>");
+    const struct {
+        const char *name;
+        QString body;
+        bool refused;
+    } cases[] = {
+        {"a subset the reader takes as damaged", damagedSubset + root, true},
+        {"after a comment and an instruction", QStringLiteral("<!-- 格式 --><?note x?>\n") + damagedSubset + root,
+         true},
+        {"inside a comment and an instruction", QStringLiteral("<!-- <!DOCTYPE x> --><?note <!DOCTYPE x>?>") + root,
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = GetParam().write(c.body);
+        if (c.refused) {
+            EXPECT_EQ(templateProblem(bytes).toStdString(),
+                      "报表格式文件含有文档类型定义（DOCTYPE），其中的实体可展开成极大的文本");
+            continue;
+        }
+        const ReportTemplate report = TemplateXml::read(bytes);
+        ASSERT_EQ(report.bands.size(), 1);
+        ASSERT_EQ(report.bands[0].objects.size(), 1);
+        EXPECT_EQ(report.bands[0].objects[0].text, u"<!DOCTYPE x>");
     }
 }
 
@@ -247,5 +284,41 @@ TEST(HostileFiles, CorpusTemplatesThatCostMuchAreRefusedOrPrintedWhole)
         ReportRenderer::writeXls(prepared, dir.filePath(QStringLiteral("report.xls")));
         for (const char *name : {"report.pdf", "report.rtf", "report.html", "report.xls"})
             EXPECT_GT(QFileInfo(dir.filePath(QLatin1String(name))).size(), 0) << name;
+    }
+}
+
+// Laid out, its rows are padded to 5,000 columns: 112 million cells, once a 563 MB RTF file built
+// in memory. Each table export refuses it with its reason and leaves no file; a layout that
+// refuses its pages' cost first leaves nothing to export.
+TEST(HostileFiles, ACorpusTableOfThousandsOfColumnsIsRefusedByEveryTableExport)
+{
+    const ReportTemplate report = TemplateXml::read(corpusFile("template/table-5000-columns-750-rows-30-pages.fr3"));
+    PreparedReport prepared;
+    try {
+        prepared = layoutReport(report, DeliveryPrint::datedNames(30), ReportEnvironment());
+    } catch (const TemplateError &e) {
+        EXPECT_TRUE(e.message().contains(u"报表的页面内容过多")) << e.message().toStdString();
+        return;
+    }
+    const QTemporaryDir dir;
+    const struct {
+        const char *file;
+        void (*write)(const PreparedReport &, const QString &);
+        const char *reason;
+    } cases[] = {
+        {"report.rtf", ReportRenderer::writeRtf, "（5000 列），超出导出的上限 4194304 个"},
+        {"report.html", ReportRenderer::writeHtml, "（5000 列），超出导出的上限 4194304 个"},
+        {"report.xls", ReportRenderer::writeXls, "报表有 5000 列，超出 .xls 工作表的上限 256 列"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.filePath(QLatin1String(c.file));
+        try {
+            c.write(prepared, path);
+            ADD_FAILURE() << "written";
+        } catch (const std::runtime_error &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.reason))) << e.what();
+        }
+        EXPECT_FALSE(QFileInfo::exists(path));
     }
 }

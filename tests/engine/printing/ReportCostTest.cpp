@@ -57,22 +57,6 @@ QString objects(int count, const char *attributes, const QString &text)
     return xml;
 }
 
-struct Outcome {
-    QString problem;
-    PreparedReport report;
-};
-
-Outcome run(const ReportTemplate &report, int lines)
-{
-    Outcome outcome;
-    try {
-        outcome.report = layoutReport(report, DeliveryPrint::datedNames(lines), ReportEnvironment());
-    } catch (const TemplateError &e) {
-        outcome.problem = e.message();
-    }
-    return outcome;
-}
-
 } // namespace
 
 // A text that fits is kept whole; of one that runs out of its frame only what can reach the frame
@@ -178,7 +162,7 @@ TEST(ReportCost, TheCostOfAReportIsBoundedForTheWholeRun)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome outcome = run(c.report, c.lines);
+        const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(c.report, c.lines);
         if (!c.problem.isEmpty()) {
             EXPECT_TRUE(outcome.problem.contains(c.problem)) << outcome.problem.toStdString();
             continue;
@@ -197,7 +181,8 @@ TEST(ReportCost, TheCostOfAReportIsBoundedForTheWholeRun)
 TEST(ReportCost, AGrowingTextGrowsToThePageAtMost)
 {
     const QString names = QStringLiteral("[SPNAME]").repeated(1600);
-    const Outcome outcome = run(detailTemplate(objects(1, "w=\"40\" grow=\"1\" wrap=\"1\"", names)), 1);
+    const DeliveryPrint::Outcome outcome =
+        DeliveryPrint::layOut(detailTemplate(objects(1, "w=\"40\" grow=\"1\" wrap=\"1\"", names)), 1);
     ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
     ASSERT_EQ(outcome.report.pages.size(), 1);
     const PageItem &item = outcome.report.pages[0].items.at(0);
@@ -211,7 +196,8 @@ TEST(ReportCost, AGrowingTextGrowsToThePageAtMost)
 // A growing text is worked out once for its row, and again when its band goes on to a new page.
 TEST(ReportCost, AGrowingTextThatGoesOnToANewPageShowsThatPage)
 {
-    const Outcome outcome = run(detailTemplate(objects(1, "w=\"40\" grow=\"1\" wrap=\"1\"", q("第[Page#]页"))), 60);
+    const DeliveryPrint::Outcome outcome =
+        DeliveryPrint::layOut(detailTemplate(objects(1, "w=\"40\" grow=\"1\" wrap=\"1\"", q("第[Page#]页"))), 60);
     ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
     ASSERT_EQ(outcome.report.pages.size(), 2);
     for (int page = 0; page < 2; ++page)

@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <limits>
+
 #include <sys/resource.h>
 
 namespace {
@@ -550,4 +552,66 @@ TEST(ReportExpression, LongAcceptedExpressionsWorkOutAndGoAway)
         EXPECT_EQ(evalText(c.source, context), c.expected);
     }
     EXPECT_LT(peakMegabytes() - before, 512);
+}
+
+namespace {
+
+// Stops an evaluation from the context.
+struct Stopped {};
+
+// Counts the terms it hears of and the fields it is asked for; stops the evaluation once it has
+// heard of stopAt terms.
+class CountingContext : public FakeContext {
+public:
+    std::optional<ReportValue> field(const QString &dataset, const QString &name, std::optional<int> row) const override
+    {
+        ++fieldsAsked;
+        return FakeContext::field(dataset, name, row);
+    }
+    void workedOut(int terms) const override
+    {
+        heard += terms;
+        if (heard >= stopAt)
+            throw Stopped();
+    }
+
+    qint64 stopAt = std::numeric_limits<qint64>::max();
+    mutable qint64 heard = 0;
+    mutable qint64 fieldsAsked = 0;
+};
+
+} // namespace
+
+// The context hears of every term as often as it is worked out (a SUM's argument once for each of
+// the 3 detail rows), not of those never worked out, and all of them by the time evaluate returns.
+TEST(ReportExpression, TheContextHearsOfEveryTermWorkedOut)
+{
+    const struct {
+        const char *name;
+        QString source;
+        qint64 terms;
+    } cases[] = {
+        {"one value", QStringLiteral("1"), 1},
+        {"a sum of three", QStringLiteral("1 + 2 * 3"), 5},
+        {"a SUM of two fields", QStringLiteral("SUM(从表.SPQTY + 从表.SPPRICE)"), 1 + 3 * 3},
+        {"a SUM of 10,000 fields", QStringLiteral("SUM(") + chainOf("从表.SPQTY", " + ", 10000) + u')', 1 + 3 * 10001},
+        {"200,000 terms never worked out", QStringLiteral("IIF(true, 0, ") + chainOf("1", "+", 200000) + u')', 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CountingContext context;
+        ReportExpression::parse(c.source).evaluate(context);
+        EXPECT_EQ(context.heard, c.terms);
+    }
+}
+
+// A context that bounds the work stops a long SUM soon after the bound, with its own exception.
+TEST(ReportExpression, TheContextStopsALongEvaluationAtItsBound)
+{
+    const ReportExpression sum =
+        ReportExpression::parse(QStringLiteral("SUM(") + chainOf("从表.SPQTY", " + ", 100000) + u')');
+    CountingContext context;
+    context.stopAt = 5000;
+    EXPECT_THROW(sum.evaluate(context), Stopped);
+    EXPECT_LT(context.fieldsAsked, 10000) << "of 300,000";
 }

@@ -1,13 +1,17 @@
 #include "windows/printing/ReportPreview.h"
 
 #include "engine/core/XlsWriter.h"
+#include "engine/printing/ReportRenderer.h"
 
 #include "support/ScriptedResponder.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -97,6 +101,41 @@ TEST(ReportPreview, AnExcelExportOfMoreRowsThanASheetHoldsIsRefusedInWords)
     EXPECT_EQ(responder.shown()[1].text,
               QString::fromUtf8("导出失败：报表有 65537 行，超出 .xls 工作表的上限 65536 行"));
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// Zoomed in as far as it goes on a page of almost a metre and a half a side (21,000 pixels at the
+// zoom), the preview paints only what its window shows, and shows there what the page's image shows.
+TEST(ReportPreview, ALargePageZoomedInPaintsOnlyWhatTheWindowShows)
+{
+    PreparedReport report;
+    report.pageSize = {1390, 1390};
+    PageItem item;
+    item.rect = {0, 0, 190, 20};
+    item.text = QStringLiteral("x 华东商贸");
+    item.frame = FrameAll;
+    report.pages << PreparedPage{{item}};
+    TfrmReportPreview preview(report, {}, TemplatePage{});
+    while (preview.zoom() < ReportCost::kLargestZoom)
+        preview.btnZoomIn->click();
+    const double dpi = ReportCost::kScreenDpi * ReportCost::kLargestZoom;
+    EXPECT_EQ(preview.pageView->size(), ReportRenderer::pageSizeAt(report, dpi));
+
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    auto *scroll = preview.findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    for (const int x : {0, 300}) {
+        SCOPED_TRACE(x);
+        scroll->horizontalScrollBar()->setValue(x);
+        preview.pageView->repaint();
+        const QRect painted = preview.pageView->lastPainted();
+        EXPECT_FALSE(painted.isEmpty());
+        EXPECT_LE(painted.width(), scroll->viewport()->width());
+        EXPECT_LE(painted.height(), scroll->viewport()->height());
+        EXPECT_EQ(painted.left(), x);
+        EXPECT_TRUE(preview.pageView->grab(painted).toImage().convertToFormat(QImage::Format_RGB32) ==
+                    ReportRenderer::pageImage(report, 0, dpi, painted));
+    }
 }
 
 } // namespace

@@ -1,0 +1,323 @@
+// Pictures and pages cost what drawing and writing them costs: a picture by the pixels it decodes
+// to (once for the run) and by the area it is drawn over, a page at least what any page costs to
+// write; and a large page is painted a part at a time.
+#include "engine/printing/ReportLayout.h"
+#include "engine/printing/ReportRenderer.h"
+#include "engine/printing/ReportTemplate.h"
+
+#include "support/DeliveryPrint.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format)) << format;
+    return bytes;
+}
+
+QByteArray filled(QSize size, const char *format = "PNG", QImage::Format pixels = QImage::Format_RGB32)
+{
+    QImage image(size, pixels);
+    image.fill(0);
+    return encoded(image, format);
+}
+
+QByteArray noise(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y, random.generate());
+    return encoded(image, "PNG");
+}
+
+TemplateObject picture(const QByteArray &bytes, QRectF rect, int index = 0)
+{
+    TemplateObject o;
+    o.kind = TemplateObject::Kind::Picture;
+    o.name = QStringLiteral("p%1").arg(index);
+    o.rect = rect;
+    o.picture = bytes;
+    return o;
+}
+
+// A page of A4 without margins whose title band holds the objects.
+ReportTemplate titled(const QList<TemplateObject> &objects)
+{
+    ReportTemplate report;
+    report.page.margins = QMarginsF();
+    TemplateBand title;
+    title.kind = TemplateBand::Kind::Title;
+    title.height = 297;
+    title.objects = objects;
+    report.bands << title;
+    return report;
+}
+
+// `count` pictures of those bytes, each over that rectangle.
+ReportTemplate pictures(int count, const QByteArray &bytes, QRectF rect)
+{
+    QList<TemplateObject> objects;
+    for (int i = 0; i < count; ++i)
+        objects << picture(bytes, rect, i);
+    return titled(objects);
+}
+
+// The largest difference of a colour channel between two images of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max(
+                {largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+QList<PageItem> picturesOf(const PreparedReport &report)
+{
+    QList<PageItem> items;
+    for (const PreparedPage &page : report.pages)
+        for (const PageItem &item : page.items)
+            if (item.kind == TemplateObject::Kind::Picture)
+                items << item;
+    return items;
+}
+
+ReportTemplate corpusTemplate(const char *name)
+{
+    QFile file(QStringLiteral(VELMO_FUZZ_CORPUS "/template/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read " << name;
+    return TemplateXml::read(file.readAll());
+}
+
+const QString kTooCostly = QStringLiteral("报表的页面内容过多");
+
+} // namespace
+
+// A picture pays for the pixels it decodes to and for the area of the paper it is drawn over,
+// however few pixels it has; one whose size its header does not declare is not decoded at all.
+TEST(PicturesAndPages, APictureIsChargedByItsPixelsAndTheAreaItIsDrawnOver)
+{
+    const QByteArray pixel = filled({1, 1});
+    const struct {
+        const char *name;
+        ReportTemplate report;
+        int lines;
+        QString problem; // empty: laid out
+    } cases[] = {
+        {"one pixel drawn over the whole page twenty times", pictures(20, pixel, {0, 0, 210, 297}), 30, kTooCostly},
+        {"the same over 20 mm squares", pictures(20, pixel, {0, 0, 20, 20}), 30, ""},
+        {"the same over the whole page, all but a corner off the paper", pictures(20, pixel, {200, 287, 210, 297}), 30,
+         ""},
+        {"a picture of 5000 x 5000 pixels on a short document",
+         pictures(1, filled({5000, 5000}, "PNG", QImage::Format_Mono), {0, 0, 20, 20}), 30, kTooCostly},
+        {"the same on a document long enough to pay for it: more than a run decodes",
+         pictures(1, filled({6000, 6000}, "PNG", QImage::Format_Mono), {0, 0, 20, 20}), 6000,
+         QStringLiteral("报表的图片共超过 3355 万像素")},
+        {"an icon file, whose header declares no size", pictures(1, filled({16, 16}, "ICNS"), {0, 0, 20, 20}), 30,
+         QStringLiteral("对象 p0 的图片（icns 格式）要解码后才能得知大小")},
+        {"bytes that are no picture", pictures(1, "no picture at all", {0, 0, 20, 20}), 30, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(c.report, c.lines);
+        if (!c.problem.isEmpty()) {
+            EXPECT_TRUE(outcome.problem.contains(c.problem)) << outcome.problem.toStdString();
+            EXPECT_LT(outcome.problem.size(), 300) << "a message box shows it";
+            continue;
+        }
+        ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+        const QByteArray &bytes = c.report.bands[0].objects[0].picture;
+        const QImage expected = QImage::fromData(bytes);
+        for (const PageItem &item : picturesOf(outcome.report)) {
+            EXPECT_EQ(item.image.size(), expected.size());
+            EXPECT_TRUE(item.picture.isEmpty()) << "painting does not decode it again";
+        }
+    }
+}
+
+// Every place a picture is drawn, on every page, and every object of the same bytes share one
+// decoded image; the PDF holds it once.
+TEST(PicturesAndPages, APictureIsDecodedOncePerRun)
+{
+    const QByteArray logo = noise(200);
+    const QByteArray other = filled({30, 20});
+    ReportTemplate report = titled({picture(logo, {0, 0, 40, 20}, 0), picture(other, {50, 0, 30, 20}, 1)});
+    report.bands[0].height = 30;
+    TemplateBand detail;
+    detail.dataset = QStringLiteral("从表");
+    detail.height = 50;
+    detail.objects << picture(logo, {0, 0, 40, 20}, 2);
+    report.bands << detail;
+
+    const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(report, 30);
+    ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+    ASSERT_GT(outcome.report.pages.size(), 2);
+    QSet<qint64> logos, others;
+    for (const PageItem &item : picturesOf(outcome.report))
+        (item.image.size() == QSize(200, 200) ? logos : others) << item.image.cacheKey();
+    EXPECT_EQ(logos.size(), 1);
+    EXPECT_EQ(others.size(), 1);
+    EXPECT_NE(*logos.begin(), *others.begin());
+    EXPECT_EQ(picturesOf(outcome.report).size(), 2 + 30);
+
+    // The noise does not compress: 31 copies would take 31 times its bytes.
+    const QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    ReportRenderer::writePdf(outcome.report, pdf);
+    EXPECT_LT(QFileInfo(pdf).size(), 3 * logo.size());
+}
+
+// A page costs at least what a page of the PDF and a JPEG file cost, however small.
+TEST(PicturesAndPages, APageCostsAtLeastWhatWritingItCosts)
+{
+    const auto tinyPages = [](int pages) {
+        ReportTemplate report;
+        report.page.paper = {1, 1};
+        report.page.margins = QMarginsF();
+        TemplateBand detail;
+        detail.dataset = QStringLiteral("从表");
+        detail.height = 1;
+        detail.rowsPerPage = 1;
+        detail.padTo = QString::number(pages);
+        report.bands << detail;
+        return report;
+    };
+    const struct {
+        const char *name;
+        ReportTemplate report;
+        QString problem;
+    } cases[] = {
+        {"a page a line", tinyPages(30), ""},
+        {"700 pages of a square millimetre", tinyPages(700), kTooCostly},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(c.report, 30);
+        if (c.problem.isEmpty())
+            EXPECT_EQ(outcome.report.pages.size(), 30) << outcome.problem.toStdString();
+        else
+            EXPECT_TRUE(outcome.problem.contains(c.problem)) << outcome.problem.toStdString();
+    }
+}
+
+// A part of a page painted alone shows what the whole page's image shows there, items that only
+// reach into it included: the same pixels, but for a level of antialiasing where the part's edge
+// cuts a slanting line.
+TEST(PicturesAndPages, APartOfAPageShowsWhatTheWholePageShowsThere)
+{
+    PreparedReport report;
+    report.pageSize = {80, 60};
+    PreparedPage page;
+    PageItem text;
+    text.rect = {5, 5, 50, 8};
+    text.text = QStringLiteral("华东商贸 XS.20240315");
+    text.frame = FrameAll;
+    text.lineWidth = 0.5;
+    PageItem line;
+    line.kind = TemplateObject::Kind::Line;
+    line.rect = {5, 20, 70, 30};
+    line.lineWidth = 1;
+    PageItem photo;
+    photo.kind = TemplateObject::Kind::Picture;
+    photo.rect = {40, 30, 30, 25};
+    photo.image = QImage::fromData(noise(40));
+    PageItem barcode;
+    barcode.kind = TemplateObject::Kind::Barcode;
+    barcode.rect = {5, 40, 30, 15};
+    barcode.text = QStringLiteral("6901234567892");
+    barcode.barcodeType = QStringLiteral("EAN13");
+    page.items = {text, line, photo, barcode};
+    report.pages << page;
+
+    const double dpi = 150;
+    const QImage whole = ReportRenderer::pageImage(report, 0, dpi);
+    ASSERT_EQ(whole.size(), ReportRenderer::pageSizeAt(report, dpi));
+    const struct {
+        const char *name;
+        QRect part;
+    } cases[] = {
+        {"inside, cutting through the text and its frame", {50, 20, 200, 40}},
+        {"through the lower half of the text's frame line", {0, 77, 300, 20}},
+        {"just below the barcode", {0, 326, 250, 28}},
+        {"across the picture's edge and the page's corner", {380, 250, 200, 200}},
+        {"the whole page", {0, 0, whole.width(), whole.height()}},
+        {"off the page", {whole.width() + 10, 0, 50, 50}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage part = ReportRenderer::pageImage(report, 0, dpi, c.part);
+        const QRect shown = c.part & whole.rect();
+        EXPECT_EQ(part.size(), shown.size());
+        if (!shown.isEmpty()) {
+            EXPECT_LE(largestDifference(part, whole.copy(shown)), 2);
+        }
+    }
+}
+
+// Templates whose pictures and pages once cost seconds to minutes: each is refused for its cost
+// with its reason, or printed whole (every export, and its page at the preview's largest zoom a
+// window's part at a time). A page of 31 A4s' area is paid for by a document of some hundred lines.
+TEST(PicturesAndPages, CorpusTemplatesOfPicturesAndPagesAreRefusedOrPrintedWhole)
+{
+    const QString unknownSize = QStringLiteral("要解码后才能得知大小");
+    const struct {
+        const char *file;
+        int lines;
+        QString problem;
+    } cases[] = {
+        {"pic-icns-5600-once.fr3", 30, unknownSize},
+        {"pic-mng-5600-once.fr3", 30, unknownSize},
+        {"pic-1px-stretched-9999.fr3", 30, kTooCostly},
+        {"pages-1mm-30000.fr3", 30, kTooCostly},
+        {"page-1390mm.fr3", 30, kTooCostly},
+        {"page-1390mm.fr3", 300, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.lines);
+        const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(corpusTemplate(c.file), c.lines);
+        if (!c.problem.isEmpty()) {
+            EXPECT_TRUE(outcome.problem.contains(c.problem)) << outcome.problem.toStdString();
+            EXPECT_LT(outcome.problem.size(), 300) << "a message box shows it";
+            continue;
+        }
+        ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+        const PreparedReport &prepared = outcome.report;
+        const QTemporaryDir dir;
+        for (int page = 0; page < prepared.pages.size(); ++page) {
+            EXPECT_FALSE(ReportRenderer::pageImage(prepared, page, ReportCost::kScreenDpi).isNull());
+            const QImage zoomed = ReportRenderer::pageImage(
+                prepared, page, ReportCost::kScreenDpi * ReportCost::kLargestZoom, QRect(0, 0, 1000, 700));
+            EXPECT_EQ(zoomed.size(), QSize(1000, 700));
+        }
+        ReportRenderer::writePdf(prepared, dir.filePath(QStringLiteral("report.pdf")));
+        ReportRenderer::writeJpeg(prepared, dir.filePath(QStringLiteral("report.jpg")));
+        ReportRenderer::writeRtf(prepared, dir.filePath(QStringLiteral("report.rtf")));
+        ReportRenderer::writeHtml(prepared, dir.filePath(QStringLiteral("report.html")));
+        ReportRenderer::writeXls(prepared, dir.filePath(QStringLiteral("report.xls")));
+        for (const char *name : {"report.pdf", "report.jpg", "report.rtf", "report.html", "report.xls"})
+            EXPECT_GT(QFileInfo(dir.filePath(QLatin1String(name))).size(), 0) << name;
+    }
+}
