@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -23,8 +24,6 @@
 
 #include <iostream>
 #include <memory>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -110,22 +109,44 @@ void ReadGoodsWorkbook(benchmark::State &state)
 }
 BENCHMARK(ReadGoodsWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// Linux keeps a process's peak resident size; writing 5 to clear_refs starts it anew from what
+// the process holds now.
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+qint64 peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 void ReadDistinctStringsAtTheCellLimit(benchmark::State &state)
 {
     static QTemporaryDir dir;
     static const QString path = dir.filePath(QStringLiteral("large.xlsx"));
-    if (!QFile::exists(path) && !writeLargeWorkbook(path)) {
+    // Written by a child process: the writer holds every text too, and this process's peak is
+    // to show the read alone.
+    if (!QFile::exists(path) &&
+        QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--write-large"), path}) != 0) {
         state.SkipWithError("cannot write the workbook");
         return;
     }
+    resetPeakMemory();
     for (auto _ : state) {
         const DataSet sheet = Workbook::open(path).readSheet(0, SheetValues::Typed);
         if (sheet.rowCount() != kLargeRows)
             state.SkipWithError("wrong row count");
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_MB"] = double(peakMemoryKb()) / 1024.0;
 }
 BENCHMARK(ReadDistinctStringsAtTheCellLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 
@@ -148,6 +169,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--write-large")
+        return writeLargeWorkbook(QFile::decodeName(argv[2])) ? 0 : 1;
     if (argc == 3 && QByteArray(argv[1]) == "--read") {
         try {
             const DataSet sheet = Workbook::open(QFile::decodeName(argv[2])).readSheet(0, SheetValues::Typed);
