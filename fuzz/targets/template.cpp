@@ -2,9 +2,10 @@
 // one XML document to its end whose version is not newer than ours, hold only numbers a layout
 // can work with, be written and read back, and have expressions that work out or are refused as
 // a run would refuse them (over a document held in memory). Then it is run as a print runs it on
-// a delivery of 30 lines: laid out (or refused, a TemplateError), every page painted and written to
-// every export (PDF, JPEG, RTF, HTML, xls; an export may refuse a report too large for it), so a
-// template that is accepted but costs too much in any output shows as a time-out.
+// a delivery of 30 lines: laid out (or refused, a TemplateError), every page painted (and a window
+// of it at the preview's largest zoom) and written to every export (PDF, JPEG, RTF, HTML, xls; an
+// export may refuse a report too large for it), so a template that is accepted but costs too much
+// in any output shows as a time-out.
 #include "FixedRows.h"
 #include "InputFile.h"
 #include "engine/printing/ReportLayout.h"
@@ -158,6 +159,13 @@ void print(const ReportTemplate &report)
     // Pages at a low resolution: what it costs to draw them is what the texts and objects cost.
     for (int page = 0; page < prepared.pages.size(); ++page)
         ReportRenderer::pageImage(prepared, page, 24);
+    // The preview at its largest zoom paints what its window shows of a page: a screen's worth
+    // at the page's middle, where a large page's objects are as likely as anywhere.
+    const double zoomed = ReportCost::kScreenDpi * ReportCost::kLargestZoom;
+    const QSize whole = ReportRenderer::pageSizeAt(prepared, zoomed);
+    const QRect window(QPoint(whole.width() / 2, whole.height() / 2) - QPoint(640, 400), QSize(1280, 800));
+    for (int page = 0; page < prepared.pages.size(); ++page)
+        ReportRenderer::pageImage(prepared, page, zoomed, window);
     // Every export into the one folder of the run, each file replacing the last input's. A report
     // an export cannot hold (too many cells for a table, too many rows for a sheet) is refused
     // with a reason; the file it would have replaced is left as it was.
@@ -198,6 +206,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         workOut(report);
         needApplication();
         print(report);
+        // The program's event loop lets Qt's font cache drop the fonts no longer used; a run of
+        // many inputs, each with fonts of its own, would otherwise keep every one.
+        QCoreApplication::processEvents();
     } catch (...) {
         std::abort();
     }
