@@ -397,6 +397,67 @@ TEST_F(WorkbookReaderTest, DistinctSharedStringsInEveryCellLandInPlace)
     EXPECT_EQ(misplaced, 0);
 }
 
+// What writers make of ordinary formatting reads, though its markup runs past what a part may
+// hold besides its content: rich text with a font on every run, styled blank cells beside the
+// values, merges, a conditional format, a validation. (Half a million cells: not one of the
+// hostile files, whose reading must stay small.)
+TEST_F(WorkbookReaderTest, FormattingAndRichTextOfAnOrdinaryWorkbookRead)
+{
+    const QString file = path("formatted.xlsx");
+    lxw_workbook *book = workbook_new(QFile::encodeName(file).constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "S");
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+    format_set_font_name(bold, "宋体");
+    format_set_font_color(bold, LXW_COLOR_RED);
+    lxw_format *plain = workbook_add_format(book);
+    format_set_font_name(plain, "微软雅黑");
+    format_set_italic(plain);
+    lxw_format *bordered = workbook_add_format(book);
+    format_set_border(bordered, LXW_BORDER_THIN);
+    format_set_bg_color(bordered, LXW_COLOR_YELLOW);
+    for (lxw_col_t c = 0; c < 6; ++c)
+        worksheet_write_string(sheet, 0, c, ("列" + std::to_string(c)).c_str(), nullptr);
+    for (lxw_row_t r = 1; r <= 12000; ++r) {
+        const std::string n = std::to_string(r);
+        const std::string first = "商品" + n;
+        lxw_rich_string_tuple runs[] = {{bold, const_cast<char *>(first.c_str())},
+                                        {plain, const_cast<char *>("规格")},
+                                        {bold, const_cast<char *>(n.c_str())}};
+        lxw_rich_string_tuple *list[] = {&runs[0], &runs[1], &runs[2], nullptr};
+        worksheet_write_rich_string(sheet, r, 0, list, nullptr);
+        worksheet_write_rich_string(sheet, r, 1, list, bordered);
+        worksheet_write_string(sheet, r, 2, ("B" + n).c_str(), bordered);
+        worksheet_write_number(sheet, r, 3, r * 1.5, bordered);
+        worksheet_write_number(sheet, r, 4, r % 7, bordered);
+        worksheet_write_string(sheet, r, 5, "瓶", bordered);
+        for (lxw_col_t c = 6; c < 40; ++c)
+            worksheet_write_blank(sheet, r, c, bordered);
+        if (r % 10 == 0)
+            worksheet_merge_range(sheet, r, 40, r, 42, "", bordered);
+    }
+    lxw_conditional_format condition{};
+    condition.type = LXW_CONDITIONAL_TYPE_CELL;
+    condition.criteria = LXW_CONDITIONAL_CRITERIA_GREATER_THAN;
+    condition.value = 100;
+    condition.format = bold;
+    worksheet_conditional_format_range(sheet, 1, 3, 12000, 3, &condition);
+    lxw_data_validation validation{};
+    validation.validate = LXW_VALIDATION_TYPE_INTEGER;
+    validation.criteria = LXW_VALIDATION_CRITERIA_BETWEEN;
+    validation.minimum_number = 0;
+    validation.maximum_number = 10;
+    worksheet_data_validation_range(sheet, 1, 4, 12000, 4, &validation);
+    if (workbook_close(book) != LXW_NO_ERROR)
+        FAIL() << "workbook_close failed";
+
+    const DataSet table = readFirst(file, SheetValues::Typed);
+    ASSERT_EQ(table.rowCount(), 12000);
+    EXPECT_EQ(table.value(11999, 0), QVariant(q("商品12000规格12000")));
+    EXPECT_EQ(table.value(11999, 1), QVariant(q("商品12000规格12000")));
+    EXPECT_EQ(table.value(11999, 3), QVariant(18000.0));
+}
+
 // ---- the XML the writers above never produce ----
 
 struct XlsxCase {
@@ -1733,65 +1794,6 @@ std::vector<HostileCase> hostileCases()
          },
          "不是表格数据",
          {}},
-        // What writers make of ordinary formatting reads, though its markup runs past what a
-        // part may hold besides its content: rich text with a font on every run, styled blank
-        // cells beside the values, merges, a conditional format, a validation.
-        {"FormattingAndRichTextOfAnOrdinaryWorkbook",
-         [](const QString &file) {
-             lxw_workbook *book = workbook_new(QFile::encodeName(file).constData());
-             lxw_worksheet *sheet = workbook_add_worksheet(book, "S");
-             lxw_format *bold = workbook_add_format(book);
-             format_set_bold(bold);
-             format_set_font_name(bold, "宋体");
-             format_set_font_color(bold, LXW_COLOR_RED);
-             lxw_format *plain = workbook_add_format(book);
-             format_set_font_name(plain, "微软雅黑");
-             format_set_italic(plain);
-             lxw_format *bordered = workbook_add_format(book);
-             format_set_border(bordered, LXW_BORDER_THIN);
-             format_set_bg_color(bordered, LXW_COLOR_YELLOW);
-             for (lxw_col_t c = 0; c < 6; ++c)
-                 worksheet_write_string(sheet, 0, c, ("列" + std::to_string(c)).c_str(), nullptr);
-             for (lxw_row_t r = 1; r <= 12000; ++r) {
-                 const std::string n = std::to_string(r);
-                 const std::string first = "商品" + n;
-                 lxw_rich_string_tuple runs[] = {{bold, const_cast<char *>(first.c_str())},
-                                                 {plain, const_cast<char *>("规格")},
-                                                 {bold, const_cast<char *>(n.c_str())}};
-                 lxw_rich_string_tuple *list[] = {&runs[0], &runs[1], &runs[2], nullptr};
-                 worksheet_write_rich_string(sheet, r, 0, list, nullptr);
-                 worksheet_write_rich_string(sheet, r, 1, list, bordered);
-                 worksheet_write_string(sheet, r, 2, ("B" + n).c_str(), bordered);
-                 worksheet_write_number(sheet, r, 3, r * 1.5, bordered);
-                 worksheet_write_number(sheet, r, 4, r % 7, bordered);
-                 worksheet_write_string(sheet, r, 5, "瓶", bordered);
-                 for (lxw_col_t c = 6; c < 40; ++c)
-                     worksheet_write_blank(sheet, r, c, bordered);
-                 if (r % 10 == 0)
-                     worksheet_merge_range(sheet, r, 40, r, 42, "", bordered);
-             }
-             lxw_conditional_format condition{};
-             condition.type = LXW_CONDITIONAL_TYPE_CELL;
-             condition.criteria = LXW_CONDITIONAL_CRITERIA_GREATER_THAN;
-             condition.value = 100;
-             condition.format = bold;
-             worksheet_conditional_format_range(sheet, 1, 3, 12000, 3, &condition);
-             lxw_data_validation validation{};
-             validation.validate = LXW_VALIDATION_TYPE_INTEGER;
-             validation.criteria = LXW_VALIDATION_CRITERIA_BETWEEN;
-             validation.minimum_number = 0;
-             validation.maximum_number = 10;
-             worksheet_data_validation_range(sheet, 1, 4, 12000, 4, &validation);
-             if (workbook_close(book) != LXW_NO_ERROR)
-                 throw std::runtime_error("workbook_close failed");
-         },
-         nullptr,
-         [](const DataSet &table) {
-             ASSERT_EQ(table.rowCount(), 12000);
-             EXPECT_EQ(table.value(11999, 0), QVariant(q("商品12000规格12000")));
-             EXPECT_EQ(table.value(11999, 1), QVariant(q("商品12000规格12000")));
-             EXPECT_EQ(table.value(11999, 3), QVariant(18000.0));
-         }},
         // Japanese input puts a phonetic guide on every text.
         {"PhoneticGuidesOnEveryItem",
          [](const QString &file) {
