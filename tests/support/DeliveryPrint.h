@@ -56,21 +56,27 @@ inline ReportData datedNames(int lines)
     return data;
 }
 
-// A layout of the template on `lines` dated names: the prepared report, or why it was refused.
+// A layout of the template on the data (or on `lines` dated names): the prepared report, or why it
+// was refused.
 struct Outcome {
     QString problem;
     PreparedReport report;
 };
 
-inline Outcome layOut(const ReportTemplate &report, int lines)
+inline Outcome layOut(const ReportTemplate &report, const ReportData &data)
 {
     Outcome outcome;
     try {
-        outcome.report = layoutReport(report, datedNames(lines), ReportEnvironment());
+        outcome.report = layoutReport(report, data, ReportEnvironment());
     } catch (const TemplateError &e) {
         outcome.problem = e.message();
     }
     return outcome;
+}
+
+inline Outcome layOut(const ReportTemplate &report, int lines)
+{
+    return layOut(report, datedNames(lines));
 }
 
 } // namespace DeliveryPrint

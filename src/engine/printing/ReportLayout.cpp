@@ -125,8 +125,9 @@ class RunBudget;
 
 class LayoutContext : public ExpressionContext {
 public:
-    LayoutContext(const ReportData &data, const ReportEnvironment &environment)
-        : m_data(data), m_environment(environment)
+    // The run's budget pays for the terms its expressions work out.
+    LayoutContext(const ReportData &data, const ReportEnvironment &environment, RunBudget &budget)
+        : m_data(data), m_environment(environment), m_budget(budget)
     {
     }
 
@@ -195,13 +196,12 @@ public:
     int pageNumber() const override { return page; }
     int totalPages() const override { return pages; }
 
-    // The run's budget, which pays for the terms its expressions work out.
-    RunBudget *budget = nullptr;
     void workedOut(int terms) const override;
 
 private:
     const ReportData &m_data;
     const ReportEnvironment &m_environment;
+    RunBudget &m_budget;
     mutable qint64 m_termsUnpaid = 0; // fewer than ReportCost::kTermsPerUnit
 };
 
@@ -231,10 +231,8 @@ private:
 
 void LayoutContext::workedOut(int terms) const
 {
-    if (!budget)
-        return;
     m_termsUnpaid += terms;
-    budget->spend(m_termsUnpaid / ReportCost::kTermsPerUnit);
+    m_budget.spend(m_termsUnpaid / ReportCost::kTermsPerUnit);
     m_termsUnpaid %= ReportCost::kTermsPerUnit;
 }
 
@@ -747,11 +745,9 @@ PreparedReport layoutReport(const ReportTemplate &report, const ReportData &data
     // The first pass counts the pages for TotalPages#, the second lays them out with it; both
     // spend from the run's one budget.
     RunBudget budget(ReportCost::kBase + ReportCost::kPerRow * data.detail.rowCount());
-    LayoutContext counting(data, environment);
-    counting.budget = &budget;
+    LayoutContext counting(data, environment, budget);
     const int pages = int(Layout(report, counting, budget, true).run().pages.size());
-    LayoutContext context(data, environment);
-    context.budget = &budget;
+    LayoutContext context(data, environment, budget);
     context.pages = pages;
     return Layout(report, context, budget, false).run();
 }

@@ -6,23 +6,15 @@
 #include "engine/printing/ReportTemplate.h"
 
 #include "support/DeliveryPrint.h"
+#include "support/PrintingCorpus.h"
 #include "support/XmlEncodings.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray corpusFile(const char *name)
-{
-    QFile file(QStringLiteral(VELMO_FUZZ_CORPUS "/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "cannot read " << name;
-    return file.readAll();
-}
 
 // count <line/> objects, split over two bands.
 QByteArray linesTemplate(int count)
@@ -84,7 +76,7 @@ TEST(HostileFiles, CorpusTemplatesAreRefusedWithTheirReason)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        const QString problem = templateProblem(corpusFile(c.file));
+        const QString problem = templateProblem(PrintingCorpus::file(c.file));
         EXPECT_TRUE(problem.contains(QString::fromUtf8(c.reason))) << problem.toStdString();
         EXPECT_LT(problem.size(), 300) << "a message box shows it";
     }
@@ -182,7 +174,7 @@ TEST(HostileFiles, CorpusExpressionsAreRefusedWhenRead)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         try {
-            ReportExpression::parse(QString::fromUtf8(corpusFile(c.file)));
+            ReportExpression::parse(QString::fromUtf8(PrintingCorpus::file(c.file)));
             ADD_FAILURE() << "accepted";
         } catch (const ExpressionTooComplex &e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << e.message().toStdString();
@@ -217,7 +209,7 @@ TEST(TemplateXml, ADocumentTypeDefinitionIsRefused)
 TEST(HostileFiles, ACorpusTemplateWhoseTextExpandsWithoutBoundIsRefusedWhenLaidOut)
 {
     const ReportTemplate report =
-        TemplateXml::read(corpusFile("template/detail-text-20000-date-parts-256-char-format.fr3"));
+        TemplateXml::read(PrintingCorpus::file("template/detail-text-20000-date-parts-256-char-format.fr3"));
     const QString problem = layoutProblem(report, DeliveryPrint::datedNames(30));
     EXPECT_TRUE(problem.contains(QStringLiteral("的文本超过 %1 个字符").arg(kMaxExpandedText)))
         << problem.toStdString();
@@ -261,7 +253,7 @@ TEST(HostileFiles, CorpusTemplatesThatCostMuchAreRefusedOrPrintedWhole)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        const ReportTemplate report = TemplateXml::read(corpusFile(c.file));
+        const ReportTemplate report = TemplateXml::read(PrintingCorpus::file(c.file));
         PreparedReport prepared;
         try {
             prepared = layoutReport(report, DeliveryPrint::datedNames(30), ReportEnvironment());
@@ -274,16 +266,7 @@ TEST(HostileFiles, CorpusTemplatesThatCostMuchAreRefusedOrPrintedWhole)
         for (const PreparedPage &page : prepared.pages)
             for (const PageItem &item : page.items)
                 EXPECT_LT(item.text.size(), 10000) << "cut to its frame";
-        const QTemporaryDir dir;
-        for (int page = 0; page < prepared.pages.size(); ++page)
-            EXPECT_FALSE(ReportRenderer::pageImage(prepared, page, 96).isNull());
-        ReportRenderer::writePdf(prepared, dir.filePath(QStringLiteral("report.pdf")));
-        ReportRenderer::writeJpeg(prepared, dir.filePath(QStringLiteral("report.jpg")));
-        ReportRenderer::writeRtf(prepared, dir.filePath(QStringLiteral("report.rtf")));
-        ReportRenderer::writeHtml(prepared, dir.filePath(QStringLiteral("report.html")));
-        ReportRenderer::writeXls(prepared, dir.filePath(QStringLiteral("report.xls")));
-        for (const char *name : {"report.pdf", "report.rtf", "report.html", "report.xls"})
-            EXPECT_GT(QFileInfo(dir.filePath(QLatin1String(name))).size(), 0) << name;
+        PrintingCorpus::expectPrintedWhole(prepared);
     }
 }
 
@@ -292,7 +275,8 @@ TEST(HostileFiles, CorpusTemplatesThatCostMuchAreRefusedOrPrintedWhole)
 // refuses its pages' cost first leaves nothing to export.
 TEST(HostileFiles, ACorpusTableOfThousandsOfColumnsIsRefusedByEveryTableExport)
 {
-    const ReportTemplate report = TemplateXml::read(corpusFile("template/table-5000-columns-750-rows-30-pages.fr3"));
+    const ReportTemplate report =
+        TemplateXml::read(PrintingCorpus::file("template/table-5000-columns-750-rows-30-pages.fr3"));
     PreparedReport prepared;
     try {
         prepared = layoutReport(report, DeliveryPrint::datedNames(30), ReportEnvironment());

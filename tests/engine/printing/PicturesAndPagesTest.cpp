@@ -6,9 +6,9 @@
 #include "engine/printing/ReportTemplate.h"
 
 #include "support/DeliveryPrint.h"
+#include "support/PrintingCorpus.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
@@ -101,14 +101,6 @@ QList<PageItem> picturesOf(const PreparedReport &report)
             if (item.kind == TemplateObject::Kind::Picture)
                 items << item;
     return items;
-}
-
-ReportTemplate corpusTemplate(const char *name)
-{
-    QFile file(QStringLiteral(VELMO_FUZZ_CORPUS "/template/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "cannot read " << name;
-    return TemplateXml::read(file.readAll());
 }
 
 const QString kTooCostly = QStringLiteral("报表的页面内容过多");
@@ -287,37 +279,24 @@ TEST(PicturesAndPages, CorpusTemplatesOfPicturesAndPagesAreRefusedOrPrintedWhole
         int lines;
         QString problem;
     } cases[] = {
-        {"pic-icns-5600-once.fr3", 30, unknownSize},
-        {"pic-mng-5600-once.fr3", 30, unknownSize},
-        {"pic-1px-stretched-9999.fr3", 30, kTooCostly},
-        {"pages-1mm-30000.fr3", 30, kTooCostly},
-        {"page-1390mm.fr3", 30, kTooCostly},
-        {"page-1390mm.fr3", 300, ""},
+        {"template/pic-icns-5600-once.fr3", 30, unknownSize},
+        {"template/pic-mng-5600-once.fr3", 30, unknownSize},
+        {"template/pic-1px-stretched-9999.fr3", 30, kTooCostly},
+        {"template/pages-1mm-30000.fr3", 30, kTooCostly},
+        {"template/page-1390mm.fr3", 30, kTooCostly},
+        {"template/page-1390mm.fr3", 300, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         SCOPED_TRACE(c.lines);
-        const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(corpusTemplate(c.file), c.lines);
+        const DeliveryPrint::Outcome outcome =
+            DeliveryPrint::layOut(TemplateXml::read(PrintingCorpus::file(c.file)), c.lines);
         if (!c.problem.isEmpty()) {
             EXPECT_TRUE(outcome.problem.contains(c.problem)) << outcome.problem.toStdString();
             EXPECT_LT(outcome.problem.size(), 300) << "a message box shows it";
             continue;
         }
         ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
-        const PreparedReport &prepared = outcome.report;
-        const QTemporaryDir dir;
-        for (int page = 0; page < prepared.pages.size(); ++page) {
-            EXPECT_FALSE(ReportRenderer::pageImage(prepared, page, ReportCost::kScreenDpi).isNull());
-            const QImage zoomed = ReportRenderer::pageImage(
-                prepared, page, ReportCost::kScreenDpi * ReportCost::kLargestZoom, QRect(0, 0, 1000, 700));
-            EXPECT_EQ(zoomed.size(), QSize(1000, 700));
-        }
-        ReportRenderer::writePdf(prepared, dir.filePath(QStringLiteral("report.pdf")));
-        ReportRenderer::writeJpeg(prepared, dir.filePath(QStringLiteral("report.jpg")));
-        ReportRenderer::writeRtf(prepared, dir.filePath(QStringLiteral("report.rtf")));
-        ReportRenderer::writeHtml(prepared, dir.filePath(QStringLiteral("report.html")));
-        ReportRenderer::writeXls(prepared, dir.filePath(QStringLiteral("report.xls")));
-        for (const char *name : {"report.pdf", "report.jpg", "report.rtf", "report.html", "report.xls"})
-            EXPECT_GT(QFileInfo(dir.filePath(QLatin1String(name))).size(), 0) << name;
+        PrintingCorpus::expectPrintedWhole(outcome.report);
     }
 }

@@ -7,12 +7,10 @@
 #include "engine/printing/ReportTemplate.h"
 
 #include "support/DeliveryPrint.h"
+#include "support/PrintingCorpus.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,14 +18,6 @@ namespace {
 
 const QString kTooCostly = QStringLiteral("报表的页面内容过多");
 const QString kDejaVu = QStringLiteral("DejaVu Sans");
-
-QByteArray corpusFile(const char *name)
-{
-    QFile file(QStringLiteral(VELMO_FUZZ_CORPUS "/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "cannot read " << name;
-    return file.readAll();
-}
 
 ReportTemplate bandTemplate(const char *band, const QString &objects)
 {
@@ -55,37 +45,6 @@ ReportData delivery(int lines)
                                 QStringLiteral("总仓"), QStringLiteral("张三"), QDate(2024, 3, 15), 14, 2, 0, QString(),
                                 QString(), QString()},
                                rows);
-}
-
-struct Outcome {
-    QString problem;
-    PreparedReport report;
-};
-
-Outcome run(const ReportTemplate &report, const ReportData &data)
-{
-    Outcome outcome;
-    try {
-        outcome.report = layoutReport(report, data, ReportEnvironment());
-    } catch (const TemplateError &e) {
-        outcome.problem = e.message();
-    }
-    return outcome;
-}
-
-// Every page painted and every export written.
-void expectPrintedWhole(const PreparedReport &report)
-{
-    const QTemporaryDir dir;
-    for (int page = 0; page < report.pages.size(); ++page)
-        EXPECT_FALSE(ReportRenderer::pageImage(report, page, 96).isNull());
-    ReportRenderer::writePdf(report, dir.filePath(QStringLiteral("report.pdf")));
-    ReportRenderer::writeJpeg(report, dir.filePath(QStringLiteral("report.jpg")));
-    ReportRenderer::writeRtf(report, dir.filePath(QStringLiteral("report.rtf")));
-    ReportRenderer::writeHtml(report, dir.filePath(QStringLiteral("report.html")));
-    ReportRenderer::writeXls(report, dir.filePath(QStringLiteral("report.xls")));
-    for (const char *name : {"report.pdf", "report.rtf", "report.html", "report.xls"})
-        EXPECT_GT(QFileInfo(dir.filePath(QLatin1String(name))).size(), 0) << name;
 }
 
 // The families the items of a report are drawn with.
@@ -142,7 +101,8 @@ TEST(ReportTextCost, CorpusTemplatesAreRefusedOrPrintedWhole)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        const Outcome outcome = run(TemplateXml::read(corpusFile(c.file)), delivery(30));
+        const DeliveryPrint::Outcome outcome =
+            DeliveryPrint::layOut(TemplateXml::read(PrintingCorpus::file(c.file)), delivery(30));
         if (c.refused) {
             EXPECT_TRUE(outcome.problem.contains(kTooCostly)) << outcome.problem.toStdString();
             EXPECT_LT(outcome.problem.size(), 300) << "a message box shows it";
@@ -150,7 +110,7 @@ TEST(ReportTextCost, CorpusTemplatesAreRefusedOrPrintedWhole)
         }
         ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
         EXPECT_EQ(drawnFamilies(outcome.report).size(), 1);
-        expectPrintedWhole(outcome.report);
+        PrintingCorpus::expectPrintedWhole(outcome.report);
     }
 }
 
@@ -185,7 +145,7 @@ TEST(ReportTextCost, AScriptNoFontDrawsIsPaidForOnceForEachFontShowingIt)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome outcome = run(bandTemplate(kTitle, c.objects), delivery(30));
+        const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(bandTemplate(kTitle, c.objects), delivery(30));
         if (c.refused)
             EXPECT_TRUE(outcome.problem.contains(kTooCostly)) << outcome.problem.toStdString();
         else
@@ -216,7 +176,7 @@ TEST(ReportTextCost, CharactersOfOtherScriptsCostMoreThanLatinAndChinese)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome outcome = run(fourTexts(c.cycle), delivery(30));
+        const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(fourTexts(c.cycle), delivery(30));
         if (c.refused)
             EXPECT_TRUE(outcome.problem.contains(kTooCostly)) << outcome.problem.toStdString();
         else
@@ -246,7 +206,7 @@ TEST(ReportTextCost, ExpressionsPayForTheTermsTheyWorkOut)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome outcome = run(c.report, delivery(c.lines));
+        const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(c.report, delivery(c.lines));
         if (c.shown.isEmpty()) {
             EXPECT_TRUE(outcome.problem.contains(kTooCostly)) << outcome.problem.toStdString();
             continue;
