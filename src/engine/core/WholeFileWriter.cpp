@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 
@@ -35,6 +37,14 @@ QString reasonOf(const QFileDevice &file)
     if (file.error() == QFileDevice::NoError || text.isEmpty() || text == unknown)
         return QStringLiteral("磁盘已满，或文件超过了允许的大小");
     return text;
+}
+
+// A name beside the target for a file of the set; the caller makes it without replacing one
+// that exists.
+QString besideName(const QString &target, const char *kind)
+{
+    return QStringLiteral("%1.%2.%3")
+        .arg(target, QString::number(QRandomGenerator::global()->generate64(), 36), QLatin1String(kind));
 }
 
 } // namespace
@@ -143,4 +153,94 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error
     if (!written && error)
         *error = file.errorText();
     return written;
+}
+
+WholeFileSet::~WholeFileSet()
+{
+    undo();
+}
+
+void WholeFileSet::fail(const QString &what, const QString &target, const QString &why)
+{
+    m_failed = true;
+    m_error = QStringLiteral("%1：%2（%3）").arg(what, QDir::toNativeSeparators(target), why);
+}
+
+bool WholeFileSet::add(const QString &path, const QByteArray &bytes)
+{
+    if (m_failed)
+        return false;
+    File &file = m_files.emplace_back();
+    file.target = path;
+    file.written = besideName(path, "new");
+    QFile out(file.written);
+    // Made new (never someone else's file of the name), as any new file is: 0666 less the umask.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        file.written.clear();
+        fail(QStringLiteral("不能创建文件"), path, out.errorString());
+        undo();
+        return false;
+    }
+    if (QFileInfo::exists(path))
+        out.setPermissions(QFile::permissions(path));
+    // A file system that cannot sync (EINVAL, ENOTSUP) has nothing more to write.
+    if (out.write(bytes) != bytes.size() || !out.flush())
+        fail(QStringLiteral("写入文件失败"), path, reasonOf(out));
+    else if (::fsync(out.handle()) != 0 && errno != EINVAL && errno != ENOTSUP)
+        fail(QStringLiteral("写入文件失败"), path, qt_error_string(errno));
+    out.close();
+    if (m_failed)
+        undo();
+    return !m_failed;
+}
+
+bool WholeFileSet::commit()
+{
+    if (m_failed)
+        return false;
+    for (File &file : m_files) {
+        if (!QFileInfo::exists(file.target))
+            continue;
+        const QString kept = besideName(file.target, "old");
+        QFile old(file.target);
+        if (::link(QFile::encodeName(file.target).constData(), QFile::encodeName(kept).constData()) != 0 &&
+            !old.copy(kept)) {
+            fail(QStringLiteral("不能保留原文件"), file.target, old.errorString());
+            undo();
+            return false;
+        }
+        file.kept = kept;
+    }
+    for (File &file : m_files) {
+        if (::rename(QFile::encodeName(file.written).constData(), QFile::encodeName(file.target).constData()) != 0) {
+            fail(QStringLiteral("保存文件失败"), file.target, qt_error_string(errno));
+            undo();
+            return false;
+        }
+        file.placed = true;
+    }
+    for (const File &file : m_files)
+        if (!file.kept.isEmpty())
+            QFile::remove(file.kept);
+    m_files.clear();
+    return true;
+}
+
+void WholeFileSet::undo()
+{
+    for (const File &file : m_files) {
+        if (!file.placed) {
+            // The target still is the old file (or none): only the set's own names go.
+            if (!file.written.isEmpty())
+                QFile::remove(file.written);
+            if (!file.kept.isEmpty())
+                QFile::remove(file.kept);
+        } else if (file.kept.isEmpty()) {
+            QFile::remove(file.target); // there was none before
+        } else if (::rename(QFile::encodeName(file.kept).constData(), QFile::encodeName(file.target).constData()) !=
+                   0) {
+            m_error += QStringLiteral("；原文件现名为：%1").arg(QDir::toNativeSeparators(file.kept));
+        }
+    }
+    m_files.clear();
 }

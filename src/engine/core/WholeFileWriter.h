@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 // Writes a file whole or not at all. The bytes go to a new file beside the target; every write is
 // checked, and the final flush and the sync to disk are checked before that file is renamed over
@@ -53,3 +54,43 @@ private:
 
 // The bytes written to path whole or not at all; error (when given) says why it failed.
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Several files written whole together, or none of them: each new file is written, flushed and
+// synced beside its target before any target is replaced, and only when every one is whole are
+// they put in place. Until then each file being replaced keeps a second name (a hard link, or a
+// copy where the file system has none), so a rename that fails part-way puts back every file
+// already replaced. A failure leaves every target as it was and nothing new beside them.
+class WholeFileSet {
+public:
+    WholeFileSet() = default;
+    ~WholeFileSet(); // not committed: the new files are removed, the targets left as they were
+    WholeFileSet(const WholeFileSet &) = delete;
+    WholeFileSet &operator=(const WholeFileSet &) = delete;
+
+    // Writes the bytes to a new file beside the target and closes it once synced, so a set of
+    // many files holds none open. False when they could not all be written: the set is then
+    // given up and the commit fails.
+    bool add(const QString &path, const QByteArray &bytes);
+    // Puts every new file in place over its target; false when that failed, every target then
+    // as it was.
+    bool commit();
+
+    // Why the set failed, in the system's words with the target's name.
+    QString errorText() const { return m_error; }
+
+private:
+    struct File {
+        QString target;
+        QString written; // the new file beside the target
+        QString kept;    // the replaced file's second name; empty when there was none
+        bool placed = false;
+    };
+
+    void fail(const QString &what, const QString &target, const QString &why);
+    // Puts back every file replaced and removes every new file and second name.
+    void undo();
+
+    std::vector<File> m_files;
+    bool m_failed = false;
+    QString m_error;
+};

@@ -323,24 +323,33 @@ void writePdf(const PreparedReport &report, const QString &file)
     writeFile(file, pdf);
 }
 
+QStringList jpegFiles(const PreparedReport &report, const QString &file)
+{
+    if (report.pages.size() == 1)
+        return {file};
+    const QFileInfo info(file);
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("jpg") : info.suffix();
+    QStringList files;
+    for (int i = 0; i < report.pages.size(); ++i)
+        files << info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_%1.").arg(i + 1) + suffix;
+    return files;
+}
+
 QStringList writeJpeg(const PreparedReport &report, const QString &file)
 {
-    QStringList files;
-    const QFileInfo info(file);
-    for (int i = 0; i < report.pages.size(); ++i) {
-        const QString name = report.pages.size() == 1
-                                 ? file
-                                 : info.path() + QLatin1Char('/') + info.completeBaseName() +
-                                       QStringLiteral("_%1.").arg(i + 1) +
-                                       (info.suffix().isEmpty() ? QStringLiteral("jpg") : info.suffix());
+    const QStringList files = jpegFiles(report, file);
+    WholeFileSet set;
+    for (int i = 0; i < files.size(); ++i) {
         QByteArray jpeg;
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
         if (!pageImage(report, i, ReportCost::kJpegDpi).save(&buffer, "JPG", 90))
-            fail(QStringLiteral("无法生成图片：") + name);
-        writeFile(name, jpeg);
-        files << name;
+            fail(QStringLiteral("无法生成图片：") + files[i]);
+        if (!set.add(files[i], jpeg))
+            fail(set.errorText());
     }
+    if (!set.commit())
+        fail(set.errorText());
     return files;
 }
 

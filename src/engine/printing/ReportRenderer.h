@@ -33,8 +33,11 @@ bool paintPages(const PreparedReport &report, QPagedPaintDevice &device, double 
 // Exports; each throws std::runtime_error with the reason when the file cannot be written whole
 // (a file it was replacing then keeps its old bytes).
 void writePdf(const PreparedReport &report, const QString &file);
-// One JPEG a page: the file name itself for one page, else name_1.jpg, name_2.jpg, ...
+// One JPEG a page: the file name itself for one page, else name_1.jpg, name_2.jpg, ... The pages
+// are put in place all or none: a failure leaves every file of those names as it was.
 QStringList writeJpeg(const PreparedReport &report, const QString &file);
+// The files writeJpeg writes for the report under that name.
+QStringList jpegFiles(const PreparedReport &report, const QString &file);
 // The texts of every page in reading order, as a table per page (HTML) or rows (RTF), written as
 // they go. Every row is padded to the report's columns (a column for each left edge of its text
 // objects); a report whose rows times columns come to more than kMaxTableCells is refused before

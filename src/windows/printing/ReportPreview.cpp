@@ -108,8 +108,13 @@ TfrmReportPreview::TfrmReportPreview(PreparedReport report,
              ReportRenderer::writeHtml);
     exporter(btnRtf, QStringLiteral("导出RTF"), QStringLiteral("RTF 文件 (*.rtf)"), QStringLiteral("rtf"),
              ReportRenderer::writeRtf);
-    exporter(btnJpeg, QStringLiteral("导出图片"), QStringLiteral("JPEG 图片 (*.jpg)"), QStringLiteral("jpg"),
-             [](const PreparedReport &r, const QString &file) { ReportRenderer::writeJpeg(r, file); });
+    // One file a page: the question and the message name the pages, not the name chosen.
+    connect(btnJpeg, &QToolButton::clicked, this, [this] {
+        exportClick(
+            QStringLiteral("导出图片"), QStringLiteral("JPEG 图片 (*.jpg)"), QStringLiteral("jpg"),
+            [this](const QString &file) { ReportRenderer::writeJpeg(m_report, file); },
+            [this](const QString &file) { return ReportRenderer::jpegFiles(m_report, file); });
+    });
     render();
 }
 
@@ -178,15 +183,21 @@ void TfrmReportPreview::pageSetupClick()
 }
 
 void TfrmReportPreview::exportClick(const QString &title, const QString &filter, const QString &suffix,
-                                    const std::function<void(const QString &file)> &write)
+                                    const std::function<void(const QString &file)> &write,
+                                    const std::function<QStringList(const QString &file)> &files)
 {
-    const QString file =
-        ChooseSaveFile(this, FileChoice{QStringLiteral("exportFileDialog"), title, QString(), filter, suffix});
+    FileChoice choice{QStringLiteral("exportFileDialog"), title, QString(), filter, suffix};
+    choice.files = files;
+    const QString file = ChooseSaveFile(this, choice);
     if (file.isEmpty())
         return;
     try {
         write(file);
-        ShowInfo(QStringLiteral("已成功导出到：") + file, QStringLiteral("友情提示"));
+        const QStringList written = files ? files(file) : QStringList{file};
+        ShowInfo(QStringLiteral("已成功导出到：") +
+                     (written.size() > 1 ? QStringLiteral("%1 等 %2 个文件").arg(written.first()).arg(written.size())
+                                         : file),
+                 QStringLiteral("友情提示"));
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("导出失败：") + errorText(e), QStringLiteral("错误提示"));
     }

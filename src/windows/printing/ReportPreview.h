@@ -3,6 +3,7 @@
 #include "engine/printing/ReportLayout.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 
@@ -67,9 +68,11 @@ public:
     void setZoom(double zoom);
     void printClick();
     void pageSetupClick();
-    // Asks for a file and writes the export; a cancelled choice writes nothing.
+    // Asks for a file and writes the export; a cancelled choice writes nothing. files, when given,
+    // are the files the export writes under the name chosen (FileChoice::files).
     void exportClick(const QString &title, const QString &filter, const QString &suffix,
-                     const std::function<void(const QString &file)> &write);
+                     const std::function<void(const QString &file)> &write,
+                     const std::function<QStringList(const QString &file)> &files = {});
 
 private:
     void render();

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QWidget;
 
@@ -13,6 +16,10 @@ struct FileChoice {
     QString filter = QString(); // "报表格式文件 (*.fr3)"
     QString defaultSuffix = QString();
     bool confirmOverwrite = true; // saving over an existing file asks first
+    // The files a save under the chosen name writes, when they are not that name alone (an export
+    // of one file a page). The question before saving then names those of them that exist, and is
+    // not asked when none does; answered "否", the dialog opens again.
+    std::function<QStringList(const QString &file)> files = {};
 };
 
 // The chosen file, trimmed; empty when the dialog was cancelled.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,17 @@ TEST(WholeFiles, EveryWriterOfCoreFailsWholeOnAFullDisk)
          QStringLiteral("piece.bin"),
          {},
          [](const QString &target, FailAt at) { return streamed(target, at, content(at).size()); }},
+        // The first file of the set fits: the set fails all the same, and leaves nothing of it.
+        {"a set of files, the last too large",
+         QStringLiteral("set.bin"),
+         {},
+         [](const QString &target, FailAt at) {
+             WholeFileSet set;
+             const LimitedWrites::FullDisk full;
+             const bool written = set.add(QFileInfo(target).dir().filePath(QStringLiteral("first.bin")), "fits") &&
+                                  set.add(target, content(at)) && set.commit();
+             return reported(written, set.errorText());
+         }},
         {"the settings file", QStringLiteral("SysSet.ini"), settings,
          [](const QString &target, FailAt) {
              IniFile ini(target);
@@ -157,6 +169,31 @@ TEST(WholeFiles, AFileThatCannotBeMadeIsAFailureNamingIt)
     EXPECT_FALSE(QFile::exists(target));
 }
 
+// A set whose files cannot all be put in place (one new file gone before the commit, as a rename
+// that fails part-way) puts back the files already replaced and removes those that were not there.
+TEST(WholeFiles, ASetNotWholeInPlaceLeavesEveryFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QStringList names{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt"),
+                            QStringLiteral("d.txt")};
+    const QStringList earlier{QStringLiteral("a.txt"), QStringLiteral("c.txt"), QStringLiteral("d.txt")};
+    for (const QString &name : earlier)
+        ASSERT_TRUE(writeWholeFile(dir.filePath(name), "old " + name.toUtf8()));
+    WholeFileSet set;
+    for (const QString &name : names)
+        ASSERT_TRUE(set.add(dir.filePath(name), "new " + name.toUtf8()));
+    const QStringList lost = QDir(dir.path()).entryList({QStringLiteral("c.txt.?*")});
+    ASSERT_EQ(lost.size(), 1) << lost.join(' ').toStdString();
+    ASSERT_TRUE(QFile::remove(dir.filePath(lost[0])));
+
+    EXPECT_FALSE(set.commit());
+    EXPECT_TRUE(set.errorText().contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("c.txt")))))
+        << set.errorText().toStdString();
+    for (const QString &name : earlier)
+        EXPECT_EQ(readFile(dir.filePath(name)), "old " + name.toUtf8()) << name.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), earlier);
+}
+
 // The file's mode bits, without the current user's view of them.
 QFileDevice::Permissions stored(const QString &path)
 {
@@ -181,6 +218,31 @@ TEST(WholeFiles, AReplacedFileKeepsItsPermissionsUnlessTheyAreSet)
     ASSERT_TRUE(file.commit());
     EXPECT_EQ(stored(target), owner);
     EXPECT_EQ(readFile(target), QByteArray("private"));
+}
+
+// A file of a set replaced keeps its permissions; a new one is made as any new file is.
+TEST(WholeFiles, TheFilesOfASetHaveThePermissionsOfThoseTheyReplace)
+{
+    QTemporaryDir dir;
+    const QString replaced = dir.filePath(QStringLiteral("replaced.txt"));
+    const QString added = dir.filePath(QStringLiteral("added.txt"));
+    const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+    const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::WriteGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(writeWholeFile(replaced, "old"));
+    ASSERT_TRUE(QFile::setPermissions(replaced, shared));
+    ASSERT_TRUE(writeWholeFile(plain, "plain"));
+
+    WholeFileSet set;
+    ASSERT_TRUE(set.add(replaced, "new"));
+    ASSERT_TRUE(set.add(added, "added"));
+    ASSERT_TRUE(set.commit());
+    EXPECT_EQ(readFile(replaced), QByteArray("new"));
+    EXPECT_EQ(readFile(added), QByteArray("added"));
+    EXPECT_EQ(stored(replaced), shared);
+    EXPECT_EQ(stored(added), stored(plain));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("added.txt"), QStringLiteral("plain.txt"), QStringLiteral("replaced.txt")}));
 }
 
 } // namespace

@@ -1,15 +1,20 @@
+#include "engine/core/WholeFileWriter.h"
 #include "engine/printing/ReportLayout.h"
 #include "engine/printing/ReportTemplate.h"
 #include "support/DmTest.h"
 #include "support/LimitedWrites.h"
 #include "support/ScriptedResponder.h"
 #include "windows/printing/ReportDesigner.h"
+#include "windows/printing/ReportPreview.h"
 #include "windows/printing/ReportPrinting.h"
 #include "windows/printing/Unit_BillReport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -143,6 +148,69 @@ TEST_F(PrintingFullDisk, EveryFileOfThePrintingWindowsFailsWholeAndIsSaid)
              return QString();
          }},
     });
+}
+
+// Three pages, the first blank and small enough for the full disk, the others not.
+PreparedReport firstPageFits()
+{
+    PreparedReport report;
+    report.pageSize = QSizeF(50, 50);
+    report.pages.emplace_back();
+    for (int page = 2; page <= 3; ++page) {
+        PreparedPage &rows = report.pages.emplace_back();
+        for (int row = 0; row < 40; ++row) {
+            PageItem item;
+            item.rect = QRectF(2, 2 + row * 1.15, 46, 1.15);
+            item.text = QStringLiteral("Page %1, row %2 of the printed label").arg(page).arg(row);
+            rows.items << item;
+        }
+    }
+    return report;
+}
+
+// A JPEG export of three pages with room for the first alone says the second's failure and
+// leaves the folder as it was: no page of it, an earlier export of the name whole.
+TEST(ReportPreviewFullDisk, TheJpegPagesAreWrittenAllOrNone)
+{
+    const QStringList pages{QStringLiteral("label_1.jpg"), QStringLiteral("label_2.jpg"),
+                            QStringLiteral("label_3.jpg")};
+    if (ChildRun::isChild()) {
+        const QDir dir(ChildRun::value(QStringLiteral("DIR")));
+        TfrmReportPreview preview(firstPageFits(), {}, TemplatePage{});
+        std::optional<LimitedWrites::FullDisk> full;
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &dialog) {
+            static_cast<QFileDialog &>(dialog).selectFile(dir.filePath(QStringLiteral("label.jpg")));
+            full.emplace();
+            dialog.accept();
+        });
+        if (QFile::exists(dir.filePath(pages[0])))
+            responder.answerYes(); // replace the earlier pages
+        responder.answerBy([&](QDialog &message) {
+            full.reset();
+            message.done(QDialog::Accepted);
+        });
+        preview.btnJpeg->click();
+        EXPECT_TRUE(errorShown(responder).startsWith(q("导出失败：写入文件失败：") +
+                                                     QDir::toNativeSeparators(dir.filePath(pages[1]))))
+            << errorShown(responder).toStdString();
+        return;
+    }
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier export" : "no earlier export");
+        QTemporaryDir dir;
+        for (const QString &page : earlier ? pages : QStringList())
+            ASSERT_TRUE(writeWholeFile(dir.filePath(page), "earlier " + page.toUtf8()));
+        QString output;
+        EXPECT_TRUE(ChildRun::runCurrentTest({{QStringLiteral("DIR"), dir.path()}}, &output)) << output.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  earlier ? pages : QStringList());
+        for (const QString &page : earlier ? pages : QStringList()) {
+            QFile file(dir.filePath(page));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "earlier " + page.toUtf8());
+        }
+    }
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "windows/printing/ReportPreview.h"
 
+#include "engine/core/WholeFileWriter.h"
 #include "engine/core/XlsWriter.h"
 #include "engine/printing/ReportRenderer.h"
 
 #include "support/ScriptedResponder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -71,6 +74,95 @@ TEST(ReportPreview, PagesTurnAndAnExportOrACancelledPrintIsNoPrint)
         preview.btnPrint->click();
     }
     EXPECT_FALSE(preview.printed());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QTemporaryDir &dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The JPEG export asks about the page files it replaces, those of them that exist and only when
+// one does; the pages go in together, and a file of the name that it does not write stays as it
+// was (the third page of an earlier, longer export among them).
+TEST(ReportPreview, AJpegExportAsksAboutThePageFilesItReplaces)
+{
+    const QStringList threePages{QStringLiteral("out_1.jpg"), QStringLiteral("out_2.jpg"), QStringLiteral("out_3.jpg")};
+    const struct {
+        const char *name;
+        int pages;
+        QStringList earlier; // there before, each holding its name
+        QStringList asked;   // named by the question; none: not asked
+        bool replace;        // the answer
+    } cases[] = {
+        {"three pages, none there", 3, {}, {}, true},
+        {"three pages beside a one-page export", 3, {QStringLiteral("out.jpg")}, {}, true},
+        {"three pages over three", 3, threePages, threePages, true},
+        {"two pages over three", 2, threePages, threePages.mid(0, 2), true},
+        {"one page over its file",
+         1,
+         {QStringLiteral("out.jpg"), QStringLiteral("out_1.jpg")},
+         {QStringLiteral("out.jpg")},
+         true},
+        {"three pages over three, not replaced", 3, threePages, threePages, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        for (const QString &name : c.earlier)
+            ASSERT_TRUE(writeWholeFile(dir.filePath(name), name.toUtf8()));
+        const QString file = dir.filePath(QStringLiteral("out.jpg"));
+        TfrmReportPreview preview(pages(c.pages), {}, TemplatePage{});
+        const QStringList written = c.replace ? ReportRenderer::jpegFiles(pages(c.pages), file) : QStringList();
+        {
+            ScriptedResponder responder;
+            chooseFile(responder, file);
+            if (!c.asked.isEmpty())
+                responder.answer(c.replace ? QDialog::Accepted : QDialog::Rejected);
+            if (c.replace) {
+                responder.answerYes(); // "已成功导出到：…"
+            } else {
+                // "否" opens the dialog again at the file chosen; cancelled there, nothing is written.
+                responder.answerBy([file](QDialog &dialog) {
+                    EXPECT_EQ(dynamic_cast<QFileDialog &>(dialog).selectedFiles(), QStringList{file});
+                    dialog.reject();
+                });
+            }
+            preview.btnJpeg->click();
+            ASSERT_EQ(responder.shown().size(), c.asked.isEmpty() ? 2u : 3u);
+            if (!c.asked.isEmpty()) {
+                QStringList question{QString::fromUtf8("以下文件已存在，是否替换？")};
+                for (const QString &name : c.asked)
+                    question << QDir::toNativeSeparators(dir.filePath(name));
+                EXPECT_EQ(responder.shown()[1].kind, MsgKind::Question);
+                EXPECT_EQ(responder.shown()[1].text, question.join(QLatin1Char('\n')));
+            }
+            if (c.replace) {
+                EXPECT_EQ(
+                    responder.shown().back().text,
+                    QString::fromUtf8("已成功导出到：") +
+                        (c.pages == 1 ? file : QString::fromUtf8("%1 等 %2 个文件").arg(written[0]).arg(c.pages)));
+            }
+        }
+        QStringList expected = c.earlier;
+        for (const QString &page : written) {
+            EXPECT_TRUE(readFile(page).startsWith("\xFF\xD8\xFF")) << page.toStdString();
+            expected << QFileInfo(page).fileName();
+        }
+        for (const QString &name : c.earlier) {
+            if (!written.contains(dir.filePath(name))) {
+                EXPECT_EQ(readFile(dir.filePath(name)), name.toUtf8()) << name.toStdString();
+            }
+        }
+        expected.removeDuplicates();
+        expected.sort();
+        EXPECT_EQ(filesIn(dir), expected);
+    }
 }
 
 TEST(ReportPreview, AnExcelExportOfMoreRowsThanASheetHoldsIsRefusedInWords)
