@@ -1,5 +1,8 @@
 #include "support/DamagedAccountSet.h"
 
+#include "engine/core/AccountSetBackup.h"
+#include "engine/core/FbzStream.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -11,10 +14,12 @@ namespace {
 // sequence, relation, line count and its lines (offset, length); a record header's flags at 10
 // and, for a fragmented record, the fragment's page and line at 16 and 20.
 constexpr int kPageSize = 16384;
+constexpr char kPointerPage = 4;
 constexpr char kDataPage = 5;
 constexpr char kIndexRootPage = 6;
 constexpr char kIndexPage = 7;
 constexpr int kRelationAt = 20;
+constexpr int kPointerRelationAt = 26;
 constexpr int kIndexRootRelationAt = 16;
 // A b-tree page's relation and index id.
 constexpr int kIndexRelationAt = 28;
@@ -58,6 +63,11 @@ int firstPageOf(const QString &file, char type, int relationAt, int relationId, 
 int firstDataPage(const QString &file, int relationId, QString *error)
 {
     return firstPageOf(file, kDataPage, kRelationAt, relationId, error);
+}
+
+int firstPointerPage(const QString &file, int relationId, QString *error)
+{
+    return firstPageOf(file, kPointerPage, kPointerRelationAt, relationId, error);
 }
 
 int indexRootPage(const QString &file, int relationId, QString *error)
@@ -134,6 +144,22 @@ bool cutToHalf(const QString &file, QString *error)
     QFile f(file);
     if (!f.resize(f.size() / 2)) {
         *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool backUpAsIs(const QString &file, const QString &fbz, const QString &setName, QString *error)
+{
+    QFile in(file);
+    QFile out(fbz);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || !CompressStream(in, out)) {
+        *error = QStringLiteral("cannot compress %1 into %2").arg(file, fbz);
+        return false;
+    }
+    out.close();
+    if (!AccountSetBackup::writeRecordOf(fbz, setName)) {
+        *error = QStringLiteral("cannot write the record of %1").arg(fbz);
         return false;
     }
     return true;

@@ -28,8 +28,16 @@ bool cutToHalf(const QString &file, QString *error);
 // indexes) and the first b-tree page of one of its indexes (by its number in the relation, from 0).
 // -1 (with the reason) when there is none.
 int firstDataPage(const QString &file, int relationId, QString *error);
+// The relation's first pointer page, which lists its data pages: the engine reads it before any
+// of its rows.
+int firstPointerPage(const QString &file, int relationId, QString *error);
 int indexRootPage(const QString &file, int relationId, QString *error);
 int firstIndexPage(const QString &file, int relationId, int indexId, QString *error);
+
+// A backup of the file as the program's backup of the set setName would be, its record beside it,
+// however damaged the file is (the program's backup refuses a damaged set). The file must not be
+// open in the engine.
+bool backUpAsIs(const QString &file, const QString &fbz, const QString &setName, QString *error);
 
 // Writes an on-disk structure major version into the header page: 13 is the one of the engine
 // after ours, which ours refuses to open.

@@ -14,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -26,6 +27,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <sys/stat.h>
@@ -67,6 +69,10 @@ public:
         if (!m_held)
             return;
         onModuleThread(m_dm, [this] {
+            if (m_leaveClosed) {
+                m_dm.leaveFileClosed();
+                return;
+            }
             try {
                 m_dm.releaseFile();
             } catch (const SqlError &e) {
@@ -79,11 +85,50 @@ public:
     ConnectionHold &operator=(const ConnectionHold &) = delete;
 
     bool isHeld() const { return m_held; }
+    // The file turned out damaged: the module is not connected to it again.
+    void leaveClosed() { m_leaveClosed = true; }
 
 private:
     Tdm &m_dm;
     bool m_held = false;
+    bool m_leaveClosed = false;
 };
+
+// The permissions a file made from the account set gets: those of the set's file, without
+// execution, so that no backup can be read by more users than the set itself.
+QFileDevice::Permissions permissionsOf(const QString &setFile)
+{
+    return QFileInfo(setFile).permissions() &
+           ~(QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+}
+
+// Whether a write failed for want of room: a full disk, a quota, or a file larger than allowed.
+bool outOfRoom(const QFileDevice &file)
+{
+    if (file.error() == QFileDevice::NoError)
+        return true; // a write the disk took only in part sets no error
+    const QString text = file.errorString();
+    for (int code : {ENOSPC, EDQUOT, EFBIG})
+        if (text == qt_error_string(code))
+            return true;
+    return false;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024 * 1024), 'f', 1);
+}
+
+// Whether the folder has room for the bytes; *why says how much is missing when it has not.
+bool roomFor(const QString &folder, qint64 bytes, QString *why)
+{
+    const qint64 room = QStorageInfo(folder).bytesAvailable();
+    if (room < 0 || bytes <= room)
+        return true;
+    *why = QStringLiteral("磁盘空间不足：需要 %1 MB，%2 所在的磁盘只剩 %3 MB。")
+               .arg(megabytes(bytes), QDir::toNativeSeparators(folder), megabytes(room));
+    return false;
+}
 
 // Copies in blocks, telling the progress after each.
 bool copyStream(QFile &in, QFile &out, Step step, const Progress &progress)
@@ -104,21 +149,34 @@ bool copyStream(QFile &in, QFile &out, Step step, const Progress &progress)
     return true;
 }
 
-// Copies source to a new file; an existing file of that name is left alone and fails the copy.
-bool copyToNewFile(const QString &source, const QString &copyName, const Progress &progress)
+// Copies source to a new file with the source's permissions; an existing file of that name is
+// left alone and fails the copy.
+Outcome copyToNewFile(const QString &source, const QString &copyName, const Progress &progress, QString *why)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
+    if (!in.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("不能读取文件：%1（%2）").arg(QDir::toNativeSeparators(source), in.errorString());
+        return Outcome::CopyFailed;
+    }
     QFile out(copyName);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    if (!copyStream(in, out, Step::Copying, progress) || !out.flush()) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFileInfo::exists(copyName))
+            return Outcome::CopyExists;
+        *why = QStringLiteral("不能创建文件：%1（%2）").arg(QDir::toNativeSeparators(copyName), out.errorString());
+        return Outcome::CopyFailed;
+    }
+    // Before any byte of the set is in it.
+    const bool limited = out.setPermissions(permissionsOf(source));
+    if (!limited || !copyStream(in, out, Step::Copying, progress) || !out.flush()) {
+        const bool noRoom = limited && outOfRoom(out);
+        *why =
+            QStringLiteral("写入文件失败：%1（%2）")
+                .arg(QDir::toNativeSeparators(copyName), noRoom ? QStringLiteral("磁盘空间不足") : out.errorString());
         out.close();
         out.remove(); // ours: NewOnly created it
-        return false;
+        return noRoom ? Outcome::NoRoom : Outcome::CopyFailed;
     }
-    return true;
+    return Outcome::Done;
 }
 
 bool syncToDisk(QFile &file)
@@ -126,8 +184,9 @@ bool syncToDisk(QFile &file)
     return file.flush() && ::fsync(file.handle()) == 0;
 }
 
-// The company of the account set in the file, read through the embedded engine, which then lets
-// the file go. False when it does not open as a Firebird database or is not an account set.
+// The company of the account set in the file, read through this process's embedded engine, which
+// then lets the file go: only where no helper process can check it. False when it does not open
+// as a Firebird database or is not an account set.
 bool readCompany(const QString &path, QString *company)
 {
     const QString name = QStringLiteral("restore-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -145,6 +204,46 @@ bool readCompany(const QString &path, QString *company)
     }
     DbConnection::close(name);
     return opens && ExclusiveFileLock(path).isLocked();
+}
+
+// Opens the file as the start-up opens an account set, in a process of its own (AccountSetCheck):
+// Done with the company it names; NotADatabase when the engine refuses it, Damaged when the engine
+// fails on what it reads, ends or does not answer within the wait's limit; Stopped. Where the
+// helper cannot run, the file is opened here, as it was before there was one.
+Outcome checkFile(const QString &path, const CheckWait &wait, const Progress &progress, QString *company, QString *why)
+{
+    AccountSetCheck check(path);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const qint64 total = wait.limit.count();
+    const auto poll = [&] {
+        if (progress)
+            progress(Step::Checking, std::min(elapsed.elapsed(), total), total);
+        return wait.stopped && wait.stopped();
+    };
+    switch (check.wait(wait.limit, poll)) {
+    case AccountSetCheck::Wait::Stopped:
+        return Outcome::Stopped;
+    case AccountSetCheck::Wait::Unanswered:
+        *why = QStringLiteral("数据库引擎打开它 %1 秒仍没有应答。")
+                   .arg(std::chrono::duration_cast<std::chrono::seconds>(wait.limit).count());
+        return Outcome::Damaged;
+    case AccountSetCheck::Wait::Ended:
+        break;
+    }
+    switch (check.state()) {
+    case AccountSetCheck::State::Opened:
+        *company = check.company();
+        return ExclusiveFileLock(path).isLocked() ? Outcome::Done : Outcome::ReplaceFailed;
+    case AccountSetCheck::State::Failed:
+        *why = check.failure().message();
+        return check.failure().kind() == SqlError::Kind::Damaged ? Outcome::Damaged : Outcome::NotADatabase;
+    case AccountSetCheck::State::Crashed:
+        *why = check.failure().message();
+        return Outcome::Damaged;
+    default:
+        return readCompany(path, company) ? Outcome::Done : Outcome::NotADatabase;
+    }
 }
 
 // The length a ".fbz" declares, or -1.
@@ -205,14 +304,17 @@ struct Record {
     QByteArray sha256; // hex
 };
 
+// The record gets the permissions the backup has.
 bool writeRecord(const QString &backupFile, const QString &setName, const QDateTime &made, qint64 length,
-                 const QByteArray &sha256)
+                 const QByteArray &sha256, QFileDevice::Permissions permissions)
 {
     const QJsonObject record{{QStringLiteral("accountSet"), setName},
                              {QStringLiteral("made"), made.toString(kMadeFormat)},
                              {QStringLiteral("length"), QString::number(length)},
                              {QStringLiteral("sha256"), QString::fromLatin1(sha256.toHex())}};
-    return writeWholeFile(recordName(backupFile), QJsonDocument(record).toJson());
+    WholeFileWriter file(recordName(backupFile));
+    return file.open() && file.setPermissions(permissions) && file.write(QJsonDocument(record).toJson()) &&
+           file.commit();
 }
 
 // The record beside a backup, when there is one that reads whole.
@@ -234,19 +336,6 @@ std::optional<Record> readRecord(const QString &backupFile)
     if (record.setName.isEmpty() || !record.made.isValid() || !numeric || record.sha256.size() != 64)
         return std::nullopt;
     return record;
-}
-
-// The set and time a cloud download's name gives: DBK_<set>_Dbak<yyyyMMddhhmmss>.fbz.
-bool readCloudName(const QString &fileName, QString *setName, QDateTime *made)
-{
-    static const QRegularExpression name(QStringLiteral("^DBK_(.+)_Dbak(\\d{14})\\.fbz$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = name.match(fileName);
-    if (!match.hasMatch())
-        return false;
-    *setName = match.captured(1);
-    *made = QDateTime::fromString(match.captured(2), QStringLiteral("yyyyMMddhhmmss"));
-    return true;
 }
 
 // Whether two paths name one file (the same inode).
@@ -312,10 +401,12 @@ QString defaultBackupFolder(const QString &appPath)
 QString exitBackupFolder(const Settings &settings)
 {
     const QString autoDir = settings.AutoDir.trimmed();
-    if (autoDir.isEmpty()) {
-        const QString folder = defaultBackupFolder(settings.sAppPath);
+    const QString folder = defaultBackupFolder(settings.sAppPath);
+    // A new program folder's settings name its own backup folder, which nothing has made yet.
+    if (autoDir.isEmpty() || QDir::cleanPath(QFileInfo(autoDir).absoluteFilePath()) ==
+                                 QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) {
         QDir().mkpath(folder);
-        return folder;
+        return autoDir.isEmpty() ? folder : autoDir;
     }
     return QFileInfo(autoDir).isDir() ? autoDir : QString();
 }
@@ -358,19 +449,19 @@ QString recordName(const QString &backupFile)
     return backupFile + QStringLiteral(".set");
 }
 
+bool writeRecordOf(const QString &backupFile, const QString &setName)
+{
+    const QByteArray hash = fileHash(backupFile);
+    return !hash.isEmpty() && writeRecord(backupFile, setName, Clock::now(), QFileInfo(backupFile).size(), hash,
+                                          QFileInfo(backupFile).permissions());
+}
+
 BackupFile identify(const QString &backupFile, const QString &setName, bool checkContent)
 {
     const QFileInfo info(backupFile);
     BackupFile backup{info.absoluteFilePath(), Origin::Unknown, QString(), info.lastModified()};
-    QString named;
-    QDateTime made;
-    if (readCloudName(info.fileName(), &named, &made)) {
-        backup.setName = named;
-        if (made.isValid())
-            backup.made = made;
-    } else if (const std::optional<Record> record = readRecord(backupFile);
-               record && record->length == info.size() &&
-               (!checkContent || fileHash(backupFile).toHex() == record->sha256)) {
+    if (const std::optional<Record> record = readRecord(backupFile);
+        record && record->length == info.size() && (!checkContent || fileHash(backupFile).toHex() == record->sha256)) {
         backup.setName = record->setName;
         backup.made = record->made;
     }
@@ -424,26 +515,54 @@ void removeLeftoverRestores(const QString &dataFolder)
 }
 
 Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QString &fbzFile,
-               const Progress &progress)
+               const Progress &progress, QString *why, const CheckWait &wait)
 {
+    QString reason;
+    const auto failed = [&](Outcome outcome) {
+        if (why)
+            *why = reason;
+        return outcome;
+    };
     const QFileInfo info(source);
     if (!info.isFile())
         return Outcome::SourceMissing;
     if (info.size() > Fbz::kMaxLength)
         return Outcome::TooLarge;
+    if (!roomFor(QFileInfo(copyName).absolutePath(), info.size(), &reason))
+        return failed(Outcome::NoRoom);
+    struct RemoveCopy {
+        QString path;
+        ~RemoveCopy()
+        {
+            if (!path.isEmpty())
+                QFile::remove(path);
+        }
+    } removeCopy;
     {
-        // Closed only while the file is copied.
+        // Closed while the file is copied and the copy checked.
         ConnectionHold hold(dm);
         if (!hold.isHeld())
             return Outcome::CopyFailed;
         ExclusiveFileLock released(source);
-        if (!released.isLocked() || !copyToNewFile(source, copyName, progress))
-            return Outcome::CopyFailed;
+        if (!released.isLocked()) {
+            reason = QStringLiteral("账套文件正被其他程序使用。");
+            return failed(Outcome::CopyFailed);
+        }
+        const Outcome copied = copyToNewFile(source, copyName, progress, &reason);
+        if (copied != Outcome::Done)
+            return failed(copied);
+        removeCopy.path = copyName;
+        // A file damaged while it was open could end this process as the module attaches to it
+        // again: the copy holds the same bytes and is opened first where that costs nothing.
+        QString company;
+        const Outcome checked = checkFile(copyName, wait, progress, &company, &reason);
+        if (checked == Outcome::Damaged || checked == Outcome::NotADatabase) {
+            hold.leaveClosed();
+            return failed(Outcome::Damaged);
+        }
+        if (checked == Outcome::Stopped)
+            return Outcome::Stopped;
     }
-    struct RemoveCopy {
-        QString path;
-        ~RemoveCopy() { QFile::remove(path); }
-    } removeCopy{copyName};
 
     QFile in(copyName);
     if (!in.open(QIODevice::ReadOnly))
@@ -451,8 +570,11 @@ Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QS
     if (in.size() > Fbz::kMaxLength) // grown since it was measured
         return Outcome::TooLarge;
     WholeFileWriter out(fbzFile);
-    if (!out.open())
-        return Outcome::CompressFailed;
+    const QFileDevice::Permissions permissions = permissionsOf(source);
+    if (!out.open() || !out.setPermissions(permissions)) {
+        reason = out.errorText();
+        return failed(Outcome::CompressFailed);
+    }
     HashingWriter hashed(out.device());
     const bool compressed = CompressStream(in, hashed, [&](qint64 done, qint64 total) {
         if (progress)
@@ -462,13 +584,15 @@ Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QS
     // Should the backup itself then fail, the record no longer matches its file and vouches for
     // nothing; it is removed all the same.
     const QString setName = QFileInfo(source).completeBaseName();
-    if (!compressed || !writeRecord(fbzFile, setName, Clock::now(), hashed.written(), hashed.result())) {
+    if (!compressed || !writeRecord(fbzFile, setName, Clock::now(), hashed.written(), hashed.result(), permissions)) {
+        reason = out.errorText();
         out.cancel();
-        return Outcome::CompressFailed;
+        return failed(Outcome::CompressFailed);
     }
     if (!out.commit()) {
+        reason = out.errorText();
         QFile::remove(recordName(fbzFile));
-        return Outcome::CompressFailed;
+        return failed(Outcome::CompressFailed);
     }
     return Outcome::Done;
 }
@@ -479,12 +603,14 @@ PreparedRestore::~PreparedRestore()
         QFile::remove(m_temp);
 }
 
-Outcome PreparedRestore::prepare(const QString &backupFile, const QString &target, const Progress &progress)
+Outcome PreparedRestore::prepare(const QString &backupFile, const QString &target, const Progress &progress,
+                                 const CheckWait &wait)
 {
     if (!m_temp.isEmpty())
         QFile::remove(m_temp);
     m_temp.clear();
     m_company.clear();
+    m_error.clear();
     m_target = target;
     if (!QFileInfo(backupFile).isFile())
         return Outcome::SourceMissing;
@@ -503,25 +629,36 @@ Outcome PreparedRestore::prepare(const QString &backupFile, const QString &targe
     temp.setAutoRemove(false);
     if (isFbz(backupFile)) {
         // No room for what the backup says it holds: refused before the disk fills up.
-        const qint64 room = QStorageInfo(folder).bytesAvailable();
-        if (room >= 0 && declaredLength(in) > room)
-            return Outcome::InflateFailed;
+        const qint64 declared = declaredLength(in);
+        if (declared > 0 && !roomFor(folder, declared, &m_error))
+            return Outcome::NoRoom;
         const bool inflated = DecompressStream(in, temp, [&](qint64 done, qint64 total) {
             if (progress)
                 progress(Step::Inflating, done, total);
         });
-        if (!inflated)
+        if (!inflated) {
+            // The backup is sound as far as it was read: only the room ran out.
+            if (temp.error() != QFileDevice::NoError && outOfRoom(temp)) {
+                m_error = QStringLiteral("磁盘空间不足，不能解压到：%1").arg(QDir::toNativeSeparators(folder));
+                return Outcome::NoRoom;
+            }
             return Outcome::InflateFailed;
+        }
     } else if (!copyStream(in, temp, Step::Copying, progress)) {
+        if (temp.error() != QFileDevice::NoError && outOfRoom(temp)) {
+            m_error = QStringLiteral("磁盘空间不足，不能复制到：%1").arg(QDir::toNativeSeparators(folder));
+            return Outcome::NoRoom;
+        }
         return Outcome::ReplaceFailed;
     }
     if (!syncToDisk(temp))
         return Outcome::ReplaceFailed;
     temp.close();
-    if (!readCompany(m_temp, &m_company))
-        return Outcome::NotADatabase;
+    const Outcome checked = checkFile(m_temp, wait, progress, &m_company, &m_error);
+    if (checked != Outcome::Done)
+        return checked;
     if (QFileInfo::exists(target))
-        QFile::setPermissions(m_temp, QFileInfo(target).permissions());
+        QFile::setPermissions(m_temp, permissionsOf(target));
     return Outcome::Done;
 }
 
@@ -535,6 +672,18 @@ Outcome PreparedRestore::commit(Tdm &dm, QString *keptDamaged)
     ExclusiveFileLock released(m_target);
     if (QFileInfo::exists(m_target) && !released.isLocked())
         return Outcome::ReplaceFailed;
+    return putInPlace(keptDamaged);
+}
+
+Outcome PreparedRestore::commitBesideOpenFile(QString *keptDamaged)
+{
+    if (m_temp.isEmpty() || !QFileInfo::exists(m_temp))
+        return Outcome::ReplaceFailed;
+    return putInPlace(keptDamaged);
+}
+
+Outcome PreparedRestore::putInPlace(QString *keptDamaged)
+{
     if (keptDamaged && QFileInfo::exists(m_target)) {
         *keptDamaged = keepBeside(m_target);
         if (keptDamaged->isEmpty())

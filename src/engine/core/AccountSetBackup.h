@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/core/AccountSetCheck.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 class Tdm;
@@ -13,20 +16,32 @@ struct Settings;
 // without windows: the shell's commands ask for the names, show the progress and say the outcome.
 namespace AccountSetBackup {
 
-// The long steps, for the progress a window shows.
-enum class Step { Copying, Compressing, Inflating };
+// The long steps, for the progress a window shows. Checking counts the time the engine has been
+// given out of the time it may take.
+enum class Step { Copying, Compressing, Inflating, Checking };
 using Progress = std::function<void(Step step, qint64 done, qint64 total)>;
 
 enum class Outcome {
     Done,
     SourceMissing,  // the file to back up or to restore from does not exist
     TooLarge,       // 2 GiB or more: a ".fbz" length field cannot describe it
-    CopyFailed,     // the copy name exists or cannot be written, or the engine still holds the file
+    CopyExists,     // a file of the copy's name exists already
+    CopyFailed,     // the copy cannot be written, or the engine still holds the file
+    NoRoom,         // the disk has no room for the copy, the backup or what the backup holds
     CompressFailed, // the ".fbz" could not be written
-    InflateFailed,  // a ".fbz" that does not inflate to exactly its length, or no room for it
+    InflateFailed,  // a ".fbz" that does not inflate to exactly its length
     NotADatabase,   // what was restored does not open as a Firebird database
+    Damaged,        // it opens, but the engine fails, ends or does not answer on what it reads
+    Stopped,        // the program is ending
     ReplaceFailed,  // the account set could not be released or replaced
     KeepFailed,     // the file being replaced could not be kept beside it
+};
+
+// How the check of a file in a process of its own (AccountSetCheck) is waited for: the engine's
+// time and what ends the wait early (asked every tenth of a second).
+struct CheckWait {
+    std::chrono::milliseconds limit = AccountSetCheck::kAnswerLimit;
+    std::function<bool()> stopped;
 };
 
 // The message of Outcome::TooLarge.
@@ -39,7 +54,8 @@ QString accountSetFile(const Settings &settings);
 // appPath + "Backup": where the dialogs start, and the exit backup's folder when "AutoDir" is blank.
 QString defaultBackupFolder(const QString &appPath);
 // The folder of the exit backup and of the cloud download: "AutoDir", or the default folder when
-// it is blank (created when missing). Empty when "AutoDir" names no existing folder.
+// it is blank. The default folder is created when missing, also when "AutoDir" names it; empty
+// when "AutoDir" names another folder that does not exist.
 QString exitBackupFolder(const Settings &settings);
 // The menu backup's copy for the name chosen in the save dialog: ".FDB" is appended unless the
 // file name contains ".fdb" in any case; a chosen ".fbz" ending (the dialog may add it) is dropped
@@ -58,10 +74,14 @@ bool isFbz(const QString &path);
 // named by their time alone, so each backup the program writes gets a record beside it,
 // "<backup>.set": the account set it is of, when it was made, and the backup's length and SHA-256,
 // so that a record left beside some other file never vouches for it. The ".fbz" itself is
-// unchanged. A cloud download says its set in its name.
+// unchanged. A name proves nothing (any file can be given a cloud download's name): a backup
+// without a record that fits it is of unknown origin.
 
 // The record of a backup file.
 QString recordName(const QString &backupFile);
+// Writes the record of a backup the program has just received whole (the cloud download): the
+// set it is of and now. False when it could not be written.
+bool writeRecordOf(const QString &backupFile, const QString &setName);
 
 enum class Origin {
     ThisSet,  // known to be of the account set asked about
@@ -98,17 +118,23 @@ void removeLeftoverRestores(const QString &dataFolder);
 // thread, which must then be running its event loop.
 
 // Backs up the account set source: with dm's connection closed and the engine proven to have
-// released the file, copies it to copyName (never over an existing file), reconnects, then
-// compresses the copy into fbzName (an existing file of that name is replaced only by a complete
-// new one), writes its record (the set is the one source is the file of, data/<set>.FDB) and
-// deletes the copy. A file of 2 GiB or more is refused before anything is written.
+// released the file, copies it to copyName (never over an existing file) and checks the copy in a
+// process of its own; a sound copy is compressed into fbzName (an existing file of that name is
+// replaced only by a complete new one) with its record beside it (the set is the one source is the
+// file of, data/<set>.FDB), and dm reconnects. A damaged copy is no backup: dm stays unconnected
+// (reconnecting could end the program) and the outcome is Damaged. The copy is deleted however the
+// backup ends. A file of 2 GiB or more, or one the disk has no room to copy, is refused before
+// anything is written. Whatever is written gets the permissions of source, no wider. *why, when
+// given, says what failed in the system's words.
 Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QString &fbzName,
-               const Progress &progress = {});
+               const Progress &progress = {}, QString *why = nullptr, const CheckWait &wait = {});
 
 // A backup inflated (a ".fbz") or copied (any other file) into a temporary file beside the
-// account set it is to replace, and checked there: it must open as a Firebird database and be an
-// account set. Nothing of the account set changes until commit() puts it in place, so the user
-// can be asked first, having seen what it holds; dropped uncommitted it leaves nothing behind.
+// account set it is to replace, and checked there in a process of its own (AccountSetCheck), as
+// the start-up checks the set: it must open as an account set and read as the program reads it.
+// So a backup whose pages end or hang the engine costs only the helper, never the program.
+// Nothing of the account set changes until commit() puts it in place, so the user can be asked
+// first, having seen what it holds; dropped uncommitted it leaves nothing behind.
 class PreparedRestore {
 public:
     PreparedRestore() = default;
@@ -116,19 +142,30 @@ public:
     PreparedRestore(const PreparedRestore &) = delete;
     PreparedRestore &operator=(const PreparedRestore &) = delete;
 
-    Outcome prepare(const QString &backupFile, const QString &target, const Progress &progress = {});
+    Outcome prepare(const QString &backupFile, const QString &target, const Progress &progress = {},
+                    const CheckWait &wait = {});
     // The company the backup's account set names, once prepared.
     const QString &company() const { return m_company; }
+    // Of a failed prepare: what failed, in the system's words (no room, the engine's error).
+    const QString &errorText() const { return m_error; }
     // With dm's connection closed and the engine proven to have released the target, renames the
     // prepared file over it in one step; dm reconnects. With keptDamaged, the file being replaced
     // is kept first as target.damaged-<time> (a second name of the same file, no copy), or the
     // one kept already of the same file is named again; *keptDamaged then says where.
     Outcome commit(Tdm &dm, QString *keptDamaged = nullptr);
+    // The same while this process's engine still has the damaged target open and cannot be
+    // trusted to let it go (closing may never return): the target is kept under its second name,
+    // which the engine goes on holding, and the prepared file takes the name. The program must
+    // then end without closing its connection and start anew.
+    Outcome commitBesideOpenFile(QString *keptDamaged);
 
 private:
+    Outcome putInPlace(QString *keptDamaged);
+
     QString m_temp;
     QString m_target;
     QString m_company;
+    QString m_error;
 };
 
 // Restores the account set target from backupFile: prepare() then commit(). Any failure leaves

@@ -1,9 +1,14 @@
 #include "engine/core/AccountSetCheck.h"
 
 #include "engine/core/DbConnection.h"
+#include "engine/core/LineCounts.h"
+#include "engine/core/MovementTotalsState.h"
+#include "engine/core/OperatorLogin.h"
 #include "engine/core/SqlStatement.h"
+#include "engine/core/UnitDm.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,15 +17,26 @@
 
 namespace {
 
-// What the data module reads as it opens the set, its settings (Tdm::InitVar). Every account set
-// has them.
-constexpr const char *kTablesReadAtOpen[] = {"ZLCOMPANY", "ZLCKINFO", "ZLEMPLOYEE", "SYSFIELDINFO"};
+// What the program reads of the set before its main window, by the program's own statements (the
+// engine reads what their plans read: indexes, and the system tables that describe them): the data
+// module's settings, the login's operators, its write and the rights (rolled back), and what the
+// movement totals read first. A page that ends or hangs the engine there ends or hangs only the
+// helper.
+void readAsTheProgram(const QSqlDatabase &db)
+{
+    Tdm::readAsInitVar(db);
+    OperatorLogin::rehearseLogin(db);
+    LineCounts(db).made();
+    if (MovementTotalsState::tableExists(db))
+        MovementTotalsState::rebuildRequired(db);
+}
 
 // The helper's lines. It says it has started before it attaches, so that a helper that ends
 // without an outcome after that was ended by the engine, not kept from starting.
 constexpr char kStarted[] = "started";
 constexpr char kOpened[] = "opened";
 constexpr char kFailed[] = "failed";
+constexpr char kCompany[] = "company";
 
 const struct {
     SqlError::Kind kind;
@@ -97,6 +113,28 @@ void AccountSetCheck::stop()
     }
 }
 
+AccountSetCheck::Wait AccountSetCheck::wait(std::chrono::milliseconds limit, const std::function<bool()> &stopped)
+{
+    const QDeadlineTimer deadline(limit);
+    while (m_state == State::Running) {
+        if (stopped && stopped()) {
+            stop();
+            return Wait::Stopped;
+        }
+        if (deadline.hasExpired()) {
+            stop();
+            return Wait::Unanswered;
+        }
+        // Emits finished() here, on this thread, once the helper has ended.
+        if (m_process && !m_process->waitForFinished(100) && m_process->state() == QProcess::NotRunning &&
+            m_state == State::Running) {
+            m_state = State::Unchecked; // it never started
+            emit finished();
+        }
+    }
+    return Wait::Ended;
+}
+
 void AccountSetCheck::helperEnded()
 {
     if (m_state != State::Running)
@@ -113,6 +151,9 @@ void AccountSetCheck::helperEnded()
         crashed();
     } else if (lines.contains(QByteArray(kOpened))) {
         m_state = State::Opened;
+        for (const QByteArray &line : lines)
+            if (line.startsWith(QByteArray(kCompany) + '\t'))
+                m_company = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(sizeof kCompany)));
     } else {
         m_state = State::Unchecked;
         for (const QByteArray &line : lines) {
@@ -136,12 +177,15 @@ int AccountSetCheck::runHelper(const QString &file)
     const QString name = QStringLiteral("check");
     DbParams params;
     params.database = file;
+    params.user = QStringLiteral("SYSDBA");
+    QString company;
     try {
         {
             const QSqlDatabase db = DbConnection::open(name, params);
-            for (const char *table : kTablesReadAtOpen)
-                Sql::fetch(db, QStringLiteral("SELECT * FROM ") + QLatin1String(table));
+            readAsTheProgram(db);
+            company = Sql::scalar(db, QStringLiteral("SELECT FIRST 1 COMPANYNAME FROM ZLCOMPANY")).toString().trimmed();
         }
+        // The engine can hang here too, on what it met while reading.
         DbConnection::close(name);
     } catch (const SqlError &e) {
         DbConnection::close(name);
@@ -151,6 +195,7 @@ int AccountSetCheck::runHelper(const QString &file)
         say(QByteArray(kFailed) + '\t' + kindName(kind) + '\t' + e.message().toUtf8().toPercentEncoding());
         return 0;
     }
+    say(QByteArray(kCompany) + '\t' + company.toUtf8().toPercentEncoding());
     say(kOpened);
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 class QProcess;
@@ -16,13 +18,19 @@ class QProcess;
 // that costs only the helper: it is ended, the file is released with it, and the program, whose
 // engine never read the file, stays responsive and can still put the set's backup in its place.
 //
-// The helper (kHelperName, beside the program) attaches as the data module does, reads every row
-// of the tables the data module reads as it opens the set, detaches and says how it went on its
-// standard output. The check starts at construction; finished() is emitted when it has ended.
+// The helper (kHelperName, beside the program) attaches as the data module does, reads what the
+// program reads of the set before its main window (the settings as the data module opens it, the
+// operators as the login reads them, their rights and the state of the movement totals), detaches
+// and says how it went on its standard output, with the company the set names. A backup is
+// checked the same way before it is offered. The check starts at construction; finished() is
+// emitted when it has ended.
 class AccountSetCheck : public QObject {
     Q_OBJECT
 public:
     static constexpr const char *kHelperName = "velmo-open-check";
+    // How long the engine may take to open a set before it counts as damaged. Ample for a sound
+    // set on a slow disk, which opens in well under a second.
+    static constexpr std::chrono::milliseconds kAnswerLimit{45000};
 
     enum class State {
         Running,
@@ -39,9 +47,18 @@ public:
     State state() const { return m_state; }
     // Of Failed and Crashed.
     const SqlError &failure() const { return *m_failure; }
+    // Of Opened: the company the set names (ZLCOMPANY), trimmed.
+    const QString &company() const { return m_company; }
 
     // Ends the helper (the engine inside it may not answer at all); the state becomes Unchecked.
     void stop();
+
+    // How a wait ended.
+    enum class Wait { Ended, Unanswered, Stopped };
+    // Waits on the calling thread, which needs no event loop, until the check ends, the limit
+    // passes or stopped() says so (asked every tenth of a second); the helper is ended at the
+    // limit or the stop (state Unchecked).
+    Wait wait(std::chrono::milliseconds limit, const std::function<bool()> &stopped = {});
 
     // The helper's work, in the helper: attaches to the file, reads, detaches and writes the outcome
     // on standard output. Returns the helper's exit code.
@@ -56,4 +73,5 @@ private:
     QProcess *m_process = nullptr;
     State m_state = State::Running;
     std::optional<SqlError> m_failure;
+    QString m_company;
 };

@@ -99,13 +99,15 @@ bool LineCounts::exists(const QString &systemTable, const QString &nameColumn, c
                .toInt() > 0;
 }
 
-void LineCounts::ensure()
+bool LineCounts::made()
 {
     // The goods trigger comes last: with it, everything before is made and counted.
-    const auto goodsTriggerMade = [&] {
-        return exists(QStringLiteral("RDB$TRIGGERS"), QStringLiteral("RDB$TRIGGER_NAME"), kGoodsTrigger);
-    };
-    if (goodsTriggerMade())
+    return exists(QStringLiteral("RDB$TRIGGERS"), QStringLiteral("RDB$TRIGGER_NAME"), kGoodsTrigger);
+}
+
+void LineCounts::ensure()
+{
+    if (made())
         return;
     Sql::defineOnce(m_db, {kTable}, [&] {
         return exists(QStringLiteral("RDB$RELATIONS"), QStringLiteral("RDB$RELATION_NAME"),
@@ -128,5 +130,5 @@ void LineCounts::ensure()
                             .arg(Sql::identifier(t)),
                         {t, t});
     });
-    Sql::defineOnce(m_db, {goodsTrigger()}, goodsTriggerMade);
+    Sql::defineOnce(m_db, {goodsTrigger()}, [this] { return made(); });
 }

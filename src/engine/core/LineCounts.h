@@ -33,6 +33,8 @@ public:
     // Makes the table and the triggers in an account set made before them and counts the lines
     // of its documents. Nothing otherwise. Throws SqlError.
     void ensure();
+    // Whether the table and the triggers are made (what ensure() reads first). Throws SqlError.
+    bool made();
 
 private:
     bool exists(const QString &systemTable, const QString &nameColumn, const QString &name);

@@ -6,13 +6,6 @@
 
 namespace {
 
-bool tableExists(const QSqlDatabase &db)
-{
-    return Sql::scalar(db,
-                       QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'MOVEMENT_STATE'"))
-               .toInt() > 0;
-}
-
 // Sets the one row, making it where it is missing.
 void setRow(const QSqlDatabase &db, bool rebuild)
 {
@@ -23,6 +16,13 @@ void setRow(const QSqlDatabase &db, bool rebuild)
 } // namespace
 
 namespace MovementTotalsState {
+
+bool tableExists(const QSqlDatabase &db)
+{
+    return Sql::scalar(db,
+                       QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'MOVEMENT_STATE'"))
+               .toInt() > 0;
+}
 
 void ensureTable(const QSqlDatabase &db)
 {

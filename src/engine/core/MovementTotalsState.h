@@ -15,6 +15,8 @@ namespace MovementTotalsState {
 // Makes the table and its row (requiring a rebuild) in an account set made before them, outside
 // any transaction. Throws SqlError.
 void ensureTable(const QSqlDatabase &db);
+// Whether the account set has the table.
+bool tableExists(const QSqlDatabase &db);
 
 // Requires a rebuild, inside the caller's transaction (it waits for a rebuild under way to end).
 // Nothing in an account set without the table: it rebuilds once the table is made.

@@ -1,14 +1,24 @@
 #include "engine/core/OperatorLogin.h"
 
 #include "engine/core/DbTransaction.h"
+#include "engine/core/OperatorRights.h"
 #include "engine/core/PasswordHash.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
+#include "engine/core/SqlStatement.h"
 #include "engine/core/UnitDm.h"
 
 namespace OperatorLogin {
 
 namespace {
+
+// The login's reads: the operators offered, then the rows of the name chosen.
+const QString kActiveNames = QStringLiteral("SELECT USERNAME FROM ZLUSERINFO WHERE USESTATE = 1");
+const QString kLoginRows = QStringLiteral("SELECT USERCODE, USERPASSWORD FROM ZLUSERINFO "
+                                          "WHERE USERNAME = ? AND USESTATE = 1 ORDER BY USERCODE");
+// Its one write: a plain password replaced by its hash, while it is still the one checked.
+const QString kRehash =
+    QStringLiteral("UPDATE ZLUSERINFO SET USERPASSWORD = ? WHERE USERCODE = ? AND USERPASSWORD = ?");
 
 // The database compares text ignoring trailing blanks; a stored plain value is compared alike.
 QString chopTrailingBlanks(QString text)
@@ -60,7 +70,7 @@ std::optional<HintMatch> findHintMatch(Tdm &dm, const QString &name, const QStri
 
 QStringList activeOperatorNames(Tdm &dm)
 {
-    const DataSet rows = dm.query(QStringLiteral("SELECT USERNAME FROM ZLUSERINFO WHERE USESTATE = 1"));
+    const DataSet rows = dm.query(kActiveNames);
     QStringList names;
     for (int i = 0; i < rows.rowCount(); ++i)
         names << rows.value(i, 0).toString();
@@ -70,9 +80,7 @@ QStringList activeOperatorNames(Tdm &dm)
 std::optional<LoginResult> checkLogin(Tdm &dm, const QString &name, const QString &password)
 {
     const QString plain = password.trimmed();
-    const DataSet rows = dm.query(QStringLiteral("SELECT USERCODE, USERPASSWORD FROM ZLUSERINFO "
-                                                 "WHERE USERNAME = ? AND USESTATE = 1 ORDER BY USERCODE"),
-                                  {name.trimmed()});
+    const DataSet rows = dm.query(kLoginRows, {name.trimmed()});
     for (int i = 0; i < rows.rowCount(); ++i) {
         const QVariant stored = rows.value(i, QStringLiteral("USERPASSWORD"));
         bool rehash = false;
@@ -83,12 +91,28 @@ std::optional<LoginResult> checkLogin(Tdm &dm, const QString &name, const QStrin
         if (rehash) {
             result.passwordHash = PasswordHash::make(plain);
             // Only while the plain value is still the one just checked.
-            dm.exec(QStringLiteral("UPDATE ZLUSERINFO SET USERPASSWORD = ? WHERE USERCODE = ? AND USERPASSWORD = ?"),
-                    {result.passwordHash, code, stored});
+            dm.exec(kRehash, {result.passwordHash, code, stored});
         }
         return result;
     }
     return std::nullopt;
+}
+
+void rehearseLogin(const QSqlDatabase &db)
+{
+    // Rolled back at the end: the engine has done the write (the row's new version, its indexes)
+    // and nothing has changed.
+    DbTransaction transaction(db);
+    const DataSet names = Sql::fetch(db, kActiveNames);
+    for (int i = 0; i < names.rowCount(); ++i) {
+        const DataSet rows = Sql::fetch(db, kLoginRows, {names.value(i, 0).toString().trimmed()});
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QVariant code = rows.value(r, QStringLiteral("USERCODE"));
+            const QVariant stored = rows.value(r, QStringLiteral("USERPASSWORD"));
+            Sql::change(db, kRehash, {stored, code, stored});
+            OperatorRights().load(db, code.toString());
+        }
+    }
 }
 
 QString hintQuestionByName(Tdm &dm, const QString &name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,12 @@ struct LoginResult {
 
 // Checks the name and password of an operator in use; nothing when they do not match.
 std::optional<LoginResult> checkLogin(Tdm &dm, const QString &name, const QString &password);
+
+// Runs the login's statements for every operator (the operators offered, each one's login rows,
+// the write of a rehashed password, the rights) in a transaction that it rolls back, so nothing
+// changes: the check that opens an account set in a process of its own meets what the login will.
+// Throws SqlError.
+void rehearseLogin(const QSqlDatabase &db);
 
 // The stored hint question of the operator with this name, or empty.
 QString hintQuestionByName(Tdm &dm, const QString &name);

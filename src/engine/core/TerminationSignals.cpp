@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,6 +31,18 @@ void TerminationSignals::blockEarly()
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
+void TerminationSignals::endWithin(std::chrono::milliseconds limit)
+{
+    static std::atomic<bool> armed{false};
+    if (armed.exchange(true))
+        return;
+    std::thread([limit] {
+        std::this_thread::sleep_for(limit);
+        std::fflush(nullptr);
+        ::_exit(0);
+    }).detach();
+}
+
 TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
 {
     if (g_exists.exchange(true))
@@ -49,6 +62,8 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
                 return;
             const unsigned char byte = static_cast<unsigned char>(signalNumber);
             [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
+            // Not delivered at all while the GUI's thread waits on the engine.
+            endWithin(kEndingLimit);
         }
     });
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <thread>
 
 class QSocketNotifier;
@@ -15,10 +16,20 @@ class QSocketNotifier;
 // handlers of its own that shut it down and leave the program running on dead connections, and
 // a signal landing on one of its threads would break its waits. blockEarly() must run first in
 // main(), before any other thread exists, so that every thread inherits the block.
+//
+// Once a signal is taken the process ends within kEndingLimit all the same: the embedded engine
+// can wait for good on a damaged file, in a call nothing can cancel, and the normal exit path
+// would wait with it.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:
+    static constexpr std::chrono::seconds kEndingLimit{15};
+
     static void blockEarly();
+    // Ends the process (exit code 0, no destructors run) once limit has passed, should it still
+    // run then. For the program's own end too, which closes the engine's connections. The first
+    // call counts.
+    static void endWithin(std::chrono::milliseconds limit);
 
     // One per process, made after blockEarly() and the application object.
     explicit TerminationSignals(QObject *parent = nullptr);

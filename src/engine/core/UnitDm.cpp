@@ -19,6 +19,12 @@ namespace {
 Tdm *g_dm = nullptr;
 
 const QString kLocalFailure = QStringLiteral("连接到账套文件失败。");
+
+// InitVar's reads.
+const QString kCompanyRows = QStringLiteral("SELECT * FROM ZLCOMPANY");
+const QString kWarehouseNamed = QStringLiteral("SELECT CKNAME FROM ZLCKINFO WHERE CKNAME = ?");
+const QString kHandlerNamed = QStringLiteral("SELECT EMPNAME FROM ZLEMPLOYEE WHERE EMPNAME = ?");
+const QString kFieldCaptions = QStringLiteral("SELECT * FROM SYSFIELDINFO");
 const QString kServerFailure = QStringLiteral("连接到远程服务器失败。");
 
 } // namespace
@@ -67,7 +73,10 @@ bool Tdm::DataModuleCreate()
             try {
                 attach = onBeforeAttach(localFile());
             } catch (const SqlError &e) {
-                throw SqlError(kLocalFailure + e.message(), e.kind());
+                // Met in the check: this process's engine never saw the file.
+                m_damaged = e.kind() == SqlError::Kind::Damaged;
+                tell(kLocalFailure + e.message());
+                return false;
             }
             if (!attach)
                 return false;
@@ -75,6 +84,7 @@ bool Tdm::DataModuleCreate()
         connectByMode();
     } catch (const SqlError &e) {
         m_damaged = e.kind() == SqlError::Kind::Damaged;
+        m_engineMetDamage = m_engineMetDamage || m_damaged;
         tell(e.message());
         if (onConnectFailed && (g.DBType == 929 || g.DBType == 912))
             onConnectFailed(g.DBType);
@@ -88,6 +98,7 @@ bool Tdm::DataModuleCreate()
         const auto *sql = dynamic_cast<const SqlError *>(&e);
         m_damaged = sql && (sql->kind() == SqlError::Kind::Damaged ||
                             SqlError::classifyAtOpen(sql->message()) == SqlError::Kind::Damaged);
+        m_engineMetDamage = m_engineMetDamage || m_damaged;
         tell(errorText(e));
         if (m_damaged)
             return false;
@@ -141,6 +152,12 @@ void Tdm::releaseFile()
         return;
     m_fileHeld = false;
     connectByMode();
+}
+
+void Tdm::leaveFileClosed()
+{
+    m_fileHeld = false;
+    m_connected = false;
 }
 
 void Tdm::connect(const DbParams &params, const QString &failurePrefix)
@@ -228,7 +245,7 @@ void Tdm::InitVar()
 
     step(QStringLiteral("正在载入全局信息..."));
 
-    const DataSet company = query(QStringLiteral("SELECT * FROM ZLCOMPANY"));
+    const DataSet company = query(kCompanyRows);
     if (!company.isEmpty()) {
         auto field = [&](const char *name) { return company.value(0, QLatin1String(name)).toString().trimmed(); };
         g.CompanyName = field("CompanyName");
@@ -243,15 +260,31 @@ void Tdm::InitVar()
     }
 
     // A default warehouse or handler that no longer exists is dropped for this run only.
-    if (query(QStringLiteral("SELECT CKNAME FROM ZLCKINFO WHERE CKNAME = ?"), {g.DefaultCK.trimmed()}).isEmpty())
+    if (query(kWarehouseNamed, {g.DefaultCK.trimmed()}).isEmpty())
         g.DefaultCK.clear();
-    if (query(QStringLiteral("SELECT EMPNAME FROM ZLEMPLOYEE WHERE EMPNAME = ?"), {g.DefaultEmp.trimmed()}).isEmpty())
+    if (query(kHandlerNamed, {g.DefaultEmp.trimmed()}).isEmpty())
         g.DefaultEmp.clear();
 
     step(QStringLiteral("正在载入自定义字段信息..."));
-    fdMemField = query(QStringLiteral("SELECT * FROM SYSFIELDINFO"));
+    fdMemField = query(kFieldCaptions);
 
     DbConnection::close(QLatin1String(kRegistryConnectionName));
+}
+
+void Tdm::readAsInitVar(const QSqlDatabase &db)
+{
+    Sql::fetch(db, kCompanyRows);
+    // Every name, and no name (no default set), so that every page of the index that a default's
+    // look-up may read is read.
+    const auto lookUpEach = [&db](const QString &names, const QString &named) {
+        const DataSet rows = Sql::fetch(db, names);
+        Sql::fetch(db, named, {QStringLiteral("")});
+        for (int i = 0; i < rows.rowCount(); ++i)
+            Sql::fetch(db, named, {rows.value(i, 0).toString().trimmed()});
+    };
+    lookUpEach(QStringLiteral("SELECT CKNAME FROM ZLCKINFO"), kWarehouseNamed);
+    lookUpEach(QStringLiteral("SELECT EMPNAME FROM ZLEMPLOYEE"), kHandlerNamed);
+    Sql::fetch(db, kFieldCaptions);
 }
 
 bool Tdm::isConnected() const

@@ -57,6 +57,12 @@ public:
     // onDamaged when that is set.
     bool DataModuleCreate();
     bool isDamaged() const { return m_damaged; }
+    // This module's own engine met damage in the file: closing the connection may then never
+    // return, so the program ends without closing it. Set by DataModuleCreate when the damage was
+    // met attaching or reading the settings (not by the check before the attach), and by
+    // whoever else meets it on the connection.
+    bool engineMetDamage() const { return m_engineMetDamage; }
+    void setEngineMetDamage() { m_engineMetDamage = true; }
     void DataModuleDestroy();
 
     // (Re)connect in one mode; throw SqlError with the mode's failure text on failure.
@@ -67,6 +73,10 @@ public:
     // Creates "SysSet.ini" when missing and loads the settings, the company data and the
     // field-caption dictionary. Throws on a database or file failure.
     void InitVar();
+    // Runs InitVar's reads, looking up every warehouse and handler by name as it looks up the
+    // default ones, and changes nothing: for the check that opens an account set in a process of
+    // its own. Throws SqlError.
+    static void readAsInitVar(const QSqlDatabase &db);
 
     // The connection, brought online first when it was released for idleness.
     QSqlDatabase database();
@@ -133,6 +143,10 @@ public:
     // Reconnects in the current mode; throws SqlError when that fails (statements then fail as
     // on a connection that is not open).
     void releaseFile();
+    // Ends the hold without reconnecting: the file turned out damaged while it was held, and
+    // attaching to it could end the process. Statements then fail as on a connection that is
+    // not open.
+    void leaveFileClosed();
     bool isFileHeld() const { return m_fileHeld; }
 
     // Idle handling. One tick a second; user input resets the count.
@@ -214,6 +228,7 @@ private:
     bool m_connected = false;
     bool m_fileHeld = false;
     bool m_damaged = false;
+    bool m_engineMetDamage = false;
 };
 
 // The program's one data module, or nullptr before it exists.

@@ -2,10 +2,12 @@
 
 #include "engine/core/AccountSetBackup.h"
 #include "engine/core/Clock.h"
+#include "engine/core/CompanyStore.h"
 #include "engine/core/FbzStream.h"
 #include "engine/core/IniFile.h"
 #include "engine/core/ServerAgentClient.h"
 #include "engine/core/Settings.h"
+#include "engine/core/SqlError.h"
 #include "engine/core/Startup.h"
 #include "engine/core/UnitDm.h"
 #include "engine/core/WholeFileWriter.h"
@@ -57,6 +59,8 @@ QString stepText(Step step)
         return QStringLiteral("正在压缩备份文件，请稍候......");
     case Step::Inflating:
         return QStringLiteral("正在解压备份文件，请稍候......");
+    case Step::Checking:
+        return QStringLiteral("正在检查数据文件，请稍候......");
     }
     return QString();
 }
@@ -70,11 +74,14 @@ struct FileWork {
 
 // Runs file work off the GUI thread under the wait window, its bar following each step, while
 // the program's window takes no input. Any other failure is shown here.
-FileWork offGuiThread(QWidget &window, const std::function<Outcome(const AccountSetBackup::Progress &)> &work)
+// The work is told when the program is ending, so that a check of a file it waits on ends at once.
+FileWork offGuiThread(QWidget &window,
+                      const std::function<Outcome(const AccountSetBackup::Progress &, const WorkStopped &)> &work)
 {
     FileWork result;
-    const WorkOutcome run = RunInBackground(window, [&](const WorkProgress &tell) {
-        result.outcome = work([&tell](Step step, qint64 done, qint64 total) { tell(done, total, stepText(step)); });
+    const WorkOutcome run = RunInBackground(window, [&](const WorkProgress &tell, const WorkStopped &stopped) {
+        result.outcome =
+            work([&tell](Step step, qint64 done, qint64 total) { tell(done, total, stepText(step)); }, stopped);
     });
     result.tell = run.state != WorkOutcome::State::Abandoned && run.state != WorkOutcome::State::Refused;
     if (run.failed() && result.tell)
@@ -123,10 +130,29 @@ private:
     QProgressBar *m_bar;
 };
 
-// What a failed restore says.
-void showRestoreFailure(Outcome outcome)
+// Why a backup cannot be restored, in a few words, for a list of backups.
+QString whyNotRestored(Outcome outcome, const QString &why)
 {
     switch (outcome) {
+    case Outcome::NoRoom:
+        return why;
+    case Outcome::InflateFailed:
+        return QStringLiteral("备份文件不完整或已损坏");
+    case Outcome::NotADatabase:
+        return QStringLiteral("不是账套文件");
+    case Outcome::Damaged:
+        return QStringLiteral("备份中的账套已损坏");
+    default:
+        return QStringLiteral("无法读取或写入文件");
+    }
+}
+
+// What a failed restore says.
+void showRestoreFailure(Outcome outcome, const QString &why = QString())
+{
+    switch (outcome) {
+    case Outcome::Stopped:
+        break;
     case Outcome::SourceMissing:
         ShowError(QStringLiteral("源文件不存在。"), kErrorTitle);
         break;
@@ -134,8 +160,37 @@ void showRestoreFailure(Outcome outcome)
     case Outcome::NotADatabase:
         ShowError(kRestoreFailed, kErrorTitle);
         break;
+    case Outcome::Damaged:
+        ShowError(QStringLiteral("恢复失败：这个备份中的账套已损坏。\n\n") + why, kErrorTitle);
+        break;
+    case Outcome::NoRoom:
+        ShowError(QStringLiteral("恢复失败：") + why, kErrorTitle);
+        break;
     default:
         ShowError(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"), kErrorTitle);
+        break;
+    }
+}
+
+// What a failed backup says, apart from the command's own words for its usual refusals.
+void showBackupFailure(Outcome outcome, const QString &why)
+{
+    switch (outcome) {
+    case Outcome::Stopped:
+        break;
+    case Outcome::SourceMissing:
+        ShowError(kSourceMissing, kErrorTitle);
+        break;
+    case Outcome::TooLarge:
+        ShowError(AccountSetBackup::tooLargeText(), kErrorTitle);
+        break;
+    case Outcome::Damaged:
+        ShowError(QStringLiteral("数据备份失败：账套文件已损坏，没有备份。请重新启动本软件，从以前的备份恢复。\n\n") +
+                      why,
+                  kErrorTitle);
+        break;
+    default:
+        ShowError(why.isEmpty() ? kBackupFailed : QStringLiteral("数据备份失败：") + why, kErrorTitle);
         break;
     }
 }
@@ -196,26 +251,23 @@ void BackupCommands::menuBackup()
         return;
     const QString copyName = AccountSetBackup::menuCopyName(chosen);
     const QString fbzName = AccountSetBackup::fbzName(copyName);
-    const FileWork work = offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &progress) {
-        return AccountSetBackup::backup(*module, source, copyName, fbzName, progress);
-    });
+    QString why;
+    const FileWork work =
+        offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &progress, const WorkStopped &stopped) {
+            return AccountSetBackup::backup(*module, source, copyName, fbzName, progress, &why,
+                                            AccountSetBackup::CheckWait{AccountSetCheck::kAnswerLimit, stopped});
+        });
     if (!work.outcome || !work.tell)
         return;
     switch (*work.outcome) {
     case Outcome::Done:
         ShowInfo(QStringLiteral("已成功备份当前账套。"), kInfoTitle);
         break;
-    case Outcome::SourceMissing:
-        ShowError(kSourceMissing, kErrorTitle);
-        break;
-    case Outcome::TooLarge:
-        ShowError(AccountSetBackup::tooLargeText(), kErrorTitle);
-        break;
-    case Outcome::CopyFailed:
+    case Outcome::CopyExists:
         ShowError(QStringLiteral("数据备份失败，可能指定目录下已存在相同文件名的数据文件。"), kErrorTitle);
         break;
     default:
-        ShowError(kBackupFailed, kErrorTitle);
+        showBackupFailure(*work.outcome, why);
         break;
     }
 }
@@ -243,19 +295,28 @@ void BackupCommands::menuRestore()
         return;
     }
     const QString target = AccountSetBackup::accountSetFile(g);
+    // The company the set names now, for the question when the backup names another.
+    QString currentCompany;
+    try {
+        currentCompany = CompanyStore(*module).load().info.name;
+    } catch (const SqlError &) {
+        // Unread: any company in the backup is asked about.
+    }
     AccountSetBackup::PreparedRestore prepared;
     AccountSetBackup::BackupFile backup;
-    const FileWork work = offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &progress) {
-        backup = AccountSetBackup::identify(chosen, g.sDBName, true);
-        // Another set's data never replaces this one's.
-        if (backup.origin == AccountSetBackup::Origin::OtherSet)
-            return Outcome::Done;
-        return prepared.prepare(chosen, target, progress);
-    });
+    const FileWork work =
+        offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &progress, const WorkStopped &stopped) {
+            backup = AccountSetBackup::identify(chosen, g.sDBName, true);
+            // Another set's data never replaces this one's.
+            if (backup.origin == AccountSetBackup::Origin::OtherSet)
+                return Outcome::Done;
+            return prepared.prepare(chosen, target, progress,
+                                    AccountSetBackup::CheckWait{AccountSetCheck::kAnswerLimit, stopped});
+        });
     if (!work.outcome || !work.tell)
         return;
     if (*work.outcome != Outcome::Done) {
-        showRestoreFailure(*work.outcome);
+        showRestoreFailure(*work.outcome, prepared.errorText());
         return;
     }
     if (backup.origin == AccountSetBackup::Origin::OtherSet) {
@@ -263,10 +324,17 @@ void BackupCommands::menuRestore()
                   kErrorTitle);
         return;
     }
-    // Of unknown origin: the user decides, having seen what it holds.
+    // Of unknown origin, or holding another company than this set: the user decides, having seen
+    // what it holds.
     if (backup.origin == AccountSetBackup::Origin::Unknown &&
         !ShowQuestion(QStringLiteral("不能确认这个文件是当前账套“%1”的备份。确实要用它替换当前账套吗？\n\n%2")
                           .arg(g.sDBName, describe(backup, prepared.company())),
+                      kQuestionTitle))
+        return;
+    if (backup.origin == AccountSetBackup::Origin::ThisSet && prepared.company() != currentCompany &&
+        !ShowQuestion(QStringLiteral("这个备份中的公司与当前账套的公司“%1”不同。确实要用它替换当前账套吗？\n\n%2")
+                          .arg(currentCompany.isEmpty() ? QStringLiteral("（未填写）") : currentCompany,
+                               describe(backup, prepared.company())),
                       kQuestionTitle))
         return;
     const Outcome outcome = prepared.commit(*module);
@@ -282,36 +350,47 @@ void BackupCommands::menuRestore()
         showRestoreFailure(outcome);
 }
 
-bool BackupCommands::restoreDamaged()
+QString BackupCommands::restoreDamaged(const DamagedSet &set)
 {
     const Settings &g = globals();
     Tdm *module = dm();
     if (g.DBType != 326 || !module)
-        return false;
+        return QString();
     const QString target = AccountSetBackup::accountSetFile(g);
     const QString where = QStringLiteral("\n\n损坏的账套文件仍在：%1").arg(QDir::toNativeSeparators(target));
     const QList<AccountSetBackup::BackupFile> backups = AccountSetBackup::backupsOf(g.sAppPath, g.sDBName);
     if (backups.isEmpty()) {
         ShowError(QStringLiteral("账套文件已损坏，无法打开，也没有找到它的备份。") + where, kErrorTitle);
-        return false;
+        return QString();
     }
     // Newest first; one that cannot be restored gives way to the next older one.
     QStringList unusable;
+    bool noRoom = false;
     for (const AccountSetBackup::BackupFile &listed : backups) {
+        if (set.restoredBefore.contains(listed.path)) {
+            unusable << QStringLiteral("%1：恢复后仍无法打开").arg(QDir::toNativeSeparators(listed.path));
+            continue;
+        }
         AccountSetBackup::PreparedRestore prepared;
         AccountSetBackup::BackupFile backup = listed;
-        const FileWork work = offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &progress) {
-            // The record is checked against the whole file before it is believed.
-            if (backup.origin == AccountSetBackup::Origin::ThisSet)
-                backup = AccountSetBackup::identify(backup.path, g.sDBName, true);
-            if (backup.origin == AccountSetBackup::Origin::OtherSet)
-                return Outcome::NotADatabase;
-            return prepared.prepare(backup.path, target, progress);
-        });
+        const FileWork work = offGuiThread(
+            *m_parent->window(), [&](const AccountSetBackup::Progress &progress, const WorkStopped &stopped) {
+                // The record is checked against the whole file before it is believed.
+                if (backup.origin == AccountSetBackup::Origin::ThisSet)
+                    backup = AccountSetBackup::identify(backup.path, g.sDBName, true);
+                if (backup.origin == AccountSetBackup::Origin::OtherSet)
+                    return Outcome::Stopped; // never this set's: passed over without a word
+                return prepared.prepare(backup.path, target, progress,
+                                        AccountSetBackup::CheckWait{set.checkLimit, stopped});
+            });
         if (!work.outcome || !work.tell)
-            return false;
+            return QString();
+        if (*work.outcome == Outcome::Stopped)
+            continue;
         if (*work.outcome != Outcome::Done) {
-            unusable << QDir::toNativeSeparators(backup.path);
+            noRoom = noRoom || *work.outcome == Outcome::NoRoom;
+            unusable << QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(backup.path),
+                                                     whyNotRestored(*work.outcome, prepared.errorText()));
             continue;
         }
         QString question = backup.origin == AccountSetBackup::Origin::ThisSet
@@ -323,29 +402,53 @@ bool BackupCommands::restoreDamaged()
         if (!unusable.isEmpty())
             question += QStringLiteral("\n\n以下较新的备份无法恢复：\n") + unusable.join(QLatin1Char('\n'));
         if (!ShowQuestion(question, kQuestionTitle))
-            return false;
+            return QString();
+        // The file first found damaged is kept; a backup restored over it since is a copy of a
+        // backup that is still there.
         QString kept;
-        const FileWork put = offGuiThread(
-            *m_parent->window(), [&](const AccountSetBackup::Progress &) { return prepared.commit(*module, &kept); });
-        if (!put.outcome || !put.tell)
-            return false;
-        if (*put.outcome == Outcome::KeepFailed) {
+        QString *keep = set.restoredBefore.isEmpty() ? &kept : nullptr;
+        Outcome outcome = Outcome::Done;
+        if (set.engineMetDamage) {
+            outcome = prepared.commitBesideOpenFile(keep);
+        } else {
+            const FileWork put =
+                offGuiThread(*m_parent->window(), [&](const AccountSetBackup::Progress &, const WorkStopped &) {
+                    return prepared.commit(*module, keep);
+                });
+            if (!put.outcome || !put.tell)
+                return QString();
+            outcome = *put.outcome;
+        }
+        if (outcome == Outcome::KeepFailed) {
             ShowError(QStringLiteral("无法保留损坏的账套文件，没有恢复。") + where, kErrorTitle);
-            return false;
+            return QString();
         }
-        if (*put.outcome != Outcome::Done) {
-            showRestoreFailure(*put.outcome);
-            return false;
+        if (outcome != Outcome::Done) {
+            showRestoreFailure(outcome);
+            return QString();
         }
-        module->WriteLog(QStringLiteral("执行账套恢复操作"));
-        ShowInfo(QStringLiteral("数据恢复成功。损坏的账套文件保留为：%1").arg(QDir::toNativeSeparators(kept)),
-                 kInfoTitle);
-        return true;
+        // Logged in the restored set once the program is connected to it.
+        if (!set.engineMetDamage)
+            module->WriteLog(QStringLiteral("执行账套恢复操作"));
+        QString told = QStringLiteral("数据恢复成功。");
+        if (!kept.isEmpty())
+            told += QStringLiteral("损坏的账套文件保留为：%1").arg(QDir::toNativeSeparators(kept));
+        if (set.engineMetDamage)
+            told += QStringLiteral("\n\n本软件将重新启动。");
+        ShowInfo(told, kInfoTitle);
+        return backup.path;
     }
-    ShowError(QStringLiteral("账套文件已损坏，无法打开，它的备份也都无法恢复：\n") + unusable.join(QLatin1Char('\n')) +
-                  where,
+    if (unusable.isEmpty()) {
+        ShowError(QStringLiteral("账套文件已损坏，无法打开，也没有找到它的备份。") + where, kErrorTitle);
+        return QString();
+    }
+    // A sound backup that only wants room must not read as a bad one: the user could delete it.
+    ShowError((noRoom ? QStringLiteral("账套文件已损坏，无法打开。磁盘空间不足，不能恢复它的备份，"
+                                       "请腾出磁盘空间后再启动本软件：\n")
+                      : QStringLiteral("账套文件已损坏，无法打开，它的备份也都无法恢复：\n")) +
+                  unusable.join(QLatin1Char('\n')) + where,
               kErrorTitle);
-    return false;
+    return QString();
 }
 
 void BackupCommands::exitBackup(QLabel *label, QProgressBar *bar)
@@ -405,22 +508,23 @@ void BackupCommands::localExitBackup(QLabel *label, QProgressBar *bar)
     const QString copyName = AccountSetBackup::exitCopyName(folder, Clock::now());
     const QString fbzName = AccountSetBackup::fbzName(copyName);
     DialogProgress shown(label, bar);
-    const Outcome outcome =
-        AccountSetBackup::backup(*module, AccountSetBackup::accountSetFile(g), copyName, fbzName,
-                                 [&shown](Step, qint64 done, qint64 total) { shown.set(done, total); });
+    QString why;
+    const Outcome outcome = AccountSetBackup::backup(
+        *module, AccountSetBackup::accountSetFile(g), copyName, fbzName,
+        [&shown](Step, qint64 done, qint64 total) { shown.set(done, total); }, &why);
     switch (outcome) {
     case Outcome::Done:
         ShowInfo(QStringLiteral("数据已成功备份至：") + fbzName, kInfoTitle);
         break;
-    case Outcome::TooLarge:
-        ShowError(AccountSetBackup::tooLargeText(), kErrorTitle);
-        break;
     case Outcome::SourceMissing:
+    case Outcome::CopyExists:
     case Outcome::CopyFailed:
-        ShowWarning(QStringLiteral("本次备份不成功，请在系统管理页面手工备份数据。"), kWarningTitle);
+        ShowWarning(QStringLiteral("本次备份不成功，请在系统管理页面手工备份数据。") +
+                        (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why),
+                    kWarningTitle);
         break;
     default:
-        ShowError(kBackupFailed, kErrorTitle);
+        showBackupFailure(outcome, why);
         break;
     }
 }
@@ -454,13 +558,19 @@ void BackupCommands::cloudDownload(QLabel *label, QProgressBar *bar)
         // The stream is kept as received: it is already a ".fbz", which restore inflates. A
         // failed download leaves no file behind.
         WholeFileWriter file(fileName);
-        if (!file.open())
+        // The whole set, operators' password hashes among it: for this user's eyes only.
+        if (!file.open() || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             throw ServerAgentError(QStringLiteral("不能创建文件：") + fileName);
         ServerAgentClient client(key.address, m_endpoints.agentPort, m_endpoints.agentTimeouts);
         client.downloadBackup(g.sDBName, file.device(),
                               [&shown](qint64 received, qint64 total) { shown.set(received, total); });
         if (!file.commit())
             throw ServerAgentError(QStringLiteral("不能保存文件：") + fileName);
+        // Its name says whose it is, but a name proves nothing: the record does.
+        if (!AccountSetBackup::writeRecordOf(fileName, g.sDBName)) {
+            QFile::remove(fileName);
+            throw ServerAgentError(QStringLiteral("不能保存文件：") + AccountSetBackup::recordName(fileName));
+        }
     } catch (const ServerAgentError &e) {
         error = e.message();
     }

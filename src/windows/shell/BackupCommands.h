@@ -1,6 +1,11 @@
 #pragma once
 
+#include "engine/core/AccountSetCheck.h"
 #include "engine/core/AccountSetRegistry.h"
+
+#include <QStringList>
+
+#include <chrono>
 
 class QLabel;
 class QProgressBar;
@@ -21,10 +26,23 @@ public:
     void menuRestore();
     // "备份退出", by mode. label and bar are the exit dialog's, shown while the work runs.
     void exitBackup(QLabel *label, QProgressBar *bar);
-    // At start-up, when the local account set turned out damaged: offers its newest backup and
-    // restores it as the menu's restore does. True when the backup is in place (the data module
-    // then reconnects to it).
-    bool restoreDamaged();
+    // At start-up, when the local account set turned out damaged.
+    struct DamagedSet {
+        // How long the engine may take on each backup checked.
+        std::chrono::milliseconds checkLimit = AccountSetCheck::kAnswerLimit;
+        // The program's own engine met the damage and may never let the file go: the backup is
+        // put in place beside the file it holds (PreparedRestore::commitBesideOpenFile), and the
+        // program must start anew.
+        bool engineMetDamage = false;
+        // Backups put in place earlier in this start that turned out damaged as well: listed as
+        // failed, never offered again; the file they replaced is not kept once more.
+        QStringList restoredBefore;
+    };
+    // Offers the set's newest backup that checks sound (each checked in a process of its own, as
+    // the set is) and restores it as the menu's restore does. Returns the backup put in place,
+    // empty when none was (the data module then reconnects to it, unless the engine met the
+    // damage).
+    QString restoreDamaged(const DamagedSet &set);
 
 private:
     void serverBackup();

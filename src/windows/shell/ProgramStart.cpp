@@ -34,6 +34,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <cstdio>
+#include <optional>
+
+#include <unistd.h>
+
 namespace {
 
 const QString kInfoTitle = QStringLiteral("友情提示");
@@ -136,24 +141,33 @@ void ensureMovementTotals(QWidget &window)
         ShowError(totals.failure, kErrorTitle);
 }
 
-bool openAccountSet(Tdm &dataModule, const std::function<bool()> &ended, std::chrono::milliseconds openingLimit)
+Opening openAccountSet(Tdm &dataModule, const std::function<bool()> &ended, std::chrono::milliseconds openingLimit)
 {
     // A damaged local account set is not shown as the engine's error: the offer of its backup says
     // it. A server's is shown as it stands; its backups are the server's.
     const bool local = globals().DBType == 326;
-    bool offered = false;
-    // True when the damaged file was replaced by its backup and the steps may run again.
-    const auto restored = [&] {
+    BackupCommands::DamagedSet damaged;
+    damaged.checkLimit = openingLimit;
+    // The backup put in place last, should the set turn out damaged again.
+    QString restoredLast;
+    // What the start-up does once the set turned out damaged: the restore of a backup, after
+    // which the steps run again, or its end.
+    const auto afterDamage = [&](bool engineMetDamage) -> std::optional<Opening> {
+        if (engineMetDamage)
+            dataModule.setEngineMetDamage();
+        const Opening end = dataModule.engineMetDamage() ? Opening::EndedOnDamage : Opening::Ended;
         if (!local || ended())
-            return false;
-        if (offered) {
-            // The backup is damaged too: asked once is enough.
-            ShowError(QStringLiteral("账套文件已损坏，无法打开。"), kErrorTitle);
-            return false;
-        }
-        offered = true;
+            return end;
+        if (!restoredLast.isEmpty())
+            damaged.restoredBefore << restoredLast;
+        damaged.engineMetDamage = dataModule.engineMetDamage();
         QWidget noWindowYet;
-        return BackupCommands(&noWindowYet).restoreDamaged();
+        restoredLast = BackupCommands(&noWindowYet).restoreDamaged(damaged);
+        if (restoredLast.isEmpty())
+            return end;
+        if (damaged.engineMetDamage)
+            return Opening::Restart;
+        return std::nullopt;
     };
     if (local) {
         dataModule.onDamaged = [](const QString &) {};
@@ -168,31 +182,47 @@ bool openAccountSet(Tdm &dataModule, const std::function<bool()> &ended, std::ch
     } unhook{dataModule};
     for (;;) {
         if (!dataModule.DataModuleCreate()) {
-            if (dataModule.isDamaged() && restored())
-                continue;
-            return false;
+            if (!dataModule.isDamaged())
+                return Opening::Ended;
+            if (const std::optional<Opening> end = afterDamage(false))
+                return *end;
+            continue;
         }
         if (ended())
-            return false;
+            return Opening::Ended;
         TfrmLogin login;
         if (local)
             login.leaveOnDamage();
         ModalSeam::exec(login);
-        if (login.damaged() && restored())
+        if (login.damaged()) {
+            if (const std::optional<Opening> end = afterDamage(true))
+                return *end;
             continue;
+        }
         if (!login.CanLogin() || ended())
-            return false;
+            return Opening::Ended;
         QWidget noWindowYet;
         const WorkOutcome totals = computeMovementTotals(noWindowYet);
         if (local && totals.damaged) {
-            if (restored())
-                continue;
-            return false;
+            if (const std::optional<Opening> end = afterDamage(true))
+                return *end;
+            continue;
         }
         if (totals.failed())
             ShowError(totals.failure, kErrorTitle);
-        return !ended();
+        return ended() ? Opening::Ended : Opening::Opened;
     }
+}
+
+void endWithoutClosing(SingleInstanceGuard *guard, bool restart)
+{
+    if (restart) {
+        if (guard)
+            guard->release();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    }
+    std::fflush(nullptr);
+    ::_exit(0);
 }
 
 // A step that ends the program returns from here, so the later steps never run.
@@ -248,8 +278,17 @@ int run(QApplication &app)
         }
     };
     dataModule.onLoadStep = WaitWindowSteps();
-    if (!openAccountSet(dataModule, [&termination] { return termination.received(); }))
+    switch (openAccountSet(dataModule, [&termination] { return termination.received(); })) {
+    case Opening::Opened:
+        break;
+    case Opening::Ended:
+        TerminationSignals::endWithin(TerminationSignals::kEndingLimit);
         return 0;
+    case Opening::EndedOnDamage:
+        endWithoutClosing(&guard, false);
+    case Opening::Restart:
+        endWithoutClosing(&guard, true);
+    }
 
     registerShellWindows();
     int result = 0;
@@ -266,6 +305,9 @@ int run(QApplication &app)
             result = app.exec();
         restart = mainWindow.restartRequested();
     }
+    // Closing the connection waits on the engine, which a file damaged during the session can
+    // keep busy for good.
+    TerminationSignals::endWithin(TerminationSignals::kEndingLimit);
     dataModule.DataModuleDestroy();
     if (restart) {
         // The new instance must not meet this one's guard.

@@ -100,7 +100,8 @@ private:
     bool m_posted = false;
 };
 
-WorkOutcome run(QWidget &window, const std::function<void(const WorkProgress &)> &work, const QString &waitText)
+WorkOutcome run(QWidget &window, const std::function<void(const WorkProgress &, const WorkStopped &)> &work,
+                const QString &waitText)
 {
     if (busyWindows().contains(&window))
         return WorkOutcome{WorkOutcome::State::Refused, QString()};
@@ -116,6 +117,8 @@ WorkOutcome run(QWidget &window, const std::function<void(const WorkProgress &)>
     QString failure;
     bool damaged = false;
     std::atomic<bool> workEnded{false};
+    std::atomic<bool> stopRequested{false};
+    const WorkStopped stopped = [&stopRequested] { return stopRequested.load(); };
     auto wait = std::make_unique<TfrmProcess>();
     ProgressRelay relay(*wait);
     const WorkProgress progress = [&relay](qint64 done, qint64 total, const QString &text) {
@@ -123,7 +126,7 @@ WorkOutcome run(QWidget &window, const std::function<void(const WorkProgress &)>
     };
     std::unique_ptr<QThread> thread(QThread::create([&] {
         try {
-            work(progress);
+            work(progress, stopped);
         } catch (const SqlError &e) {
             failed = true;
             failure = e.message();
@@ -149,6 +152,7 @@ WorkOutcome run(QWidget &window, const std::function<void(const WorkProgress &)>
         // The program's event loop ending ends this one too, perhaps before the work: wait for
         // it, still running what it asks of this thread (the data module's connection is here).
         loopEnded = !workEnded;
+        stopRequested = loopEnded;
         while (!thread->wait(QDeadlineTimer(50)))
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         wait->EndWait();
@@ -180,10 +184,10 @@ WorkOutcome run(QWidget &window, const std::function<void(const WorkProgress &)>
 WorkOutcome RunInBackground(QWidget &window, const std::function<void()> &work, const QString &waitText)
 {
     return run(
-        window, [&](const WorkProgress &) { work(); }, waitText);
+        window, [&](const WorkProgress &, const WorkStopped &) { work(); }, waitText);
 }
 
-WorkOutcome RunInBackground(QWidget &window, const std::function<void(const WorkProgress &)> &work,
+WorkOutcome RunInBackground(QWidget &window, const std::function<void(const WorkProgress &, const WorkStopped &)> &work,
                             const QString &waitText)
 {
     return run(window, work, waitText);
@@ -205,7 +209,7 @@ WorkOutcome RunInBackground(QWidget &window, const std::function<void(Tdm &)> &w
     QList<Tdm::Announcement> announced;
     const WorkOutcome outcome = run(
         window,
-        [&](const WorkProgress &) {
+        [&](const WorkProgress &, const WorkStopped &) {
             const std::unique_ptr<Tdm> own = Tdm::openWorker(setup);
             try {
                 work(*own);

@@ -46,8 +46,11 @@ WorkOutcome RunInBackground(QWidget &window, const std::function<void()> &work, 
 // Tells the wait window how far the work is (a bar below the text, replaced by text unless it is
 // blank); called on the work's thread, shown on the GUI thread.
 using WorkProgress = std::function<void(qint64 done, qint64 total, const QString &text)>;
-// The same for work that tells its progress.
-WorkOutcome RunInBackground(QWidget &window, const std::function<void(const WorkProgress &)> &work,
+// Whether the work is for nobody any more (the program's event loop ended: a termination signal),
+// so that work that waits on something it can end (a helper process) ends early.
+using WorkStopped = std::function<bool()>;
+// The same for work that tells its progress and can stop early.
+WorkOutcome RunInBackground(QWidget &window, const std::function<void(const WorkProgress &, const WorkStopped &)> &work,
                             const QString &waitText = QString());
 
 // The window runs work started by RunInBackground.

@@ -222,11 +222,12 @@ TEST(BackupNames, TheBackupsOfAnAccountSetAreItsOwnNewestFirstThenThoseOfUnknown
          {{"Backup/a.fbz", 1, "Test", 2}, {"Backup/b.fbz", 5, "Other", 2}},
          {"Backup/b.fbz", "Backup/a.fbz"}},
         {"a plain copy may be one cut short", {{"Backup/a.fbz", 1, ""}, {"Backup/b.FDB", 2, ""}}, {"Backup/a.fbz"}},
-        {"cloud downloads say their set in their name",
+        {"a name proves nothing: another set's download renamed as this set's is of unknown origin",
          {{"Backup/a.fbz", 1, "Test"},
-          {"Backup/DBK_Other_Dbak20240305070500.fbz", 5, ""},
-          {"Backup/DBK_Test_Dbak20240305070400.fbz", 4, ""}},
-         {"Backup/DBK_Test_Dbak20240305070400.fbz", "Backup/a.fbz"}},
+          {"Backup/DBK_Test_Dbak20240305070500.fbz", 5, "Other"},
+          {"Backup/DBK_Test_Dbak20240305070300.fbz", 3, ""},
+          {"Backup/DBK_Other_Dbak20240305070400.fbz", 4, "Test"}},
+         {"Backup/DBK_Other_Dbak20240305070400.fbz", "Backup/a.fbz", "Backup/DBK_Test_Dbak20240305070300.fbz"}},
         {"the exit folder",
          {{"Backup/a.fbz", 1, "Test"}, {"exits/2024-03-05 07_03_00.fbz", 3, "Test"}},
          {"exits/2024-03-05 07_03_00.fbz", "Backup/a.fbz"}},
@@ -322,6 +323,16 @@ TEST(BackupNames, TheExitFolderIsAutoDirOrTheProgramsBackupFolder)
     QTemporaryDir dir;
     Settings s;
     s.sAppPath = dir.path() + QLatin1Char('/');
+    // As a new program folder's settings name it: the program's own folder, made when first needed.
+    {
+        IniFile ini(SettingsFile::path(s.sAppPath));
+        SettingsFile::writeDefaults(ini, s.sAppPath);
+        SettingsFile::read(ini, s.sAppPath, s);
+    }
+    ASSERT_FALSE(s.AutoDir.trimmed().isEmpty());
+    EXPECT_EQ(AccountSetBackup::exitBackupFolder(s), s.AutoDir);
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Backup"))).isDir());
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("Backup"))).removeRecursively());
     s.AutoDir = QStringLiteral("  ");
     EXPECT_EQ(AccountSetBackup::exitBackupFolder(s), dir.filePath(QStringLiteral("Backup")));
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Backup"))).isDir()); // created when missing
@@ -392,7 +403,7 @@ TEST_F(AccountSetBackupTest, ARestoredBackupHoldsTheBackedUpRows)
                                                steps << step;
                                        }),
               Outcome::Done);
-    EXPECT_EQ(steps, (QList<Step>{Step::Copying, Step::Compressing}));
+    EXPECT_EQ(steps, (QList<Step>{Step::Copying, Step::Checking, Step::Compressing}));
     // The copy is gone; the record says whose the backup is.
     EXPECT_EQ(QDir(backupDir).entryList(QDir::Files),
               (QStringList{QStringLiteral("month1.fbz"), QStringLiteral("month1.fbz.set")}));
@@ -517,8 +528,9 @@ TEST_F(AccountSetBackupTest, ABadBackupLeavesTheAccountSetAsItWas)
         {"negative.fbz", withLength(good, -1), Outcome::InflateFailed},
         {"longer.fbz", withLength(good, length + 1), Outcome::InflateFailed},
         {"shorter.fbz", withLength(good, length - 1), Outcome::InflateFailed},
-        {"text.fbz", notADatabase, Outcome::NotADatabase},
-        {"text.FDB", QByteArray(70000, 'x'), Outcome::NotADatabase},
+        // The check in a process of its own finds no database there: damage, as for the set.
+        {"text.fbz", notADatabase, Outcome::Damaged},
+        {"text.FDB", QByteArray(70000, 'x'), Outcome::Damaged},
     };
     for (const auto &c : cases) {
         const QString file = path(QString::fromLatin1(c.name));
@@ -585,7 +597,7 @@ TEST_F(AccountSetBackupTest, AnExistingCopyNameStopsTheBackupAndIsLeftAlone)
 {
     const QString copy = path(QStringLiteral("month1.FDB"));
     write(copy, "someone else's file");
-    EXPECT_EQ(AccountSetBackup::backup(dm(), dbFile(), copy, AccountSetBackup::fbzName(copy)), Outcome::CopyFailed);
+    EXPECT_EQ(AccountSetBackup::backup(dm(), dbFile(), copy, AccountSetBackup::fbzName(copy)), Outcome::CopyExists);
     EXPECT_EQ(read(copy), QByteArray("someone else's file"));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("month1.fbz"))));
     EXPECT_TRUE(dm().isConnected());

@@ -9,6 +9,7 @@
 #include "support/DamagedAccountSet.h"
 #include "support/DmTest.h"
 #include "support/FakeServerAgent.h"
+#include "support/LimitedWrites.h"
 #include "support/ScriptedResponder.h"
 #include "windows/shell/ProgramStart.h"
 #include "windows/shell/UnitMain.h"
@@ -33,9 +34,17 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The permission bits of a file.
+int modeOf(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+}
 
 const QDateTime kNow(QDate(2024, 3, 5), QTime(7, 8, 9));
 
@@ -87,6 +96,11 @@ protected:
         ASSERT_EQ(AccountSetBackup::backup(dm(), source.isEmpty() ? dbFile() : source,
                                            fbz.left(fbz.size() - 4) + QStringLiteral(".FDB"), fbz),
                   AccountSetBackup::Outcome::Done);
+    }
+    static void backUpAsIs(const QString &file, const QString &fbz)
+    {
+        QString error;
+        ASSERT_TRUE(::backUpAsIs(file, fbz, QStringLiteral("Test"), &error)) << error.toStdString();
     }
     // A copy of the set's file as it stands, made while the engine has let it go.
     void copySet(const QString &copy)
@@ -234,6 +248,20 @@ TEST_F(BackupCommandsTest, TheMenuRestoresNoOtherSetsBackupAndOneOfUnknownOrigin
     EXPECT_TRUE(QDir(folder() + QStringLiteral("/data"))
                     .entryList({QStringLiteral(".restore-*")}, QDir::Files | QDir::Hidden)
                     .isEmpty());
+
+    // The set's own backup, but the company is no longer the one it holds: asked all the same.
+    setCompany(QStringLiteral("乙公司"));
+    {
+        ScriptedResponder responder;
+        responder.answerBy(chooseFile(own)).answerNo();
+        trigger("mmRest");
+        ASSERT_EQ(responder.shown().size(), 2u);
+        EXPECT_EQ(responder.shown()[1].text,
+                  QStringLiteral("这个备份中的公司与当前账套的公司“乙公司”不同。确实要用它替换当前账套吗？\n\n"
+                                 "账套：Test\n公司：甲公司\n备份时间：2024-03-05 07:08:09\n文件：%1")
+                      .arg(QDir::toNativeSeparators(own)));
+    }
+    EXPECT_EQ(company(), QStringLiteral("乙公司"));
 }
 
 TEST_F(BackupCommandsTest, MenuBackupRefusals)
@@ -319,11 +347,10 @@ struct Relations {
     int totals = 0;    // read first by the movement totals, after the login
 };
 
-// One form of damage of a local account set, and the moment the start-up meets it.
+// One form of damage of a local account set.
 struct Damage {
     const char *name;
     std::function<bool(const QString &file, const Relations &relations, QString *error)> apply;
-    bool loginFirst = false; // the login window comes before the damage is met
 };
 
 void PrintTo(const Damage &d, std::ostream *os)
@@ -353,7 +380,7 @@ protected:
         return Relations{id("ZLCOMPANY"), id("ZLUSERINFO"), id("MOVEMENT_STATE")};
     }
     // The start-up's steps up to the main window, on a data module made as the program makes it.
-    bool startUp()
+    ProgramStart::Opening startUp()
     {
         createModuleOnly();
         return ProgramStart::openAccountSet(dm(), [] { return false; });
@@ -362,32 +389,27 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(
     Damages, DamagedAtStartUp,
-    ::testing::Values(Damage{"ARecordReadFirst",
-                             [](const QString &file, const Relations &r, QString *error) {
-                                 return damageFirstRecord(file, r.company, error);
-                             }},
-                      Damage{"APointerPageReadWhileAttaching", [](const QString &file, const Relations &,
-                                                                  QString *error) { return zeroPage(file, 3, error); }},
-                      Damage{"TheHeaderPageZeroed", [](const QString &file, const Relations &,
-                                                       QString *error) { return zeroPage(file, 0, error); }},
-                      // The structure's version is then read from the garbage.
-                      Damage{"TheHeaderPageOverwrittenWithGarbage",
-                             [](const QString &file, const Relations &, QString *error) {
-                                 return overwritePage(file, 0, 18, '\xA5', error);
-                             }},
-                      // Attaches, then fails at the first statement that reads past the end.
-                      Damage{"TheFileCutToHalf", [](const QString &file, const Relations &,
-                                                    QString *error) { return cutToHalf(file, error); }},
-                      Damage{"ARecordReadFirstAtTheLogin",
-                             [](const QString &file, const Relations &r, QString *error) {
-                                 return damageFirstRecord(file, r.operators, error);
-                             },
-                             true},
-                      Damage{"ARecordReadFirstByTheTotals",
-                             [](const QString &file, const Relations &r, QString *error) {
-                                 return damageFirstRecord(file, r.totals, error);
-                             },
-                             true}),
+    ::testing::Values(
+        Damage{"ARecordReadFirst", [](const QString &file, const Relations &r,
+                                      QString *error) { return damageFirstRecord(file, r.company, error); }},
+        Damage{"APointerPageReadWhileAttaching",
+               [](const QString &file, const Relations &, QString *error) { return zeroPage(file, 3, error); }},
+        Damage{"TheHeaderPageZeroed",
+               [](const QString &file, const Relations &, QString *error) { return zeroPage(file, 0, error); }},
+        // The structure's version is then read from the garbage.
+        Damage{"TheHeaderPageOverwrittenWithGarbage",
+               [](const QString &file, const Relations &, QString *error) {
+                   return overwritePage(file, 0, 18, '\xA5', error);
+               }},
+        // Attaches, then fails at the first statement that reads past the end.
+        Damage{"TheFileCutToHalf",
+               [](const QString &file, const Relations &, QString *error) { return cutToHalf(file, error); }},
+        // Read first by the login and by the totals: the check before the attach
+        // reads what they read.
+        Damage{"ARecordTheLoginReads", [](const QString &file, const Relations &r,
+                                          QString *error) { return damageFirstRecord(file, r.operators, error); }},
+        Damage{"ARecordTheTotalsRead", [](const QString &file, const Relations &r,
+                                          QString *error) { return damageFirstRecord(file, r.totals, error); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_P(DamagedAtStartUp, TheStartUpOffersTheNewestBackupAndRestoresItWhenTheUserAgrees)
@@ -416,10 +438,8 @@ TEST_P(DamagedAtStartUp, TheStartUpOffersTheNewestBackupAndRestoresItWhenTheUser
 
     {
         ScriptedResponder responder;
-        if (GetParam().loginFirst)
-            responder.answerBy(logInAsAdmin);
         responder.answerNo();
-        EXPECT_FALSE(startUp());
+        EXPECT_EQ(startUp(), ProgramStart::Opening::Ended);
         EXPECT_EQ(messages(responder), std::vector<std::string>{question.toStdString()});
         EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     }
@@ -429,10 +449,8 @@ TEST_P(DamagedAtStartUp, TheStartUpOffersTheNewestBackupAndRestoresItWhenTheUser
     QString told;
     {
         ScriptedResponder responder;
-        if (GetParam().loginFirst)
-            responder.answerBy(logInAsAdmin);
         responder.answerYes().answerYes().answerBy(logInAsAdmin);
-        EXPECT_TRUE(startUp());
+        EXPECT_EQ(startUp(), ProgramStart::Opening::Opened);
         const std::vector<std::string> shown = messages(responder);
         ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
         EXPECT_EQ(shown[0], question.toStdString());
@@ -454,7 +472,7 @@ TEST_P(DamagedAtStartUp, TheStartUpOffersTheNewestBackupAndRestoresItWhenTheUser
     ScriptedResponder responder;
     responder.answerYes();
     QWidget noWindowYet;
-    EXPECT_FALSE(BackupCommands(&noWindowYet).restoreDamaged());
+    EXPECT_TRUE(BackupCommands(&noWindowYet).restoreDamaged({}).isEmpty());
     ASSERT_EQ(responder.shown().size(), 1u);
     EXPECT_EQ(responder.shown()[0].text,
               QStringLiteral("账套文件已损坏，无法打开，也没有找到它的备份。\n\n损坏的账套文件仍在：") +
@@ -471,36 +489,100 @@ std::vector<std::string> messagesOf(const ScriptedResponder &responder)
     return texts;
 }
 
-// Asked once: a backup that restores and turns out damaged too ends the start-up with the damage
-// told in Chinese, and no second offer.
-TEST_F(BackupCommandsTest, ABackupThatIsDamagedTooIsNotOfferedAgain)
+// A backup is checked as the set is before it is offered: one damaged where the login reads gives
+// way to the next older one. So does one that restored and then turned out damaged: it is never
+// offered again in that start.
+TEST_F(BackupCommandsTest, ADamagedBackupGivesWayToTheNextOlderOneBeforeOrAfterItIsRestored)
 {
+    setCompany(QStringLiteral("测试公司"));
+    addWarehouse(QStringLiteral("一号库"));
+    const QStringList backedUp = warehouses();
     const int operators = dm().scalar(QStringLiteral("SELECT RDB$RELATION_ID FROM RDB$RELATIONS "
                                                      "WHERE RDB$RELATION_NAME = 'ZLUSERINFO'"))
                               .toInt();
-    // A copy of the set under its own name, so that its backup is the set's.
+    ASSERT_TRUE(QDir().mkpath(backupDir));
+    const QString sound = backupDir + QStringLiteral("/month0.fbz");
+    backUp(sound);
+    const QString newer = backupDir + QStringLiteral("/month1.fbz");
+    backUp(newer);
+    age(sound, 2);
+    age(newer, 1);
+    // The newest: a copy of the set under its own name, damaged where only the login reads.
     const QString damagedCopy = folder() + QStringLiteral("/then/Test.FDB");
     copySet(damagedCopy);
     QString error;
     ASSERT_TRUE(damageFirstRecord(damagedCopy, operators, &error)) << error.toStdString();
-    ASSERT_TRUE(QDir().mkpath(backupDir));
-    ASSERT_EQ(AccountSetBackup::backup(dm(), damagedCopy, backupDir + QStringLiteral("/month1.FDB"),
-                                       backupDir + QStringLiteral("/month1.fbz")),
-              AccountSetBackup::Outcome::Done);
+    const QString bad = backupDir + QStringLiteral("/month2.fbz");
+    backUpAsIs(damagedCopy, bad);
     main.reset();
     m_module.reset();
     ASSERT_TRUE(zeroPage(dbFile(), 0, &error)) << error.toStdString();
 
     createModuleOnly();
     ScriptedResponder responder;
-    responder.answerYes().answerYes().answerBy(logInAsAdmin).answerYes();
-    EXPECT_FALSE(ProgramStart::openAccountSet(dm(), [] { return false; }));
+    // month1 is offered and restored; the file it restored is then damaged on the disk before the
+    // start-up opens it again (as a failing disk would): month0 is offered next.
+    responder.answerYes()
+        .answerBy([&](QDialog &told) {
+            dm().holdFile();
+            QString damage;
+            EXPECT_TRUE(damageFirstRecord(dbFile(), operators, &damage)) << damage.toStdString();
+            dm().releaseFile();
+            told.accept();
+        })
+        .answerYes()
+        .answerYes()
+        .answerBy(logInAsAdmin);
+    EXPECT_EQ(ProgramStart::openAccountSet(dm(), [] { return false; }), ProgramStart::Opening::Opened);
     const std::vector<std::string> shown = messagesOf(responder);
-    ASSERT_EQ(shown.size(), 3u) << ::testing::PrintToString(shown);
-    EXPECT_EQ(shown[0], offer(backupDir + QStringLiteral("/month1.fbz"), QStringLiteral("（未填写）")).toStdString());
-    EXPECT_TRUE(QString::fromStdString(shown[1]).startsWith(QStringLiteral("数据恢复成功。")));
-    EXPECT_EQ(shown[2], "账套文件已损坏，无法打开。");
+    ASSERT_EQ(shown.size(), 4u) << ::testing::PrintToString(shown);
+    const QString badLine = QDir::toNativeSeparators(bad) + QStringLiteral("：备份中的账套已损坏");
+    EXPECT_EQ(shown[0], (offer(newer) + QStringLiteral("\n\n以下较新的备份无法恢复：\n") + badLine).toStdString());
+    EXPECT_TRUE(QString::fromStdString(shown[1]).startsWith(QStringLiteral("数据恢复成功。损坏的账套文件保留为：")))
+        << shown[1];
+    EXPECT_EQ(shown[2], (offer(sound) + QStringLiteral("\n\n以下较新的备份无法恢复：\n") + badLine + QLatin1Char('\n') +
+                         QDir::toNativeSeparators(newer) + QStringLiteral("：恢复后仍无法打开"))
+                            .toStdString());
+    // The file first found damaged is the one kept, once.
+    EXPECT_EQ(shown[3], "数据恢复成功。");
+    EXPECT_EQ(QDir(folder() + QStringLiteral("/data")).entryList({QStringLiteral("Test.FDB.damaged-*")}).size(), 1);
+    EXPECT_EQ(warehouses(), backedUp);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// With no room on the disk the start-up says so: never that a sound backup cannot be restored
+// (the user might delete it).
+TEST_F(BackupCommandsTest, AFullDiskAtTheStartUpIsToldAsAFullDisk)
+{
+    if (!ChildRun::isChild()) {
+        QString output;
+        EXPECT_TRUE(ChildRun::runCurrentTest({}, &output)) << output.toStdString();
+        return;
+    }
+    // (The backup's own copy is not tried here: the engine attaches again as the copy ends, and
+    // the limit that stands for the full disk would fail the engine's own files too.)
+    ASSERT_TRUE(QDir().mkpath(backupDir));
+    const QString backup = backupDir + QStringLiteral("/month1.fbz");
+    backUp(backup);
+    main.reset();
+    m_module.reset();
+    QString error;
+    ASSERT_TRUE(zeroPage(dbFile(), 0, &error)) << error.toStdString();
+    createModuleOnly();
+    ScriptedResponder responder;
+    responder.answerYes();
+    {
+        const LimitedWrites::FullDisk full;
+        QWidget noWindowYet;
+        EXPECT_TRUE(BackupCommands(&noWindowYet).restoreDamaged({}).isEmpty());
+    }
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(
+        responder.shown()[0].text,
+        QStringLiteral("账套文件已损坏，无法打开。磁盘空间不足，不能恢复它的备份，请腾出磁盘空间后再启动本软件：\n"
+                       "%1：磁盘空间不足，不能解压到：%2\n\n损坏的账套文件仍在：%3")
+            .arg(QDir::toNativeSeparators(backup), QDir::toNativeSeparators(folder() + QStringLiteral("/data")),
+                 QDir::toNativeSeparators(dbFile())));
 }
 
 // Two account sets share the backup folder, whose exit backups are named by their time alone.
@@ -572,6 +654,24 @@ TEST_F(BackupCommandsTest, TheStartUpOffersTheDamagedSetItsOwnBackupAndNeverAnot
     EXPECT_EQ(QDir(folder() + QStringLiteral("/data")).entryList({QStringLiteral("Test.FDB.damaged-*")}, QDir::Files),
               keptBefore);
 
+    // Another set's backup given this set's name (as a download of the cloud's is named), without
+    // a record: a name is no proof, so it is of unknown origin and asked about with its company.
+    const QString renamed = backupDir + QStringLiteral("/DBK_Test_Dbak20240305080000.fbz");
+    ASSERT_TRUE(QFile::copy(others, renamed));
+    age(own, 2);
+    {
+        ScriptedResponder responder;
+        responder.answerNo();
+        damageAndStart();
+        const std::vector<std::string> shown = messagesOf(responder);
+        ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+        EXPECT_TRUE(QString::fromStdString(shown[0]).contains(QStringLiteral("下面这个备份来源不明"))) << shown[0];
+        EXPECT_TRUE(QString::fromStdString(shown[0]).contains(QStringLiteral("公司：乙公司\n"))) << shown[0];
+        EXPECT_TRUE(QString::fromStdString(shown[0]).contains(QDir::toNativeSeparators(renamed))) << shown[0];
+        EXPECT_FALSE(QString::fromStdString(shown[0]).contains(QStringLiteral("账套：Test"))) << shown[0];
+    }
+    ASSERT_TRUE(QFile::remove(renamed));
+
     // Only the other set's backup left: there is none to offer.
     ASSERT_TRUE(QFile::remove(own));
     {
@@ -605,7 +705,7 @@ TEST_F(BackupCommandsTest, ABackupThatCannotBeRestoredGivesWayToTheNextOlderOne)
     QString error;
     ASSERT_TRUE(damageFirstRecord(damagedCopy, company, &error)) << error.toStdString();
     const QString bad = backupDir + QStringLiteral("/2024-03-04 18_00_00.fbz");
-    backUp(bad, damagedCopy);
+    backUpAsIs(damagedCopy, bad);
     // And a text file that only looks like a backup, the newest of all.
     const QString readme = backupDir + QStringLiteral("/readme.fbz");
     {
@@ -621,15 +721,15 @@ TEST_F(BackupCommandsTest, ABackupThatCannotBeRestoredGivesWayToTheNextOlderOne)
     ASSERT_TRUE(zeroPage(dbFile(), 0, &error)) << error.toStdString();
     const QDir data(folder() + QStringLiteral("/data"));
     const auto kept = [&] { return data.entryList({QStringLiteral("Test.FDB.damaged-*")}, QDir::Files); };
-    const QString question =
-        offer(sound) + QStringLiteral("\n\n以下较新的备份无法恢复：\n") + QDir::toNativeSeparators(bad);
+    const QString badLine = QDir::toNativeSeparators(bad) + QStringLiteral("：备份中的账套已损坏");
+    const QString question = offer(sound) + QStringLiteral("\n\n以下较新的备份无法恢复：\n") + badLine;
 
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         createModuleOnly();
         ScriptedResponder responder;
         responder.answerNo();
-        EXPECT_FALSE(ProgramStart::openAccountSet(dm(), [] { return false; }));
+        EXPECT_EQ(ProgramStart::openAccountSet(dm(), [] { return false; }), ProgramStart::Opening::Ended);
         EXPECT_EQ(messagesOf(responder), std::vector<std::string>{question.toStdString()});
         EXPECT_TRUE(kept().isEmpty());
         m_module.reset();
@@ -637,7 +737,7 @@ TEST_F(BackupCommandsTest, ABackupThatCannotBeRestoredGivesWayToTheNextOlderOne)
     createModuleOnly();
     ScriptedResponder responder;
     responder.answerYes().answerYes().answerBy(logInAsAdmin);
-    EXPECT_TRUE(ProgramStart::openAccountSet(dm(), [] { return false; }));
+    EXPECT_EQ(ProgramStart::openAccountSet(dm(), [] { return false; }), ProgramStart::Opening::Opened);
     ASSERT_EQ(kept().size(), 1);
     const std::vector<std::string> shown = messagesOf(responder);
     ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
@@ -654,13 +754,13 @@ TEST_F(BackupCommandsTest, ABackupThatCannotBeRestoredGivesWayToTheNextOlderOne)
     createModuleOnly();
     ScriptedResponder none;
     none.answerYes();
-    EXPECT_FALSE(ProgramStart::openAccountSet(dm(), [] { return false; }));
-    EXPECT_EQ(
-        messagesOf(none),
-        std::vector<std::string>{(QStringLiteral("账套文件已损坏，无法打开，它的备份也都无法恢复：\n") +
-                                  QDir::toNativeSeparators(bad) + QLatin1Char('\n') + QDir::toNativeSeparators(readme) +
-                                  QStringLiteral("\n\n损坏的账套文件仍在：") + QDir::toNativeSeparators(dbFile()))
-                                     .toStdString()});
+    EXPECT_EQ(ProgramStart::openAccountSet(dm(), [] { return false; }), ProgramStart::Opening::Ended);
+    EXPECT_EQ(messagesOf(none),
+              std::vector<std::string>{(QStringLiteral("账套文件已损坏，无法打开，它的备份也都无法恢复：\n") + badLine +
+                                        QLatin1Char('\n') + QDir::toNativeSeparators(readme) +
+                                        QStringLiteral("：备份文件不完整或已损坏\n\n损坏的账套文件仍在：") +
+                                        QDir::toNativeSeparators(dbFile()))
+                                           .toStdString()});
 }
 
 // A file the engine may not open, or that is sound for another engine, is no damage: its failure
@@ -704,7 +804,7 @@ TEST_F(BackupCommandsTest, AnAccountSetThatIsNotDamagedIsNotOfferedItsBackup)
         errors.clear();
         createModuleOnly();
         ScriptedResponder responder;
-        EXPECT_FALSE(ProgramStart::openAccountSet(dm(), [] { return false; }));
+        EXPECT_EQ(ProgramStart::openAccountSet(dm(), [] { return false; }), ProgramStart::Opening::Ended);
         EXPECT_FALSE(dm().isDamaged());
         EXPECT_TRUE(responder.shown().empty());
         ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
@@ -767,11 +867,18 @@ TEST_F(BackupCommandsTest, TheExitDialogLeavesWithOrWithoutABackup)
     } cases[] = {
         {"btnClose", QString(), QString(), {}},
         {"btnBackup", gone, QStringLiteral("指定的备份目录不存在，请在系统管理-系统设置窗口重新设置备份目录。"), {}},
+        // As a new program folder's settings name it, before anything has made it.
+        {"btnBackup",
+         backupDir,
+         QStringLiteral("数据已成功备份至：") + backupDir + QLatin1Char('/') + stamped,
+         {stamped, stamped + QStringLiteral(".set")}},
         {"btnBackup",
          QString(),
          QStringLiteral("数据已成功备份至：") + backupDir + QLatin1Char('/') + stamped,
          {stamped, stamped + QStringLiteral(".set")}},
     };
+    // A set readable by its owner alone: so is each backup of it (the default would be 0644).
+    ASSERT_TRUE(QFile::setPermissions(dbFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.button + c.autoDir.toStdString());
         QDir(backupDir).removeRecursively();
@@ -792,6 +899,8 @@ TEST_F(BackupCommandsTest, TheExitDialogLeavesWithOrWithoutABackup)
             EXPECT_EQ(responder.shown()[1].text, c.message);
         }
         EXPECT_EQ(backups(), c.files);
+        for (const QString &file : c.files)
+            EXPECT_EQ(modeOf(backupDir + QLatin1Char('/') + file), 0600) << file.toStdString();
         EXPECT_FALSE(QFileInfo::exists(gone));
         EXPECT_NO_THROW(warehouses());
     }
@@ -829,6 +938,39 @@ TEST_F(BackupCommandsTest, TheCloudExitDownloadsTheManagersStreamUnchanged)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), stream);
     EXPECT_EQ(agent.received().mid(0, 4), (QList<QByteArray>{"DBKTest", "0", "32768", "65536"}));
+    // Its record says whose it is; the whole set is for its user's eyes only.
+    EXPECT_EQ(AccountSetBackup::identify(name, QStringLiteral("Test"), true).origin, AccountSetBackup::Origin::ThisSet);
+    EXPECT_EQ(modeOf(name), 0600);
+    EXPECT_EQ(modeOf(AccountSetBackup::recordName(name)), 0600);
+}
+
+// A page the engine reads as it attaches, overwritten on the disk while the set is open (a failing
+// disk): the exit backup's copy is checked before the data module attaches again, which would end
+// the program. The backup says it failed, leaves no copy, and the program ends as it should.
+TEST_F(BackupCommandsTest, TheExitBackupOfASetDamagedWhileItIsOpenSaysSoAndLeavesNoCopy)
+{
+    const int relations = dm().scalar(QStringLiteral("SELECT RDB$RELATION_ID FROM RDB$RELATIONS "
+                                                     "WHERE RDB$RELATION_NAME = 'RDB$RELATIONS'"))
+                              .toInt();
+    QString error;
+    const int page = firstIndexPage(dbFile(), relations, 0, &error);
+    ASSERT_GE(page, 0) << error.toStdString();
+    ASSERT_TRUE(overwritePage(dbFile(), page, 16, '\xA5', &error)) << error.toStdString();
+    globals().AutoDir = backupDir;
+    main = std::make_unique<TfrmMain>();
+    main->show();
+    ScriptedResponder responder;
+    responder.answerBy(clickExit("btnBackup")).answerYes();
+    main->close();
+    EXPECT_FALSE(main->isVisible());
+    ASSERT_EQ(responder.shown().size(), 2u);
+    EXPECT_TRUE(responder.shown()[1].text.startsWith(
+        QStringLiteral("数据备份失败：账套文件已损坏，没有备份。请重新启动本软件，从以前的备份恢复。")))
+        << responder.shown()[1].text.toStdString();
+    EXPECT_TRUE(backups().isEmpty()) << backups().join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(dm().isConnected());
+    EXPECT_FALSE(dm().isFileHeld());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(BackupCommandsTest, AFailedCloudDownloadLeavesNoFileAndAnOtherOperatorNeverConnects)

@@ -3,6 +3,7 @@
 #include "engine/core/DbConnection.h"
 #include "engine/core/ExclusiveFileLock.h"
 #include "engine/core/Settings.h"
+#include "engine/core/SqlStatement.h"
 #include "engine/core/TerminationSignals.h"
 #include "support/DamagedAccountSet.h"
 #include "support/DmTest.h"
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -45,6 +47,7 @@ struct SystemTables {
     int characterSets = 0;
     int fields = 0;
     int relations = 0;
+    int operators = 0; // ZLUSERINFO, read first by the login
 };
 
 // The garbage of a torn write after a page's header, which the engine then trusts.
@@ -76,11 +79,11 @@ protected:
                         {QLatin1String(table)})
                 .toInt();
         };
-        tables = {id("RDB$CHARACTER_SETS"), id("RDB$FIELDS"), id("RDB$RELATIONS")};
+        tables = {id("RDB$CHARACTER_SETS"), id("RDB$FIELDS"), id("RDB$RELATIONS"), id("ZLUSERINFO")};
         m_module.reset();
     }
 
-    bool startUp(const std::function<bool()> &ended, std::chrono::milliseconds limit)
+    ProgramStart::Opening startUp(const std::function<bool()> &ended, std::chrono::milliseconds limit)
     {
         createModuleOnly();
         globals().sUserCode = QStringLiteral("admin");
@@ -169,7 +172,7 @@ TEST_P(DamageOfTheSystemTables, IsOfferedTheSetsBackupAtTheStartUp)
     ASSERT_TRUE(GetParam().apply(dbFile(), tables, &error)) << error.toStdString();
     ScriptedResponder responder;
     responder.answerNo();
-    EXPECT_FALSE(startUp([] { return false; }, ProgramStart::kOpeningLimit));
+    EXPECT_EQ(startUp([] { return false; }, ProgramStart::kOpeningLimit), ProgramStart::Opening::Ended);
     const std::vector<std::string> shown = messages(responder);
     ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
     EXPECT_TRUE(isOffer(shown[0])) << shown[0];
@@ -206,7 +209,7 @@ TEST_F(StartUpOnDamage, AnAccountSetTheEngineDoesNotAnswerOnIsOfferedItsBackupAt
     {
         ScriptedResponder responder;
         responder.answerYes().answerNo();
-        EXPECT_FALSE(startUp([] { return false; }, 5s));
+        EXPECT_EQ(startUp([] { return false; }, 5s), ProgramStart::Opening::Ended);
         const std::vector<std::string> shown = messages(responder);
         ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
         EXPECT_EQ(shown[0], QStringLiteral("账套文件可能已损坏：数据库引擎打开它 5 秒仍没有应答。\n\n账套的备份在：%1")
@@ -219,7 +222,7 @@ TEST_F(StartUpOnDamage, AnAccountSetTheEngineDoesNotAnswerOnIsOfferedItsBackupAt
     ScriptedResponder responder;
     responder.answerYes().answerYes();
     QWidget noWindowYet;
-    EXPECT_TRUE(BackupCommands(&noWindowYet).restoreDamaged());
+    EXPECT_FALSE(BackupCommands(&noWindowYet).restoreDamaged({5s, false, {}}).isEmpty());
     EXPECT_EQ(warehouses(), backedUp);
 }
 
@@ -249,7 +252,7 @@ TEST_F(StartUpOnDamage, TheOpeningCanBeLeftWhileTheEngineDoesNotAnswer)
         });
         ScriptedResponder responder; // nothing is asked or told
         // The limit only bounds a test whose way out fails.
-        EXPECT_FALSE(startUp([&] { return terminated; }, 60s));
+        EXPECT_EQ(startUp([&] { return terminated; }, 60s), ProgramStart::Opening::Ended);
         EXPECT_EQ(shownText, QStringLiteral("正在打开账套“Test”，请稍候..."));
         EXPECT_TRUE(responder.shown().empty());
         EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
@@ -259,11 +262,74 @@ TEST_F(StartUpOnDamage, TheOpeningCanBeLeftWhileTheEngineDoesNotAnswer)
     }
 }
 
+// A backup is opened in a process of its own before it is offered, as the set is: the newest one
+// whose pages end or hang the engine costs only that process and gives way to the older sound one.
+TEST_F(StartUpOnDamage, ABackupThatEndsOrHangsTheEngineGivesWayToTheOlderSoundOne)
+{
+    const QString month1 = folder() + QStringLiteral("/Backup/month1.fbz");
+    {
+        QFile file(month1);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    const QString sound = folder() + QStringLiteral("/sound.FDB");
+    ASSERT_TRUE(QFile::copy(dbFile(), sound));
+    const struct {
+        const char *what;
+        std::function<int(const QString &file, QString *error)> page;
+    } cases[] = {
+        {"ends", [&](const QString &file, QString *error) { return firstIndexPage(file, tables.relations, 0, error); }},
+        {"hangs", [&](const QString &file, QString *error) { return indexRootPage(file, tables.relations, error); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString copy = folder() + QStringLiteral("/then/Test.FDB");
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(sound, copy));
+        QString error;
+        ASSERT_TRUE(garbageAfterHeader(copy, c.page(copy, &error), &error)) << error.toStdString();
+        const QString newest = folder() + QStringLiteral("/Backup/newest.fbz");
+        ASSERT_TRUE(backUpAsIs(copy, newest, QStringLiteral("Test"), &error)) << error.toStdString();
+        QFile::remove(dbFile());
+        ASSERT_TRUE(QFile::copy(sound, dbFile()));
+        ASSERT_TRUE(zeroPage(dbFile(), 0, &error)) << error.toStdString();
+
+        ScriptedResponder responder;
+        responder.answerNo();
+        EXPECT_EQ(startUp([] { return false; }, 5s), ProgramStart::Opening::Ended);
+        const std::vector<std::string> shown = messages(responder);
+        ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+        EXPECT_TRUE(isOffer(shown[0])) << shown[0];
+        EXPECT_TRUE(QString::fromStdString(shown[0]).endsWith(QStringLiteral("\n\n以下较新的备份无法恢复：\n") +
+                                                              QDir::toNativeSeparators(newest) +
+                                                              QStringLiteral("：备份中的账套已损坏")))
+            << shown[0];
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(QDir(folder() + QStringLiteral("/data"))
+                        .entryList({QStringLiteral(".restore-*")}, QDir::Files | QDir::Hidden)
+                        .isEmpty());
+        m_module.reset();
+        QFile::remove(newest);
+        QFile::remove(AccountSetBackup::recordName(newest));
+    }
+}
+
 // ---- A termination signal while the engine does not answer, in a process of its own: the test
 // program again, running the child below, which starts as the program does (the signals blocked
 // before any thread exists, then taken by TerminationSignals).
 
 constexpr char kChildFolder[] = "VELMO_OPENING_CHILD_FOLDER";
+
+// A child's start as the program's: a termination signal ends every event loop, and the settings
+// name the account set "Test" of the folder.
+void startAsTheProgram(TerminationSignals &termination, const QString &folder)
+{
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, qApp, [] { QCoreApplication::exit(0); });
+    globals() = Settings{};
+    globals().sAppPath = folder + QLatin1Char('/');
+    globals().sDBName = QStringLiteral("Test");
+}
 
 // Run only by the test below, as its child, on the account set "Test" of the folder it names.
 TEST(OpeningChild, DISABLED_StartsOnAnAccountSetTheEngineDoesNotAnswerOn)
@@ -272,16 +338,13 @@ TEST(OpeningChild, DISABLED_StartsOnAnAccountSetTheEngineDoesNotAnswerOn)
     const QString folder = qEnvironmentVariable(kChildFolder);
     ASSERT_FALSE(folder.isEmpty());
     TerminationSignals termination;
-    // As the program does.
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, qApp, [] { QCoreApplication::exit(0); });
-    globals() = Settings{};
-    globals().sAppPath = folder + QLatin1Char('/');
-    globals().sDBName = QStringLiteral("Test");
+    startAsTheProgram(termination, folder);
     Tdm module;
     QStringList told;
     module.onError = [&](const QString &message) { told << message; };
-    EXPECT_FALSE(ProgramStart::openAccountSet(
-        module, [&] { return termination.received(); }, 10min));
+    EXPECT_EQ(ProgramStart::openAccountSet(
+                  module, [&] { return termination.received(); }, 10min),
+              ProgramStart::Opening::Ended);
     EXPECT_TRUE(termination.received());
     EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('\n')).toStdString();
 }
@@ -328,6 +391,202 @@ TEST_F(TerminationWhileOpening, EndsTheStartUpAndReleasesTheFile)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_FALSE(attachedElsewhere(dbFile()));
+}
+
+// ---- The start-up as the program runs it, in a process of its own: damage first met at the login
+// where the engine then never returns from closing the connection, and a newest backup on which
+// the engine never answers. The child below reports on its standard output; the parent checks
+// that it ended, and ended in time, with the file released.
+
+constexpr char kChildMode[] = "VELMO_STARTUP_CHILD_MODE";
+constexpr char kChildPage[] = "VELMO_STARTUP_CHILD_PAGE";
+
+// Run only by the tests below, as their child, on the account set "Test" of the folder it names.
+// Modes: "no" and "yes" answer the offer after damage met at the login; "close" declines and then
+// closes the connection (which never returns) until a termination signal ends the process;
+// "backup" waits on the check of a backup until the signal.
+TEST(StartUpChild, DISABLED_StartsAsTheProgramDoes)
+{
+    TerminationSignals::blockEarly();
+    const QString folder = qEnvironmentVariable(kChildFolder);
+    const QString mode = qEnvironmentVariable(kChildMode);
+    const int page = qEnvironmentVariableIntValue(kChildPage);
+    ASSERT_FALSE(folder.isEmpty());
+    TerminationSignals termination;
+    startAsTheProgram(termination, folder);
+    globals().sUserCode = QStringLiteral("admin");
+    const QString file = folder + QStringLiteral("/data/Test.FDB");
+    Tdm module;
+    module.onError = [](const QString &message) { std::printf("error %s\n", message.toUtf8().constData()); };
+    ScriptedResponder responder;
+    // The page goes bad on the disk once the set has opened, before the login reads it.
+    responder.answerBy([&](QDialog &dialog) {
+        QString error;
+        if (!garbageAfterHeader(file, page, &error))
+            std::printf("error %s\n", error.toUtf8().constData());
+        auto &login = dynamic_cast<TfrmLogin &>(dialog);
+        login.cbbName->setCurrentText(QStringLiteral("admin"));
+        login.edtPassWord->clear();
+        login.btnLogin->click();
+    });
+    if (mode == QLatin1String("yes"))
+        responder.answerYes().answerYes();
+    else
+        responder.answerNo();
+    const ProgramStart::Opening opening = ProgramStart::openAccountSet(
+        module, [&] { return termination.received(); }, 10min);
+    for (const ShownDialog &shown : responder.shown())
+        std::printf("shown %s\n",
+                    QString(shown.text).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8().constData());
+    std::printf("opening %d\n", int(opening));
+    std::fflush(stdout);
+    if (mode == QLatin1String("close")) {
+        std::printf("closing\n");
+        std::fflush(stdout);
+        module.DataModuleDestroy();
+        std::printf("closed\n");
+    }
+    if (opening == ProgramStart::Opening::EndedOnDamage || opening == ProgramStart::Opening::Restart)
+        ProgramStart::endWithoutClosing(nullptr, false); // never started anew from a test
+}
+
+class StartUpInAProcessOfItsOwn : public StartUpOnDamage {
+protected:
+    // Starts the child in the mode; it ends by itself, or once signalled when signalWhen says so
+    // (asked every 50 ms), and must end within the time. Its output, or a failure.
+    QString runChild(const char *mode, int page, const std::function<bool(const QString &output)> &signalWhen = {})
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kChildFolder), folder());
+        environment.insert(QLatin1String(kChildMode), QLatin1String(mode));
+        environment.insert(QLatin1String(kChildPage), QString::number(page));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.setStandardErrorFile(QProcess::nullDevice());
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                     QStringLiteral("--gtest_filter=StartUpChild.DISABLED_StartsAsTheProgramDoes")});
+        const auto endChild = qScopeGuard([&] {
+            if (child.state() != QProcess::NotRunning) {
+                child.kill();
+                child.waitForFinished(-1);
+            }
+        });
+        if (!child.waitForStarted(30000))
+            return QStringLiteral("not started");
+        QString output;
+        QElapsedTimer waited;
+        waited.start();
+        bool signalled = false;
+        while (child.state() == QProcess::Running && waited.elapsed() < 120000) {
+            child.waitForReadyRead(50);
+            output += QString::fromUtf8(child.readAllStandardOutput());
+            if (signalWhen && !signalled && signalWhen(output)) {
+                signalled = true;
+                waited.restart(); // from the signal on
+                ::kill(pid_t(child.processId()), SIGTERM);
+            }
+        }
+        output += QString::fromUtf8(child.readAllStandardOutput());
+        if (child.state() != QProcess::NotRunning)
+            return QStringLiteral("still running: ") + output;
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            return QStringLiteral("ended with %1: ").arg(child.exitCode()) + output;
+        return output;
+    }
+    // A page the engine, once it has met it at the login, never returns from closing on: the
+    // operators' pointer page with garbage after its header.
+    int operatorsPointerPage()
+    {
+        QString error;
+        const int page = firstPointerPage(dbFile(), tables.operators, &error);
+        EXPECT_GE(page, 0) << error.toStdString();
+        return page;
+    }
+};
+
+// The check before the attach met nothing (the page went bad after it); the login's statements
+// meet the damage. This process's engine has read it (after which it attaches to nothing more),
+// so the start-up never closes that connection: declined, the program ends at once; agreed, the
+// backup takes the set's name beside the file the engine still holds, and the program is to
+// start anew.
+TEST_F(StartUpInAProcessOfItsOwn, DamageFirstMetAtTheLoginEndsTheProgramWhateverTheAnswer)
+{
+    const QString sound = folder() + QStringLiteral("/sound.FDB");
+    ASSERT_TRUE(QFile::copy(dbFile(), sound));
+    const int page = operatorsPointerPage();
+    const struct {
+        const char *mode;
+        ProgramStart::Opening opening;
+    } cases[] = {{"no", ProgramStart::Opening::EndedOnDamage}, {"yes", ProgramStart::Opening::Restart}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        QFile::remove(dbFile());
+        ASSERT_TRUE(QFile::copy(sound, dbFile()));
+        const QString output = runChild(c.mode, page);
+        EXPECT_TRUE(output.contains(QStringLiteral("opening %1\n").arg(int(c.opening)))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("shown 账套文件已损坏，无法打开。是否从这个账套的备份恢复？")))
+            << output.toStdString();
+        EXPECT_FALSE(attachedElsewhere(dbFile()));
+        const QStringList kept =
+            QDir(folder() + QStringLiteral("/data")).entryList({QStringLiteral("Test.FDB.damaged-*")}, QDir::Files);
+        EXPECT_EQ(kept.size(), c.opening == ProgramStart::Opening::Restart ? 1 : 0);
+        if (c.opening == ProgramStart::Opening::Restart) {
+            // The backup took the name beside the damaged file, which is kept under its second name.
+            EXPECT_TRUE(output.contains(
+                QStringLiteral("shown 数据恢复成功。损坏的账套文件保留为：%1  本软件将重新启动。\n")
+                    .arg(QDir::toNativeSeparators(folder() + QStringLiteral("/data/") + kept.value(0)))))
+                << output.toStdString();
+            DbParams params;
+            params.database = dbFile();
+            {
+                const QSqlDatabase db = DbConnection::open(QStringLiteral("restored"), params);
+                EXPECT_EQ(Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ZLCKINFO")).toInt(), backedUp.size());
+            }
+            DbConnection::close(QStringLiteral("restored"));
+        }
+        for (const QString &name : kept)
+            QFile::remove(folder() + QStringLiteral("/data/") + name);
+    }
+}
+
+// A connection whose close never returns: a termination signal still ends the program, within
+// the time the signals give the normal exit.
+TEST_F(StartUpInAProcessOfItsOwn, ATerminationSignalEndsTheProgramWhileItClosesOnDamage)
+{
+    const QString output = runChild("close", operatorsPointerPage(),
+                                    [](const QString &out) { return out.contains(QLatin1String("closing\n")); });
+    EXPECT_TRUE(output.contains(QLatin1String("closing\n"))) << output.toStdString();
+    EXPECT_FALSE(output.startsWith(QLatin1String("still running"))) << output.toStdString();
+    EXPECT_FALSE(attachedElsewhere(dbFile()));
+}
+
+// The newest backup hangs the engine that checks it: the signal ends the start-up at once, with
+// the check's process and its temporary file gone.
+TEST_F(StartUpInAProcessOfItsOwn, ATerminationSignalEndsTheStartUpWhileABackupIsChecked)
+{
+    QString error;
+    const QString copy = folder() + QStringLiteral("/then/Test.FDB");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    ASSERT_TRUE(QFile::copy(dbFile(), copy));
+    ASSERT_TRUE(garbageAfterHeader(copy, indexRootPage(copy, tables.relations, &error), &error)) << error.toStdString();
+    ASSERT_TRUE(backUpAsIs(copy, folder() + QStringLiteral("/Backup/newest.fbz"), QStringLiteral("Test"), &error))
+        << error.toStdString();
+    ASSERT_TRUE(zeroPage(dbFile(), 0, &error)) << error.toStdString();
+    const QDir data(folder() + QStringLiteral("/data"));
+    const auto checking = [&](const QString &) {
+        for (const QString &name : data.entryList({QStringLiteral(".restore-*")}, QDir::Files | QDir::Hidden))
+            if (attachedElsewhere(data.filePath(name)))
+                return true;
+        return false;
+    };
+    const QString output = runChild("backup", -1, checking);
+    EXPECT_TRUE(output.contains(QStringLiteral("opening %1\n").arg(int(ProgramStart::Opening::Ended))))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains(QLatin1String("shown"))) << output.toStdString();
+    EXPECT_TRUE(data.entryList({QStringLiteral(".restore-*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace
