@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 // What the program reads of the set before its main window, by the program's own statements (the
@@ -188,12 +190,13 @@ int AccountSetCheck::runHelper(const QString &file)
         // The engine can hang here too, on what it met while reading.
         DbConnection::close(name);
     } catch (const SqlError &e) {
-        DbConnection::close(name);
         // The reads are the opening's too: what they meet is classified as at the attach.
         const SqlError::Kind kind =
             e.kind() == SqlError::Kind::Other ? SqlError::classifyAtOpen(e.message()) : e.kind();
         say(QByteArray(kFailed) + '\t' + kindName(kind) + '\t' + e.message().toUtf8().toPercentEncoding());
-        return 0;
+        // Not closed: on a page that failed a read the engine may never return from the close,
+        // and the process's end releases the file all the same.
+        ::_exit(0);
     }
     say(QByteArray(kCompany) + '\t' + company.toUtf8().toPercentEncoding());
     say(kOpened);

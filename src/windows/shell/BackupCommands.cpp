@@ -350,7 +350,7 @@ void BackupCommands::menuRestore()
         showRestoreFailure(outcome);
 }
 
-QString BackupCommands::restoreDamaged(const DamagedSet &set)
+QString BackupCommands::restoreDamaged(DamagedSet &set)
 {
     const Settings &g = globals();
     Tdm *module = dm();
@@ -371,6 +371,10 @@ QString BackupCommands::restoreDamaged(const DamagedSet &set)
             unusable << QStringLiteral("%1：恢复后仍无法打开").arg(QDir::toNativeSeparators(listed.path));
             continue;
         }
+        if (const auto found = set.unusable.constFind(listed.path); found != set.unusable.cend()) {
+            unusable << QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(listed.path), *found);
+            continue;
+        }
         AccountSetBackup::PreparedRestore prepared;
         AccountSetBackup::BackupFile backup = listed;
         const FileWork work = offGuiThread(
@@ -389,8 +393,11 @@ QString BackupCommands::restoreDamaged(const DamagedSet &set)
             continue;
         if (*work.outcome != Outcome::Done) {
             noRoom = noRoom || *work.outcome == Outcome::NoRoom;
-            unusable << QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(backup.path),
-                                                     whyNotRestored(*work.outcome, prepared.errorText()));
+            const QString why = whyNotRestored(*work.outcome, prepared.errorText());
+            // Room may be made meanwhile: only what the backup itself is stays known.
+            if (*work.outcome != Outcome::NoRoom)
+                set.unusable.insert(backup.path, why);
+            unusable << QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(backup.path), why);
             continue;
         }
         QString question = backup.origin == AccountSetBackup::Origin::ThisSet

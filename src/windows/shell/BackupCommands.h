@@ -3,6 +3,7 @@
 #include "engine/core/AccountSetCheck.h"
 #include "engine/core/AccountSetRegistry.h"
 
+#include <QMap>
 #include <QStringList>
 
 #include <chrono>
@@ -37,12 +38,15 @@ public:
         // Backups put in place earlier in this start that turned out damaged as well: listed as
         // failed, never offered again; the file they replaced is not kept once more.
         QStringList restoredBefore;
+        // Filled in: the backups found unusable in this start, with why, so that a later round
+        // does not wait on them again.
+        QMap<QString, QString> unusable;
     };
     // Offers the set's newest backup that checks sound (each checked in a process of its own, as
     // the set is) and restores it as the menu's restore does. Returns the backup put in place,
     // empty when none was (the data module then reconnects to it, unless the engine met the
     // damage).
-    QString restoreDamaged(const DamagedSet &set);
+    QString restoreDamaged(DamagedSet &set);
 
 private:
     void serverBackup();

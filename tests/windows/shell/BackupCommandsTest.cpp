@@ -472,7 +472,8 @@ TEST_P(DamagedAtStartUp, TheStartUpOffersTheNewestBackupAndRestoresItWhenTheUser
     ScriptedResponder responder;
     responder.answerYes();
     QWidget noWindowYet;
-    EXPECT_TRUE(BackupCommands(&noWindowYet).restoreDamaged({}).isEmpty());
+    BackupCommands::DamagedSet none;
+    EXPECT_TRUE(BackupCommands(&noWindowYet).restoreDamaged(none).isEmpty());
     ASSERT_EQ(responder.shown().size(), 1u);
     EXPECT_EQ(responder.shown()[0].text,
               QStringLiteral("账套文件已损坏，无法打开，也没有找到它的备份。\n\n损坏的账套文件仍在：") +
@@ -574,7 +575,8 @@ TEST_F(BackupCommandsTest, AFullDiskAtTheStartUpIsToldAsAFullDisk)
     {
         const LimitedWrites::FullDisk full;
         QWidget noWindowYet;
-        EXPECT_TRUE(BackupCommands(&noWindowYet).restoreDamaged({}).isEmpty());
+        BackupCommands::DamagedSet none;
+        EXPECT_TRUE(BackupCommands(&noWindowYet).restoreDamaged(none).isEmpty());
     }
     ASSERT_EQ(responder.shown().size(), 1u);
     EXPECT_EQ(

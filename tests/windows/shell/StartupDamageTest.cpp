@@ -222,7 +222,9 @@ TEST_F(StartUpOnDamage, AnAccountSetTheEngineDoesNotAnswerOnIsOfferedItsBackupAt
     ScriptedResponder responder;
     responder.answerYes().answerYes();
     QWidget noWindowYet;
-    EXPECT_FALSE(BackupCommands(&noWindowYet).restoreDamaged({5s, false, {}}).isEmpty());
+    BackupCommands::DamagedSet limited;
+    limited.checkLimit = 5s;
+    EXPECT_FALSE(BackupCommands(&noWindowYet).restoreDamaged(limited).isEmpty());
     EXPECT_EQ(warehouses(), backedUp);
 }
 
