@@ -104,12 +104,14 @@ void rehearseLogin(const QSqlDatabase &db)
     // and nothing has changed.
     DbTransaction transaction(db);
     const DataSet names = Sql::fetch(db, kActiveNames);
+    SqlStatement loginRows(db, kLoginRows);
+    SqlStatement rehash(db, kRehash);
     for (int i = 0; i < names.rowCount(); ++i) {
-        const DataSet rows = Sql::fetch(db, kLoginRows, {names.value(i, 0).toString().trimmed()});
+        const DataSet rows = loginRows.exec({names.value(i, 0).toString().trimmed()}).fetchAll();
         for (int r = 0; r < rows.rowCount(); ++r) {
             const QVariant code = rows.value(r, QStringLiteral("USERCODE"));
             const QVariant stored = rows.value(r, QStringLiteral("USERPASSWORD"));
-            Sql::change(db, kRehash, {stored, code, stored});
+            rehash.exec({stored, code, stored});
             OperatorRights().load(db, code.toString());
         }
     }

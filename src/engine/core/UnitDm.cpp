@@ -278,9 +278,10 @@ void Tdm::readAsInitVar(const QSqlDatabase &db)
     // look-up may read is read.
     const auto lookUpEach = [&db](const QString &names, const QString &named) {
         const DataSet rows = Sql::fetch(db, names);
-        Sql::fetch(db, named, {QStringLiteral("")});
+        SqlStatement lookUp(db, named); // prepared once, as the plan is the same for every name
+        lookUp.exec({QStringLiteral("")}).fetchAll();
         for (int i = 0; i < rows.rowCount(); ++i)
-            Sql::fetch(db, named, {rows.value(i, 0).toString().trimmed()});
+            lookUp.exec({rows.value(i, 0).toString().trimmed()}).fetchAll();
     };
     lookUpEach(QStringLiteral("SELECT CKNAME FROM ZLCKINFO"), kWarehouseNamed);
     lookUpEach(QStringLiteral("SELECT EMPNAME FROM ZLEMPLOYEE"), kHandlerNamed);

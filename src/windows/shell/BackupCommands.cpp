@@ -350,27 +350,28 @@ void BackupCommands::menuRestore()
         showRestoreFailure(outcome);
 }
 
-QString BackupCommands::restoreDamaged(DamagedSet &set)
+bool BackupCommands::restoreDamaged(DamagedSet &set)
 {
     const Settings &g = globals();
     Tdm *module = dm();
     if (g.DBType != 326 || !module)
-        return QString();
+        return false;
+    // The file first found damaged is kept; a backup restored over it since is a copy of a backup
+    // that is still there.
+    const bool firstRestore = set.restored.isEmpty();
+    if (!firstRestore)
+        set.unusable.insert(set.restored, QStringLiteral("恢复后仍无法打开"));
     const QString target = AccountSetBackup::accountSetFile(g);
     const QString where = QStringLiteral("\n\n损坏的账套文件仍在：%1").arg(QDir::toNativeSeparators(target));
     const QList<AccountSetBackup::BackupFile> backups = AccountSetBackup::backupsOf(g.sAppPath, g.sDBName);
     if (backups.isEmpty()) {
         ShowError(QStringLiteral("账套文件已损坏，无法打开，也没有找到它的备份。") + where, kErrorTitle);
-        return QString();
+        return false;
     }
     // Newest first; one that cannot be restored gives way to the next older one.
     QStringList unusable;
     bool noRoom = false;
     for (const AccountSetBackup::BackupFile &listed : backups) {
-        if (set.restoredBefore.contains(listed.path)) {
-            unusable << QStringLiteral("%1：恢复后仍无法打开").arg(QDir::toNativeSeparators(listed.path));
-            continue;
-        }
         if (const auto found = set.unusable.constFind(listed.path); found != set.unusable.cend()) {
             unusable << QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(listed.path), *found);
             continue;
@@ -383,13 +384,14 @@ QString BackupCommands::restoreDamaged(DamagedSet &set)
                 if (backup.origin == AccountSetBackup::Origin::ThisSet)
                     backup = AccountSetBackup::identify(backup.path, g.sDBName, true);
                 if (backup.origin == AccountSetBackup::Origin::OtherSet)
-                    return Outcome::Stopped; // never this set's: passed over without a word
+                    return Outcome::Done;
                 return prepared.prepare(backup.path, target, progress,
                                         AccountSetBackup::CheckWait{set.checkLimit, stopped});
             });
         if (!work.outcome || !work.tell)
-            return QString();
-        if (*work.outcome == Outcome::Stopped)
+            return false;
+        // Never this set's (its record changed since the list was made): passed over unnamed.
+        if (backup.origin == AccountSetBackup::Origin::OtherSet)
             continue;
         if (*work.outcome != Outcome::Done) {
             noRoom = noRoom || *work.outcome == Outcome::NoRoom;
@@ -409,11 +411,9 @@ QString BackupCommands::restoreDamaged(DamagedSet &set)
         if (!unusable.isEmpty())
             question += QStringLiteral("\n\n以下较新的备份无法恢复：\n") + unusable.join(QLatin1Char('\n'));
         if (!ShowQuestion(question, kQuestionTitle))
-            return QString();
-        // The file first found damaged is kept; a backup restored over it since is a copy of a
-        // backup that is still there.
+            return false;
         QString kept;
-        QString *keep = set.restoredBefore.isEmpty() ? &kept : nullptr;
+        QString *keep = firstRestore ? &kept : nullptr;
         Outcome outcome = Outcome::Done;
         if (set.engineMetDamage) {
             outcome = prepared.commitBesideOpenFile(keep);
@@ -423,16 +423,16 @@ QString BackupCommands::restoreDamaged(DamagedSet &set)
                     return prepared.commit(*module, keep);
                 });
             if (!put.outcome || !put.tell)
-                return QString();
+                return false;
             outcome = *put.outcome;
         }
         if (outcome == Outcome::KeepFailed) {
             ShowError(QStringLiteral("无法保留损坏的账套文件，没有恢复。") + where, kErrorTitle);
-            return QString();
+            return false;
         }
         if (outcome != Outcome::Done) {
             showRestoreFailure(outcome);
-            return QString();
+            return false;
         }
         // Logged in the restored set once the program is connected to it.
         if (!set.engineMetDamage)
@@ -443,11 +443,12 @@ QString BackupCommands::restoreDamaged(DamagedSet &set)
         if (set.engineMetDamage)
             told += QStringLiteral("\n\n本软件将重新启动。");
         ShowInfo(told, kInfoTitle);
-        return backup.path;
+        set.restored = backup.path;
+        return true;
     }
     if (unusable.isEmpty()) {
         ShowError(QStringLiteral("账套文件已损坏，无法打开，也没有找到它的备份。") + where, kErrorTitle);
-        return QString();
+        return false;
     }
     // A sound backup that only wants room must not read as a bad one: the user could delete it.
     ShowError((noRoom ? QStringLiteral("账套文件已损坏，无法打开。磁盘空间不足，不能恢复它的备份，"
@@ -455,7 +456,7 @@ QString BackupCommands::restoreDamaged(DamagedSet &set)
                       : QStringLiteral("账套文件已损坏，无法打开，它的备份也都无法恢复：\n")) +
                   unusable.join(QLatin1Char('\n')) + where,
               kErrorTitle);
-    return QString();
+    return false;
 }
 
 void BackupCommands::exitBackup(QLabel *label, QProgressBar *bar)

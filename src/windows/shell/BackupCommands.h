@@ -4,7 +4,7 @@
 #include "engine/core/AccountSetRegistry.h"
 
 #include <QMap>
-#include <QStringList>
+#include <QString>
 
 #include <chrono>
 
@@ -35,18 +35,16 @@ public:
         // put in place beside the file it holds (PreparedRestore::commitBesideOpenFile), and the
         // program must start anew.
         bool engineMetDamage = false;
-        // Backups put in place earlier in this start that turned out damaged as well: listed as
-        // failed, never offered again; the file they replaced is not kept once more.
-        QStringList restoredBefore;
-        // Filled in: the backups found unusable in this start, with why, so that a later round
-        // does not wait on them again.
+        // Carried from one round of the start-up to the next: the backups found unusable, with
+        // why (never checked or offered again), and the one put in place last. Asked again, that
+        // one turned out damaged as well; the file it replaced was kept already.
         QMap<QString, QString> unusable;
+        QString restored;
     };
     // Offers the set's newest backup that checks sound (each checked in a process of its own, as
-    // the set is) and restores it as the menu's restore does. Returns the backup put in place,
-    // empty when none was (the data module then reconnects to it, unless the engine met the
-    // damage).
-    QString restoreDamaged(DamagedSet &set);
+    // the set is) and restores it as the menu's restore does. True when one is in place
+    // (set.restored); the data module then reconnects to it, unless the engine met the damage.
+    bool restoreDamaged(DamagedSet &set);
 
 private:
     void serverBackup();

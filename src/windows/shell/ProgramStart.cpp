@@ -148,8 +148,6 @@ Opening openAccountSet(Tdm &dataModule, const std::function<bool()> &ended, std:
     const bool local = globals().DBType == 326;
     BackupCommands::DamagedSet damaged;
     damaged.checkLimit = openingLimit;
-    // The backup put in place last, should the set turn out damaged again.
-    QString restoredLast;
     // What the start-up does once the set turned out damaged: the restore of a backup, after
     // which the steps run again, or its end.
     const auto afterDamage = [&](bool engineMetDamage) -> std::optional<Opening> {
@@ -158,12 +156,9 @@ Opening openAccountSet(Tdm &dataModule, const std::function<bool()> &ended, std:
         const Opening end = dataModule.engineMetDamage() ? Opening::EndedOnDamage : Opening::Ended;
         if (!local || ended())
             return end;
-        if (!restoredLast.isEmpty())
-            damaged.restoredBefore << restoredLast;
         damaged.engineMetDamage = dataModule.engineMetDamage();
         QWidget noWindowYet;
-        restoredLast = BackupCommands(&noWindowYet).restoreDamaged(damaged);
-        if (restoredLast.isEmpty())
+        if (!BackupCommands(&noWindowYet).restoreDamaged(damaged))
             return end;
         if (damaged.engineMetDamage)
             return Opening::Restart;

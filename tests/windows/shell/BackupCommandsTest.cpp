@@ -473,7 +473,7 @@ TEST_P(DamagedAtStartUp, TheStartUpOffersTheNewestBackupAndRestoresItWhenTheUser
     responder.answerYes();
     QWidget noWindowYet;
     BackupCommands::DamagedSet none;
-    EXPECT_TRUE(BackupCommands(&noWindowYet).restoreDamaged(none).isEmpty());
+    EXPECT_FALSE(BackupCommands(&noWindowYet).restoreDamaged(none));
     ASSERT_EQ(responder.shown().size(), 1u);
     EXPECT_EQ(responder.shown()[0].text,
               QStringLiteral("账套文件已损坏，无法打开，也没有找到它的备份。\n\n损坏的账套文件仍在：") +
@@ -576,7 +576,7 @@ TEST_F(BackupCommandsTest, AFullDiskAtTheStartUpIsToldAsAFullDisk)
         const LimitedWrites::FullDisk full;
         QWidget noWindowYet;
         BackupCommands::DamagedSet none;
-        EXPECT_TRUE(BackupCommands(&noWindowYet).restoreDamaged(none).isEmpty());
+        EXPECT_FALSE(BackupCommands(&noWindowYet).restoreDamaged(none));
     }
     ASSERT_EQ(responder.shown().size(), 1u);
     EXPECT_EQ(

@@ -224,7 +224,7 @@ TEST_F(StartUpOnDamage, AnAccountSetTheEngineDoesNotAnswerOnIsOfferedItsBackupAt
     QWidget noWindowYet;
     BackupCommands::DamagedSet limited;
     limited.checkLimit = 5s;
-    EXPECT_FALSE(BackupCommands(&noWindowYet).restoreDamaged(limited).isEmpty());
+    EXPECT_TRUE(BackupCommands(&noWindowYet).restoreDamaged(limited));
     EXPECT_EQ(warehouses(), backedUp);
 }
 
