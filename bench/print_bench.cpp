@@ -290,14 +290,15 @@ ReportTemplate worstOfKind(int kind)
         report.bands << detail;
     } else if (kind == 7) { // pictures of noise, each another
         TemplateBand title = bandOf(TemplateBand::Kind::Title, 260);
+        // Held whole: their places show 700 pixels each way at the resolution pictures are held at.
         const int side = 700;
-        const QRectF place(0, 0, 60, 40);
+        const QRectF place(0, 0, 60, 60);
         const qint64 count = kSpent / (ReportCost::kItem + qint64(side) * side / ReportCost::kPixelsPerUnit +
                                        drawnUnits(place.width() * place.height()));
         for (qint64 i = 0; i < count; ++i) {
             TemplateObject o;
             o.kind = TemplateObject::Kind::Picture;
-            o.rect = place.translated(double(i % 3) * 60, double(i / 3 % 6) * 40);
+            o.rect = place.translated(double(i % 3) * 60, double(i / 3 % 4) * 60);
             o.picture = noisePng(side, quint32(i));
             title.objects << o;
         }
@@ -344,10 +345,12 @@ ReportTemplate worstOfKind(int kind)
         report.bands << title;
     } else if (kind == 15) { // a SUM of as many fields as the bound pays for, on every row
         TemplateBand detail = bandOf(TemplateBand::Kind::Detail, 6);
-        // Worked out on each of 30 rows over 30 rows: each field 900 times.
-        const qint64 fields = kSpent * ReportCost::kTermsPerUnit / 900;
+        // Worked out on each of 30 rows over 30 rows (it reads the line it stands on, so it is
+        // worked out anew on each): each field and its product 900 times.
+        const qint64 fields = kSpent * ReportCost::kTermsPerUnit / 900 / 3;
         TemplateObject o;
-        o.text = QStringLiteral("[SUM(") + QStringLiteral("从表.SPQTY+").repeated(fields).chopped(1) + u')' + u']';
+        o.text =
+            QStringLiteral("[SUM(") + QStringLiteral("从表.SPQTY*Line#+").repeated(fields).chopped(1) + u')' + u']';
         detail.objects << o;
         report.bands << detail;
     } else if (kind == 8) { // a page a row
@@ -357,7 +360,9 @@ ReportTemplate worstOfKind(int kind)
         o.text = QStringLiteral("[SPCODE]");
         detail.objects << o;
         report.bands << detail;
-        const double area = double(kSpent) / 31 / ReportCost::kA4Page * 210 * 297;
+        // The rows pay for the pages they start up to an A3 each; the bound pays for the rest.
+        const double pageCost = double(kSpent + 30 * ReportCost::kPageOfRows) / 31;
+        const double area = (1 + (pageCost - ReportCost::kA4Page) / ReportCost::kA4BeyondTheFirst) * 210 * 297;
         report.page.paper = {std::sqrt(area), std::sqrt(area)};
     } else if (kind == 10) { // barcodes whose data is too long to encode, drawn as its text
         TemplateBand title = bandOf(TemplateBand::Kind::Title, 260);
@@ -391,12 +396,12 @@ ReportTemplate worstOfKind(int kind)
 // them in lines that are not wrapped, 2 its 8 growing date texts; then made-up templates that
 // spend nine tenths of the run's bound on one kind of thing each: 3 characters alternating Latin
 // and Chinese, 4 plain characters, 5 framed cells, 6 barcodes, 7 noise pictures (each another), 8
-// pages, 9 the area of one page, 10 barcodes whose data is too long to encode (their boxes show it
+// a page a row on the largest paper the bound pays for, 9 the area of one page, 10 barcodes whose data is too long to encode (their boxes show it
 // as text), 11 a one-pixel picture drawn over the page (its pages also scrolled over at the
 // preview's largest zoom, which its area pays for), 12 pages of a square millimetre, 13 characters
 // cycling through the scripts installed fonts draw, 14 a letter of a script no installed font draws
-// in one size after another (none when every script has a font), 15 a SUM of many fields on every
-// row.
+// in one size after another (none when every script has a font), 15 a SUM of many fields times the
+// line on every row.
 // A template refused for its cost shows as an error ("refused").
 void CostOfTheWorstReports(benchmark::State &state)
 {
@@ -420,6 +425,116 @@ void CostOfTheWorstReports(benchmark::State &state)
     }
 }
 
+// Ordinary reports the run's bound must never refuse. Labels: arg 0 the labels to an A4 (1, 2 or
+// 8, 4 across), arg 1 the labels; 5,000 are laid out and their first page painted, 500 also
+// painted whole and exported whole. A refused run shows as an error ("refused").
+void LabelSheet(benchmark::State &state)
+{
+    const int perPage = int(state.range(0));
+    const int count = int(state.range(1));
+    const int across = perPage > 2 ? 4 : 1;
+    const double height = 277.0 / (perPage / across);
+    const double width = 190.0 / across;
+    const ReportTemplate report = TemplateXml::read(QStringLiteral(R"(<velmo-report version="1">
+<page width="210" height="297" left="10" top="10" right="10" bottom="10"/>
+<band kind="detail" height="%1" dataset="从表" columns="%2">
+<rect name="border" x="1" y="1" w="%3" h="%4"/>
+<text name="name" x="3" y="3" w="%3" h="6" size="12" bold="1">[从表.SPNAME]</text>
+<text name="code" x="3" y="10" w="%3" h="5">编码：[从表.SPCODE]  [从表.SPDW]</text>
+<text name="price" x="3" y="16" w="%3" h="5" format="0.00">售价：¥[从表.JKPRICE]</text>
+<barcode name="barcode" x="3" y="22" w="%5" h="14" type="EAN13" show-text="1">[从表.SPCODE]</barcode>
+</band>
+</velmo-report>)")
+                                                        .arg(height)
+                                                        .arg(across)
+                                                        .arg(width - 4)
+                                                        .arg(height - 2)
+                                                        .arg(qMin(40.0, width - 6))
+                                                        .toUtf8());
+    ReportData data = delivery(count);
+    for (int i = 0; i < count; ++i)
+        data.detail.setValue(i, QStringLiteral("SPCODE"), QStringLiteral("690123456789%1").arg(i % 10));
+    const ReportEnvironment env = environment();
+    const QTemporaryDir dir;
+    for (auto _ : state) {
+        try {
+            if (count > 1000)
+                benchmark::DoNotOptimize(ReportRenderer::pageImage(layoutReport(report, data, env), 0, 96));
+            else
+                runWhole(report, data, env, dir.path());
+        } catch (const TemplateError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            state.SkipWithError("refused");
+            break;
+        }
+    }
+}
+
+// The default delivery with a camera's photo (4608 x 3456 JPEG) as its logo at 26 x 20 mm, on arg
+// lines: laid out, painted and exported whole.
+void PhotoLogoDelivery(benchmark::State &state)
+{
+    ReportTemplate report = deliveryTemplate();
+    QImage photo(4608, 3456, QImage::Format_RGB32);
+    photo.fill(QColor(180, 40, 40));
+    TemplateObject logo;
+    logo.kind = TemplateObject::Kind::Picture;
+    logo.name = QStringLiteral("logo");
+    logo.rect = {2, 0, 26, 20};
+    QBuffer buffer(&logo.picture);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPG", 85);
+    report.bands[0].objects << logo;
+    const ReportData data = delivery(int(state.range(0)));
+    const ReportEnvironment env = environment();
+    const QTemporaryDir dir;
+    for (auto _ : state) {
+        try {
+            runWhole(report, data, env, dir.path());
+        } catch (const TemplateError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            state.SkipWithError("refused");
+            break;
+        }
+    }
+}
+
+// The goods profit report on arg 1 rows laid out: arg 0 = 0 as it ships, 1 with its cost price
+// column showing each row's share of the total amount, [从表.SPMONEY * 100 / SUM(从表.SPMONEY)].
+void GoodsProfitShareOfTotal(benchmark::State &state)
+{
+    QFile file(QStringLiteral(VELMO_REPORTS_DIR "/09-btSpLRSum.fr3"));
+    file.open(QIODevice::ReadOnly);
+    ReportTemplate report = TemplateXml::read(file.readAll());
+    if (state.range(0) == 1)
+        for (TemplateBand &band : report.bands)
+            for (TemplateObject &o : band.objects)
+                if (o.text == QStringLiteral("[从表.MYPRICE]"))
+                    o.text = QStringLiteral("[从表.SPMONEY * 100 / SUM(从表.SPMONEY)]");
+    const int rows = int(state.range(1));
+    ReportData data;
+    data.master = DataSet({QStringLiteral("BILLCODE")});
+    data.master.appendRow({QString()});
+    data.detail = DataSet({QStringLiteral("BILLCODE"), QStringLiteral("CUSNAME"), QStringLiteral("DDATE"),
+                           QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
+                           QStringLiteral("SPQTY"), QStringLiteral("JKPRICE"), QStringLiteral("SPMONEY"),
+                           QStringLiteral("MYPRICE"), QStringLiteral("SPINMONEY"), QStringLiteral("MYMONEY")});
+    for (int i = 0; i < rows; ++i)
+        data.detail.appendRow({QStringLiteral("XS.%1").arg(i), QStringLiteral("华东商贸"), QDate(2026, 12, 1),
+                               QStringLiteral("S%1").arg(i % 500), QStringLiteral("商品%1").arg(i % 500), QString(),
+                               2.0, 5.0, 10.0 + i % 7, 3.0, 6.0, 4.0});
+    const ReportEnvironment env = environment();
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(layoutReport(report, data, env));
+        } catch (const TemplateError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            state.SkipWithError("refused");
+            break;
+        }
+    }
+}
+
 BENCHMARK(PreviewDelivery200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(PrepareReport10000Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(RefuseRunawayTemplateText)
@@ -432,6 +547,31 @@ BENCHMARK(RefuseRunawayTemplateText)
 
 BENCHMARK(CostOfTheWorstReports)
     ->DenseRange(0, 15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+
+BENCHMARK(LabelSheet)
+    ->Args({1, 5000})
+    ->Args({2, 5000})
+    ->Args({8, 5000})
+    ->Args({2, 500})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(PhotoLogoDelivery)
+    ->Arg(1)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(GoodsProfitShareOfTotal)
+    ->Args({0, 20000})
+    ->Args({1, 5000})
+    ->Args({1, 20000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

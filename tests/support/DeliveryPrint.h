@@ -63,11 +63,24 @@ struct Outcome {
     PreparedReport report;
 };
 
-inline Outcome layOut(const ReportTemplate &report, const ReportData &data)
+// What the default templates read besides their data: the company's name, address and phone,
+// and the amount in capitals.
+inline ReportEnvironment company()
+{
+    ReportEnvironment environment;
+    environment.texts.insert(QStringLiteral("COMPANYNAME"), QStringLiteral("东方商行"));
+    environment.texts.insert(QStringLiteral("COMPANYADDRESS"), QStringLiteral("东方路1号"));
+    environment.texts.insert(QStringLiteral("COMPANYPHONE"), QStringLiteral("010-12345678"));
+    environment.smallToBig = [](const ReportValue &amount) { return amount.toText(); };
+    return environment;
+}
+
+inline Outcome layOut(const ReportTemplate &report, const ReportData &data,
+                      const ReportEnvironment &environment = ReportEnvironment())
 {
     Outcome outcome;
     try {
-        outcome.report = layoutReport(report, data, ReportEnvironment());
+        outcome.report = layoutReport(report, data, environment);
     } catch (const TemplateError &e) {
         outcome.problem = e.message();
     }

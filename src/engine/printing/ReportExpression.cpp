@@ -37,6 +37,9 @@ struct ReportExpression::Node {
     // one precedence, so a long chain makes a wide node, not a deep tree to recurse through.
     Op join = Op::Add;
     Function function = Function::User;
+    // Sum and Count: their argument reads nothing but the rows they go through, so their value is
+    // the same on every row of a run.
+    bool ownRowsOnly = false;
     std::vector<std::unique_ptr<Node>> operands;
 };
 
@@ -85,6 +88,20 @@ QString firstDataset(const Node &node)
         if (QString found = firstDataset(*operand); !found.isEmpty())
             return found;
     return {};
+}
+
+// Whether an aggregate's argument reads where the print stands (Line#, Page#) or a field of another
+// dataset than the one it goes through, at the current row.
+bool readsTheCurrentRow(const Node &node, const QString &dataset)
+{
+    if (node.kind == Node::Kind::LineNumber || node.kind == Node::Kind::PageNumber)
+        return true;
+    if (node.kind == Node::Kind::Field && node.dataset.compare(dataset, Qt::CaseInsensitive) != 0)
+        return true;
+    for (const NodePtr &operand : node.operands)
+        if (readsTheCurrentRow(*operand, dataset))
+            return true;
+    return false;
 }
 
 struct Token {
@@ -432,6 +449,7 @@ private:
                 node->dataset = firstDataset(*node->operands.front());
                 if (node->dataset.isEmpty())
                     node->dataset = kDetail;
+                node->ownRowsOnly = !readsTheCurrentRow(*node->operands.front(), node->dataset);
             }
         }
         return node;
@@ -551,7 +569,11 @@ qint64 wholeOf(const ReportValue &value, QStringView what)
 
 class Evaluator {
 public:
-    explicit Evaluator(const ExpressionContext &context) : m_context(context) {}
+    // root: the expression worked out, kept with the aggregates the context keeps of it.
+    Evaluator(const ExpressionContext &context, std::shared_ptr<const Node> root)
+        : m_context(context), m_root(std::move(root))
+    {
+    }
 
     ReportValue eval(const Node &node)
     {
@@ -743,6 +765,18 @@ private:
 
     ReportValue aggregate(const Node &node)
     {
+        AggregateValues *kept = node.ownRowsOnly ? m_context.aggregateValues() : nullptr;
+        if (kept) {
+            if (const ReportValue *value = kept->find(&node))
+                return *value;
+        }
+        const ReportValue value = aggregateOverRows(node);
+        if (kept)
+            kept->keep(m_root, &node, value);
+        return value;
+    }
+    ReportValue aggregateOverRows(const Node &node)
+    {
         const QString outerDataset = m_rowsOf;
         const std::optional<int> outerRow = m_row;
         m_rowsOf = node.dataset;
@@ -764,6 +798,7 @@ private:
     }
 
     const ExpressionContext &m_context;
+    const std::shared_ptr<const Node> m_root;
     int m_terms = 0;
     // While SUM or COUNT goes through a dataset: that dataset and the row it stands on.
     QString m_rowsOf;
@@ -870,7 +905,7 @@ ReportExpression ReportExpression::parse(const QString &source)
 ReportValue ReportExpression::evaluate(const ExpressionContext &context) const
 {
     try {
-        Evaluator evaluator(context);
+        Evaluator evaluator(context, m_root);
         ReportValue value = evaluator.eval(*m_root);
         evaluator.reportTerms();
         return value;

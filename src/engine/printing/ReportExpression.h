@@ -2,6 +2,7 @@
 
 #include "engine/printing/ReportValue.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -29,6 +30,28 @@ public:
     using ExpressionError::ExpressionError;
 };
 
+// The values of SUM and COUNT whose argument reads nothing but the rows they go through, kept for
+// the rest of a run: a share of a total on every line goes through the lines once, not once a
+// line. Each is kept with the expression that holds it, so that no other takes its place while
+// the run lasts.
+class AggregateValues {
+public:
+    const ReportValue *find(const void *aggregate) const
+    {
+        const auto it = m_values.constFind(aggregate);
+        return it == m_values.cend() ? nullptr : &*it;
+    }
+    void keep(std::shared_ptr<const void> expression, const void *aggregate, const ReportValue &value)
+    {
+        m_expressions.append(std::move(expression));
+        m_values.insert(aggregate, value);
+    }
+
+private:
+    QHash<const void *, ReportValue> m_values;
+    QList<std::shared_ptr<const void>> m_expressions;
+};
+
 // What an expression sees while a report runs: the two datasets, the variables, the functions the
 // caller registers, and where the print stands.
 class ExpressionContext {
@@ -54,6 +77,10 @@ public:
     // when it ends. A context that bounds the work of a run throws from here to stop a runaway
     // evaluation where the bound is reached; the exception passes through evaluate() as it is.
     virtual void workedOut(int terms) const { (void)terms; }
+
+    // Where the run keeps the aggregates that read only their own rows; null: each is worked out
+    // again wherever it stands. The data must not change while a context keeps them.
+    virtual AggregateValues *aggregateValues() const { return nullptr; }
 };
 
 // One expression of a template, read once and worked out as often as needed (row by row).

@@ -198,11 +198,15 @@ public:
 
     void workedOut(int terms) const override;
 
+    // The data stays as it is for the whole pass.
+    AggregateValues *aggregateValues() const override { return &m_aggregates; }
+
 private:
     const ReportData &m_data;
     const ReportEnvironment &m_environment;
     RunBudget &m_budget;
     mutable qint64 m_termsUnpaid = 0; // fewer than ReportCost::kTermsPerUnit
+    mutable AggregateValues m_aggregates;
 };
 
 // What a run may still spend; one for both passes of a layout.
@@ -275,6 +279,12 @@ public:
         const double a4s = size.width() * size.height() / kA4Area;
         m_pageCost = qMax<qint64>(ReportCost::kPage, qint64(qMin(a4s, 1.0) * ReportCost::kA4Page +
                                                             qMax(a4s - 1, 0.0) * ReportCost::kA4BeyondTheFirst));
+        for (const TemplateBand &band : report.bands)
+            for (const TemplateObject &o : band.objects)
+                if (o.kind == TemplateObject::Kind::Picture && !o.picture.isEmpty()) {
+                    QSizeF &largest = m_largestPlace[o.picture];
+                    largest = largest.expandedTo(o.rect.normalized().size());
+                }
     }
 
     PreparedReport run()
@@ -312,10 +322,11 @@ private:
         return bands;
     }
 
-    void startPage()
+    // forRows: a page started for detail rows, which they pay for (up to ReportCost::kPageOfRows).
+    void startPage(bool forRows = false)
     {
         // The counting pass keeps no items: it pays only for its own work.
-        m_budget.spend(m_counting ? 1 : m_pageCost);
+        m_budget.spend(m_counting ? 1 : m_pageCost - (forRows ? qMin(m_pageCost, ReportCost::kPageOfRows) : 0));
         m_result.pages.append(PreparedPage{});
         m_context.page = int(m_result.pages.size());
         m_y = m_top;
@@ -333,10 +344,10 @@ private:
             y += band.height;
         }
     }
-    void newPage(bool withColumnHeaders)
+    void newPage(bool withColumnHeaders, bool forRows = false)
     {
         finishPage();
-        startPage();
+        startPage(forRows);
         placePageHeaders();
         if (withColumnHeaders)
             for (const TemplateBand &band : bandsOf(TemplateBand::Kind::ColumnHeader))
@@ -374,8 +385,10 @@ private:
         int onPage = 0;
         QList<Filled> filled;
         for (int first = 0; first < padded; first += across) {
+            // Rows of the data (not padding) that go on to a new page pay for it.
+            const bool dataRows = first < rows;
             if (band.rowsPerPage > 0 && onPage == band.rowsPerPage) {
-                newPage(true);
+                newPage(true, dataRows);
                 onPage = 0;
             }
             double height = 0;
@@ -386,7 +399,7 @@ private:
                 height = qMax(height, filled.last().height);
             }
             if (m_y + height > m_bottom - m_footerHeight + 1e-6 && m_y > m_top + 1e-6) {
-                newPage(true);
+                newPage(true, dataRows);
                 onPage = 0;
             }
             for (int i = first; i < qMin(first + across, padded); ++i) {
@@ -564,9 +577,11 @@ private:
     }
 
     // An object's picture, decoded once for the run: the objects of the same bytes share one
-    // decode. Its pixels are spent before it is decoded, as many as its header declares; a picture
-    // whose header declares no size would be decoded whole before its cost were known, and is
-    // refused. Bytes that are no picture draw nothing.
+    // decode, held at no more pixels than the largest of their places shows at kHeldPictureDpi and
+    // paid for by those. Its pixels are counted against kMaxReportPicturePixels before it is
+    // decoded, as many as its header declares; a picture whose header declares no size would be
+    // decoded whole before its cost were known, and is refused. Bytes that are no picture draw
+    // nothing.
     QImage picture(const TemplateObject &o)
     {
         const auto known = m_pictureOf.constFind(&o);
@@ -593,25 +608,47 @@ private:
             throw TemplateError(QStringLiteral("对象 %1 的图片（%2 格式）要解码后才能得知大小，不能生成。"
                                                "请在报表设计中重新插入这张图片")
                                     .arg(o.nameInMessages(), QString::fromLatin1(reader.format())));
-        spendPixels(qint64(size.width()) * size.height());
-        const QImage image = reader.read();
+        countDecodedPixels(qint64(size.width()) * size.height());
+        const QSize held = heldSize(size, m_largestPlace.value(o.picture));
+        // Every output draws the pixels held, and the PDF embeds them.
+        m_budget.spend(qint64(held.width()) * held.height() / ReportCost::kPixelsPerUnit);
+        // A reader that decodes at a smaller scale (JPEG's) never makes the whole picture; any
+        // other decodes it whole, and it is scaled down after.
+        const bool scaledByReader = held != size && reader.supportsOption(QImageIOHandler::ScaledSize);
+        if (scaledByReader)
+            reader.setScaledSize(held);
+        QImage image = reader.read();
         // A header that declared fewer pixels than its picture holds pays for the rest.
-        spendPixels(qMax<qint64>(0, qint64(image.width()) * image.height() - qint64(size.width()) * size.height()));
+        if (!scaledByReader)
+            countDecodedPixels(
+                qMax<qint64>(0, qint64(image.width()) * image.height() - qint64(size.width()) * size.height()));
+        if (image.isNull())
+            return image;
+        const QSize shown = heldSize(image.size(), m_largestPlace.value(o.picture));
+        m_budget.spend(qMax<qint64>(0, qint64(shown.width()) * shown.height() - qint64(held.width()) * held.height()) /
+                       ReportCost::kPixelsPerUnit);
+        if (image.size() != shown)
+            image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         // Held and drawn in the painter's own format: 4 bytes a pixel, whatever the file's depth,
         // and no conversion at each of its places.
-        if (image.isNull() || image.format() == QImage::Format_RGB32 ||
-            image.format() == QImage::Format_ARGB32_Premultiplied)
+        if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied)
             return image;
         return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                              : QImage::Format_RGB32);
     }
-    void spendPixels(qint64 pixels)
+    // A picture's pixels, each way no more than a place of that size (millimetres) shows at
+    // kHeldPictureDpi: pictures are drawn stretched over their place.
+    static QSize heldSize(QSize pixels, QSizeF place)
+    {
+        const auto most = [](double mm) { return qMax(1, int(std::ceil(mm * kHeldPictureDpi / 25.4))); };
+        return QSize(qMin(pixels.width(), most(place.width())), qMin(pixels.height(), most(place.height())));
+    }
+    void countDecodedPixels(qint64 pixels)
     {
         if (pixels > m_budget.picturePixelsLeft)
             throw TemplateError(QStringLiteral("报表的图片共超过 %1 万像素，不能生成。请在报表设计中换用较小的图片")
                                     .arg(kMaxReportPicturePixels / 10000));
         m_budget.picturePixelsLeft -= pixels;
-        m_budget.spend(pixels / ReportCost::kPixelsPerUnit);
     }
     // The pixels a picture is drawn over where it lies on the paper, at every resolution that
     // rasterises it.
@@ -631,6 +668,8 @@ private:
     bool m_inDetails = false;
     QHash<const TemplateObject *, QImage> m_pictureOf;
     QHash<QByteArray, QImage> m_pictures;
+    // For each picture's bytes, the largest place (millimetres each way) an object draws it over.
+    QHash<QByteArray, QSizeF> m_largestPlace;
 };
 
 } // namespace

@@ -80,8 +80,9 @@ inline constexpr qint64 kPerRow = 8000;
 // three table exports: a character (as if each were a font run of its own), a character of a
 // growing text measured, an object placed (its frame lines), a barcode and each character of its
 // data (data a barcode cannot encode shows as one line of text scaled into its box, shaped whole),
-// a picture by its pixels once (decoded once, embedded in the PDF once) and by the pixels it is
-// drawn over wherever it is placed, a page by its area (a page of A4's area rasterised and
+// a picture by the pixels it is held at once (scaled to what it is drawn at, embedded in the PDF
+// once; decoding it counts against kMaxReportPicturePixels alone) and by the pixels it is drawn
+// over wherever it is placed, a page by its area (a page of A4's area rasterised and
 // compressed as a JPEG; each A4 of area beyond the first costs more, as images that large are
 // fresh memory touched page by page) and at least what any page costs (a page of the PDF, a JPEG
 // file).
@@ -107,6 +108,10 @@ inline constexpr qint64 kPixelsPerUnit = 16;
 inline constexpr qint64 kA4Page = 40000;
 inline constexpr qint64 kA4BeyondTheFirst = 100000;
 inline constexpr qint64 kPage = 2500;
+// A page that detail rows start is what the data asks for: its rows pay for it, up to what a page
+// of A3 (the largest paper office printers take) costs. Only a larger page's excess is paid from
+// the run's bound, so a template cannot make much from few rows by its paper alone.
+inline constexpr qint64 kPageOfRows = kA4Page + kA4BeyondTheFirst;
 
 // The resolutions pages are rasterised at: the preview at its zoom (at most kLargestZoom, where it
 // paints only what its window shows) and the JPEG export.
@@ -120,9 +125,14 @@ inline constexpr double kDrawnPixelsPerMm2 =
 inline constexpr qint64 kDrawnPixelsPerUnit = 128;
 } // namespace ReportCost
 
-// The most pixels the pictures of one run may decode to, all of them together: at 4 bytes a pixel
-// they stay in memory as long as the prepared report.
+// The most pixels the pictures of one run may decode, all of them together: what decoding them
+// costs, once a run, however many rows the document has (a camera's photo has 12 to 24 million).
 inline constexpr qint64 kMaxReportPicturePixels = 32 * 1024 * 1024;
+
+// A laid out picture is held at no more pixels than its largest place shows at this resolution:
+// what a printer needs of a photo (the JPEG export draws at half of it, the preview at its largest
+// zoom a little enlarged), so that a page-sized picture is held at 8.7 million pixels at most.
+inline constexpr double kHeldPictureDpi = 300;
 
 // A template's picture decoded, when its header declares its size and that size is at most
 // maxPixels; else a null image (a format whose size shows only once it is decoded whole is not
@@ -145,8 +155,9 @@ QString textShownIn(const QString &text, const TemplateFont &font, QSizeF frame,
 // expression that failed, for a pad-to value over 10,000 rows, for an object's text longer than
 // kMaxExpandedText, for more than kMaxReportText characters of text in all, for a picture whose
 // header does not declare its size, for pictures of more than kMaxReportPicturePixels pixels in all
-// and for pages that would cost more than ReportCost::kBase + kPerRow a detail row. Each picture is
-// decoded once into its items' image. Each text keeps what its
+// and for pages that would cost more than ReportCost::kBase + kPerRow a detail row (the pages the
+// rows start paid by them, see kPageOfRows). Each picture is decoded once into its items' image,
+// scaled down to what its largest place shows at kHeldPictureDpi. Each text keeps what its
 // frame shows (textShownIn); a growing text grows to the printable height of the page at most.
 PreparedReport layoutReport(const ReportTemplate &report, const ReportData &data,
                             const ReportEnvironment &environment = ReportEnvironment::standard());

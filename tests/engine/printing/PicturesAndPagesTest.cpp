@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -105,10 +106,21 @@ QList<PageItem> picturesOf(const PreparedReport &report)
 
 const QString kTooCostly = QStringLiteral("报表的页面内容过多");
 
+// Six pictures of about 2000 x 2000 pixels, each of other bytes, each over the whole page.
+ReportTemplate sixPagesOfPixels()
+{
+    QList<TemplateObject> objects;
+    for (int i = 0; i < 6; ++i)
+        objects << picture(filled({2000, 2000 - i}), {0, 0, 210, 297}, i);
+    return titled(objects);
+}
+
 } // namespace
 
-// A picture pays for the pixels it decodes to and for the area of the paper it is drawn over,
-// however few pixels it has; one whose size its header does not declare is not decoded at all.
+// A picture pays for the pixels it is held at (no more than its place shows at kHeldPictureDpi)
+// and for the area of the paper it is drawn over, however few pixels it has; its decoding counts
+// against the run's picture pixels alone, whatever the lines. One whose size its header does not
+// declare is not decoded at all.
 TEST(PicturesAndPages, APictureIsChargedByItsPixelsAndTheAreaItIsDrawnOver)
 {
     const QByteArray pixel = filled({1, 1});
@@ -122,9 +134,12 @@ TEST(PicturesAndPages, APictureIsChargedByItsPixelsAndTheAreaItIsDrawnOver)
         {"the same over 20 mm squares", pictures(20, pixel, {0, 0, 20, 20}), 30, ""},
         {"the same over the whole page, all but a corner off the paper", pictures(20, pixel, {200, 287, 210, 297}), 30,
          ""},
-        {"a picture of 5000 x 5000 pixels on a short document",
-         pictures(1, filled({5000, 5000}, "PNG", QImage::Format_Mono), {0, 0, 20, 20}), 30, kTooCostly},
-        {"the same on a document long enough to pay for it: more than a run decodes",
+        {"a picture of 5000 x 5000 pixels on a document of one line",
+         pictures(1, filled({5000, 5000}, "PNG", QImage::Format_Mono), {0, 0, 20, 20}), 1, ""},
+        {"the same over the whole page",
+         pictures(1, filled({5000, 5000}, "PNG", QImage::Format_Mono), {0, 0, 210, 297}), 1, ""},
+        {"six pictures of 2000 x 2000 pixels, each another, over the whole page", sixPagesOfPixels(), 1, kTooCostly},
+        {"one of 6000 x 6000 on a long document: more than a run decodes",
          pictures(1, filled({6000, 6000}, "PNG", QImage::Format_Mono), {0, 0, 20, 20}), 6000,
          QStringLiteral("报表的图片共超过 3355 万像素")},
         {"an icon file, whose header declares no size", pictures(1, filled({16, 16}, "ICNS"), {0, 0, 20, 20}), 30,
@@ -140,10 +155,13 @@ TEST(PicturesAndPages, APictureIsChargedByItsPixelsAndTheAreaItIsDrawnOver)
             continue;
         }
         ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
-        const QByteArray &bytes = c.report.bands[0].objects[0].picture;
-        const QImage expected = QImage::fromData(bytes);
+        const TemplateObject &object = c.report.bands[0].objects[0];
+        // Held at no more pixels than its place shows at the finest resolution it is drawn at.
+        const QSize most(qCeil(object.rect.width() * kHeldPictureDpi / 25.4),
+                         qCeil(object.rect.height() * kHeldPictureDpi / 25.4));
+        const QImage expected = QImage::fromData(object.picture);
         for (const PageItem &item : picturesOf(outcome.report)) {
-            EXPECT_EQ(item.image.size(), expected.size());
+            EXPECT_EQ(item.image.size(), expected.size().boundedTo(most));
             EXPECT_TRUE(item.picture.isEmpty()) << "painting does not decode it again";
         }
     }
@@ -179,6 +197,111 @@ TEST(PicturesAndPages, APictureIsDecodedOncePerRun)
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
     ReportRenderer::writePdf(outcome.report, pdf);
     EXPECT_LT(QFileInfo(pdf).size(), 3 * logo.size());
+}
+
+// A photo as a camera takes it (4608 x 3456), inserted as the delivery's logo at 26 x 20 mm, prints
+// on a delivery of one line: decoded once, within the run's picture pixels whatever the lines, and
+// held at what its place shows, so that every output draws it cheaply. Stretched over a place of
+// other proportions it is held at what each side shows.
+TEST(PicturesAndPages, ACameraPhotoAsLogoPrintsOnADeliveryOfOneLine)
+{
+    QImage photo(4608, 3456, QImage::Format_RGB32);
+    photo.fill(QColor(180, 40, 40));
+    const QByteArray jpeg = encoded(photo, "JPG");
+    photo = QImage();
+    const QList<QVariantList> line = {
+        {QStringLiteral("S001"), QStringLiteral("商品一"), QString(), QStringLiteral("个"), 1.0, 2.0, 2.0, QString()}};
+    const ReportData data = DeliveryPrint::data({QStringLiteral("XS.1"), QStringLiteral("华东商贸"), QString(),
+                                                 QString(), QStringLiteral("总仓"), QStringLiteral("张三"),
+                                                 QDate(2026, 12, 15), 2.0, 1.0, 0.0, QString(), QString(), QString()},
+                                                line);
+    const struct {
+        const char *name;
+        QRectF place;
+        QSize held;
+    } cases[] = {
+        {"a logo of 26 x 20 mm", {2, 0, 26, 20}, {308, 237}},
+        {"stretched to 150 x 10 mm", {2, 0, 150, 10}, {1772, 119}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportTemplate report = DeliveryPrint::defaultTemplate();
+        ASSERT_EQ(report.bands[0].kind, TemplateBand::Kind::Title);
+        report.bands[0].objects << picture(jpeg, c.place);
+        const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(report, data, DeliveryPrint::company());
+        ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+        const QList<PageItem> logos = picturesOf(outcome.report);
+        ASSERT_EQ(logos.size(), 1);
+        EXPECT_EQ(logos[0].image.size(), c.held);
+        EXPECT_EQ(logos[0].image.pixelColor(c.held.width() / 2, c.held.height() / 2).red() / 10, 18);
+        PrintingCorpus::expectPrintedWhole(outcome.report);
+    }
+}
+
+// The pages that the data's rows fill are paid for by the rows, however few of them a page holds:
+// a label sheet prints 5,000 labels at 1, 2 or 4 to an A4 and one to a carton label. Pages the rows
+// do not ask for (padding) and what a page larger than A3 costs beyond an A3 still come out of the
+// run's bound.
+TEST(PicturesAndPages, PagesTheRowsFillArePaidForByTheRows)
+{
+    // The default goods label as a user lays it out: a label a band, `across` to a row.
+    const auto labels = [](QSizeF paper, double labelHeight, int across = 1) {
+        const double width = (paper.width() - 20) / across;
+        return TemplateXml::read(QStringLiteral(R"(<velmo-report version="1">
+<page width="%1" height="%2" left="10" top="10" right="10" bottom="10"/>
+<band kind="detail" height="%3" dataset="从表" columns="%4">
+<rect name="border" x="1" y="1" w="%5" h="%6"/>
+<text name="name" x="3" y="3" w="%5" h="11" size="20" bold="1">[从表.SPNAME]</text>
+<text name="model" x="3" y="15" w="%5" h="6">规格：[从表.SPKG]    单位：[从表.SPDW]</text>
+<text name="code" x="3" y="21" w="%5" h="6">编码：[从表.SPCODE]</text>
+<text name="price" x="3" y="27" w="%5" h="6" format="0.00">售价：¥[从表.SPOUTPRICE]</text>
+<barcode name="barcode" x="3" y="34" w="60" h="22" type="EAN13" show-text="1">[从表.SPSN]</barcode>
+</band>
+</velmo-report>)")
+                                     .arg(paper.width())
+                                     .arg(paper.height())
+                                     .arg(labelHeight)
+                                     .arg(across)
+                                     .arg(width - 4)
+                                     .arg(labelHeight - 2)
+                                     .toUtf8());
+    };
+    const auto goods = [](int count) {
+        ReportData data;
+        data.master = DataSet({QStringLiteral("BILLCODE")});
+        data.master.appendRow({QStringLiteral("BQ.1")});
+        data.detail = DataSet({QStringLiteral("SPNAME"), QStringLiteral("SPKG"), QStringLiteral("SPDW"),
+                               QStringLiteral("SPCODE"), QStringLiteral("SPOUTPRICE"), QStringLiteral("SPSN")});
+        for (int i = 0; i < count; ++i)
+            data.detail.appendRow({QStringLiteral("商品%1").arg(i), QStringLiteral("500g"), QStringLiteral("袋"),
+                                   QStringLiteral("SP%1").arg(i, 5, 10, QLatin1Char('0')), 12.5,
+                                   QStringLiteral("690123456789%1").arg(i % 10)});
+        return data;
+    };
+    const QSizeF a4(210, 297);
+    const struct {
+        const char *name;
+        ReportTemplate report;
+        int rows;
+        int pages; // 0: refused for its cost
+    } cases[] = {
+        {"A4, 1 label a page", labels(a4, 270), 5000, 5000},
+        {"A4, 2 labels a page", labels(a4, 138), 5000, 2500},
+        {"A4, 4 labels a page, 2 across", labels(a4, 138, 2), 5000, 1250},
+        {"100 x 150 mm, 1 a page", labels({100, 150}, 125), 5000, 5000},
+        {"A3, 1 a page", labels({297, 420}, 390), 2000, 2000},
+        {"1 m square, 1 a page", labels({1000, 1000}, 970), 100, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(c.report, goods(c.rows));
+        if (c.pages == 0) {
+            EXPECT_TRUE(outcome.problem.contains(kTooCostly)) << outcome.problem.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+        EXPECT_EQ(outcome.report.pages.size(), c.pages);
+    }
 }
 
 // A page costs at least what a page of the PDF and a JPEG file cost, however small.

@@ -6,6 +6,7 @@
 
 #include "support/DeliveryPrint.h"
 
+#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -203,4 +204,53 @@ TEST(ReportCost, AGrowingTextThatGoesOnToANewPageShowsThatPage)
     for (int page = 0; page < 2; ++page)
         for (const PageItem &item : outcome.report.pages[page].items)
             EXPECT_EQ(item.text, QStringLiteral("第%1页").arg(page + 1));
+}
+
+// The goods profit report with a column of each line's share of the total amount: the total does
+// not depend on the line, so it is worked out once and the report of 20,000 lines lays out as the
+// report without the column does, and shows each share.
+TEST(ReportCost, AShareOfTheTotalOnEveryLineIsWorkedOutOnce)
+{
+    QFile file(QStringLiteral(VELMO_SCHEMA_DIR "/../reports/09-btSpLRSum.fr3"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const ReportTemplate plain = TemplateXml::read(file.readAll());
+    ReportTemplate shares = plain;
+    int column = -1;
+    for (TemplateBand &band : shares.bands)
+        if (band.kind == TemplateBand::Kind::Detail)
+            for (int i = 0; i < band.objects.size(); ++i)
+                if (band.objects[i].text == QStringLiteral("[从表.MYPRICE]")) {
+                    band.objects[i].text = QStringLiteral("[从表.SPMONEY * 100 / SUM(从表.SPMONEY)]");
+                    column = i;
+                }
+    ASSERT_GE(column, 0);
+
+    ReportData data;
+    data.master = DataSet({QStringLiteral("BILLCODE")});
+    data.master.appendRow({QString()});
+    data.detail = DataSet({QStringLiteral("BILLCODE"), QStringLiteral("CUSNAME"), QStringLiteral("DDATE"),
+                           QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
+                           QStringLiteral("SPQTY"), QStringLiteral("JKPRICE"), QStringLiteral("SPMONEY"),
+                           QStringLiteral("MYPRICE"), QStringLiteral("SPINMONEY"), QStringLiteral("MYMONEY")});
+    const int lines = 20000;
+    for (int i = 0; i < lines; ++i)
+        data.detail.appendRow({QStringLiteral("XS.%1").arg(i), QStringLiteral("华东商贸"), QDate(2026, 12, 1),
+                               QStringLiteral("S%1").arg(i % 500), QStringLiteral("商品%1").arg(i % 500), QString(),
+                               2.0, 5.0, i == 0 ? 10000.0 : 10.0, 3.0, 6.0, 4.0});
+
+    const DeliveryPrint::Outcome withShares = DeliveryPrint::layOut(shares, data, DeliveryPrint::company());
+    ASSERT_TRUE(withShares.problem.isEmpty()) << withShares.problem.toStdString();
+    const DeliveryPrint::Outcome without = DeliveryPrint::layOut(plain, data, DeliveryPrint::company());
+    ASSERT_TRUE(without.problem.isEmpty()) << without.problem.toStdString();
+    EXPECT_EQ(withShares.report.pages.size(), without.report.pages.size());
+
+    // The first line holds 10,000 of 209,990; every other 10.
+    QStringList shown;
+    for (const PreparedPage &page : withShares.report.pages)
+        for (const PageItem &item : page.items)
+            if (item.number && qAbs(item.rect.left() - 227) < 0.5) // the column at 217 mm, beside a 10 mm margin
+                shown << item.text;
+    ASSERT_EQ(shown.size(), lines);
+    EXPECT_EQ(shown.first(), QStringLiteral("4.76"));
+    EXPECT_EQ(shown.last(), QStringLiteral("0.00"));
 }

@@ -615,3 +615,45 @@ TEST(ReportExpression, TheContextStopsALongEvaluationAtItsBound)
     EXPECT_THROW(sum.evaluate(context), Stopped);
     EXPECT_LT(context.fieldsAsked, 10000) << "of 300,000";
 }
+
+// A SUM or COUNT that reads only the rows it goes through has one value for the run: a context
+// that keeps it has it worked out once, whatever row it stands on (a share of a total on every
+// line costs a line's work, not the lines'). One that reads the current row of another dataset or
+// where the print stands is worked out on each row.
+TEST(ReportExpression, AnAggregateOfItsOwnRowsIsWorkedOutOnceForAContextThatKeepsIt)
+{
+    class KeepingContext : public CountingContext {
+    public:
+        AggregateValues *aggregateValues() const override { return &kept; }
+        mutable AggregateValues kept;
+    };
+    const struct {
+        const char *source;
+        bool workedOutOnce;
+    } cases[] = {
+        {"从表.SPPRICE * 100 / SUM(从表.SPPRICE)", true},
+        {"SUM(SPPRICE) + COUNT(从表.SPCODE) + SPQTY", true},
+        {"SUM(主表.RATE) * SPPRICE", true},
+        {"SUM(从表.SPPRICE * 主表.RATE)", false}, // 主表 at its current row
+        {"SUM(从表.SPPRICE * Line#)", false},
+        {"SUM(从表.SPPRICE * Page#) + Page#", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.source);
+        const ReportExpression expression = ReportExpression::parse(QString::fromUtf8(c.source));
+        KeepingContext keeping;
+        CountingContext plain;
+        for (int row = 0; row < plain.detail.rowCount(); ++row) {
+            keeping.detailRow = plain.detailRow = row;
+            for (int master = 0; master < plain.master.rowCount(); ++master) {
+                keeping.masterRow = plain.masterRow = master;
+                EXPECT_EQ(expression.evaluate(keeping).toText(), expression.evaluate(plain).toText());
+            }
+        }
+        if (c.workedOutOnce)
+            EXPECT_LT(keeping.fieldsAsked, plain.fieldsAsked);
+        else
+            EXPECT_EQ(keeping.fieldsAsked, plain.fieldsAsked);
+        EXPECT_EQ(keeping.heard < plain.heard, c.workedOutOnce);
+    }
+}

@@ -185,12 +185,13 @@ TEST(ReportTextCost, CharactersOfOtherScriptsCostMoreThanLatinAndChinese)
 }
 
 // An expression pays for the terms it works out, a SUM for its argument on every row, whatever its
-// result shows: a long SUM on every line of a long document is refused, the same text on a short
-// one lays out.
+// result shows: a long SUM that reads the line it stands on, on every line of a long document, is
+// refused; the same text on a short one lays out. A SUM of nothing but its own rows is worked out
+// once a run, however many lines show it.
 TEST(ReportTextCost, ExpressionsPayForTheTermsTheyWorkOut)
 {
-    const auto sumOf = [](int fields) {
-        return QStringLiteral("[SUM(") + QStringLiteral("从表.SPQTY+").repeated(fields).chopped(1) +
+    const auto sumOf = [](int fields, const QString &times = QString()) {
+        return QStringLiteral("[SUM(") + (QStringLiteral("从表.SPQTY") + times + u'+').repeated(fields).chopped(1) +
                QStringLiteral(")]");
     };
     const struct {
@@ -202,7 +203,14 @@ TEST(ReportTextCost, ExpressionsPayForTheTermsTheyWorkOut)
         {"a SUM of two fields, 30 lines", bandTemplate(kDetail, object({}, sumOf(2))), 30, QStringLiteral("120")},
         {"a SUM of 10,000 fields, 2 lines", bandTemplate(kDetail, object({}, sumOf(10000))), 2,
          QStringLiteral("40000")},
-        {"a SUM of 10,000 fields, 30 lines", bandTemplate(kDetail, object({}, sumOf(10000))), 30, {}},
+        {"a SUM of 10,000 fields, 30 lines", bandTemplate(kDetail, object({}, sumOf(10000))), 30,
+         QStringLiteral("600000")},
+        {"a SUM of 10,000 fields times the line, 2 lines",
+         bandTemplate(kDetail, object({}, sumOf(10000, QStringLiteral("*Line#")))), 2, QStringLiteral("40000")},
+        {"a SUM of 10,000 fields times the line, 30 lines",
+         bandTemplate(kDetail, object({}, sumOf(10000, QStringLiteral("*Line#")))),
+         30,
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
