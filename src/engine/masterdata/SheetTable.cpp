@@ -42,12 +42,37 @@ void SheetTable::store(int row, int column, QVariant value)
     // the reading early instead of after the memory is spent.
     if (qint64(m_cells.size()) >= Workbook::kMaxCells)
         throw WorkbookError(WorkbookMessages::tooManyCells(m_sheetName));
+    countTable(row, column);
     if (!m_cells.empty()) {
         const Cell &last = m_cells.back();
         if (row < last.row || (row == last.row && column <= last.column))
             m_ordered = false;
     }
     m_cells.push_back({row, column, std::move(value)});
+}
+
+// The table holds every row up to the last one holding a value, and every column holding one
+// at least (row 0 names them): the rows without a value one cell each, the others one cell a
+// column. A cell of a shared text is taken to hold one, as all but an empty text do.
+void SheetTable::countTable(int row, int column)
+{
+    if (m_columnHoldsValue.empty()) {
+        m_rowHoldsValue.resize(std::size_t(Workbook::kMaxRows));
+        m_columnHoldsValue.resize(std::size_t(Workbook::kMaxColumns));
+    }
+    if (!m_columnHoldsValue[std::size_t(column)]) {
+        m_columnHoldsValue[std::size_t(column)] = true;
+        ++m_valueColumns;
+    }
+    if (row == 0)
+        return;
+    if (!m_rowHoldsValue[std::size_t(row)]) {
+        m_rowHoldsValue[std::size_t(row)] = true;
+        ++m_valueRows;
+    }
+    m_lastValueRow = std::max(m_lastValueRow, row);
+    if (m_lastValueRow - m_valueRows + m_valueRows * m_valueColumns > Workbook::kMaxCells)
+        throw WorkbookError(WorkbookMessages::tooManyCells(m_sheetName));
 }
 
 // Counted per cell, though cells of one shared text share its memory: the bound stays a bound.
@@ -135,7 +160,7 @@ DataSet SheetTable::toDataSet(SheetValues values)
     const int columns = int(kept.size());
     if (columns == 0 || (values == SheetValues::Text && columns <= 1))
         return DataSet();
-    const qint64 cost = records + valueRows * columns;
+    const qint64 cost = (records - valueRows) + valueRows * columns;
     if (cost > Workbook::kMaxCells ||
         (cost > Workbook::kSparseFrom && cost > Workbook::kMaxSpread * qint64(m_cells.size())))
         throw WorkbookError(WorkbookMessages::tooManyCells(m_sheetName));

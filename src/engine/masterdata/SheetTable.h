@@ -15,7 +15,7 @@
 // What the table costs follows the values it holds: the rows without a value share one line,
 // and a sheet whose used range would make the table larger than Workbook::kMaxCells keeps only
 // its columns holding a value. A table still too large, or far larger than its values, is
-// refused.
+// refused: too large as soon as the cells given make it so.
 class SheetTable {
 public:
     explicit SheetTable(QString sheetName);
@@ -51,6 +51,7 @@ private:
 
     void check(int row, int column) const;
     void store(int row, int column, QVariant value);
+    void countTable(int row, int column);
     void countText(const QVariant &value);
 
     QString m_sheetName;
@@ -59,5 +60,12 @@ private:
     std::deque<Cell> m_cells;
     bool m_ordered = true;
     int m_columns = 0;
+    // What the table costs at least with the cells stored so far: the rows after the header
+    // and the columns holding a value, and the last of those rows.
+    std::vector<bool> m_rowHoldsValue;
+    std::vector<bool> m_columnHoldsValue;
+    qint64 m_valueRows = 0;
+    qint64 m_valueColumns = 0;
+    int m_lastValueRow = 0;
     qint64 m_textLength = 0;
 };

@@ -1,6 +1,8 @@
 #include "engine/masterdata/Workbook.h"
 
 #include "engine/core/XlsWriter.h"
+#include "engine/masterdata/SheetTable.h"
+#include "engine/masterdata/WorkbookMessages.h"
 #include "engine/masterdata/XlsxParts.h"
 
 #include "support/XmlEncodings.h"
@@ -456,6 +458,38 @@ TEST_F(WorkbookReaderTest, FormattingAndRichTextOfAnOrdinaryWorkbookRead)
     EXPECT_EQ(table.value(11999, 0), QVariant(q("商品12000规格12000")));
     EXPECT_EQ(table.value(11999, 1), QVariant(q("商品12000规格12000")));
     EXPECT_EQ(table.value(11999, 3), QVariant(18000.0));
+}
+
+// ---- the cells a sheet's table may hold ----
+
+// Row 0 names 32 columns, and each later row holds one value, each in the column after the
+// one before: the table costs its rows times its columns, 32 for each cell given.
+void fillDiagonally(SheetTable &table, int rows)
+{
+    for (int column = 0; column < 32; ++column)
+        table.add(0, column, QStringLiteral("c%1").arg(column));
+    for (int row = 1; row <= rows; ++row)
+        table.add(row, row % 32, double(row));
+}
+
+TEST(SheetTableTest, ATableOfJustTheCellLimitIsMadeAndOneRowMoreIsRefusedAsItsCellComes)
+{
+    constexpr int kRows = int(Workbook::kMaxCells / 32);
+    {
+        SheetTable table(q("S"));
+        fillDiagonally(table, kRows);
+        const DataSet made = table.toDataSet(SheetValues::Typed);
+        ASSERT_EQ(made.rowCount(), kRows);
+        EXPECT_EQ(made.value(kRows - 1, kRows % 32), QVariant(double(kRows)));
+    }
+    SheetTable table(q("S"));
+    fillDiagonally(table, kRows);
+    try {
+        table.add(kRows + 1, 0, 1.0);
+        FAIL() << "taken";
+    } catch (const WorkbookError &e) {
+        EXPECT_EQ(e.message(), WorkbookMessages::tooManyCells(q("S")));
+    }
 }
 
 // ---- the XML the writers above never produce ----
