@@ -36,20 +36,40 @@ constexpr int kMaxListed = 65536;
 constexpr qint64 kMaxListedText = 4 * 1024 * 1024;
 
 // The characters of markup a part may hold: a base for what every part has besides its content
-// (views, column widths, merges, conditional formats, validations, fonts, extensions), and an
+// (views, column widths, merges, conditional formats, validations, extensions), and an
 // allowance for each thing the part yields. Whatever the reader passes over is paid from it, so
-// the time a part takes follows what it yields: a part of comments, unknown elements or blank
-// cells is refused once the base is spent, after a few megabytes. The allowances are several
-// times what the writers spend: a value cell with its reference, style and type ~50 characters,
-// a rich-text run with its font ~130, an item's phonetic guide ~60. A blank cell or a row's tag
-// pays for half of itself, so that formatting without values reads whatever its extent while
-// a part of nothing else still ends.
+// the time a part takes follows what it yields: a part of comments or unknown elements is
+// refused once the base is spent, after a few megabytes.
+//
+// The allowances are measured on what the writers spend (characters of the part, the spaces
+// between elements counted with the element after them):
+// - A cell with a value: 30 to 75 besides its text (openpyxl ~45, libxlsxwriter ~30, Gnumeric
+//   ~57 to 75, LibreOffice ~38 to 54); its text is paid as the characters it is written in, so
+//   a character reference (openpyxl writes every character past ASCII as "&#NNNNN;", eight
+//   for one) pays for itself.
+// - A rich-text run with its font ~130, an item's phonetic guide ~60.
+// - A cell without a value (formatting of a form left blank, a formula without a stored
+//   result): 21 (libxlsxwriter, LibreOffice) to 30 (openpyxl, Gnumeric); a formula cell 38
+//   (openpyxl) to 58 (LibreOffice) besides its formula's text.
+// - A row's tag with the end of the row before it: 21 (openpyxl) to 41 (Gnumeric), 121
+//   (LibreOffice).
+// - A style entry (number format, font, fill, border, cell format, named style, differential
+//   format): 45 to 350, Gnumeric's borders and cell formats the longest.
+// A cell with a value, a shared string item and a style entry are given several times what
+// they spend. Rows and cells without a value pay for what the reader passed over to reach
+// them, up to a few times what the writers spend, and as many of them as a sheet may have
+// cells: a form of a million bordered blank cells reads, a part of nothing but blank cells
+// ends after that many, and past them what is passed over is paid from the base.
 constexpr qint64 kMarkupBase = 8 * 1024 * 1024;
-constexpr qint64 kPerValue = 128;    // a cell with a value, a shared string item with text
-constexpr qint64 kPerCharacter = 2;  // of a value kept
-constexpr qint64 kPerRun = 128;      // of a rich text, with its run properties
-constexpr qint64 kPerListed = 384;   // a relationship, sheet, cell format or number format kept
-constexpr qint64 kPerPassedOver = 1; // a character of text passed over: a formula, a phonetic guide
+constexpr qint64 kPerValue = 128;                      // a cell with a value, a shared string item with text
+constexpr qint64 kPerCharacter = 2;                    // of a value kept
+constexpr qint64 kPerRun = 128;                        // of a rich text, with its run properties
+constexpr qint64 kPerListed = 384;                     // a relationship, sheet or style entry
+constexpr qint64 kPerPassedOver = 1;                   // a character of text passed over, or of the markup that
+                                                       // stood for a kept text's characters
+constexpr qint64 kPerBlankCell = 64;                   // at most, besides a formula's text
+constexpr qint64 kPerRow = 256;                        // at most
+constexpr qint64 kMaxPaidBlanks = Workbook::kMaxCells; // rows and cells without a value paid for
 
 [[noreturn]] void fail(const QString &message)
 {
@@ -71,12 +91,22 @@ bool ownNamespace(Vocabulary vocabulary, QStringView uri)
            uri == u"http://purl.oclc.org/ooxml/spreadsheetml/main";
 }
 
-// The characters of a text element: those kept, and the runs they came in.
+// The characters of a text element: those kept, the runs they came in, and the markup they
+// took in the part.
 struct TextShape {
     qint64 characters = 0;
     qint64 runs = 0;
-    qint64 passedOver = 0; // of phonetic guides and run properties
+    qint64 passedOver = 0; // of phonetic guides and run properties, as written
+    qint64 escaped = 0;    // of the references (and CDATA marks) the kept characters were written as
 };
+
+// What a text yielded pays: the item or cell, its characters, runs, and the markup its text
+// took beyond the characters kept.
+qint64 valueAllowance(qint64 characters, const TextShape &shape)
+{
+    return kPerValue + kPerCharacter * characters + kPerRun * shape.runs +
+           kPerPassedOver * (shape.passedOver + shape.escaped);
+}
 
 // A part as a stream of XML tokens. Every token passes through next(), which keeps the
 // nesting depth, passes over the elements of other namespaces, feeds the reader from the
@@ -119,26 +149,32 @@ public:
     // Adds to what the part may hold besides its content.
     void allow(qint64 characters) { m_allowance += characters; }
 
-    // Past the end of the element just started; the characters of text passed over.
+    // Past the end of the element just started; the characters of text passed over, as they
+    // were written (a reference as the characters it took).
     qint64 skip()
     {
         qint64 characters = 0;
         const int outside = m_depth - 1;
         while (m_depth > outside) {
             if (step() == QXmlStreamReader::Characters)
-                characters += m_xml.text().size();
+                characters += offset() - tokenStart();
         }
         return characters;
     }
 
-    // The text of the element just started, appended to out.
-    void appendText(QString &out)
+    // The text of the element just started, appended to out; the characters of markup its
+    // characters were written with besides themselves: "&#20013;" is one character and seven.
+    qint64 appendText(QString &out)
     {
+        qint64 escaped = 0;
         const int outside = m_depth - 1;
         while (m_depth > outside) {
-            if (step() == QXmlStreamReader::Characters)
+            if (step() == QXmlStreamReader::Characters) {
+                escaped += offset() - tokenStart() - m_xml.text().size();
                 append(out);
+            }
         }
+        return escaped;
     }
 
     // The text of a string item (<si>, <is>): plain <t>, or its rich runs' <t> joined, without
@@ -154,7 +190,7 @@ public:
             step();
             if (isStart(u"t")) {
                 const qsizetype before = text.size();
-                appendText(text);
+                shape.escaped += appendText(text);
                 if (text.size() > before)
                     ++shape.runs;
                 if (!out) {
@@ -470,34 +506,50 @@ WorkbookPart readWorkbook(QIODevice &part)
 
 std::vector<bool> readStyles(QIODevice &part)
 {
+    // The lists of the part whose entries pay for themselves, each held to kMaxListed: number
+    // formats, fonts, fills, borders, the formats of named styles and of cells, named styles,
+    // the formats of conditional formats and table styles. Workbooks copied between files for
+    // years carry tens of thousands of named styles, and a spreadsheet program takes 64,000.
+    static constexpr std::u16string_view kLists[] = {u"numFmts",    u"fonts",        u"fills",
+                                                     u"borders",    u"cellStyleXfs", u"cellXfs",
+                                                     u"cellStyles", u"dxfs",         u"tableStyles"};
+    constexpr std::size_t kNumberFormats = 0;
+    constexpr std::size_t kCellFormats = 5;
+    constexpr std::size_t kNone = std::size(kLists);
     QHash<int, bool> customFormats;
     std::vector<int> cellFormats;
-    Listing formatListing;
-    Listing cellListing;
-    bool inFormats = false;
-    bool inCellStyles = false;
+    Listing listings[std::size(kLists)];
+    std::size_t list = kNone;
+    int entryDepth = 0; // of the entries of the list the reader is in
     PartXml xml(part, Vocabulary::Spreadsheet);
     while (!xml.atEnd()) {
-        if (xml.isStart(u"numFmts")) {
-            inFormats = true;
-        } else if (xml.isEnd(u"numFmts")) {
-            inFormats = false;
-        } else if (xml.isStart(u"cellXfs")) {
-            inCellStyles = true;
-        } else if (xml.isEnd(u"cellXfs")) {
-            inCellStyles = false;
-        } else if (inFormats && xml.isStart(u"numFmt")) {
-            formatListing.take(0);
-            xml.allow(kPerListed);
-            const QXmlStreamAttributes a = xml.attributes();
+        if (list != kNone && xml.depth() < entryDepth - 1) {
+            list = kNone; // past the list's end
+        }
+        if (!xml.isStartElement())
+            continue;
+        if (list == kNone) {
+            // The lists are children of the root.
+            if (xml.depth() != 2)
+                continue;
+            for (std::size_t i = 0; i < kNone; ++i) {
+                if (xml.isStart(kLists[i])) {
+                    list = i;
+                    entryDepth = xml.depth() + 1;
+                }
+            }
+            continue;
+        }
+        if (xml.depth() != entryDepth)
+            continue;
+        listings[list].take(0);
+        xml.allow(kPerListed);
+        const QXmlStreamAttributes a = xml.attributes();
+        if (list == kNumberFormats && xml.isStart(u"numFmt")) {
             customFormats.insert(attribute(a, u"numFmtId").toInt(),
                                  SheetDates::isDateFormatCode(attribute(a, u"formatCode")));
-        } else if (inCellStyles && xml.isStart(u"xf")) {
-            // Each cell format pays for itself, and for a named style's format and entry.
-            cellListing.take(0);
-            xml.allow(kPerListed);
-            cellFormats.push_back(attribute(xml.attributes(), u"numFmtId").toInt());
-            xml.skip();
+        } else if (list == kCellFormats && xml.isStart(u"xf")) {
+            cellFormats.push_back(attribute(a, u"numFmtId").toInt());
         }
     }
     std::vector<bool> dateStyles;
@@ -515,8 +567,7 @@ void readSharedStrings(QIODevice &part, const std::vector<quint32> &positions,
     PartXml xml(part, Vocabulary::Spreadsheet);
     const auto pay = [&](const TextShape &shape) {
         if (shape.characters > 0)
-            xml.allow(kPerValue + kPerCharacter * shape.characters + kPerRun * shape.runs +
-                      kPerPassedOver * shape.passedOver);
+            xml.allow(valueAllowance(shape.characters, shape));
     };
     quint32 item = 0;
     auto wanted = positions.cbegin();
@@ -548,16 +599,26 @@ void readSheet(QIODevice &part, const std::vector<bool> &dateStyles, bool date19
     int row = -1;
     int column = -1;
     QString text; // reused for every <v>
+    // Where what the sheet data yielded was last paid for; a row or a cell without a value pays
+    // for what lies between there and its end, up to `most` besides the text passed over in
+    // it, as long as there have not been more of them than a sheet has cells.
+    qint64 paidTo = 0;
+    qint64 blanks = 0;
+    const auto passedOver = [&](qint64 most, qint64 textPassedOver) {
+        if (++blanks <= kMaxPaidBlanks)
+            xml.allow(std::min(xml.offset() - paidTo - textPassedOver, most) + textPassedOver);
+        paidTo = xml.offset();
+    };
     while (!xml.atEnd()) {
         if (!inData) {
             inData = xml.isStart(u"sheetData");
+            paidTo = xml.offset();
             continue;
         }
         if (xml.isEnd(u"sheetData")) {
             inData = false;
         } else if (xml.isStart(u"row")) {
-            // A row's tag pays for half of itself, as rows of a height or a style alone do.
-            xml.allow((xml.offset() - xml.tokenStart()) / 2);
+            passedOver(kPerRow, 0);
             // A row without a number follows the one before it.
             const QXmlStreamAttributes a = xml.attributes();
             const QStringView number = attribute(a, u"r");
@@ -576,7 +637,6 @@ void readSheet(QIODevice &part, const std::vector<bool> &dateStyles, bool date19
                 tooLarge();
             column = -1;
         } else if (xml.isStart(u"c")) {
-            const qint64 begin = xml.tokenStart();
             const QXmlStreamAttributes a = xml.attributes();
             const QStringView ref = attribute(a, u"r");
             const QStringView type = attribute(a, u"t");
@@ -604,10 +664,14 @@ void readSheet(QIODevice &part, const std::vector<bool> &dateStyles, bool date19
                 if (xml.atEnd())
                     fail(WorkbookMessages::damaged());
                 if (xml.isStart(u"v")) {
-                    xml.appendText(text);
+                    shape.escaped += xml.appendText(text);
                     hasValue = true;
                 } else if (xml.isStart(u"is")) {
-                    shape = xml.richText(&inline_);
+                    const TextShape rich = xml.richText(&inline_);
+                    shape.characters = rich.characters;
+                    shape.runs = rich.runs;
+                    shape.passedOver += rich.passedOver;
+                    shape.escaped += rich.escaped;
                     hasInline = true;
                 } else if (xml.isStartElement()) {
                     // A formula, the cell's extensions: their text pays for itself.
@@ -641,7 +705,8 @@ void readSheet(QIODevice &part, const std::vector<bool> &dateStyles, bool date19
                 const uint item = QStringView(text).trimmed().toUInt(&ok);
                 if (!ok)
                     fail(WorkbookMessages::damaged());
-                xml.allow(kPerValue + kPerPassedOver * shape.passedOver);
+                xml.allow(valueAllowance(0, shape));
+                paidTo = xml.offset();
                 table.addShared(row, column, item);
                 continue;
             } else if (type == u"b") {
@@ -654,11 +719,11 @@ void readSheet(QIODevice &part, const std::vector<bool> &dateStyles, bool date19
                 value = copy;
             }
             if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty())) {
-                // A cell of formatting alone pays for half of itself.
-                xml.allow((xml.offset() - begin) / 2);
+                // Formatting alone, or a formula without a stored result.
+                passedOver(kPerBlankCell, shape.passedOver);
             } else {
-                xml.allow(kPerValue + kPerCharacter * (text.size() + shape.characters) + kPerRun * shape.runs +
-                          kPerPassedOver * shape.passedOver);
+                xml.allow(valueAllowance(text.size() + shape.characters, shape));
+                paidTo = xml.offset();
             }
             table.add(row, column, std::move(value));
         }

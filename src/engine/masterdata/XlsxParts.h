@@ -17,8 +17,9 @@ class SheetTable;
 // attributes) may run past 1 MiB, since the XML reader holds an item whole. Elements are known
 // by their namespace and name: those of other namespaces (extensions) are passed over with all
 // they hold. A part's markup is held to an allowance that grows with what the part yields, so
-// a part of little but comments, unknown elements or blank cells is refused early; a DOCTYPE
-// is refused before the XML reader sees it.
+// a part of little but comments or unknown elements is refused early, and one of blank cells
+// once it has more of them than a sheet may have cells; a DOCTYPE is refused before the XML
+// reader sees it.
 namespace XlsxParts {
 
 struct Relationship {

@@ -460,6 +460,202 @@ TEST_F(WorkbookReaderTest, FormattingAndRichTextOfAnOrdinaryWorkbookRead)
     EXPECT_EQ(table.value(11999, 3), QVariant(18000.0));
 }
 
+// ---- what other writers spend on markup, at the sizes users have ----
+
+// A text as openpyxl (and pandas through it) writes it: every character past ASCII as a
+// character reference.
+QByteArray referenced(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            out += char(c.unicode());
+        else
+            out += "&#" + QByteArray::number(c.unicode()) + ';';
+    }
+    return out;
+}
+
+// "A" for column 0.
+QByteArray columnLetters(int column)
+{
+    QByteArray letters;
+    for (++column; column > 0; column = (column - 1) / 26)
+        letters.prepend(char('A' + (column - 1) % 26));
+    return letters;
+}
+
+QByteArray reference(int column, int row)
+{
+    return columnLetters(column) + QByteArray::number(row);
+}
+
+// A goods description of the given length, starting at its own place in the phrase.
+QString description(int row, int length)
+{
+    const QString phrase = q("本品采用优质原料精心制作，口感细腻，营养丰富，适合家庭日常食用及办公室休闲零食，"
+                             "请置于阴凉干燥处保存，避免阳光直射，开封后请尽快食用完毕。");
+    return (phrase.repeated(length / phrase.size() + 2)).mid(row % phrase.size(), length);
+}
+
+// Goods codes and a 300-character description in 6,200 rows, as openpyxl writes them: inline
+// strings, eight characters of markup for each Chinese one.
+std::vector<Entry> referencedTexts()
+{
+    const auto inlineText = [](int column, int row, const QString &value) {
+        return "<c r=\"" + reference(column, row) + "\" t=\"inlineStr\"><is><t>" + referenced(value) + "</t></is></c>";
+    };
+    QByteArray rows = "<row r=\"1\">" + inlineText(0, 1, q("编号")) + inlineText(1, 1, q("商品描述")) + "</row>";
+    for (int r = 2; r <= 6201; ++r) {
+        rows += "<row r=\"" + QByteArray::number(r) + "\">" +
+                inlineText(0, r, QStringLiteral("SP%1").arg(r - 1, 6, 10, QLatin1Char('0'))) +
+                inlineText(1, r, description(r, 300)) + "</row>";
+    }
+    return package({{"商品", worksheet(rows), {}}});
+}
+
+// 200 goods rows inside an entry form of 30,000 bordered blank rows of 20 columns, as
+// Gnumeric writes it: an element a line, indented.
+std::vector<Entry> gnumericBlankForm()
+{
+    QByteArray rows;
+    for (int r = 1; r <= 30000; ++r) {
+        rows += "\n    <row r=\"" + QByteArray::number(r) + "\" spans=\"1:20\">";
+        for (int c = 0; c < 20; ++c) {
+            rows += "\n      <c r=\"" + reference(c, r) + "\" s=\"10\"";
+            if (r == 1 && c < 2)
+                rows += " t=\"inlineStr\">\n        <is>\n          <t>" + QByteArray(c ? "名称" : "编号") +
+                        "</t>\n        </is>\n      </c>";
+            else if (r <= 201 && c < 2)
+                rows += ">\n        <v>" + QByteArray::number(c ? r * 1.5 : r) + "</v>\n      </c>";
+            else
+                rows += "/>";
+        }
+        rows += "\n    </row>";
+    }
+    return package({{"S", worksheet(rows), {}}});
+}
+
+// An entry form whose two formula columns LibreOffice filled down to row 40,000, every cell
+// bordered: the rows past the goods hold the formulas with an empty result.
+std::vector<Entry> libreOfficeFormulaForm()
+{
+    QByteArray rows;
+    for (int r = 1; r <= 40000; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        rows += "<row r=\"" + n +
+                "\" customFormat=\"false\" ht=\"15\" hidden=\"false\" customHeight=\"false\" outlineLevel=\"0\" "
+                "collapsed=\"false\">";
+        if (r == 1) {
+            rows += "<c r=\"A1\" s=\"1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\" t=\"s\"><v>1</v></c>"
+                    "<c r=\"C1\" s=\"1\" t=\"s\"><v>2</v></c>";
+        } else {
+            const bool goods = r <= 201;
+            rows += goods ? "<c r=\"A" + n + "\" s=\"2\"><v>" + QByteArray::number(r % 7 + 1) + "</v></c>"
+                          : "<c r=\"A" + n + "\" s=\"2\"/>";
+            for (int c = 1; c < 8; ++c)
+                rows += "<c r=\"" + reference(c, r) + "\" s=\"2\"/>";
+            rows += "<c r=\"I" + n + "\" s=\"2\" t=\"" + (goods ? "n" : "str") + "\"><f aca=\"false\">IF(A" + n +
+                    "=&quot;&quot;,&quot;&quot;,A" + n + "*2)</f><v>" +
+                    (goods ? QByteArray::number((r % 7 + 1) * 2) : QByteArray()) + "</v></c>";
+            rows += "<c r=\"J" + n + "\" s=\"2\" t=\"str\"><f aca=\"false\">IF(A" + n +
+                    "=&quot;&quot;,&quot;&quot;,&quot;有&quot;)</f><v>" + (goods ? "有" : "") + "</v></c>";
+        }
+        rows += "</row>";
+    }
+    // The header's texts are shared, as LibreOffice writes every text.
+    QByteArray header = "<si><t xml:space=\"preserve\">数量</t></si><si><t xml:space=\"preserve\">规格</t></si>"
+                        "<si><t xml:space=\"preserve\">单位</t></si>";
+    return package({{"S", worksheet(rows), {}}}, sharedStrings(header));
+}
+
+// 100 goods rows in a workbook carrying 40,000 named styles, each with a font of its own, a
+// border on every other and a fill on every third, as years of copying sheets between
+// workbooks leave them; written as openpyxl writes them.
+std::vector<Entry> namedStyles()
+{
+    constexpr int kStyles = 40000;
+    const char *const prefixes[] = {"常规", "好",   "差",         "适中",       "标题",
+                                    "输出", "计算", "检查单元格", "解释性文本", "注释"};
+    const auto hex = [](quint32 value) {
+        return QByteArray::number(value % 0xFFFFFF, 16).toUpper().rightJustified(6, '0');
+    };
+    QByteArray fonts = "<font><name val=\"Calibri\"/><family val=\"2\"/><color theme=\"1\"/><sz val=\"11\"/>"
+                       "<scheme val=\"minor\"/></font>";
+    QByteArray fills = "<fill><patternFill/></fill><fill><patternFill patternType=\"gray125\"/></fill>";
+    QByteArray styleFormats = "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>";
+    QByteArray names = "<cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\" hidden=\"0\"/>";
+    int fillCount = 2;
+    for (quint32 i = 0; i < kStyles; ++i) {
+        fonts += "<font><name val=\"宋体\"/><color rgb=\"FF" + hex(i * 2654435761u) + "\"/><sz val=\"" +
+                 QByteArray::number(11 + i % 3) + "\"/></font>";
+        QByteArray fillId = "0";
+        if (i % 3 == 0) {
+            fills += "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FF" + hex(i * 40503u) +
+                     "\"/></patternFill></fill>";
+            fillId = QByteArray::number(fillCount++);
+        }
+        styleFormats += "<xf numFmtId=\"0\" fontId=\"" + QByteArray::number(i + 1) + "\" fillId=\"" + fillId +
+                        "\" borderId=\"" + (i % 2 ? "1" : "2") + "\"/>";
+        names += QByteArray("<cellStyle name=\"") + prefixes[i % 10] + ' ' + QByteArray::number(i / 100) + ' ' +
+                 QByteArray::number(i % 100) + "_Sheet" + QByteArray::number(i % 7) + "\" xfId=\"" +
+                 QByteArray::number(i + 1) + "\" hidden=\"0\"/>";
+    }
+    const QByteArray styleSheet =
+        QByteArray("<styleSheet xmlns=\"") + kMain + "\"><numFmts count=\"1\">" +
+        "<numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/></numFmts><fonts count=\"40001\">" + fonts +
+        "</fonts><fills>" + fills +
+        "</fills><borders count=\"3\"><border><left/><right/><top/><bottom/><diagonal/></border><border><left "
+        "style=\"thin\"/><right style=\"thin\"/><top style=\"thin\"/><bottom style=\"thin\"/><diagonal/></border>"
+        "<border/></borders><cellStyleXfs count=\"40001\">" +
+        styleFormats + "</cellStyleXfs><cellXfs><xf numFmtId=\"0\" xfId=\"0\"/>" +
+        "<xf numFmtId=\"164\" xfId=\"7\" applyNumberFormat=\"1\"/></cellXfs><cellStyles count=\"40001\">" + names +
+        "</cellStyles><dxfs count=\"0\"/></styleSheet>";
+    QByteArray rows = row(1, text("A1", "编号") + text("B1", "入库日期"));
+    for (int r = 2; r <= 101; ++r)
+        rows += row(r, number(reference(0, r).constData(), QByteArray::number(r).constData()) +
+                           number(reference(1, r).constData(), "45292", 1));
+    return package({{"S", worksheet(rows), {}}}, {}, styleSheet);
+}
+
+struct OrdinaryCase {
+    const char *name;
+    std::function<std::vector<Entry>()> make;
+    int rows;
+    std::string last; // the last record, rendered
+};
+
+void PrintTo(const OrdinaryCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WorkbookOrdinaryWriterTest : public ::testing::TestWithParam<OrdinaryCase> {};
+
+// Each is larger than the markup's base allowance alone would take, and reads whole.
+TEST_P(WorkbookOrdinaryWriterTest, ReadsWhole)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(q("ordinary.xlsx"));
+    writeZip(file, GetParam().make());
+    const DataSet table = readFirst(file, SheetValues::Typed);
+    ASSERT_EQ(table.rowCount(), GetParam().rows);
+    DataSet last(table.columns());
+    last.appendRow(table.row(table.rowCount() - 1));
+    EXPECT_EQ(render(last).substr(render(last).find('\n') + 1), GetParam().last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, WorkbookOrdinaryWriterTest,
+                         ::testing::Values(OrdinaryCase{"CharacterReferencesOfOpenpyxl", referencedTexts, 6200,
+                                                        "s:SP006200|s:" + description(6201, 300).toStdString()},
+                                           OrdinaryCase{"BlankFormOfGnumeric", gnumericBlankForm, 200,
+                                                        "n:201|n:301.5|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-"},
+                                           OrdinaryCase{"FormulasFilledDownByLibreOffice", libreOfficeFormulaForm, 200,
+                                                        "n:6|-|-|-|-|-|-|-|n:12|s:有"},
+                                           OrdinaryCase{"FortyThousandNamedStyles", namedStyles, 100,
+                                                        "n:101|d:2024-01-01"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // ---- the cells a sheet's table may hold ----
 
 // Row 0 names 32 columns, and each later row holds one value, each in the column after the
@@ -1850,6 +2046,21 @@ std::vector<HostileCase> hostileCases()
              ASSERT_EQ(table.rowCount(), 60000);
              EXPECT_EQ(table.value(59999, 0), QVariant(q("東京59999")));
          }},
+        // More fonts than any workbook has: each style entry pays for itself, as many as a list
+        // may hold.
+        {"MoreFontsThanAnyWorkbookHas",
+         [](const QString &file) {
+             QByteArray fonts;
+             Noise noise{1};
+             for (int i = 0; i < 70000; ++i)
+                 fonts += "<font><sz val=\"" + QByteArray::number(noise.next() % 72) + "\"/><name val=\"F" +
+                          QByteArray::number(noise.next()) + "\"/></font>";
+             writeZip(file, package({{"S", worksheet(row(1, text("A1", "a")) + row(2, number("A2", "1"))), {}}}, {},
+                                    QByteArray("<styleSheet xmlns=\"") + kMain + "\"><fonts>" + fonts +
+                                        "</fonts></styleSheet>"));
+         },
+         "样式或关联项太多",
+         {}},
         // A sheet of 210 MB declared as 1 MiB: read no further than declared.
         {"APartInflatingFarPastItsDeclaredSize",
          [](const QString &file) {
