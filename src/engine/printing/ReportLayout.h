@@ -131,7 +131,7 @@ inline constexpr qint64 kMaxReportPicturePixels = 32 * 1024 * 1024;
 
 // A laid out picture is held at no more pixels than its largest place shows at this resolution:
 // what a printer needs of a photo (the JPEG export draws at half of it, the preview at its largest
-// zoom a little enlarged), so that a page-sized picture is held at 8.7 million pixels at most.
+// zoom a little enlarged), so that a picture over a whole A4 is held at 8.7 million pixels.
 inline constexpr double kHeldPictureDpi = 300;
 
 // A template's picture decoded, when its header declares its size and that size is at most
