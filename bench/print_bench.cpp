@@ -7,6 +7,8 @@
 #include "engine/printing/ReportTemplate.h"
 #include "engine/printing/ReportValue.h"
 
+#include "support/GoodsProfitReport.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDate>
@@ -503,26 +505,8 @@ void PhotoLogoDelivery(benchmark::State &state)
 // column showing each row's share of the total amount, [从表.SPMONEY * 100 / SUM(从表.SPMONEY)].
 void GoodsProfitShareOfTotal(benchmark::State &state)
 {
-    QFile file(QStringLiteral(VELMO_REPORTS_DIR "/09-btSpLRSum.fr3"));
-    file.open(QIODevice::ReadOnly);
-    ReportTemplate report = TemplateXml::read(file.readAll());
-    if (state.range(0) == 1)
-        for (TemplateBand &band : report.bands)
-            for (TemplateObject &o : band.objects)
-                if (o.text == QStringLiteral("[从表.MYPRICE]"))
-                    o.text = QStringLiteral("[从表.SPMONEY * 100 / SUM(从表.SPMONEY)]");
-    const int rows = int(state.range(1));
-    ReportData data;
-    data.master = DataSet({QStringLiteral("BILLCODE")});
-    data.master.appendRow({QString()});
-    data.detail = DataSet({QStringLiteral("BILLCODE"), QStringLiteral("CUSNAME"), QStringLiteral("DDATE"),
-                           QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
-                           QStringLiteral("SPQTY"), QStringLiteral("JKPRICE"), QStringLiteral("SPMONEY"),
-                           QStringLiteral("MYPRICE"), QStringLiteral("SPINMONEY"), QStringLiteral("MYMONEY")});
-    for (int i = 0; i < rows; ++i)
-        data.detail.appendRow({QStringLiteral("XS.%1").arg(i), QStringLiteral("华东商贸"), QDate(2026, 12, 1),
-                               QStringLiteral("S%1").arg(i % 500), QStringLiteral("商品%1").arg(i % 500), QString(),
-                               2.0, 5.0, 10.0 + i % 7, 3.0, 6.0, 4.0});
+    const ReportTemplate report = GoodsProfitReport::read(QStringLiteral(VELMO_REPORTS_DIR), state.range(0) == 1);
+    const ReportData data = GoodsProfitReport::lines(int(state.range(1)), [](int i) { return 10.0 + i % 7; });
     const ReportEnvironment env = environment();
     for (auto _ : state) {
         try {

@@ -5,11 +5,13 @@
 #include "engine/printing/ReportTemplate.h"
 
 #include "support/DeliveryPrint.h"
+#include "support/GoodsProfitReport.h"
 
-#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -211,32 +213,16 @@ TEST(ReportCost, AGrowingTextThatGoesOnToANewPageShowsThatPage)
 // report without the column does, and shows each share.
 TEST(ReportCost, AShareOfTheTotalOnEveryLineIsWorkedOutOnce)
 {
-    QFile file(QStringLiteral(VELMO_SCHEMA_DIR "/../reports/09-btSpLRSum.fr3"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const ReportTemplate plain = TemplateXml::read(file.readAll());
-    ReportTemplate shares = plain;
-    int column = -1;
-    for (TemplateBand &band : shares.bands)
-        if (band.kind == TemplateBand::Kind::Detail)
-            for (int i = 0; i < band.objects.size(); ++i)
-                if (band.objects[i].text == QStringLiteral("[从表.MYPRICE]")) {
-                    band.objects[i].text = QStringLiteral("[从表.SPMONEY * 100 / SUM(从表.SPMONEY)]");
-                    column = i;
-                }
-    ASSERT_GE(column, 0);
-
-    ReportData data;
-    data.master = DataSet({QStringLiteral("BILLCODE")});
-    data.master.appendRow({QString()});
-    data.detail = DataSet({QStringLiteral("BILLCODE"), QStringLiteral("CUSNAME"), QStringLiteral("DDATE"),
-                           QStringLiteral("SPCODE"), QStringLiteral("SPNAME"), QStringLiteral("SPKG"),
-                           QStringLiteral("SPQTY"), QStringLiteral("JKPRICE"), QStringLiteral("SPMONEY"),
-                           QStringLiteral("MYPRICE"), QStringLiteral("SPINMONEY"), QStringLiteral("MYMONEY")});
+    const QString reports = QStringLiteral(VELMO_SCHEMA_DIR "/../reports");
+    const ReportTemplate plain = GoodsProfitReport::read(reports, false);
+    const ReportTemplate shares = GoodsProfitReport::read(reports, true);
+    ASSERT_FALSE(plain.bands.isEmpty());
+    ASSERT_TRUE(std::any_of(shares.bands.cbegin(), shares.bands.cend(), [](const TemplateBand &band) {
+        return std::any_of(band.objects.cbegin(), band.objects.cend(),
+                           [](const TemplateObject &o) { return o.text == GoodsProfitReport::kShareOfTotal; });
+    }));
     const int lines = 20000;
-    for (int i = 0; i < lines; ++i)
-        data.detail.appendRow({QStringLiteral("XS.%1").arg(i), QStringLiteral("华东商贸"), QDate(2026, 12, 1),
-                               QStringLiteral("S%1").arg(i % 500), QStringLiteral("商品%1").arg(i % 500), QString(),
-                               2.0, 5.0, i == 0 ? 10000.0 : 10.0, 3.0, 6.0, 4.0});
+    const ReportData data = GoodsProfitReport::lines(lines, [](int i) { return i == 0 ? 10000.0 : 10.0; });
 
     const DeliveryPrint::Outcome withShares = DeliveryPrint::layOut(shares, data, DeliveryPrint::company());
     ASSERT_TRUE(withShares.problem.isEmpty()) << withShares.problem.toStdString();
