@@ -1,9 +1,5 @@
 #include "engine/printing/ReportExpression.h"
 
-#include "engine/printing/ReportTemplate.h"
-
-#include <QHash>
-
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -805,11 +801,14 @@ private:
     std::optional<int> m_row;
 };
 
-struct TextPart {
+} // namespace
+
+struct ParsedText::Part {
     QString literal;
     std::optional<ReportExpression> expression;
 };
-using TextParts = std::vector<TextPart>;
+
+namespace {
 
 // Hands the literal runs and the [expression] parts of a text, in order, to literalRun(QString)
 // and expressionPart(QString).
@@ -854,45 +853,6 @@ void forEachPart(const QString &text, LiteralRun literalRun, ExpressionPart expr
         literalRun(literal);
 }
 
-std::shared_ptr<const TextParts> splitText(const QString &text)
-{
-    auto parts = std::make_shared<TextParts>();
-    forEachPart(
-        text,
-        [&](const QString &literal) {
-            parts->push_back({literal, std::nullopt});
-        },
-        [&](const QString &source) {
-            parts->push_back({QString(), ReportExpression::parse(source)});
-        });
-    return parts;
-}
-
-std::shared_ptr<const TextParts> partsOf(const QString &text)
-{
-    // A report shows the same few texts on every row; each thread keeps its own parsed copies, as
-    // many as a whole template may hold, so one report never parses a text twice and the copies of
-    // past reports cannot pile up.
-    constexpr int kMaxEntries = 1000;
-    constexpr qint64 kMaxTerms = TemplateXml::kMaxTerms;
-    thread_local QHash<QString, std::shared_ptr<const TextParts>> cache;
-    thread_local qint64 cachedTerms = 0;
-    if (const auto found = cache.constFind(text); found != cache.cend())
-        return *found;
-    auto parts = splitText(text);
-    qint64 terms = 0;
-    for (const TextPart &part : *parts)
-        if (part.expression)
-            terms += part.expression->terms();
-    if (cache.size() >= kMaxEntries || cachedTerms + terms > kMaxTerms) {
-        cache.clear();
-        cachedTerms = 0;
-    }
-    cache.insert(text, parts);
-    cachedTerms += terms;
-    return parts;
-}
-
 } // namespace
 
 ReportExpression ReportExpression::parse(const QString &source)
@@ -916,11 +876,7 @@ ReportValue ReportExpression::evaluate(const ExpressionContext &context) const
 
 int parseTextParts(const QString &textWithParts)
 {
-    int terms = 0;
-    forEachPart(
-        textWithParts, [](const QString &) {},
-        [&terms](const QString &source) { terms += ReportExpression::parse(source).terms(); });
-    return terms;
+    return ParsedText::parse(textWithParts).terms();
 }
 
 QString excerpt(QStringView text)
@@ -940,12 +896,33 @@ QString formatProblem(QStringView pattern)
     return {};
 }
 
+ParsedText ParsedText::parse(const QString &textWithParts)
+{
+    auto parts = std::make_shared<std::vector<Part>>();
+    int terms = 0;
+    forEachPart(
+        textWithParts,
+        [&](const QString &literal) {
+            parts->push_back({literal, std::nullopt});
+        },
+        [&](const QString &source) {
+            parts->push_back({QString(), ReportExpression::parse(source)});
+            terms += parts->back().expression->terms();
+        });
+    return ParsedText(std::move(parts), terms);
+}
+
 QString expandText(const QString &textWithParts, const ExpressionContext &context, const QString &format,
                    std::optional<ShownNumber> *shownNumber, qsizetype maxLength)
 {
+    return ParsedText::parse(textWithParts).expand(context, format, shownNumber, maxLength);
+}
+
+QString ParsedText::expand(const ExpressionContext &context, const QString &format,
+                           std::optional<ShownNumber> *shownNumber, qsizetype maxLength) const
+{
     if (const QString problem = formatProblem(format); !problem.isEmpty())
         throw ExpressionError(problem);
-    const auto parts = partsOf(textWithParts);
     const bool datePattern = isDatePattern(format);
     QString result;
     int expressions = 0;
@@ -958,7 +935,7 @@ QString expandText(const QString &textWithParts, const ExpressionContext &contex
             throw ExpandedTextTooLong(QStringLiteral("文本超过 %1 个字符").arg(maxLength));
         result += piece;
     };
-    for (const TextPart &part : *parts) {
+    for (const Part &part : *m_parts) {
         if (!part.expression) {
             append(part.literal);
             blankLiterals = blankLiterals && part.literal.trimmed().isEmpty();

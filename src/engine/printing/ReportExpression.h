@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 // A template expression that cannot be read or worked out; the message names the position or
 // the name at fault and is meant for the user.
@@ -161,22 +162,45 @@ public:
     using ExpressionError::ExpressionError;
 };
 
-// The text of a template text object with every [expression] part replaced by its value; "[[" is
-// a literal "[". With a format, a part's number (pattern "0.00") or date (a pattern with y, M or
-// d) is shown with it, every other value as ReportValue::toText(). A text is parsed once and kept
-// for the next call. Throws ExpressionError as parse() and evaluate() do, for a part without its
-// closing "]", and for a format formatProblem() refuses.
-// shownNumber, when given, is set when the text is one part between blanks whose value is a
-// number, or a text that a number format shows as it is ("15.40" under "0.00", not "007"), and
-// reset otherwise.
-// Throws ExpandedTextTooLong, before it is made, for a text that would be longer than maxLength.
+// The text of a template text object read once into its literal runs and its [expression] parts
+// ("[[" is a literal "["), to be worked out as often as needed: a report works the same texts out
+// on every row, and reading one costs more than working it out.
+class ParsedText {
+public:
+    // Throws ExpressionError as ReportExpression::parse() does, and for a part without its closing "]".
+    static ParsedText parse(const QString &textWithParts);
+
+    // How many terms its expressions hold: what it costs to read and to keep.
+    int terms() const { return m_terms; }
+
+    // The text with every [expression] part replaced by its value. With a format, a part's number
+    // (pattern "0.00") or date (a pattern with y, M or d) is shown with it, every other value as
+    // ReportValue::toText(). Throws ExpressionError as evaluate() does, and for a format
+    // formatProblem() refuses.
+    // shownNumber, when given, is set when the text is one part between blanks whose value is a
+    // number, or a text that a number format shows as it is ("15.40" under "0.00", not "007"),
+    // and reset otherwise.
+    // Throws ExpandedTextTooLong, before it is made, for a text that would be longer than maxLength.
+    QString expand(const ExpressionContext &context, const QString &format = {},
+                   std::optional<ShownNumber> *shownNumber = nullptr, qsizetype maxLength = kMaxExpandedText) const;
+
+    struct Part;
+
+private:
+    ParsedText(std::shared_ptr<const std::vector<Part>> parts, int terms) : m_parts(std::move(parts)), m_terms(terms) {}
+
+    std::shared_ptr<const std::vector<Part>> m_parts;
+    int m_terms = 0;
+};
+
+// A text read and worked out once: ParsedText::parse(textWithParts).expand(...).
 QString expandText(const QString &textWithParts, const ExpressionContext &context, const QString &format = {},
                    std::optional<ShownNumber> *shownNumber = nullptr, qsizetype maxLength = kMaxExpandedText);
 
 // Why a display pattern cannot be used ("格式超过 256 个字符"); empty when it can.
 QString formatProblem(QStringView pattern);
 
-// Reads every [expression] part of the text as expandText() does, keeping none of them (a check of
+// Reads every [expression] part of the text as ParsedText::parse() does, keeping none of them (a check of
 // a template's texts), and returns how many terms they hold; throws what that reading throws.
 int parseTextParts(const QString &textWithParts);
 

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -123,6 +125,39 @@ bool isLineBreak(QChar c)
 
 class RunBudget;
 
+// A band's height for a row that grows nothing: its own, or as far as its objects reach.
+double designedHeight(const TemplateBand &band)
+{
+    double height = band.height;
+    for (const TemplateObject &o : band.objects)
+        height = qMax(height, o.rect.bottom());
+    return height;
+}
+
+QString millimetres(double mm)
+{
+    return QString::number(std::round(mm * 10) / 10, 'f', std::abs(mm - std::round(mm)) < 0.05 ? 0 : 1);
+}
+
+// Why the bands every page repeats (fixed: each kind and height) leave no room on the printable
+// height for a band of `needed` height of kind `needing` (none: for anything at all).
+QString noRoomMessage(const QList<std::pair<TemplateBand::Kind, double>> &fixed, double printable,
+                      std::optional<TemplateBand::Kind> needing, double needed)
+{
+    QStringList bands;
+    double total = 0;
+    for (const auto &[kind, height] : fixed) {
+        bands << QStringLiteral("%1（%2 毫米）").arg(bandKindName(kind), millimetres(height));
+        total += height;
+    }
+    const QString lacking =
+        needing ? QStringLiteral("放不下高 %1 毫米的%2区").arg(millimetres(needed), bandKindName(*needing))
+                : QStringLiteral("没有给其他区域留下位置");
+    return QStringLiteral("每页都要打印的%1共高 %2 毫米，页面的可打印高度（纸高减去上下边距）只有 %3 毫米，%4。"
+                          "请在报表设计中减小这些区域的高度、区域中对象的位置或页边距")
+        .arg(bands.join(QStringLiteral("、")), millimetres(total), millimetres(printable), lacking);
+}
+
 class LayoutContext : public ExpressionContext {
 public:
     // The run's budget pays for the terms its expressions work out.
@@ -224,13 +259,45 @@ public:
     void spend(qint64 units)
     {
         if (units > m_costLeft)
-            throw TemplateError(QStringLiteral("报表的页面内容过多（文本、对象、图片和页数超过一次能生成的上限），"
-                                               "不能生成。请检查报表格式中对象的文本、数量、图片和每页行数"));
+            refuse();
         m_costLeft -= units;
     }
+    // Units a later pass will spend: refused as soon as they pass what is left.
+    void plan(qint64 units)
+    {
+        m_planned += units;
+        if (m_planned > m_costLeft)
+            refuse();
+    }
+
+    // The run's texts and expressions, each read once and paid for when read (reading one costs
+    // more than working it out). They stay for the whole run, so that the aggregates a pass keeps
+    // stay where they were kept and a template's texts never pile up.
+    const ParsedText &text(const QString &source) { return read(m_texts, source); }
+    const ReportExpression &expression(const QString &source) { return read(m_expressions, source); }
 
 private:
+    template<typename Parsed>
+    const Parsed &read(std::unordered_map<QString, Parsed> &kept, const QString &source)
+    {
+        auto found = kept.find(source);
+        if (found == kept.end()) {
+            found = kept.emplace(source, Parsed::parse(source)).first;
+            spend(1 + found->second.terms() / ReportCost::kTermsReadPerUnit);
+        }
+        return found->second;
+    }
+
+    [[noreturn]] static void refuse()
+    {
+        throw TemplateError(QStringLiteral("报表的页面内容过多（文本、对象、图片和页数超过一次能生成的上限），"
+                                           "不能生成。请检查报表格式中对象的文本、数量、图片和每页行数"));
+    }
+
     qint64 m_costLeft;
+    qint64 m_planned = 0;
+    std::unordered_map<QString, ParsedText> m_texts;
+    std::unordered_map<QString, ReportExpression> m_expressions;
 };
 
 void LayoutContext::workedOut(int terms) const
@@ -290,15 +357,15 @@ public:
     PreparedReport run()
     {
         startPage();
-        for (const TemplateBand &band : bandsOf(TemplateBand::Kind::Title))
-            place(band, false);
-        placePageHeaders();
-        for (const TemplateBand &band : bandsOf(TemplateBand::Kind::Master))
-            place(band, false);
-        for (const TemplateBand &band : bandsOf(TemplateBand::Kind::Detail))
-            details(band);
-        for (const TemplateBand &band : bandsOf(TemplateBand::Kind::Summary))
-            place(band, false);
+        for (const TemplateBand *band : bandsOf(TemplateBand::Kind::Title))
+            place(*band, false);
+        placeRepeated(TemplateBand::Kind::PageHeader, nullptr);
+        for (const TemplateBand *band : bandsOf(TemplateBand::Kind::Master))
+            place(*band, false);
+        for (const TemplateBand *band : bandsOf(TemplateBand::Kind::Detail))
+            details(*band);
+        for (const TemplateBand *band : bandsOf(TemplateBand::Kind::Summary))
+            place(*band, false);
         finishPage();
         return m_result;
     }
@@ -312,54 +379,128 @@ private:
         double height = 0;
         int page = 0; // the page it was worked out on
     };
+    struct FilledBand {
+        const TemplateBand *band;
+        Filled filled;
+    };
 
-    QList<TemplateBand> bandsOf(TemplateBand::Kind kind) const
+    QList<const TemplateBand *> bandsOf(TemplateBand::Kind kind) const
     {
-        QList<TemplateBand> bands;
+        QList<const TemplateBand *> bands;
         for (const TemplateBand &band : m_report.bands)
             if (band.kind == kind)
-                bands << band;
+                bands << &band;
         return bands;
     }
 
-    // forRows: a page started for detail rows, which they pay for (up to ReportCost::kPageOfRows).
-    void startPage(bool forRows = false)
+    // What the layout pass pays for the pages and rows it places; the counting pass pays its own
+    // small share and makes sure the layout pass can pay, so that pages and rows without end are
+    // refused before either pass makes them.
+    void payForPlacing(qint64 units)
     {
-        // The counting pass keeps no items: it pays only for its own work.
-        m_budget.spend(m_counting ? 1 : m_pageCost - (forRows ? qMin(m_pageCost, ReportCost::kPageOfRows) : 0));
+        if (m_counting) {
+            m_budget.spend(1);
+            m_budget.plan(units);
+        } else {
+            m_budget.spend(units);
+        }
+    }
+
+    // forRow: the data row a page is started for. A row pays for the first page it starts (up to
+    // ReportCost::kPageOfRows), however many bands go over it and however often it moves on.
+    void startPage(int forRow = -1)
+    {
+        bool paidByTheRow = false;
+        if (forRow >= 0) {
+            if (std::size_t(forRow) >= m_rowStartedAPage.size())
+                m_rowStartedAPage.resize(std::size_t(forRow) + 1, false);
+            paidByTheRow = !m_rowStartedAPage[forRow];
+            m_rowStartedAPage[forRow] = true;
+        }
+        payForPlacing(m_pageCost - (paidByTheRow ? qMin(m_pageCost, ReportCost::kPageOfRows) : 0));
         m_result.pages.append(PreparedPage{});
         m_context.page = int(m_result.pages.size());
         m_y = m_top;
     }
-    void placePageHeaders()
-    {
-        for (const TemplateBand &band : bandsOf(TemplateBand::Kind::PageHeader))
-            place(band, false);
-    }
     void finishPage()
     {
         double y = m_bottom - m_footerHeight;
-        for (const TemplateBand &band : bandsOf(TemplateBand::Kind::PageFooter)) {
-            put(band, fill(band, false), y, m_left, false);
-            y += band.height;
+        for (const TemplateBand *band : bandsOf(TemplateBand::Kind::PageFooter)) {
+            put(*band, fill(*band, false), y, m_left, false);
+            y += band->height;
         }
     }
-    void newPage(bool withColumnHeaders, bool forRows = false)
+
+    // The bands of a kind filled on the current page, one under another.
+    QList<FilledBand> filledBands(TemplateBand::Kind kind) const
+    {
+        QList<FilledBand> filled;
+        for (const TemplateBand *band : bandsOf(kind))
+            filled.append({band, fill(*band, false)});
+        return filled;
+    }
+    void putBands(const QList<FilledBand> &bands)
+    {
+        for (const FilledBand &b : bands) {
+            put(*b.band, b.filled, m_y, m_left, false);
+            m_y += b.filled.height;
+        }
+    }
+    static double heightOf(const QList<FilledBand> &bands)
+    {
+        double height = 0;
+        for (const FilledBand &b : bands)
+            height += b.filled.height;
+        return height;
+    }
+
+    // Whether that much more fits on the current page above the page footers; anything fits at
+    // the top of a page, where it would fit no better on the next.
+    bool fits(double height) const { return m_y + height <= m_bottom - m_footerHeight + 1e-6 || m_y <= m_top + 1e-6; }
+
+    // The bands of a kind repeated at the top of every page below what the current page holds, or
+    // a new page, which places them, when they do not fit; needing: the band to follow them.
+    void placeRepeated(TemplateBand::Kind kind, const TemplateBand *needing, int forRow = -1)
+    {
+        const QList<FilledBand> bands = filledBands(kind);
+        if (fits(heightOf(bands)))
+            putBands(bands);
+        else
+            newPage(m_inDetails, needing, forRow);
+    }
+
+    // A new page with the bands repeated at its top (the page headers, and the column headers
+    // while detail rows print), placed as they come whatever their height: a page break there
+    // could only lead to another. Refused when they and the page footers leave no room for the
+    // band to follow them as it is designed, unless that band is taller than the printable height
+    // itself (it prints cut, as it would on any page).
+    void newPage(bool withColumnHeaders, const TemplateBand *needing, int forRow = -1)
     {
         finishPage();
-        startPage(forRows);
-        placePageHeaders();
+        startPage(forRow);
+        QList<FilledBand> repeated = filledBands(TemplateBand::Kind::PageHeader);
         if (withColumnHeaders)
-            for (const TemplateBand &band : bandsOf(TemplateBand::Kind::ColumnHeader))
-                place(band, false);
+            repeated << filledBands(TemplateBand::Kind::ColumnHeader);
+        putBands(repeated);
+        const double needed = needing ? designedHeight(*needing) : 0;
+        const double room = m_bottom - m_footerHeight - m_y;
+        if (room + 1e-6 >= needed || needed > m_bottom - m_top + 1e-6)
+            return;
+        QList<std::pair<TemplateBand::Kind, double>> fixed;
+        for (const FilledBand &b : repeated)
+            fixed.append({b.band->kind, b.filled.height});
+        for (const TemplateBand *band : bandsOf(TemplateBand::Kind::PageFooter))
+            fixed.append({band->kind, band->height});
+        throw TemplateError(
+            noRoomMessage(fixed, m_bottom - m_top, needing ? std::optional(needing->kind) : std::nullopt, needed));
     }
 
     // Places a band at the current height, on a new page when it does not fit.
     void place(const TemplateBand &band, bool empty, double x = -1)
     {
         const Filled filled = fill(band, empty);
-        if (m_y + filled.height > m_bottom - m_footerHeight + 1e-6 && m_y > m_top + 1e-6)
-            newPage(m_inDetails);
+        if (!fits(filled.height))
+            newPage(m_inDetails, &band);
         put(band, filled, m_y, x < 0 ? m_left : x, empty);
         m_y += filled.height;
     }
@@ -378,17 +519,16 @@ private:
             padded = int(std::max<qint64>(rows, to));
         }
         m_inDetails = true;
-        for (const TemplateBand &header : bandsOf(TemplateBand::Kind::ColumnHeader))
-            place(header, false);
+        placeRepeated(TemplateBand::Kind::ColumnHeader, &band, rows > 0 ? 0 : -1);
         const int across = qMax(1, band.columns);
         const double columnWidth = m_width / across;
         int onPage = 0;
         QList<Filled> filled;
         for (int first = 0; first < padded; first += across) {
             // Rows of the data (not padding) that go on to a new page pay for it.
-            const bool dataRows = first < rows;
+            const int forRow = first < rows ? first : -1;
             if (band.rowsPerPage > 0 && onPage == band.rowsPerPage) {
-                newPage(true, dataRows);
+                newPage(true, &band, forRow);
                 onPage = 0;
             }
             double height = 0;
@@ -398,13 +538,16 @@ private:
                 filled << fill(band, i >= rows);
                 height = qMax(height, filled.last().height);
             }
-            if (m_y + height > m_bottom - m_footerHeight + 1e-6 && m_y > m_top + 1e-6) {
-                newPage(true, dataRows);
+            if (!fits(height)) {
+                newPage(true, &band, forRow);
                 onPage = 0;
             }
             for (int i = first; i < qMin(first + across, padded); ++i) {
                 setRow(i, rows);
                 put(band, filled[i - first], m_y, m_left + (i - first) * columnWidth, i >= rows);
+                // Every pass of a band over the rows pays for each row it places, data or padding,
+                // whatever the band holds.
+                payForPlacing(ReportCost::kRowPlaced);
             }
             m_y += height;
             ++onPage;
@@ -423,7 +566,7 @@ private:
     ReportValue evaluate(const QString &expression, const QString &where) const
     {
         try {
-            return ReportExpression::parse(expression).evaluate(m_context);
+            return m_budget.expression(expression).evaluate(m_context);
         } catch (const ExpressionError &e) {
             throw TemplateError(QStringLiteral("%1 的表达式“%2”：%3").arg(where, excerpt(expression), e.message()));
         }
@@ -434,8 +577,9 @@ private:
     {
         const bool reportBound = m_budget.textLeft < kMaxExpandedText;
         try {
-            QString text = expandText(object.text, m_context, object.format, shownNumber,
-                                      reportBound ? m_budget.textLeft : kMaxExpandedText);
+            QString text =
+                m_budget.text(object.text)
+                    .expand(m_context, object.format, shownNumber, reportBound ? m_budget.textLeft : kMaxExpandedText);
             m_budget.textLeft -= text.size();
             return text;
         } catch (const ExpandedTextTooLong &) {
@@ -564,7 +708,8 @@ private:
                 if (empty)
                     continue;
                 item.text = expand(o);
-                cost += ReportCost::kBarcode + textCost(item.text, o.font, ReportCost::kBarcodeChar, true);
+                cost += ReportCost::kBarcode + textCost(item.text, o.font, ReportCost::kBarcodeChar, true) +
+                        drawnPixels(item.rect) / ReportCost::kBarcodeDrawnPixelsPerUnit;
             } else if (o.kind == TemplateObject::Kind::Picture) {
                 item.image = picture(o);
                 item.picture = QByteArray(); // decoded (or unreadable): painting never decodes it again
@@ -666,6 +811,8 @@ private:
     double m_left = 0, m_top = 0, m_width = 0, m_bottom = 0, m_footerHeight = 0, m_y = 0;
     qint64 m_pageCost = 0;
     bool m_inDetails = false;
+    // For each data row, whether it started a page already (its one page paid by the row).
+    std::vector<bool> m_rowStartedAPage;
     QHash<const TemplateObject *, QImage> m_pictureOf;
     QHash<QByteArray, QImage> m_pictures;
     // For each picture's bytes, the largest place (millimetres each way) an object draws it over.
@@ -779,8 +926,41 @@ QString textShownIn(const QString &text, const TemplateFont &font, QSizeF frame,
     return shown;
 }
 
+QString fixedBandsProblem(const ReportTemplate &report)
+{
+    const QSizeF size = report.page.size();
+    const double printable = size.height() - report.page.margins.top() - report.page.margins.bottom();
+    QList<std::pair<TemplateBand::Kind, double>> everyPage, withColumnHeaders;
+    for (const TemplateBand::Kind kind :
+         {TemplateBand::Kind::PageHeader, TemplateBand::Kind::ColumnHeader, TemplateBand::Kind::PageFooter})
+        for (const TemplateBand &band : report.bands)
+            if (band.kind == kind) {
+                const double height = kind == TemplateBand::Kind::PageFooter ? band.height : designedHeight(band);
+                withColumnHeaders.append({kind, height});
+                if (kind != TemplateBand::Kind::ColumnHeader)
+                    everyPage.append({kind, height});
+            }
+    for (const TemplateBand &band : report.bands) {
+        if (band.kind != TemplateBand::Kind::Master && band.kind != TemplateBand::Kind::Detail &&
+            band.kind != TemplateBand::Kind::Summary)
+            continue;
+        const auto &fixed = band.kind == TemplateBand::Kind::Detail ? withColumnHeaders : everyPage;
+        double taken = 0;
+        for (const auto &f : fixed)
+            taken += f.second;
+        const double needed = designedHeight(band);
+        if (needed <= printable + 1e-6 && taken + needed > printable + 1e-6)
+            return noRoomMessage(fixed, printable, band.kind, needed);
+    }
+    return QString();
+}
+
 PreparedReport layoutReport(const ReportTemplate &report, const ReportData &data, const ReportEnvironment &environment)
 {
+    if (const QString problem = pageProblem(report.page); !problem.isEmpty())
+        throw TemplateError(problem);
+    if (const QString problem = fixedBandsProblem(report); !problem.isEmpty())
+        throw TemplateError(problem);
     // The first pass counts the pages for TotalPages#, the second lays them out with it; both
     // spend from the run's one budget.
     RunBudget budget(ReportCost::kBase + ReportCost::kPerRow * data.detail.rowCount());

@@ -101,9 +101,18 @@ inline constexpr qint64 kSearchInVain = 500000;
 // Expressions worked out: so many terms (each value, name, operation and call, every row of a SUM
 // or COUNT again) a unit.
 inline constexpr qint64 kTermsPerUnit = 2;
+// Each template text and expression read, once a run: so many of its terms a unit.
+inline constexpr qint64 kTermsReadPerUnit = 1;
 inline constexpr qint64 kItem = 40;
+// A row placed by a detail band, of the data or padding, by each band that goes over the rows,
+// whatever the band holds.
+inline constexpr qint64 kRowPlaced = kItem;
 inline constexpr qint64 kBarcode = 2000;
 inline constexpr qint64 kBarcodeChar = 40;
+// A barcode's bars are filled over the area it is drawn over, at every resolution that rasterises
+// it (see kDrawnPixelsPerMm2): so many of those pixels a unit (a barcode over a whole A4 page took
+// 18.7 ms to paint and export, 14.6 million such pixels).
+inline constexpr qint64 kBarcodeDrawnPixelsPerUnit = 768;
 inline constexpr qint64 kPixelsPerUnit = 16;
 inline constexpr qint64 kA4Page = 40000;
 inline constexpr qint64 kA4BeyondTheFirst = 100000;
@@ -155,9 +164,19 @@ QString textShownIn(const QString &text, const TemplateFont &font, QSizeF frame,
 // expression that failed, for a pad-to value over 10,000 rows, for an object's text longer than
 // kMaxExpandedText, for more than kMaxReportText characters of text in all, for a picture whose
 // header does not declare its size, for pictures of more than kMaxReportPicturePixels pixels in all
-// and for pages that would cost more than ReportCost::kBase + kPerRow a detail row (the pages the
-// rows start paid by them, see kPageOfRows). Each picture is decoded once into its items' image,
+// for pages that would cost more than ReportCost::kBase + kPerRow a detail row (the first page
+// each row starts paid by it, see kPageOfRows, and each row placed by each detail band paid for),
+// for paper whose margins leave nothing to print on (pageProblem) and for bands printed on every
+// page that leave no room for the band to follow them, at their designed heights
+// (fixedBandsProblem) or as filled. Each text and expression is read once a run and paid for
+// when read. Each picture is decoded once into its items' image,
 // scaled down to what its largest place shows at kHeldPictureDpi. Each text keeps what its
 // frame shows (textShownIn); a growing text grows to the printable height of the page at most.
+// Why the bands printed on every page (the page headers and footers, and the column headers above
+// detail rows) leave no room, at their designed heights, for a master, detail or summary band
+// that must follow them on a page of its own; empty when they leave room. A band taller than the
+// printable height itself is not theirs to make room for: it prints cut, as on any page.
+QString fixedBandsProblem(const ReportTemplate &report);
+
 PreparedReport layoutReport(const ReportTemplate &report, const ReportData &data,
                             const ReportEnvironment &environment = ReportEnvironment::standard());

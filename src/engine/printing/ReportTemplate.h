@@ -75,6 +75,12 @@ struct ReportTemplate {
     bool operator==(const ReportTemplate &) const = default;
 };
 
+// The name messages and the designer give a band kind ("页眉", "明细", ...).
+QString bandKindName(TemplateBand::Kind kind);
+
+// Why the paper and its margins leave no printable area ("页边距……"); empty when they leave some.
+QString pageProblem(const TemplatePage &page);
+
 // A template that cannot be read; the message says why.
 class TemplateError : public std::runtime_error {
 public:

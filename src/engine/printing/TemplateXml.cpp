@@ -235,6 +235,8 @@ private:
         p.landscape = text(a, "orientation") == QLatin1String("landscape");
         p.margins = {number(a, element, "left", 10, kMargin), number(a, element, "top", 10, kMargin),
                      number(a, element, "right", 10, kMargin), number(a, element, "bottom", 10, kMargin)};
+        if (const QString problem = pageProblem(p); !problem.isEmpty())
+            throw TemplateError(problem);
         skipEnd();
         return p;
     }
@@ -431,6 +433,41 @@ QByteArray write(const ReportTemplate &report)
 }
 
 } // namespace TemplateXml
+
+QString bandKindName(TemplateBand::Kind kind)
+{
+    switch (kind) {
+    case TemplateBand::Kind::Title:
+        return QStringLiteral("标题");
+    case TemplateBand::Kind::PageHeader:
+        return QStringLiteral("页眉");
+    case TemplateBand::Kind::Master:
+        return QStringLiteral("主表");
+    case TemplateBand::Kind::ColumnHeader:
+        return QStringLiteral("列标题");
+    case TemplateBand::Kind::Detail:
+        return QStringLiteral("明细");
+    case TemplateBand::Kind::Summary:
+        return QStringLiteral("合计");
+    case TemplateBand::Kind::PageFooter:
+        return QStringLiteral("页脚");
+    }
+    return QString();
+}
+
+QString pageProblem(const TemplatePage &page)
+{
+    const QSizeF size = page.size();
+    const QMarginsF &m = page.margins;
+    const auto mm = [](double v) { return QString::number(v, 'g', 6); };
+    if (size.width() - m.left() - m.right() <= 0)
+        return QStringLiteral("页面宽 %1 毫米，左右边距共 %2 毫米，没有留下打印的位置。请在页面设置中减小页边距")
+            .arg(mm(size.width()), mm(m.left() + m.right()));
+    if (size.height() - m.top() - m.bottom() <= 0)
+        return QStringLiteral("页面高 %1 毫米，上下边距共 %2 毫米，没有留下打印的位置。请在页面设置中减小页边距")
+            .arg(mm(size.height()), mm(m.top() + m.bottom()));
+    return QString();
+}
 
 QString TemplateObject::nameInMessages() const
 {

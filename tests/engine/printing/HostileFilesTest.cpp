@@ -306,3 +306,47 @@ TEST(HostileFiles, ACorpusTableOfThousandsOfColumnsIsRefusedByEveryTableExport)
         EXPECT_FALSE(QFileInfo::exists(path));
     }
 }
+
+// Templates that once crashed the program (bands on every page taller than the page), made pages
+// or drawing for nothing (empty detail bands a page high, barcodes over the page) or took
+// gigabytes (more texts with totals than a run kept read): on one line and on twenty each is
+// refused with its reason, or laid out and printed whole.
+TEST(HostileFiles, CorpusTemplatesOfBandsBarcodesAndManyTextsAreRefusedOrPrintedWhole)
+{
+    const auto lines = [](int count) {
+        QList<QVariantList> detail;
+        for (int i = 0; i < count; ++i)
+            detail.append({QStringLiteral("690123456789%1").arg(i % 10), QStringLiteral("商品"), QString(),
+                           QStringLiteral("个"), 2, 3.5, 7, QString()});
+        return DeliveryPrint::data({QStringLiteral("XS.1"), QStringLiteral("东方商行"), QString(), QString(),
+                                    QStringLiteral("总仓"), QString(), QDate(2026, 12, 15), 7 * count, 2 * count, 0,
+                                    QString(), QString(), QString()},
+                                   detail);
+    };
+    const struct {
+        const char *file;
+        const char *problem; // on 20 lines, and on 1 unless it lays out there
+    } cases[] = {
+        {"template/headers-taller-than-page-a4.fr3", "每页都要打印的页眉（150 毫米）、列标题（150 毫米）共高 300 毫米"},
+        {"template/two-page-headers-a4.fr3", "每页都要打印的页眉（150 毫米）、页眉（150 毫米）"},
+        {"template/header-object-below-its-band.fr3", "每页都要打印的页眉（2005 毫米）"},
+        {"template/detail-bands-1000-empty.fr3", "报表的页面内容过多"},
+        {"template/barcodes-400-over-the-page.fr3", "报表的页面内容过多"},
+        {"template/totals-in-1100-texts.fr3", "报表的页面内容过多"},
+        {"template/texts-1100-without-totals.fr3", "报表的页面内容过多"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const ReportTemplate report = TemplateXml::read(PrintingCorpus::file(c.file));
+        for (const int count : {1, 20}) {
+            SCOPED_TRACE(count);
+            const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(report, lines(count));
+            if (outcome.problem.isEmpty() && count == 1) {
+                PrintingCorpus::expectPrintedWhole(outcome.report);
+                continue;
+            }
+            EXPECT_TRUE(outcome.problem.contains(QString::fromUtf8(c.problem))) << outcome.problem.toStdString();
+            EXPECT_LT(outcome.problem.size(), 300) << "a message box shows it";
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include "support/GoodsProfitReport.h"
 
 #include <QImage>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -239,4 +240,52 @@ TEST(ReportCost, AShareOfTheTotalOnEveryLineIsWorkedOutOnce)
     ASSERT_EQ(shown.size(), lines);
     EXPECT_EQ(shown.first(), QStringLiteral("4.76"));
     EXPECT_EQ(shown.last(), QStringLiteral("0.00"));
+}
+
+// More texts than a run could keep in a bounded cache, each a total of the lines and a long
+// branch never worked out: each text is read once a run and paid for once, so the template lays
+// out on more lines as it does on one (read on every line it would be refused), and every text
+// shows the total. The same texts without the total lay out alike.
+TEST(ReportCost, ATemplatesTextsAreReadOnceARunHoweverManyTheyAre)
+{
+    const int texts = 1100;
+    const auto many = [&](bool total) {
+        QString xml;
+        const QString never = QStringLiteral("+1").repeated(100);
+        for (int i = 0; i < texts; ++i)
+            xml += QStringLiteral("<text name=\"t%1\" w=\"20\" h=\"4\" grow=\"1\">[%2 + IIF(false, %1%3, 0)]</text>")
+                       .arg(i)
+                       .arg(total ? QStringLiteral("SUM(从表.SPMONEY)") : QStringLiteral("从表.SPMONEY"), never);
+        return detailTemplate(xml);
+    };
+    const auto lines = [](int count) {
+        ReportData data;
+        data.master = DataSet({QStringLiteral("BILLCODE")});
+        data.master.appendRow({QStringLiteral("XS.1")});
+        data.detail = DataSet({QStringLiteral("SPMONEY")});
+        for (int i = 0; i < count; ++i)
+            data.detail.appendRow({1.25 * (i + 1)});
+        return data;
+    };
+    for (const bool total : {true, false}) {
+        for (const int count : {1, 3, 6}) {
+            SCOPED_TRACE(testing::Message() << (total ? "totals" : "lines") << " on " << count);
+            const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(many(total), lines(count));
+            ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+            QSet<QString> shown;
+            qsizetype items = 0;
+            for (const PreparedPage &page : outcome.report.pages)
+                for (const PageItem &item : page.items) {
+                    shown << item.text;
+                    ++items;
+                }
+            EXPECT_EQ(items, qsizetype(texts) * count);
+            // 1.25 + 2.50 + ... : the total of the lines, or each line's own amount.
+            const QString sum = Decimal::fromUnits(12500 * count * (count + 1) / 2).toString();
+            if (total)
+                EXPECT_EQ(shown, QSet<QString>{sum});
+            else
+                EXPECT_EQ(shown.size(), count);
+        }
+    }
 }
