@@ -281,7 +281,7 @@ void ReportDesignCanvas::paintEvent(QPaintEvent *)
                          selected ? QColor(0xc8, 0xdc, 0xff) : QColor(0xd8, 0xd8, 0xd8));
         painter.setPen(Qt::black);
         painter.drawText(label, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         QStringLiteral("%1 %2 mm").arg(TfrmReportDesigner::bandName(band.kind)).arg(band.height));
+                         QStringLiteral("%1 %2 mm").arg(bandKindName(band.kind)).arg(band.height));
     }
 
     // Every object's outline; the selected one with its handles.
@@ -460,7 +460,7 @@ TfrmReportDesigner::TfrmReportDesigner(ReportTemplate report, ReportData data, Q
     cbBandKind = new QComboBox(this);
     cbBandKind->setObjectName(QStringLiteral("cbBandKind"));
     for (const TemplateBand::Kind kind : kBandKinds)
-        cbBandKind->addItem(bandName(kind), int(kind));
+        cbBandKind->addItem(bandKindName(kind), int(kind));
     cbBandKind->setCurrentIndex(int(TemplateBand::Kind::Detail));
     bar->addWidget(cbBandKind);
     btnAddBand = button("btnAddBand", QStringLiteral("添加区域"));
@@ -471,6 +471,14 @@ TfrmReportDesigner::TfrmReportDesigner(ReportTemplate report, ReportData data, Q
     btnZoomOut = button("btnZoomOut", QStringLiteral("缩小"));
     bar->addStretch(1);
     btnClose = button("btnClose", QStringLiteral("关闭"));
+
+    // What the layout would refuse for the heights as they are set, said while they are set.
+    lblRoom = new QLabel(this);
+    lblRoom->setObjectName(QStringLiteral("lblRoom"));
+    lblRoom->setWordWrap(true);
+    lblRoom->setStyleSheet(QStringLiteral("color: #c00000;"));
+    lblRoom->hide();
+    layout->addWidget(lblRoom);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(splitter, 1);
@@ -528,27 +536,6 @@ TfrmReportDesigner::TfrmReportDesigner(ReportTemplate report, ReportData data, Q
     loadProperties();
     updateActions();
     canvas->setFocus();
-}
-
-QString TfrmReportDesigner::bandName(TemplateBand::Kind kind)
-{
-    switch (kind) {
-    case TemplateBand::Kind::Title:
-        return QStringLiteral("标题");
-    case TemplateBand::Kind::PageHeader:
-        return QStringLiteral("页眉");
-    case TemplateBand::Kind::Master:
-        return QStringLiteral("主表");
-    case TemplateBand::Kind::ColumnHeader:
-        return QStringLiteral("列标题");
-    case TemplateBand::Kind::Detail:
-        return QStringLiteral("明细");
-    case TemplateBand::Kind::Summary:
-        return QStringLiteral("合计");
-    case TemplateBand::Kind::PageFooter:
-        return QStringLiteral("页脚");
-    }
-    return QString();
 }
 
 QString TfrmReportDesigner::objectKindName(TemplateObject::Kind kind)
@@ -755,7 +742,7 @@ QWidget *TfrmReportDesigner::buildBandPage()
     cbKind = new QComboBox(page);
     cbKind->setObjectName(QStringLiteral("cbKind"));
     for (const TemplateBand::Kind kind : kBandKinds)
-        cbKind->addItem(bandName(kind), int(kind));
+        cbKind->addItem(bandKindName(kind), int(kind));
     edBandHeight = mmBox(page, "edBandHeight", 0, 2000);
     cbDataset = new QComboBox(page);
     cbDataset->setObjectName(QStringLiteral("cbDataset"));
@@ -869,8 +856,16 @@ void TfrmReportDesigner::modelChanged(bool reload)
     updateActions();
 }
 
+void TfrmReportDesigner::updateRoom()
+{
+    const QString problem = fixedBandsProblem(m_model);
+    lblRoom->setText(problem);
+    lblRoom->setVisible(!problem.isEmpty());
+}
+
 void TfrmReportDesigner::updateActions()
 {
+    updateRoom();
     btnUndo->setEnabled(canUndo());
     btnDelete->setEnabled(currentObject() != nullptr);
     btnDeleteBand->setEnabled(m_band >= 0);
@@ -1233,7 +1228,13 @@ TfrmDesignPageSetup::TfrmDesignPageSetup(const TemplatePage &page, QWidget *pare
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // Margins that leave nothing to print on would make a template no one can read back.
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (const QString problem = pageProblem(this->page()); !problem.isEmpty())
+            ShowError(problem, QStringLiteral("错误提示"));
+        else
+            accept();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     m_loading = true;

@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
@@ -129,10 +130,12 @@ public:
     // Lays the template out on the data and shows the preview; layout errors show in an error box.
     void preview();
 
-    static QString bandName(TemplateBand::Kind kind);
     static QString objectKindName(TemplateObject::Kind kind);
+    // Shows why the bands printed on every page leave no room for the others, while they do.
+    void updateRoom();
 
     ReportDesignCanvas *canvas;
+    QLabel *lblRoom; // why the bands on every page leave no room for the others; hidden when they do
     QToolButton *btnSave;
     QToolButton *btnUndo;
     QToolButton *btnAddText;

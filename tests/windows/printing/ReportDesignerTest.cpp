@@ -8,19 +8,24 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -442,3 +447,58 @@ TEST(ReportDesigner, DesignRunWorksOnTheScratchFileAndReturnsWhatTheDesignerSave
 }
 
 } // namespace
+
+// Bands on every page that leave no room for the rows are said under the toolbar while their
+// heights are set, and the preview refuses them with the same words; margins that leave nothing
+// to print on are refused by the page setup, which keeps the page as it was.
+TEST(ReportDesigner, BandsLeavingNoRoomAreSaidWhileSetAndMarginsLeavingNothingAreRefused)
+{
+    Designer d;
+    TfrmReportDesigner &w = d.window;
+    EXPECT_TRUE(w.lblRoom->isHidden());
+    const auto setHeight = [&](int band, double height) {
+        click(w.canvas, w.canvas->pointOf(band, {150, 4}));
+        w.edBandHeight->setValue(height);
+    };
+    setHeight(2, 139); // the column header
+    EXPECT_TRUE(w.lblRoom->isHidden());
+    setHeight(4, 139); // the page footer
+    ASSERT_FALSE(w.lblRoom->isHidden());
+    EXPECT_TRUE(w.lblRoom->text().contains(
+        q("每页都要打印的页眉（15 毫米）、列标题（139 毫米）、页脚（139 毫米）共高 293 毫米，"
+          "页面的可打印高度（纸高减去上下边距）只有 277 毫米，放不下高 8 毫米的明细区")))
+        << w.lblRoom->text().toStdString();
+    {
+        ScriptedResponder responder;
+        responder.answerYes();
+        w.btnPreview->click();
+        ASSERT_EQ(responder.shown().size(), 1u);
+        EXPECT_EQ(responder.shown()[0].kind, MsgKind::Error);
+        EXPECT_TRUE(responder.shown()[0].text.contains(w.lblRoom->text()))
+            << describe(responder.shown()[0]).toStdString();
+    }
+    setHeight(2, 8);
+    EXPECT_TRUE(w.lblRoom->isHidden());
+
+    {
+        ScriptedResponder responder;
+        responder.answerBy([](QDialog &dialog) {
+            auto &setup = dynamic_cast<TfrmDesignPageSetup &>(dialog);
+            setup.edTop->setValue(150);
+            setup.edBottom->setValue(147);
+            auto *buttons = setup.findChild<QDialogButtonBox *>();
+            buttons->button(QDialogButtonBox::Ok)->click();
+            EXPECT_NE(setup.result(), QDialog::Accepted);
+            buttons->button(QDialogButtonBox::Cancel)->click();
+        });
+        responder.answerYes();
+        w.btnPageSetup->click();
+        ASSERT_EQ(responder.shown().size(), 2u);
+        const auto error = std::find_if(responder.shown().cbegin(), responder.shown().cend(),
+                                        [](const ShownDialog &shown) { return shown.kind == MsgKind::Error; });
+        ASSERT_NE(error, responder.shown().cend());
+        EXPECT_TRUE(error->text.contains(q("上下边距共 297 毫米，没有留下打印的位置")))
+            << describe(*error).toStdString();
+    }
+    EXPECT_EQ(w.model().page.margins, QMarginsF(10, 10, 10, 10));
+}
