@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -519,6 +520,37 @@ void GoodsProfitShareOfTotal(benchmark::State &state)
     }
 }
 
+// The corpus's templates of band arrangements, texts and barcodes that once crashed, took
+// gigabytes or made pages for nothing, on a delivery of arg 1 lines: laid out, painted and
+// exported whole, or refused ("refused"). arg 0: 0 headers taller than the page, 1 two page
+// headers of 150 mm, 2 a header holding a line far below it, 3 1,000 empty detail bands a page
+// high, 4 400 barcodes over the page, 5 1,100 texts each with a total and a long branch never
+// worked out, 6 the same texts without the total. peak_MB is the process's peak: run one at a
+// time (--benchmark_filter) to read it for one template.
+void HostileCorpusTemplate(benchmark::State &state)
+{
+    static const char *const files[] = {
+        "headers-taller-than-page-a4.fr3", "two-page-headers-a4.fr3",        "header-object-below-its-band.fr3",
+        "detail-bands-1000-empty.fr3",     "barcodes-400-over-the-page.fr3", "totals-in-1100-texts.fr3",
+        "texts-1100-without-totals.fr3",
+    };
+    const ReportData data = delivery(int(state.range(1)));
+    const ReportEnvironment env = environment();
+    const QTemporaryDir dir;
+    for (auto _ : state) {
+        try {
+            runWhole(corpusTemplate(files[state.range(0)]), data, env, dir.path());
+        } catch (const TemplateError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            state.SkipWithError("refused");
+            break;
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
+}
+
 BENCHMARK(PreviewDelivery200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(PrepareReport10000Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(RefuseRunawayTemplateText)
@@ -552,6 +584,12 @@ BENCHMARK(PhotoLogoDelivery)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(3);
+BENCHMARK(HostileCorpusTemplate)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {1, 20, 100}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(1);
 BENCHMARK(GoodsProfitShareOfTotal)
     ->Args({0, 20000})
     ->Args({1, 5000})
