@@ -130,8 +130,9 @@ bool roomFor(const QString &folder, qint64 bytes, QString *why)
     return false;
 }
 
-// Copies in blocks, telling the progress after each.
-bool copyStream(QFile &in, QFile &out, Step step, const Progress &progress)
+// Copies in blocks, telling the progress after each; false when a read or write fails or when
+// stopped says so.
+bool copyStream(QFile &in, QFile &out, Step step, const Progress &progress, const std::function<bool()> &stopped)
 {
     const qint64 total = in.size();
     QByteArray buffer(kBlock, Qt::Uninitialized);
@@ -145,38 +146,49 @@ bool copyStream(QFile &in, QFile &out, Step step, const Progress &progress)
         done += read;
         if (progress)
             progress(step, done, total);
+        if (done < total && stopped && stopped())
+            return false;
     }
     return true;
 }
 
-// Copies source to a new file with the source's permissions; an existing file of that name is
-// left alone and fails the copy.
-Outcome copyToNewFile(const QString &source, const QString &copyName, const Progress &progress, QString *why)
+// A temporary file beside the account set, of a name removeLeftovers() knows (kind "restore" or
+// "backup"), so that one left by a program killed half-way is removed at the next start.
+QString temporaryTemplate(const QString &setFile, const char *kind)
+{
+    return QDir(QFileInfo(setFile).absolutePath())
+        .filePath(QLatin1Char('.') + QLatin1String(kind) + QStringLiteral("-XXXXXX") +
+                  QLatin1String(AccountSetRegistry::kExtension));
+}
+
+// Copies source to a new temporary file beside it with the source's permissions. *copy names the
+// file as soon as it exists, for the caller to remove.
+Outcome copyBeside(const QString &source, QString *copy, const Progress &progress, const std::function<bool()> &stopped,
+                   QString *why)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         *why = QStringLiteral("不能读取文件：%1（%2）").arg(QDir::toNativeSeparators(source), in.errorString());
         return Outcome::CopyFailed;
     }
-    QFile out(copyName);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (QFileInfo::exists(copyName))
-            return Outcome::CopyExists;
-        *why = QStringLiteral("不能创建文件：%1（%2）").arg(QDir::toNativeSeparators(copyName), out.errorString());
+    QTemporaryFile out(temporaryTemplate(source, "backup"));
+    if (!out.open()) {
+        *why = QStringLiteral("不能创建文件：%1（%2）")
+                   .arg(QDir::toNativeSeparators(QFileInfo(source).absolutePath()), out.errorString());
         return Outcome::CopyFailed;
     }
+    out.setAutoRemove(false);
+    *copy = out.fileName();
     // Before any byte of the set is in it.
     const bool limited = out.setPermissions(permissionsOf(source));
-    if (!limited || !copyStream(in, out, Step::Copying, progress) || !out.flush()) {
-        const bool noRoom = limited && outOfRoom(out);
-        *why =
-            QStringLiteral("写入文件失败：%1（%2）")
-                .arg(QDir::toNativeSeparators(copyName), noRoom ? QStringLiteral("磁盘空间不足") : out.errorString());
-        out.close();
-        out.remove(); // ours: NewOnly created it
-        return noRoom ? Outcome::NoRoom : Outcome::CopyFailed;
-    }
-    return Outcome::Done;
+    if (limited && copyStream(in, out, Step::Copying, progress, stopped) && out.flush())
+        return Outcome::Done;
+    if (stopped && stopped())
+        return Outcome::Stopped;
+    const bool noRoom = limited && outOfRoom(out);
+    *why = QStringLiteral("写入文件失败：%1（%2）")
+               .arg(QDir::toNativeSeparators(*copy), noRoom ? QStringLiteral("磁盘空间不足") : out.errorString());
+    return noRoom ? Outcome::NoRoom : Outcome::CopyFailed;
 }
 
 bool syncToDisk(QFile &file)
@@ -504,12 +516,12 @@ QList<BackupFile> backupsOf(const QString &appPath, const QString &setName)
     return own + unknown;
 }
 
-void removeLeftoverRestores(const QString &dataFolder)
+void removeLeftovers(const QString &dataFolder)
 {
-    // The name PreparedRestore gives its temporary file, and nothing else.
-    static const QRegularExpression leftover(QStringLiteral("^\\.restore-[A-Za-z0-9]{6}\\.FDB$"));
+    // The names temporaryTemplate() gives, and nothing else.
+    static const QRegularExpression leftover(QStringLiteral("^\\.(restore|backup)-[A-Za-z0-9]{6}\\.FDB$"));
     const QDir folder(dataFolder);
-    for (const QString &name : folder.entryList({QStringLiteral(".restore-*")}, QDir::Files | QDir::Hidden))
+    for (const QString &name : folder.entryList({QStringLiteral(".*-*")}, QDir::Files | QDir::Hidden))
         if (leftover.match(name).hasMatch())
             QFile::remove(folder.filePath(name));
 }
@@ -523,13 +535,18 @@ Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QS
             *why = reason;
         return outcome;
     };
+    const auto stopped = [&wait] { return wait.stopped && wait.stopped(); };
     const QFileInfo info(source);
     if (!info.isFile())
         return Outcome::SourceMissing;
     if (info.size() > Fbz::kMaxLength)
         return Outcome::TooLarge;
-    if (!roomFor(QFileInfo(copyName).absolutePath(), info.size(), &reason))
+    if (QFileInfo::exists(copyName))
+        return Outcome::CopyExists;
+    if (!roomFor(info.absolutePath(), info.size(), &reason))
         return failed(Outcome::NoRoom);
+    if (stopped())
+        return Outcome::Stopped;
     struct RemoveCopy {
         QString path;
         ~RemoveCopy()
@@ -548,14 +565,13 @@ Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QS
             reason = QStringLiteral("账套文件正被其他程序使用。");
             return failed(Outcome::CopyFailed);
         }
-        const Outcome copied = copyToNewFile(source, copyName, progress, &reason);
+        const Outcome copied = copyBeside(source, &removeCopy.path, progress, stopped, &reason);
         if (copied != Outcome::Done)
             return failed(copied);
-        removeCopy.path = copyName;
         // A file damaged while it was open could end this process as the module attaches to it
         // again: the copy holds the same bytes and is opened first where that costs nothing.
         QString company;
-        const Outcome checked = checkFile(copyName, wait, progress, &company, &reason);
+        const Outcome checked = checkFile(removeCopy.path, wait, progress, &company, &reason);
         if (checked == Outcome::Damaged || checked == Outcome::NotADatabase) {
             hold.leaveClosed();
             return failed(Outcome::Damaged);
@@ -564,7 +580,7 @@ Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QS
             return Outcome::Stopped;
     }
 
-    QFile in(copyName);
+    QFile in(removeCopy.path);
     if (!in.open(QIODevice::ReadOnly))
         return Outcome::CompressFailed;
     if (in.size() > Fbz::kMaxLength) // grown since it was measured
@@ -576,10 +592,17 @@ Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QS
         return failed(Outcome::CompressFailed);
     }
     HashingWriter hashed(out.device());
-    const bool compressed = CompressStream(in, hashed, [&](qint64 done, qint64 total) {
-        if (progress)
-            progress(Step::Compressing, done, total);
-    });
+    const bool compressed = CompressStream(
+        in, hashed,
+        [&](qint64 done, qint64 total) {
+            if (progress)
+                progress(Step::Compressing, done, total);
+        },
+        stopped);
+    if (!compressed && stopped()) {
+        out.cancel();
+        return Outcome::Stopped;
+    }
     // The record first: a backup whose record could not be written would be of unknown origin.
     // Should the backup itself then fail, the record no longer matches its file and vouches for
     // nothing; it is removed all the same.
@@ -619,10 +642,8 @@ Outcome PreparedRestore::prepare(const QString &backupFile, const QString &targe
         return Outcome::SourceMissing;
     const QString folder = QFileInfo(target).absolutePath();
 
-    // Beside the target, so that the final rename stays on one file system and is atomic. The
-    // name is one removeLeftoverRestores() knows: a restore killed half-way leaves it behind.
-    QTemporaryFile temp(
-        QDir(folder).filePath(QStringLiteral(".restore-XXXXXX") + QLatin1String(AccountSetRegistry::kExtension)));
+    // Beside the target, so that the final rename stays on one file system and is atomic.
+    QTemporaryFile temp(temporaryTemplate(target, "restore"));
     if (!temp.open())
         return Outcome::ReplaceFailed;
     m_temp = temp.fileName();
@@ -644,7 +665,9 @@ Outcome PreparedRestore::prepare(const QString &backupFile, const QString &targe
             }
             return Outcome::InflateFailed;
         }
-    } else if (!copyStream(in, temp, Step::Copying, progress)) {
+    } else if (!copyStream(in, temp, Step::Copying, progress, wait.stopped)) {
+        if (wait.stopped && wait.stopped())
+            return Outcome::Stopped;
         if (temp.error() != QFileDevice::NoError && outOfRoom(temp)) {
             m_error = QStringLiteral("磁盘空间不足，不能复制到：%1").arg(QDir::toNativeSeparators(folder));
             return Outcome::NoRoom;

@@ -38,7 +38,8 @@ enum class Outcome {
 };
 
 // How the check of a file in a process of its own (AccountSetCheck) is waited for: the engine's
-// time and what ends the wait early (asked every tenth of a second).
+// time and what ends the wait early (asked every tenth of a second). What ends the wait also
+// stops a backup's copy and compression, and a restore's copy, after the block in hand.
 struct CheckWait {
     std::chrono::milliseconds limit = AccountSetCheck::kAnswerLimit;
     std::function<bool()> stopped;
@@ -110,22 +111,27 @@ QStringList backupFolders(const QString &appPath);
 // not at all (a copy left by a backup that was cut short is not).
 QList<BackupFile> backupsOf(const QString &appPath, const QString &setName);
 
-// Removes what restores killed half-way left in the account sets' folder: only the temporary
-// files a restore names, never anything else. Run at the start, before any restore.
-void removeLeftoverRestores(const QString &dataFolder);
+// Removes what backups and restores killed half-way (a kill, a power loss, the end of a program
+// that its work did not wait for) left in the account sets' folder: only the temporary files they
+// name there, a restore's ".restore-XXXXXX.FDB" and a backup's copy ".backup-XXXXXX.FDB", never
+// anything else. Run at the start, before any backup or restore.
+void removeLeftovers(const QString &dataFolder);
 
 // ---- Work. It may run on a thread of its own: dm's connection is closed and reopened on dm's
 // thread, which must then be running its event loop.
 
 // Backs up the account set source: with dm's connection closed and the engine proven to have
-// released the file, copies it to copyName (never over an existing file) and checks the copy in a
-// process of its own; a sound copy is compressed into fbzName (an existing file of that name is
-// replaced only by a complete new one) with its record beside it (the set is the one source is the
-// file of, data/<set>.FDB), and dm reconnects. A damaged copy is no backup: dm stays unconnected
+// released the file, copies it to a temporary file beside it (a name removeLeftovers() knows, so
+// that a copy cut short by a kill is removed at the next start) and checks the copy in a process
+// of its own; a sound copy is compressed into fbzName (an existing file of that name is replaced
+// only by a complete new one) with its record beside it (the set is the one source is the file
+// of, data/<set>.FDB), and dm reconnects. A damaged copy is no backup: dm stays unconnected
 // (reconnecting could end the program) and the outcome is Damaged. The copy is deleted however the
-// backup ends. A file of 2 GiB or more, or one the disk has no room to copy, is refused before
-// anything is written. Whatever is written gets the permissions of source, no wider. *why, when
-// given, says what failed in the system's words.
+// backup ends. An existing copyName (where the copy used to be made) stops the backup with
+// CopyExists and is left alone. A file of 2 GiB or more, or one the disk has no room to copy, is
+// refused before anything is written. When wait.stopped says so, the backup stops after the block
+// in hand with nothing of it left (Stopped). Whatever is written gets the permissions of source,
+// no wider. *why, when given, says what failed in the system's words.
 Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QString &fbzName,
                const Progress &progress = {}, QString *why = nullptr, const CheckWait &wait = {});
 

@@ -33,7 +33,8 @@ Bytef *bytes(QByteArray &buffer)
 
 } // namespace
 
-bool CompressStream(QIODevice &source, QIODevice &target, const Fbz::Progress &progress)
+bool CompressStream(QIODevice &source, QIODevice &target, const Fbz::Progress &progress,
+                    const std::function<bool()> &stopped)
 {
     if (!source.isReadable() || !target.isWritable() || source.isSequential())
         return false;
@@ -77,6 +78,8 @@ bool CompressStream(QIODevice &source, QIODevice &target, const Fbz::Progress &p
         } while (z.avail_out == 0);
         if (progress)
             progress(done, length);
+        if (flush != Z_FINISH && stopped && stopped())
+            return false;
     } while (flush != Z_FINISH);
     return z.avail_in == 0;
 }

@@ -22,9 +22,11 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 
 // Writes the ".fbz" form of everything source holds from its position to its end into target.
 // False when source is empty, sequential (its length must be known before the first byte is
-// written) or longer than Fbz::kMaxLength (refused before anything is written), or when a read or
-// write fails; target then holds an unfinished stream that the caller discards.
-bool CompressStream(QIODevice &source, QIODevice &target, const Fbz::Progress &progress = {});
+// written) or longer than Fbz::kMaxLength (refused before anything is written), when a read or
+// write fails, or when stopped (asked after each block) says so; target then holds an unfinished
+// stream that the caller discards.
+bool CompressStream(QIODevice &source, QIODevice &target, const Fbz::Progress &progress = {},
+                    const std::function<bool()> &stopped = {});
 
 // Inflates a ".fbz" read from source into target. Trusts nothing: false for a missing, negative
 // or zero length, a length larger than the stream could inflate to, a damaged or truncated

@@ -238,8 +238,8 @@ int run(QApplication &app)
     }
     // Before the first attachment. Should the folder not be made, the engine's default serves.
     EmbeddedEngine::useOwnLockFolder();
-    // A restore killed half-way leaves its temporary file; this is the one program of the folder.
-    AccountSetBackup::removeLeftoverRestores(Startup::appPath() + QLatin1String(AccountSetRegistry::kDataFolder));
+    // What a backup or restore killed half-way left; this is the one program of the folder.
+    AccountSetBackup::removeLeftovers(Startup::appPath() + QLatin1String(AccountSetRegistry::kDataFolder));
 
     if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && Startup::screenTooSmall(screen->size()))
         ShowInfo(QString::fromUtf8(Startup::kSmallScreenText), kInfoTitle);

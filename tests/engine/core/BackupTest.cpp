@@ -297,25 +297,32 @@ TEST(BackupNames, ARecordIsBelievedOnlyOfTheFileItWasWrittenFor)
     }
 }
 
-TEST(BackupNames, OnlyTheTemporaryFilesOfRestoresAreRemovedAsLeftovers)
+TEST(BackupNames, OnlyTheTemporaryFilesOfBackupsAndRestoresAreRemovedAsLeftovers)
 {
     QTemporaryDir dir;
-    const QStringList names{QStringLiteral(".restore-a1B2c3.FDB"),
-                            QStringLiteral(".restore-a1B2c.FDB"),
-                            QStringLiteral(".restore-a1B2c3.FDB.txt"),
-                            QStringLiteral("restore-a1B2c3.FDB"),
-                            QStringLiteral("Test.FDB"),
-                            QStringLiteral(".restore-a1B2c3.fdb")};
-    for (const QString &name : names) {
-        QFile file(dir.filePath(name));
+    const struct {
+        const char *name;
+        bool removed;
+    } files[] = {
+        {".restore-a1B2c3.FDB", true},      {".backup-a1B2c3.FDB", true},
+        {".restore-a1B2c.FDB", false},      {".backup-a1B2c3D.FDB", false},
+        {".restore-a1B2c3.FDB.txt", false}, {"restore-a1B2c3.FDB", false},
+        {"backup-a1B2c3.FDB", false},       {".backup-a1B2c3.fbz", false},
+        {".damaged-a1B2c3.FDB", false},     {"Test.FDB", false},
+        {".restore-a1B2c3.fdb", false},
+    };
+    QStringList kept;
+    for (const auto &f : files) {
+        QFile file(dir.filePath(QString::fromLatin1(f.name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (!f.removed)
+            kept << file.fileName().section(QLatin1Char('/'), -1);
     }
-    AccountSetBackup::removeLeftoverRestores(dir.path());
+    AccountSetBackup::removeLeftovers(dir.path());
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     left.sort();
-    QStringList expected = names.mid(1);
-    expected.sort();
-    EXPECT_EQ(left, expected);
+    kept.sort();
+    EXPECT_EQ(left, kept);
 }
 
 TEST(BackupNames, TheExitFolderIsAutoDirOrTheProgramsBackupFolder)
@@ -591,6 +598,34 @@ TEST_F(AccountSetBackupTest, TheFileAPreparedRestoreReplacesIsKeptOnceBesideIt)
     }
     DbConnection::close(QStringLiteral("kept"));
     EXPECT_TRUE(temporaryFiles().isEmpty());
+}
+
+// The end of the program stops a backup at whatever step it is in, and nothing of it is left:
+// neither the copy of the set nor a part of the ".fbz" or its record.
+TEST_F(AccountSetBackupTest, AStoppedBackupLeavesNothingBehind)
+{
+    const QString copy = path(QStringLiteral("month1.FDB"));
+    for (const Step step : {Step::Copying, Step::Checking, Step::Compressing}) {
+        SCOPED_TRACE(int(step));
+        bool stop = false;
+        int stepsAfterTheStop = 0;
+        const Outcome outcome = AccountSetBackup::backup(
+            dm(), dbFile(), copy, AccountSetBackup::fbzName(copy),
+            [&](Step now, qint64, qint64) {
+                stepsAfterTheStop += stop && now != step ? 1 : 0;
+                stop = stop || now == step;
+            },
+            nullptr, AccountSetBackup::CheckWait{AccountSetCheck::kAnswerLimit, [&] { return stop; }});
+        EXPECT_EQ(outcome, Outcome::Stopped);
+        EXPECT_EQ(stepsAfterTheStop, 0);
+        EXPECT_TRUE(QDir(backupDir).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << QDir(backupDir).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(QDir(folder() + QStringLiteral("/data"))
+                        .entryList({QStringLiteral(".backup-*")}, QDir::Files | QDir::Hidden)
+                        .isEmpty());
+        EXPECT_TRUE(dm().isConnected());
+    }
+    EXPECT_NO_THROW(warehouses());
 }
 
 TEST_F(AccountSetBackupTest, AnExistingCopyNameStopsTheBackupAndIsLeftAlone)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -19,7 +20,8 @@
 namespace {
 
 // The program, started from a program folder of its own on the local account sets, is asked to
-// end the way a desktop logout, a closed terminal or Ctrl+C asks it.
+// end the way a desktop logout, a closed terminal or Ctrl+C asks it. Its start has removed what
+// a backup and a restore killed half-way left.
 class ProgramSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProgramSignal, EndsTheProgramThroughItsNormalExitWithTheAccountSetsIntact)
@@ -34,6 +36,13 @@ TEST_P(ProgramSignal, EndsTheProgramThroughItsNormalExitWithTheAccountSetsIntact
     ASSERT_TRUE(QFile::copy(registryDbPath(), registry));
     ASSERT_TRUE(QFile::copy(templateDbPath(), dir.filePath(QStringLiteral("data/Template.FDB"))));
     QFile::setPermissions(registry, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // What a backup and a restore killed half-way leave: the start removes them.
+    const QStringList leftovers{dir.filePath(QStringLiteral("data/.backup-a1B2c3.FDB")),
+                                dir.filePath(QStringLiteral("data/.restore-a1B2c3.FDB"))};
+    for (const QString &leftover : leftovers) {
+        QFile file(leftover);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     // A screen large enough that no small-screen notice stands before the account-set window.
     const QString screens = dir.filePath(QStringLiteral("screens.json"));
     {
@@ -67,6 +76,8 @@ TEST_P(ProgramSignal, EndsTheProgramThroughItsNormalExitWithTheAccountSetsIntact
     ASSERT_TRUE(ended) << "the program went on running after the signal";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
+    for (const QString &leftover : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(leftover)) << leftover.toStdString();
 
     // The registry was closed properly and opens as before.
     DbParams params;
