@@ -22,6 +22,8 @@ sigset_t terminationSet()
 
 std::atomic<bool> g_stopping{false};
 std::atomic<bool> g_exists{false};
+std::atomic<bool> g_arrived{false};
+std::atomic<bool> g_workStopped{false};
 
 } // namespace
 
@@ -39,8 +41,23 @@ void TerminationSignals::endWithin(std::chrono::milliseconds limit)
     std::thread([limit] {
         std::this_thread::sleep_for(limit);
         std::fflush(nullptr);
-        ::_exit(0);
+        ::_exit(kCutShortStatus);
     }).detach();
+}
+
+bool TerminationSignals::arrived()
+{
+    return g_arrived;
+}
+
+void TerminationSignals::noteWorkStopped()
+{
+    g_workStopped = true;
+}
+
+int TerminationSignals::exitStatus(int status)
+{
+    return g_workStopped ? kCutShortStatus : status;
 }
 
 TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
@@ -60,6 +77,7 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
             int signalNumber = 0;
             if (sigwait(&set, &signalNumber) != 0 || g_stopping)
                 return;
+            g_arrived = true;
             const unsigned char byte = static_cast<unsigned char>(signalNumber);
             [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
             // Not delivered at all while the GUI's thread waits on the engine.

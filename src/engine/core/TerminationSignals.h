@@ -19,17 +19,28 @@ class QSocketNotifier;
 //
 // Once a signal is taken the process ends within kEndingLimit all the same: the embedded engine
 // can wait for good on a damaged file, in a call nothing can cancel, and the normal exit path
-// would wait with it.
+// would wait with it. Such a forced end, and an end that stopped work the user asked for before
+// it was done (a backup), exit with kCutShortStatus: a session's end or a script that started the
+// program must not take it for a clean end.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds kEndingLimit{15};
+    static constexpr int kCutShortStatus = 1;
 
     static void blockEarly();
-    // Ends the process (exit code 0, no destructors run) once limit has passed, should it still
-    // run then. For the program's own end too, which closes the engine's connections. The first
-    // call counts.
+    // Ends the process (exit code kCutShortStatus, no destructors run) once limit has passed,
+    // should it still run then. For the program's own end too, which closes the engine's
+    // connections. The first call counts.
     static void endWithin(std::chrono::milliseconds limit);
+
+    // Whether a termination signal has arrived, on any thread and before the event loop has
+    // delivered it: long work on the GUI thread or off it stops on it.
+    static bool arrived();
+    // Work was stopped part-way because the program is ending: the program then exits with
+    // kCutShortStatus instead of status (exitStatus).
+    static void noteWorkStopped();
+    static int exitStatus(int status);
 
     // One per process, made after blockEarly() and the application object.
     explicit TerminationSignals(QObject *parent = nullptr);

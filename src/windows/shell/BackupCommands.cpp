@@ -9,6 +9,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/Startup.h"
+#include "engine/core/TerminationSignals.h"
 #include "engine/core/UnitDm.h"
 #include "engine/core/WholeFileWriter.h"
 #include "windows/shell/ProgramStart.h"
@@ -177,6 +178,8 @@ void showBackupFailure(Outcome outcome, const QString &why)
 {
     switch (outcome) {
     case Outcome::Stopped:
+        // No backup was made, though asked for: the program's end does not read as a clean one.
+        TerminationSignals::noteWorkStopped();
         break;
     case Outcome::SourceMissing:
         ShowError(kSourceMissing, kErrorTitle);
@@ -257,6 +260,9 @@ void BackupCommands::menuBackup()
             return AccountSetBackup::backup(*module, source, copyName, fbzName, progress, &why,
                                             AccountSetBackup::CheckWait{AccountSetCheck::kAnswerLimit, stopped});
         });
+    // Stopped by the end of the program: told by its exit status, though no window is left.
+    if (work.outcome == Outcome::Stopped)
+        showBackupFailure(Outcome::Stopped, why);
     if (!work.outcome || !work.tell)
         return;
     switch (*work.outcome) {
@@ -517,9 +523,12 @@ void BackupCommands::localExitBackup(QLabel *label, QProgressBar *bar)
     const QString fbzName = AccountSetBackup::fbzName(copyName);
     DialogProgress shown(label, bar);
     QString why;
+    // A logout during the backup stops it at once, leaving nothing of it: the session's end would
+    // not wait for the rest.
     const Outcome outcome = AccountSetBackup::backup(
         *module, AccountSetBackup::accountSetFile(g), copyName, fbzName,
-        [&shown](Step, qint64 done, qint64 total) { shown.set(done, total); }, &why);
+        [&shown](Step, qint64 done, qint64 total) { shown.set(done, total); }, &why,
+        AccountSetBackup::CheckWait{AccountSetCheck::kAnswerLimit, &TerminationSignals::arrived});
     switch (outcome) {
     case Outcome::Done:
         ShowInfo(QStringLiteral("数据已成功备份至：") + fbzName, kInfoTitle);

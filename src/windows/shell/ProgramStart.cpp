@@ -309,7 +309,7 @@ int run(QApplication &app)
         guard.release();
         QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
     }
-    return result;
+    return TerminationSignals::exitStatus(result);
 }
 
 } // namespace ProgramStart

@@ -6,11 +6,13 @@
 #include "engine/core/ExclusiveFileLock.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SqlStatement.h"
+#include "engine/core/TerminationSignals.h"
 #include "support/DamagedAccountSet.h"
 #include "support/DmTest.h"
 #include "support/FakeServerAgent.h"
 #include "support/LimitedWrites.h"
 #include "support/ScriptedResponder.h"
+#include "support/TestChild.h"
 #include "windows/shell/ProgramStart.h"
 #include "windows/shell/UnitMain.h"
 #include "windows/shell/Unit_Close.h"
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <csignal>
+#include <cstdio>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -973,6 +979,108 @@ TEST_F(BackupCommandsTest, TheExitBackupOfASetDamagedWhileItIsOpenSaysSoAndLeave
     EXPECT_FALSE(dm().isConnected());
     EXPECT_FALSE(dm().isFileHeld());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// ---- The exit backup in a process of its own that starts as the program does (the termination
+// signals blocked before any thread exists, then taken by TerminationSignals), on the account set
+// "Test" of the folder the child is given.
+
+constexpr char kExitChildFolder[] = "VELMO_EXIT_CHILD_FOLDER";
+constexpr char kExitChildMode[] = "VELMO_EXIT_CHILD_MODE";
+
+// Run only by the test below, as its child: the operator leaves through "备份退出", and once the
+// copy of the set is under way a termination signal arrives ("signal", as at a logout) or the
+// child waits to be killed ("kill"). It reports on its standard output and ends with the status
+// the program would end with.
+TEST(ExitBackupChild, DISABLED_LeavesWithABackup)
+{
+    TerminationSignals::blockEarly();
+    const QString folder = qEnvironmentVariable(kExitChildFolder);
+    const QString mode = qEnvironmentVariable(kExitChildMode);
+    ASSERT_FALSE(folder.isEmpty());
+    TerminationSignals termination;
+    startAsTheProgram(termination, folder);
+    globals().sUserCode = QStringLiteral("admin");
+    Tdm module;
+    module.setIdleTimerRunning(false);
+    module.onError = [](const QString &message) { std::printf("error %s\n", message.toUtf8().constData()); };
+    ASSERT_TRUE(module.DataModuleCreate());
+    {
+        TfrmMain main;
+        main.show();
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &dialog) {
+            auto &exit = dynamic_cast<TfrmClose &>(dialog);
+            bool underWay = false;
+            QObject::connect(exit.ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+                if (underWay || value <= 0)
+                    return;
+                underWay = true;
+                std::printf("copying\n");
+                std::fflush(stdout);
+                while (mode == QLatin1String("kill"))
+                    QThread::msleep(50);
+                ::kill(::getpid(), SIGTERM);
+                while (!TerminationSignals::arrived())
+                    QThread::yieldCurrentThread();
+            });
+            exit.btnBackup->click();
+        });
+        main.close();
+        for (const ShownDialog &shown : responder.shown())
+            std::printf("shown %s: %s\n", shown.className.toUtf8().constData(), shown.text.toUtf8().constData());
+    }
+    module.DataModuleDestroy();
+    std::printf("ended\n");
+    std::fflush(nullptr);
+    ::_exit(TerminationSignals::exitStatus(0));
+}
+
+// A logout while the exit backup runs: the backup stops, nothing of it is left (neither the copy
+// of the set nor a part of the ".fbz"), and the program's end is no clean one. A backup killed
+// outright leaves only its copy, under a name the next start removes.
+TEST_F(BackupCommandsTest, AnExitBackupCutByTheEndOfTheProgramLeavesNothingAndIsNoCleanEnd)
+{
+    main.reset();
+    m_module.reset();
+    const QDir data(folder() + QStringLiteral("/data"));
+    const auto leftovers = [&] {
+        return QDir(backupDir).entryList(QDir::Files | QDir::Hidden) +
+               data.entryList({QStringLiteral(".backup-*")}, QDir::Files | QDir::Hidden);
+    };
+    const auto run = [&](const char *mode) {
+        return runTestChild(
+            QStringLiteral("ExitBackupChild.DISABLED_LeavesWithABackup"),
+            {{QLatin1String(kExitChildFolder), folder()}, {QLatin1String(kExitChildMode), QLatin1String(mode)}}, {},
+            [mode](const QString &output, qint64 processId) {
+                if (qstrcmp(mode, "kill") != 0 || !output.contains(QLatin1String("copying\n")))
+                    return false;
+                ::kill(pid_t(processId), SIGKILL);
+                return true;
+            });
+    };
+    {
+        const ChildEnd signalled = run("signal");
+        EXPECT_TRUE(signalled.ended) << signalled.output.toStdString();
+        EXPECT_EQ(signalled.exitCode, TerminationSignals::kCutShortStatus) << signalled.output.toStdString();
+        // The exit dialog alone was shown: no success, no failure in a window nobody sees.
+        EXPECT_TRUE(signalled.output.contains(QLatin1String("copying\nshown TfrmClose: \nended\n")))
+            << signalled.output.toStdString();
+        EXPECT_EQ(signalled.output.count(QLatin1String("shown ")), 1) << signalled.output.toStdString();
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    }
+    {
+        const ChildEnd killed = run("kill");
+        EXPECT_TRUE(killed.crashed) << killed.output.toStdString();
+        const QStringList left = leftovers();
+        ASSERT_EQ(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(left[0].startsWith(QLatin1String(".backup-"))) << left[0].toStdString();
+        AccountSetBackup::removeLeftovers(data.path());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+    }
+    createModuleOnly();
+    ASSERT_TRUE(dm().DataModuleCreate()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_NO_THROW(warehouses());
 }
 
 TEST_F(BackupCommandsTest, AFailedCloudDownloadLeavesNoFileAndAnOtherOperatorNeverConnects)

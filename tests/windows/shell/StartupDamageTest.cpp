@@ -8,6 +8,7 @@
 #include "support/DamagedAccountSet.h"
 #include "support/DmTest.h"
 #include "support/ScriptedResponder.h"
+#include "support/TestChild.h"
 #include "windows/shell/BackupCommands.h"
 #include "windows/shell/ProgramStart.h"
 #include "windows/widgets/Unit_Login.h"
@@ -323,16 +324,6 @@ TEST_F(StartUpOnDamage, ABackupThatEndsOrHangsTheEngineGivesWayToTheOlderSoundOn
 
 constexpr char kChildFolder[] = "VELMO_OPENING_CHILD_FOLDER";
 
-// A child's start as the program's: a termination signal ends every event loop, and the settings
-// name the account set "Test" of the folder.
-void startAsTheProgram(TerminationSignals &termination, const QString &folder)
-{
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, qApp, [] { QCoreApplication::exit(0); });
-    globals() = Settings{};
-    globals().sAppPath = folder + QLatin1Char('/');
-    globals().sDBName = QStringLiteral("Test");
-}
-
 // Run only by the test below, as its child, on the account set "Test" of the folder it names.
 TEST(OpeningChild, DISABLED_StartsOnAnAccountSetTheEngineDoesNotAnswerOn)
 {
@@ -454,49 +445,25 @@ TEST(StartUpChild, DISABLED_StartsAsTheProgramDoes)
 
 class StartUpInAProcessOfItsOwn : public StartUpOnDamage {
 protected:
-    // Starts the child in the mode; it ends by itself, or once signalled when signalWhen says so
-    // (asked every 50 ms), and must end within the time. Its output, or a failure.
+    // Starts the child in the mode; it ends by itself, or once signalled when signalWhen says so,
+    // and must end within the time. Its output, or a failure.
     QString runChild(const char *mode, int page, const std::function<bool(const QString &output)> &signalWhen = {})
     {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(kChildFolder), folder());
-        environment.insert(QLatin1String(kChildMode), QLatin1String(mode));
-        environment.insert(QLatin1String(kChildPage), QString::number(page));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.setStandardErrorFile(QProcess::nullDevice());
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_also_run_disabled_tests"),
-                     QStringLiteral("--gtest_filter=StartUpChild.DISABLED_StartsAsTheProgramDoes")});
-        const auto endChild = qScopeGuard([&] {
-            if (child.state() != QProcess::NotRunning) {
-                child.kill();
-                child.waitForFinished(-1);
-            }
-        });
-        if (!child.waitForStarted(30000))
-            return QStringLiteral("not started");
-        QString output;
-        QElapsedTimer waited;
-        waited.start();
-        bool signalled = false;
-        while (child.state() == QProcess::Running && waited.elapsed() < 120000) {
-            child.waitForReadyRead(50);
-            output += QString::fromUtf8(child.readAllStandardOutput());
-            if (signalWhen && !signalled && signalWhen(output)) {
-                signalled = true;
-                waited.restart(); // from the signal on
-                ::kill(pid_t(child.processId()), SIGTERM);
-            }
-        }
-        output += QString::fromUtf8(child.readAllStandardOutput());
-        if (child.state() != QProcess::NotRunning)
-            return QStringLiteral("still running: ") + output;
-        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-            return QStringLiteral("ended with %1: ").arg(child.exitCode()) + output;
-        return output;
+        const ChildEnd run = runTestChild(QStringLiteral("StartUpChild.DISABLED_StartsAsTheProgramDoes"),
+                                          {{QLatin1String(kChildFolder), folder()},
+                                           {QLatin1String(kChildMode), QLatin1String(mode)},
+                                           {QLatin1String(kChildPage), QString::number(page)}},
+                                          {}, [&signalWhen](const QString &output, qint64 processId) {
+                                              if (!signalWhen || !signalWhen(output))
+                                                  return false;
+                                              ::kill(pid_t(processId), SIGTERM);
+                                              return true;
+                                          });
+        if (!run.ended)
+            return QStringLiteral("still running: ") + run.output;
+        if (run.exitCode != 0)
+            return QStringLiteral("ended with %1: ").arg(run.exitCode) + run.output;
+        return run.output;
     }
     // A page the engine, once it has met it at the login, never returns from closing on: the
     // operators' pointer page with garbage after its header.
@@ -561,7 +528,9 @@ TEST_F(StartUpInAProcessOfItsOwn, ATerminationSignalEndsTheProgramWhileItClosesO
     const QString output = runChild("close", operatorsPointerPage(),
                                     [](const QString &out) { return out.contains(QLatin1String("closing\n")); });
     EXPECT_TRUE(output.contains(QLatin1String("closing\n"))) << output.toStdString();
-    EXPECT_FALSE(output.startsWith(QLatin1String("still running"))) << output.toStdString();
+    // Ended at the limit, which is no clean end.
+    EXPECT_TRUE(output.startsWith(QStringLiteral("ended with %1: ").arg(TerminationSignals::kCutShortStatus)))
+        << output.toStdString();
     EXPECT_FALSE(attachedElsewhere(dbFile()));
 }
 
