@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -514,6 +515,69 @@ QList<BackupFile> backupsOf(const QString &appPath, const QString &setName)
     std::stable_sort(own.begin(), own.end(), newestFirst);
     std::stable_sort(unknown.begin(), unknown.end(), newestFirst);
     return own + unknown;
+}
+
+namespace {
+
+const QString kHistorySet = QStringLiteral("accountSet");
+const QString kHistoryRestored = QStringLiteral("restored");
+const QString kHistoryUnusable = QStringLiteral("unusable");
+const QString kHistoryPath = QStringLiteral("path");
+const QString kHistoryWhy = QStringLiteral("why");
+// A reason is a few words of the program's own.
+constexpr qsizetype kMaxReasonLength = 200;
+
+} // namespace
+
+QByteArray historyText(const RestoreHistory &history)
+{
+    QJsonObject object{{kHistorySet, history.setName}, {kHistoryRestored, history.restored}};
+    const QByteArray withoutUnusable = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    QJsonArray unusable;
+    for (auto it = history.unusable.cbegin(); it != history.unusable.cend(); ++it)
+        unusable.append(QJsonObject{{kHistoryPath, it.key()}, {kHistoryWhy, it.value().left(kMaxReasonLength)}});
+    object.insert(kHistoryUnusable, unusable);
+    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return text.size() <= kMaxHistorySize ? text : withoutUnusable;
+}
+
+std::optional<RestoreHistory> historyFrom(const QByteArray &text, const QString &appPath)
+{
+    if (text.size() > kMaxHistorySize)
+        return std::nullopt;
+    const QJsonDocument json = QJsonDocument::fromJson(text);
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject object = json.object();
+    QStringList folders;
+    for (const QString &folder : backupFolders(appPath))
+        folders << QDir::cleanPath(folder);
+    // Only the backups the start-up lists could have been found: a ".fbz" directly in one of
+    // the set's backup folders, named as the listing names it.
+    const auto isListable = [&folders](const QJsonValue &value) {
+        const QString path = value.toString();
+        return value.isString() && QFileInfo(path).isAbsolute() && QDir::cleanPath(path) == path && isFbz(path) &&
+               folders.contains(QFileInfo(path).absolutePath());
+    };
+    RestoreHistory history;
+    history.setName = object.value(kHistorySet).toString();
+    if (!AccountSetRegistry::isSafeName(history.setName))
+        return std::nullopt;
+    const QJsonValue restored = object.value(kHistoryRestored);
+    if (!restored.isString() || (!restored.toString().isEmpty() && !isListable(restored)))
+        return std::nullopt;
+    history.restored = restored.toString();
+    const QJsonValue unusable = object.value(kHistoryUnusable);
+    if (!unusable.isUndefined() && !unusable.isArray())
+        return std::nullopt;
+    for (const QJsonValue &entry : unusable.toArray()) {
+        const QJsonValue why = entry.toObject().value(kHistoryWhy);
+        if (!isListable(entry.toObject().value(kHistoryPath)) || !why.isString() || why.toString().isEmpty() ||
+            why.toString().size() > kMaxReasonLength)
+            return std::nullopt;
+        history.unusable.insert(entry.toObject().value(kHistoryPath).toString(), why.toString());
+    }
+    return history;
 }
 
 void removeLeftovers(const QString &dataFolder)

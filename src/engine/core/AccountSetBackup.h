@@ -2,12 +2,15 @@
 
 #include "engine/core/AccountSetCheck.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class Tdm;
 struct Settings;
@@ -110,6 +113,25 @@ QStringList backupFolders(const QString &appPath);
 // newest first; other sets' are left out. Only ".fbz" files count, since each is written whole or
 // not at all (a copy left by a backup that was cut short is not).
 QList<BackupFile> backupsOf(const QString &appPath, const QString &setName);
+
+// ---- What the start-up learnt of a damaged set's backups: the ones found unusable, with why
+// (never checked or offered again), and the one it put in place last. A restore beside the file
+// the engine holds ends the process, and the program starts anew with this as an argument, so
+// that the next round goes on from there: a restored backup met damaged again gives way to the
+// next older one, and the file it replaced, a copy of it, is not kept once more.
+struct RestoreHistory {
+    QString setName;
+    QMap<QString, QString> unusable; // backup file -> why
+    QString restored;
+};
+// The history as text, within kMaxHistorySize: one of too many unusable backups is carried
+// with the restored one alone.
+QByteArray historyText(const RestoreHistory &history);
+inline constexpr qsizetype kMaxHistorySize = 64 * 1024;
+// The history the text holds, read as untrusted input: refused (nullopt) when it is longer than
+// kMaxHistorySize, not what historyText() writes, names a set by a name no account set may have, or
+// names a file other than a ".fbz" directly in one of the backupFolders() of appPath.
+std::optional<RestoreHistory> historyFrom(const QByteArray &text, const QString &appPath);
 
 // Removes what backups and restores killed half-way (a kill, a power loss, the end of a program
 // that its work did not wait for) left in the account sets' folder: only the temporary files they

@@ -364,9 +364,11 @@ bool BackupCommands::restoreDamaged(DamagedSet &set)
         return false;
     // The file first found damaged is kept; a backup restored over it since is a copy of a backup
     // that is still there.
-    const bool firstRestore = set.restored.isEmpty();
+    AccountSetBackup::RestoreHistory &history = set.history;
+    history.setName = g.sDBName;
+    const bool firstRestore = history.restored.isEmpty();
     if (!firstRestore)
-        set.unusable.insert(set.restored, QStringLiteral("恢复后仍无法打开"));
+        history.unusable.insert(history.restored, QStringLiteral("恢复后仍无法打开"));
     const QString target = AccountSetBackup::accountSetFile(g);
     const QString where = QStringLiteral("\n\n损坏的账套文件仍在：%1").arg(QDir::toNativeSeparators(target));
     const QList<AccountSetBackup::BackupFile> backups = AccountSetBackup::backupsOf(g.sAppPath, g.sDBName);
@@ -378,7 +380,7 @@ bool BackupCommands::restoreDamaged(DamagedSet &set)
     QStringList unusable;
     bool noRoom = false;
     for (const AccountSetBackup::BackupFile &listed : backups) {
-        if (const auto found = set.unusable.constFind(listed.path); found != set.unusable.cend()) {
+        if (const auto found = history.unusable.constFind(listed.path); found != history.unusable.cend()) {
             unusable << QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(listed.path), *found);
             continue;
         }
@@ -404,7 +406,7 @@ bool BackupCommands::restoreDamaged(DamagedSet &set)
             const QString why = whyNotRestored(*work.outcome, prepared.errorText());
             // Room may be made meanwhile: only what the backup itself is stays known.
             if (*work.outcome != Outcome::NoRoom)
-                set.unusable.insert(backup.path, why);
+                history.unusable.insert(backup.path, why);
             unusable << QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(backup.path), why);
             continue;
         }
@@ -449,7 +451,7 @@ bool BackupCommands::restoreDamaged(DamagedSet &set)
         if (set.engineMetDamage)
             told += QStringLiteral("\n\n本软件将重新启动。");
         ShowInfo(told, kInfoTitle);
-        set.restored = backup.path;
+        history.restored = backup.path;
         return true;
     }
     if (unusable.isEmpty()) {

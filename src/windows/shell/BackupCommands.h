@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/AccountSetBackup.h"
 #include "engine/core/AccountSetCheck.h"
 #include "engine/core/AccountSetRegistry.h"
 
-#include <QMap>
 #include <QString>
 
 #include <chrono>
@@ -35,15 +35,14 @@ public:
         // put in place beside the file it holds (PreparedRestore::commitBesideOpenFile), and the
         // program must start anew.
         bool engineMetDamage = false;
-        // Carried from one round of the start-up to the next: the backups found unusable, with
-        // why (never checked or offered again), and the one put in place last. Asked again, that
-        // one turned out damaged as well; the file it replaced was kept already.
-        QMap<QString, QString> unusable;
-        QString restored;
+        // Carried from one round of the start-up to the next, also into the program started
+        // anew: the backups found unusable and the one put in place last. Asked again, that one
+        // turned out damaged as well; the file it replaced was kept already.
+        AccountSetBackup::RestoreHistory history;
     };
     // Offers the set's newest backup that checks sound (each checked in a process of its own, as
     // the set is) and restores it as the menu's restore does. True when one is in place
-    // (set.restored); the data module then reconnects to it, unless the engine met the damage.
+    // (set.history.restored); the data module then reconnects to it, unless the engine met the damage.
     bool restoreDamaged(DamagedSet &set);
 
 private:

@@ -43,6 +43,7 @@ namespace {
 
 const QString kInfoTitle = QStringLiteral("友情提示");
 const QString kErrorTitle = QStringLiteral("错误提示");
+const QString kHistoryOption = QStringLiteral("--restore-history=");
 
 } // namespace
 
@@ -141,13 +142,17 @@ void ensureMovementTotals(QWidget &window)
         ShowError(totals.failure, kErrorTitle);
 }
 
-Opening openAccountSet(Tdm &dataModule, const std::function<bool()> &ended, std::chrono::milliseconds openingLimit)
+Opening openAccountSet(Tdm &dataModule, const std::function<bool()> &ended, std::chrono::milliseconds openingLimit,
+                       AccountSetBackup::RestoreHistory *history)
 {
     // A damaged local account set is not shown as the engine's error: the offer of its backup says
     // it. A server's is shown as it stands; its backups are the server's.
     const bool local = globals().DBType == 326;
     BackupCommands::DamagedSet damaged;
     damaged.checkLimit = openingLimit;
+    // The set chosen may be another than the one the program restarted for.
+    if (history && history->setName == globals().sDBName)
+        damaged.history = *history;
     // What the start-up does once the set turned out damaged: the restore of a backup, after
     // which the steps run again, or its end.
     const auto afterDamage = [&](bool engineMetDamage) -> std::optional<Opening> {
@@ -160,9 +165,13 @@ Opening openAccountSet(Tdm &dataModule, const std::function<bool()> &ended, std:
         QWidget noWindowYet;
         if (!BackupCommands(&noWindowYet).restoreDamaged(damaged))
             return end;
-        if (damaged.engineMetDamage)
-            return Opening::Restart;
-        return std::nullopt;
+        if (!damaged.engineMetDamage)
+            return std::nullopt;
+        if (history)
+            *history = damaged.history;
+        // A termination signal while the restart is told ends the program; the restored set is
+        // in place for its next start.
+        return ended() ? end : Opening::Restart;
     };
     if (local) {
         dataModule.onDamaged = [](const QString &) {};
@@ -209,12 +218,28 @@ Opening openAccountSet(Tdm &dataModule, const std::function<bool()> &ended, std:
     }
 }
 
-void endWithoutClosing(SingleInstanceGuard *guard, bool restart)
+QStringList restartArguments(const AccountSetBackup::RestoreHistory &history)
+{
+    return {kHistoryOption + QString::fromUtf8(AccountSetBackup::historyText(history))};
+}
+
+AccountSetBackup::RestoreHistory restoreHistoryOf(const QStringList &arguments, const QString &appPath)
+{
+    for (const QString &argument : arguments.mid(1)) {
+        if (!argument.startsWith(kHistoryOption))
+            continue;
+        return AccountSetBackup::historyFrom(argument.mid(kHistoryOption.size()).toUtf8(), appPath)
+            .value_or(AccountSetBackup::RestoreHistory{});
+    }
+    return {};
+}
+
+void endWithoutClosing(SingleInstanceGuard *guard, bool restart, const QStringList &arguments)
 {
     if (restart) {
         if (guard)
             guard->release();
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
     }
     std::fflush(nullptr);
     ::_exit(0);
@@ -273,7 +298,10 @@ int run(QApplication &app)
         }
     };
     dataModule.onLoadStep = WaitWindowSteps();
-    switch (openAccountSet(dataModule, [&termination] { return termination.received(); })) {
+    // What the start-up learnt of the set's backups before this process restarted it.
+    AccountSetBackup::RestoreHistory history = restoreHistoryOf(app.arguments(), g.sAppPath);
+    switch (openAccountSet(
+        dataModule, [&termination] { return termination.received(); }, kOpeningLimit, &history)) {
     case Opening::Opened:
         break;
     case Opening::Ended:
@@ -282,7 +310,7 @@ int run(QApplication &app)
     case Opening::EndedOnDamage:
         endWithoutClosing(&guard, false);
     case Opening::Restart:
-        endWithoutClosing(&guard, true);
+        endWithoutClosing(&guard, true, restartArguments(history));
     }
 
     registerShellWindows();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/core/AccountSetBackup.h"
 #include "engine/core/AccountSetCheck.h"
+
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -39,15 +42,23 @@ enum class Opening {
 // on the way (there, at the attach, at the settings' first read, at the login, by the totals)
 // offers its newest backup that checks sound (BackupCommands::restoreDamaged); after a restore
 // the steps run again, and a restored backup that turns out damaged too gives way to the next
-// older one.
+// older one. history, when given, is what an earlier process learnt (restoreHistoryOf), used
+// when it is of this set; on Restart it is what the program started anew goes on from.
 Opening openAccountSet(Tdm &dataModule, const std::function<bool()> &ended,
-                       std::chrono::milliseconds openingLimit = kOpeningLimit);
+                       std::chrono::milliseconds openingLimit = kOpeningLimit,
+                       AccountSetBackup::RestoreHistory *history = nullptr);
+
+// The arguments of the program started anew on Opening::Restart, which carry the history.
+QStringList restartArguments(const AccountSetBackup::RestoreHistory &history);
+// The history the program was started with (arguments as QCoreApplication gives them); empty
+// when there is none or it is refused (AccountSetBackup::historyFrom).
+AccountSetBackup::RestoreHistory restoreHistoryOf(const QStringList &arguments, const QString &appPath);
 
 // Ends the process at once, without closing the data module's connection (Opening::EndedOnDamage
 // and Restart): its engine met damage in the file and may never return from the close, nor from
-// the ends of its threads at a normal exit. With restart the program is started anew first, with
-// the guard (when given) released for it.
-[[noreturn]] void endWithoutClosing(SingleInstanceGuard *guard, bool restart);
+// the ends of its threads at a normal exit. With restart the program is started anew first with
+// the arguments, the guard (when given) released for it.
+[[noreturn]] void endWithoutClosing(SingleInstanceGuard *guard, bool restart, const QStringList &arguments = {});
 
 // Gives an account set made before the movement totals its totals, off the GUI thread under the
 // wait window over the window (after the login, and after a restore). A failure is shown; the

@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -323,6 +324,68 @@ TEST(BackupNames, OnlyTheTemporaryFilesOfBackupsAndRestoresAreRemovedAsLeftovers
     left.sort();
     kept.sort();
     EXPECT_EQ(left, kept);
+}
+
+// What the start-up learnt of a damaged set's backups comes back from its text, and only the
+// program folder's own backups come back: the text arrives as an argument anyone could give.
+TEST(BackupNames, ARestoreHistoryReadsBackAndNamesNothingOutsideTheBackupFolder)
+{
+    QTemporaryDir dir;
+    const QString appPath = dir.path() + QLatin1Char('/');
+    const QString backup = QFileInfo(appPath + QStringLiteral("Backup")).absoluteFilePath();
+    ASSERT_TRUE(QDir().mkpath(backup));
+    AccountSetBackup::RestoreHistory history;
+    history.setName = QStringLiteral("门店");
+    history.restored = backup + QStringLiteral("/2024-03-04 18_00_00.fbz");
+    history.unusable.insert(backup + QStringLiteral("/2024-03-05 18_00_00.fbz"), QStringLiteral("备份中的账套已损坏"));
+    history.unusable.insert(backup + QStringLiteral("/readme.fbz"), QStringLiteral("备份文件不完整或已损坏"));
+    const std::optional<AccountSetBackup::RestoreHistory> read =
+        AccountSetBackup::historyFrom(AccountSetBackup::historyText(history), appPath);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->setName, history.setName);
+    EXPECT_EQ(read->restored, history.restored);
+    EXPECT_EQ(read->unusable, history.unusable);
+
+    // Too many to carry: the restored one alone still goes on.
+    AccountSetBackup::RestoreHistory many = history;
+    for (int i = 0; i < 2000; ++i)
+        many.unusable.insert(backup + QStringLiteral("/%1.fbz").arg(i, 40, 10, QLatin1Char('0')),
+                             QStringLiteral("备份中的账套已损坏"));
+    const QByteArray carried = AccountSetBackup::historyText(many);
+    EXPECT_LE(carried.size(), AccountSetBackup::kMaxHistorySize);
+    const std::optional<AccountSetBackup::RestoreHistory> readMany = AccountSetBackup::historyFrom(carried, appPath);
+    ASSERT_TRUE(readMany.has_value());
+    EXPECT_EQ(readMany->restored, history.restored);
+    EXPECT_TRUE(readMany->unusable.isEmpty());
+
+    const auto text = [&](const QString &set, const QString &restored, const QString &path, const QString &why) {
+        return QStringLiteral(R"({"accountSet":"%1","restored":"%2","unusable":[{"path":"%3","why":"%4"}]})")
+            .arg(set, restored, path, why)
+            .toUtf8();
+    };
+    const QString sound = backup + QStringLiteral("/a.fbz");
+    const QString why = QStringLiteral("备份中的账套已损坏");
+    const struct {
+        const char *what;
+        QByteArray text;
+    } refused[] = {
+        {"longer than the bound", QByteArray(AccountSetBackup::kMaxHistorySize, ' ') + text("门店", sound, sound, why)},
+        {"no JSON object", "[]"},
+        {"a set name that is a path", text("../门店", sound, sound, why)},
+        {"no set name", text("", sound, sound, why)},
+        {"a restored file outside the folder", text("门店", QStringLiteral("/etc/a.fbz"), sound, why)},
+        {"a way out of the folder", text("门店", backup + QStringLiteral("/../data/a.fbz"), sound, why)},
+        {"a file in a folder below it", text("门店", backup + QStringLiteral("/old/a.fbz"), sound, why)},
+        {"a relative path", text("门店", QStringLiteral("Backup/a.fbz"), sound, why)},
+        {"no backup", text("门店", backup + QStringLiteral("/a.FDB"), sound, why)},
+        {"an unusable file outside the folder", text("门店", sound, dir.filePath(QStringLiteral("a.fbz")), why)},
+        {"no reason", text("门店", sound, sound, QString())},
+        {"a reason longer than the program's own", text("门店", sound, sound, QString(201, QLatin1Char('x')))},
+        {"a list that is no list", R"({"accountSet":"门店","restored":"","unusable":{}})"},
+    };
+    for (const auto &c : refused)
+        EXPECT_FALSE(AccountSetBackup::historyFrom(c.text, appPath).has_value()) << c.what;
+    EXPECT_TRUE(AccountSetBackup::historyFrom(text("门店", QString(), sound, why), appPath).has_value());
 }
 
 TEST(BackupNames, TheExitFolderIsAutoDirOrTheProgramsBackupFolder)

@@ -394,10 +394,12 @@ TEST_F(TerminationWhileOpening, EndsTheStartUpAndReleasesTheFile)
 constexpr char kChildMode[] = "VELMO_STARTUP_CHILD_MODE";
 constexpr char kChildPage[] = "VELMO_STARTUP_CHILD_PAGE";
 
-// Run only by the tests below, as their child, on the account set "Test" of the folder it names.
-// Modes: "no" and "yes" answer the offer after damage met at the login; "close" declines and then
-// closes the connection (which never returns) until a termination signal ends the process;
-// "backup" waits on the check of a backup until the signal.
+// Run only by the tests below, as their child, on the account set "Test" of the folder it names,
+// with the arguments the program would be started anew with. Modes: "no" and "yes" answer the
+// offer after damage met at the login; "signal at restart" agrees, and a termination signal
+// arrives while the restart is told; "close" declines and then closes the connection (which never
+// returns) until a termination signal ends the process; "backup" waits on the check of a backup
+// until the signal.
 TEST(StartUpChild, DISABLED_StartsAsTheProgramDoes)
 {
     TerminationSignals::blockEarly();
@@ -422,16 +424,29 @@ TEST(StartUpChild, DISABLED_StartsAsTheProgramDoes)
         login.edtPassWord->clear();
         login.btnLogin->click();
     });
-    if (mode == QLatin1String("yes"))
+    if (mode == QLatin1String("yes")) {
         responder.answerYes().answerYes();
-    else
+    } else if (mode == QLatin1String("signal at restart")) {
+        responder.answerYes().answerBy([&](QDialog &told) {
+            ::kill(::getpid(), SIGTERM);
+            while (!termination.received())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            told.accept();
+        });
+    } else {
         responder.answerNo();
+    }
+    AccountSetBackup::RestoreHistory history =
+        ProgramStart::restoreHistoryOf(QCoreApplication::arguments(), folder + QLatin1Char('/'));
     const ProgramStart::Opening opening = ProgramStart::openAccountSet(
-        module, [&] { return termination.received(); }, 10min);
+        module, [&] { return termination.received(); }, 10min, &history);
     for (const ShownDialog &shown : responder.shown())
         std::printf("shown %s\n",
                     QString(shown.text).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8().constData());
     std::printf("opening %d\n", int(opening));
+    if (opening == ProgramStart::Opening::Restart)
+        for (const QString &argument : ProgramStart::restartArguments(history))
+            std::printf("restart %s\n", argument.toUtf8().constData());
     std::fflush(stdout);
     if (mode == QLatin1String("close")) {
         std::printf("closing\n");
@@ -445,15 +460,16 @@ TEST(StartUpChild, DISABLED_StartsAsTheProgramDoes)
 
 class StartUpInAProcessOfItsOwn : public StartUpOnDamage {
 protected:
-    // Starts the child in the mode; it ends by itself, or once signalled when signalWhen says so,
-    // and must end within the time. Its output, or a failure.
-    QString runChild(const char *mode, int page, const std::function<bool(const QString &output)> &signalWhen = {})
+    // Starts the child in the mode with the arguments; it ends by itself, or once signalled when
+    // signalWhen says so, and must end within the time. Its output, or a failure.
+    QString runChild(const char *mode, int page, const std::function<bool(const QString &output)> &signalWhen = {},
+                     const QStringList &arguments = {})
     {
         const ChildEnd run = runTestChild(QStringLiteral("StartUpChild.DISABLED_StartsAsTheProgramDoes"),
                                           {{QLatin1String(kChildFolder), folder()},
                                            {QLatin1String(kChildMode), QLatin1String(mode)},
                                            {QLatin1String(kChildPage), QString::number(page)}},
-                                          {}, [&signalWhen](const QString &output, qint64 processId) {
+                                          arguments, [&signalWhen](const QString &output, qint64 processId) {
                                               if (!signalWhen || !signalWhen(output))
                                                   return false;
                                               ::kill(pid_t(processId), SIGTERM);
@@ -519,6 +535,71 @@ TEST_F(StartUpInAProcessOfItsOwn, DamageFirstMetAtTheLoginEndsTheProgramWhatever
         for (const QString &name : kept)
             QFile::remove(folder() + QStringLiteral("/data/") + name);
     }
+}
+
+// The program started anew after a restore goes on from what the start-up learnt: the restored
+// backup, met damaged again, gives way to the next older one, and the file it replaced (a copy of
+// a backup that is still there) is not kept once more.
+TEST_F(StartUpInAProcessOfItsOwn, TheProgramStartedAnewGoesOnFromTheBackupItRestored)
+{
+    const QString newer = folder() + QStringLiteral("/Backup/month1.fbz");
+    const QString older = folder() + QStringLiteral("/Backup/month0.fbz");
+    ASSERT_TRUE(QFile::copy(newer, older));
+    ASSERT_TRUE(QFile::copy(AccountSetBackup::recordName(newer), AccountSetBackup::recordName(older)));
+    {
+        QFile file(older);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    const int page = operatorsPointerPage();
+    const QDir data(folder() + QStringLiteral("/data"));
+    const auto kept = [&] { return data.entryList({QStringLiteral("Test.FDB.damaged-*")}, QDir::Files); };
+    const auto offered = [](const QString &output, const QString &backup) {
+        return output.contains(QStringLiteral("shown 账套文件已损坏，无法打开。是否从这个账套的备份恢复？")) &&
+               output.contains(QStringLiteral("文件：") + QDir::toNativeSeparators(backup));
+    };
+    const auto restartArguments = [](const QString &output) {
+        QStringList arguments;
+        for (const QString &line : output.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("restart ")))
+                arguments << line.mid(8);
+        return arguments;
+    };
+
+    const QString first = runChild("yes", page);
+    EXPECT_TRUE(first.contains(QStringLiteral("opening %1\n").arg(int(ProgramStart::Opening::Restart))))
+        << first.toStdString();
+    EXPECT_TRUE(offered(first, newer)) << first.toStdString();
+    ASSERT_EQ(kept().size(), 1);
+    const QStringList arguments = restartArguments(first);
+    ASSERT_EQ(arguments.size(), 1) << first.toStdString();
+
+    const QString second = runChild("yes", page, {}, arguments);
+    EXPECT_TRUE(second.contains(QStringLiteral("opening %1\n").arg(int(ProgramStart::Opening::Restart))))
+        << second.toStdString();
+    EXPECT_TRUE(offered(second, older)) << second.toStdString();
+    EXPECT_TRUE(second.contains(QDir::toNativeSeparators(newer) + QStringLiteral("：恢复后仍无法打开")))
+        << second.toStdString();
+    EXPECT_EQ(kept().size(), 1);
+    EXPECT_FALSE(attachedElsewhere(dbFile()));
+}
+
+// A termination signal (a logout) while the restart is told ends the program, which is not started
+// anew; the restored set is in place for the next start.
+TEST_F(StartUpInAProcessOfItsOwn, ATerminationSignalWhileTheRestartIsToldEndsTheProgram)
+{
+    const QString output = runChild("signal at restart", operatorsPointerPage());
+    EXPECT_TRUE(output.contains(QStringLiteral("shown 数据恢复成功。"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("opening %1\n").arg(int(ProgramStart::Opening::EndedOnDamage))))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains(QLatin1String("restart "))) << output.toStdString();
+    DbParams params;
+    params.database = dbFile();
+    {
+        const QSqlDatabase db = DbConnection::open(QStringLiteral("restored"), params);
+        EXPECT_EQ(Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ZLCKINFO")).toInt(), backedUp.size());
+    }
+    DbConnection::close(QStringLiteral("restored"));
 }
 
 // A connection whose close never returns: a termination signal still ends the program, within
