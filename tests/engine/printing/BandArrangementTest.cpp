@@ -135,8 +135,8 @@ TEST(BandArrangements, NoneLaysItselfOutWithoutEndAndThoseLeavingNoRoomAreRefuse
 
         // Arrangements that leave room print as they always did.
         {"A4: page header, column header, rows and page footer",
-         arranged(a4, {{Kind::PageHeader, 30}, {Kind::ColumnHeader, 10}, {Kind::Detail, 8}, {Kind::PageFooter, 10}}),
-         2, "", false},
+         arranged(a4, {{Kind::PageHeader, 30}, {Kind::ColumnHeader, 10}, {Kind::Detail, 8}, {Kind::PageFooter, 10}}), 2,
+         "", false},
         {"A4: a title of 200 before the page header",
          arranged(a4, {{Kind::Title, 200}, {Kind::PageHeader, 50}, {Kind::Detail, 8}}), 2, "", false},
         {"A4: a title of 250 pushes the page header on to the next page",
@@ -163,8 +163,7 @@ TEST(BandArrangements, NoneLaysItselfOutWithoutEndAndThoseLeavingNoRoomAreRefuse
             SCOPED_TRACE(lines);
             const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(c.report, lines);
             if (c.pages == 0) {
-                EXPECT_TRUE(outcome.problem.contains(kNoRoom) &&
-                            outcome.problem.contains(QString::fromUtf8(c.message)))
+                EXPECT_TRUE(outcome.problem.contains(kNoRoom) && outcome.problem.contains(QString::fromUtf8(c.message)))
                     << outcome.problem.toStdString();
                 EXPECT_LT(outcome.problem.size(), 300) << "a message box shows it";
                 continue;
@@ -188,8 +187,8 @@ TEST(BandArrangements, APageWhoseMarginsLeaveNoRoomIsRefusedWhenRead)
     } cases[] = {
         {"A4, top 150 and bottom 147", R"(width="210" height="297" top="150" bottom="147")", "上下边距共 297 毫米"},
         {"1 x 1 mm with the usual margins", R"(width="1" height="1")", "左右边距共 20 毫米"},
-        {"landscape A4, left and right 150", R"(width="210" height="297" orientation="landscape" left="150" right="147")",
-         "页面宽 297 毫米"},
+        {"landscape A4, left and right 150",
+         R"(width="210" height="297" orientation="landscape" left="150" right="147")", "页面宽 297 毫米"},
         {"1 x 1 mm without margins", R"(width="1" height="1" left="0" top="0" right="0" bottom="0")", ""},
         {"a label of 40 x 30 mm, margins of 2", R"(width="40" height="30" left="2" top="2" right="2" bottom="2")", ""},
     };
@@ -252,8 +251,7 @@ TEST(BandArrangements, EveryPassOverTheRowsPaysForItsRowsAndItsPages)
 TEST(BandArrangements, ARowThatStartsTwoPagesPaysForTheSecond)
 {
     const QSizeF a3(297, 420);
-    const ReportTemplate grown =
-        arranged(a3, {{Kind::PageHeader, 10}, {Kind::Detail, 100, -1, 1, 1, true}});
+    const ReportTemplate grown = arranged(a3, {{Kind::PageHeader, 10}, {Kind::Detail, 100, -1, 1, 1, true}});
     const ReportTemplate plain = arranged(a3, {{Kind::PageHeader, 10}, {Kind::Detail, 100, -1, 1}});
     const struct {
         const char *name;
