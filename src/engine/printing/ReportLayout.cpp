@@ -153,7 +153,8 @@ QString noRoomMessage(const QList<std::pair<TemplateBand::Kind, double>> &fixed,
     const QString lacking =
         needing ? QStringLiteral("放不下高 %1 毫米的%2区").arg(millimetres(needed), bandKindName(*needing))
                 : QStringLiteral("没有给其他区域留下位置");
-    return QStringLiteral("每页都要打印的%1共高 %2 毫米，页面的可打印高度（纸高减去上下边距）只有 %3 毫米，%4。"
+    // In lines a message box can show beside each other.
+    return QStringLiteral("每页都要打印的%1共高 %2 毫米，\n页面的可打印高度（纸高减去上下边距）只有 %3 毫米，%4。\n"
                           "请在报表设计中减小这些区域的高度、区域中对象的位置或页边距")
         .arg(bands.join(QStringLiteral("、")), millimetres(total), millimetres(printable), lacking);
 }

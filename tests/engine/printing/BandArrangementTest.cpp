@@ -91,7 +91,7 @@ TEST(BandArrangements, NoneLaysItselfOutWithoutEndAndThoseLeavingNoRoomAreRefuse
     } cases[] = {
         {"A4: page header 150 + column header 150",
          arranged(a4, {{Kind::PageHeader, 150}, {Kind::ColumnHeader, 150}, {Kind::Detail, 8}}), 0,
-         "页眉（150 毫米）、列标题（150 毫米）共高 300 毫米，页面的可打印高度（纸高减去上下边距）只有 277 毫米，"
+         "页眉（150 毫米）、列标题（150 毫米）共高 300 毫米，\n页面的可打印高度（纸高减去上下边距）只有 277 毫米，"
          "放不下高 8 毫米的明细区",
          true},
         {"A4: two page headers of 150, no column header",

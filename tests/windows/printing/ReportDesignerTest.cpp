@@ -465,7 +465,7 @@ TEST(ReportDesigner, BandsLeavingNoRoomAreSaidWhileSetAndMarginsLeavingNothingAr
     setHeight(4, 139); // the page footer
     ASSERT_FALSE(w.lblRoom->isHidden());
     EXPECT_TRUE(w.lblRoom->text().contains(
-        q("每页都要打印的页眉（15 毫米）、列标题（139 毫米）、页脚（139 毫米）共高 293 毫米，"
+        q("每页都要打印的页眉（15 毫米）、列标题（139 毫米）、页脚（139 毫米）共高 293 毫米，\n"
           "页面的可打印高度（纸高减去上下边距）只有 277 毫米，放不下高 8 毫米的明细区")))
         << w.lblRoom->text().toStdString();
     {
