@@ -178,8 +178,6 @@ void showBackupFailure(Outcome outcome, const QString &why)
 {
     switch (outcome) {
     case Outcome::Stopped:
-        // No backup was made, though asked for: the program's end does not read as a clean one.
-        TerminationSignals::noteWorkStopped();
         break;
     case Outcome::SourceMissing:
         ShowError(kSourceMissing, kErrorTitle);
@@ -260,9 +258,10 @@ void BackupCommands::menuBackup()
             return AccountSetBackup::backup(*module, source, copyName, fbzName, progress, &why,
                                             AccountSetBackup::CheckWait{AccountSetCheck::kAnswerLimit, stopped});
         });
-    // Stopped by the end of the program: told by its exit status, though no window is left.
+    // Stopped by the end of the program: no backup was made, though asked for, and the program's
+    // end says so by its exit status, as no window is left to.
     if (work.outcome == Outcome::Stopped)
-        showBackupFailure(Outcome::Stopped, why);
+        TerminationSignals::noteWorkStopped();
     if (!work.outcome || !work.tell)
         return;
     switch (*work.outcome) {
@@ -531,6 +530,8 @@ void BackupCommands::localExitBackup(QLabel *label, QProgressBar *bar)
         *module, AccountSetBackup::accountSetFile(g), copyName, fbzName,
         [&shown](Step, qint64 done, qint64 total) { shown.set(done, total); }, &why,
         AccountSetBackup::CheckWait{AccountSetCheck::kAnswerLimit, &TerminationSignals::arrived});
+    if (outcome == Outcome::Stopped)
+        TerminationSignals::noteWorkStopped();
     switch (outcome) {
     case Outcome::Done:
         ShowInfo(QStringLiteral("数据已成功备份至：") + fbzName, kInfoTitle);
