@@ -10,7 +10,8 @@
 
 ChildEnd runTestChild(const QString &test, const QList<QPair<QString, QString>> &environment,
                       const QStringList &arguments,
-                      const std::function<bool(const QString &output, qint64 processId)> &act)
+                      const std::function<bool(const QString &output, qint64 processId)> &act,
+                      const QStringList &launcher)
 {
     QProcess child;
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
@@ -24,9 +25,14 @@ ChildEnd runTestChild(const QString &test, const QList<QPair<QString, QString>> 
     child.setProcessEnvironment(variables);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardErrorFile(QProcess::nullDevice());
-    child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--gtest_also_run_disabled_tests"),
-                                                                     QStringLiteral("--gtest_filter=") + test} +
-                                                             arguments);
+    const QStringList testArguments =
+        QStringList{QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test} +
+        arguments;
+    if (launcher.isEmpty())
+        child.start(QCoreApplication::applicationFilePath(), testArguments);
+    else
+        child.start(launcher.first(),
+                    launcher.mid(1) + QStringList{QCoreApplication::applicationFilePath()} + testArguments);
     ChildEnd run;
     if (!child.waitForStarted(30000)) {
         run.output = QStringLiteral("not started");

@@ -21,10 +21,12 @@ struct ChildEnd {
 // with the environment variables added and the arguments after gtest's own; the child may start
 // as the program does, with its own termination signals. act, when given, is asked with the
 // output so far and the child's process id every 50 ms until it returns true (it signals or kills
-// the child); the two minutes then start again.
+// the child); the two minutes then start again. launcher, when given, is a program and its
+// arguments that the child is started through (e.g. a namespace of its own).
 ChildEnd runTestChild(const QString &test, const QList<QPair<QString, QString>> &environment,
                       const QStringList &arguments = {},
-                      const std::function<bool(const QString &output, qint64 processId)> &act = {});
+                      const std::function<bool(const QString &output, qint64 processId)> &act = {},
+                      const QStringList &launcher = {});
 
 // A child's start as the program's, once it has made termination (after blocking the signals
 // first of all): a termination signal ends every event loop, and the settings name the account

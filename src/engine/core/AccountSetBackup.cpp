@@ -9,6 +9,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/SqlStatement.h"
+#include "engine/core/TemporaryFileClaim.h"
 #include "engine/core/UnitDm.h"
 #include "engine/core/WholeFileWriter.h"
 
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,43 +155,30 @@ bool copyStream(QFile &in, QFile &out, Step step, const Progress &progress, cons
     return true;
 }
 
-// A temporary file beside the account set, of a name removeLeftovers() knows (kind "restore" or
-// "backup"), so that one left by a program killed half-way is removed at the next start.
-QString temporaryTemplate(const QString &setFile, const char *kind)
-{
-    return QDir(QFileInfo(setFile).absolutePath())
-        .filePath(QLatin1Char('.') + QLatin1String(kind) + QStringLiteral("-XXXXXX") +
-                  QLatin1String(AccountSetRegistry::kExtension));
-}
+// The restore's temporary file beside the account set it is to replace. Its name ends in no
+// account set's extension, so that no set could ever be taken for one, and removeLeftovers() knows it.
+const QString kRestorePrefix = QStringLiteral(".restore-");
+const QString kRestoreExtension = QStringLiteral(".tmp");
 
-// Copies source to a new temporary file beside it with the source's permissions. *copy names the
-// file as soon as it exists, for the caller to remove.
-Outcome copyBeside(const QString &source, QString *copy, const Progress &progress, const std::function<bool()> &stopped,
-                   QString *why)
+// Creates the restore's temporary file beside target, claimed for as long as this program holds
+// it, so that another program's start never removes it; temp is left open on it. Null when it
+// cannot be made.
+std::unique_ptr<QTemporaryFile> claimedTemporaryFile(const QString &target, TemporaryFileClaim &claim)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *why = QStringLiteral("不能读取文件：%1（%2）").arg(QDir::toNativeSeparators(source), in.errorString());
-        return Outcome::CopyFailed;
+    const QString name =
+        QDir(QFileInfo(target).absolutePath()).filePath(kRestorePrefix + QStringLiteral("XXXXXX") + kRestoreExtension);
+    // Another program's sweep may remove a file between its making and its claim: it is made anew.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto temp = std::make_unique<QTemporaryFile>(name);
+        if (!temp->open())
+            return nullptr;
+        temp->setAutoRemove(false);
+        if (claim.claim(temp->fileName(), temp->handle()))
+            return temp;
+        if (QFileInfo::exists(temp->fileName()))
+            QFile::remove(temp->fileName());
     }
-    QTemporaryFile out(temporaryTemplate(source, "backup"));
-    if (!out.open()) {
-        *why = QStringLiteral("不能创建文件：%1（%2）")
-                   .arg(QDir::toNativeSeparators(QFileInfo(source).absolutePath()), out.errorString());
-        return Outcome::CopyFailed;
-    }
-    out.setAutoRemove(false);
-    *copy = out.fileName();
-    // Before any byte of the set is in it.
-    const bool limited = out.setPermissions(permissionsOf(source));
-    if (limited && copyStream(in, out, Step::Copying, progress, stopped) && out.flush())
-        return Outcome::Done;
-    if (stopped && stopped())
-        return Outcome::Stopped;
-    const bool noRoom = limited && outOfRoom(out);
-    *why = QStringLiteral("写入文件失败：%1（%2）")
-               .arg(QDir::toNativeSeparators(*copy), noRoom ? QStringLiteral("磁盘空间不足") : out.errorString());
-    return noRoom ? Outcome::NoRoom : Outcome::CopyFailed;
+    return nullptr;
 }
 
 bool syncToDisk(QFile &file)
@@ -197,9 +186,9 @@ bool syncToDisk(QFile &file)
     return file.flush() && ::fsync(file.handle()) == 0;
 }
 
-// The company of the account set in the file, read through this process's embedded engine, which
-// then lets the file go: only where no helper process can check it. False when it does not open
-// as a Firebird database or is not an account set.
+// The company of the account set in the file, read through this process's embedded engine: only
+// where no helper process can check it. False when it does not open as a Firebird database or is
+// not an account set.
 bool readCompany(const QString &path, QString *company)
 {
     const QString name = QStringLiteral("restore-check-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -216,19 +205,24 @@ bool readCompany(const QString &path, QString *company)
         opens = false;
     }
     DbConnection::close(name);
-    return opens && ExclusiveFileLock(path).isLocked();
+    return opens;
 }
 
 // Opens the file as the start-up opens an account set, in a process of its own (AccountSetCheck):
-// Done with the company it names; NotADatabase when the engine refuses it, Damaged when the engine
-// fails on what it reads, ends or does not answer within the wait's limit; Stopped. Where the
-// helper cannot run, the file is opened here, as it was before there was one.
-Outcome checkFile(const QString &path, const CheckWait &wait, const Progress &progress, QString *company, QString *why)
+// Done with the company it names; Damaged when the engine fails on what it reads, ends or does not
+// answer within the wait's limit; NotADatabase when the engine refuses it for another reason (*kind
+// says which); FileBusy when something else has the file once the check let it go; Stopped. With
+// held, the file stays locked from the end of the check on (*held), so that nothing attaches to it
+// meanwhile. Where the helper cannot run, the file is opened here, as it was before there was one.
+Outcome checkFile(const QString &path, const CheckWait &wait, const Progress &progress, QString *company, QString *why,
+                  std::unique_ptr<ExclusiveFileLock> *held = nullptr, SqlError::Kind *kind = nullptr)
 {
+    const qint64 total = wait.limit.count();
+    if (progress)
+        progress(Step::Checking, 0, total);
     AccountSetCheck check(path);
     QElapsedTimer elapsed;
     elapsed.start();
-    const qint64 total = wait.limit.count();
     const auto poll = [&] {
         if (progress)
             progress(Step::Checking, std::min(elapsed.elapsed(), total), total);
@@ -244,18 +238,32 @@ Outcome checkFile(const QString &path, const CheckWait &wait, const Progress &pr
     case AccountSetCheck::Wait::Ended:
         break;
     }
+    const auto keepLocked = [&] {
+        auto lock = std::make_unique<ExclusiveFileLock>(path);
+        if (!lock->isLocked()) {
+            *why = QStringLiteral("账套文件正被其他程序使用。");
+            return Outcome::FileBusy;
+        }
+        if (held)
+            *held = std::move(lock);
+        return Outcome::Done;
+    };
     switch (check.state()) {
     case AccountSetCheck::State::Opened:
         *company = check.company();
-        return ExclusiveFileLock(path).isLocked() ? Outcome::Done : Outcome::ReplaceFailed;
+        return keepLocked();
     case AccountSetCheck::State::Failed:
         *why = check.failure().message();
+        if (kind)
+            *kind = check.failure().kind();
         return check.failure().kind() == SqlError::Kind::Damaged ? Outcome::Damaged : Outcome::NotADatabase;
     case AccountSetCheck::State::Crashed:
         *why = check.failure().message();
         return Outcome::Damaged;
     default:
-        return readCompany(path, company) ? Outcome::Done : Outcome::NotADatabase;
+        if (!readCompany(path, company))
+            return Outcome::NotADatabase;
+        return keepLocked();
     }
 }
 
@@ -582,12 +590,13 @@ std::optional<RestoreHistory> historyFrom(const QByteArray &text, const QString 
 
 void removeLeftovers(const QString &dataFolder)
 {
-    // The names temporaryTemplate() gives, and nothing else.
-    static const QRegularExpression leftover(QStringLiteral("^\\.(restore|backup)-[A-Za-z0-9]{6}\\.FDB$"));
+    // The names claimedTemporaryFile() gives, and nothing else; a file still claimed is another
+    // running program's.
+    static const QRegularExpression leftover(QStringLiteral("^\\.restore-[A-Za-z0-9]{6}\\.tmp$"));
     const QDir folder(dataFolder);
-    for (const QString &name : folder.entryList({QStringLiteral(".*-*")}, QDir::Files | QDir::Hidden))
+    for (const QString &name : folder.entryList({kRestorePrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
         if (leftover.match(name).hasMatch())
-            QFile::remove(folder.filePath(name));
+            TemporaryFileClaim::removeUnclaimed(folder.filePath(name));
 }
 
 Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QString &fbzFile,
@@ -607,46 +616,44 @@ Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QS
         return Outcome::TooLarge;
     if (QFileInfo::exists(copyName))
         return Outcome::CopyExists;
-    if (!roomFor(info.absolutePath(), info.size(), &reason))
-        return failed(Outcome::NoRoom);
     if (stopped())
         return Outcome::Stopped;
-    struct RemoveCopy {
-        QString path;
-        ~RemoveCopy()
-        {
-            if (!path.isEmpty())
-                QFile::remove(path);
-        }
-    } removeCopy;
-    {
-        // Closed while the file is copied and the copy checked.
-        ConnectionHold hold(dm);
-        if (!hold.isHeld())
-            return Outcome::CopyFailed;
-        ExclusiveFileLock released(source);
-        if (!released.isLocked()) {
+
+    // Closed while the set is checked and compressed.
+    ConnectionHold hold(dm);
+    if (!hold.isHeld())
+        return Outcome::FileBusy;
+    if (!ExclusiveFileLock(source).isLocked()) {
+        reason = QStringLiteral("账套文件正被其他程序使用。");
+        return failed(Outcome::FileBusy);
+    }
+    // A file damaged while it was open could end this process as the module attaches to it again:
+    // the set is opened first where that costs nothing, and stays locked from then on.
+    std::unique_ptr<ExclusiveFileLock> held;
+    QString company;
+    SqlError::Kind kind = SqlError::Kind::Other;
+    switch (checkFile(source, wait, progress, &company, &reason, &held, &kind)) {
+    case Outcome::Done:
+        break;
+    case Outcome::Stopped:
+        return Outcome::Stopped;
+    case Outcome::Damaged:
+        hold.leaveClosed();
+        return failed(Outcome::Damaged);
+    case Outcome::NotADatabase:
+        // Not the set's pages: another program attached first, or the engine could not get at it.
+        if (kind == SqlError::Kind::HeldElsewhere)
             reason = QStringLiteral("账套文件正被其他程序使用。");
-            return failed(Outcome::CopyFailed);
-        }
-        const Outcome copied = copyBeside(source, &removeCopy.path, progress, stopped, &reason);
-        if (copied != Outcome::Done)
-            return failed(copied);
-        // A file damaged while it was open could end this process as the module attaches to it
-        // again: the copy holds the same bytes and is opened first where that costs nothing.
-        QString company;
-        const Outcome checked = checkFile(removeCopy.path, wait, progress, &company, &reason);
-        if (checked == Outcome::Damaged || checked == Outcome::NotADatabase) {
-            hold.leaveClosed();
-            return failed(Outcome::Damaged);
-        }
-        if (checked == Outcome::Stopped)
-            return Outcome::Stopped;
+        return failed(kind == SqlError::Kind::HeldElsewhere ? Outcome::FileBusy : Outcome::CheckFailed);
+    default:
+        return failed(Outcome::FileBusy);
     }
 
-    QFile in(removeCopy.path);
-    if (!in.open(QIODevice::ReadOnly))
-        return Outcome::CompressFailed;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        reason = QStringLiteral("不能读取文件：%1（%2）").arg(QDir::toNativeSeparators(source), in.errorString());
+        return failed(Outcome::CheckFailed);
+    }
     if (in.size() > Fbz::kMaxLength) // grown since it was measured
         return Outcome::TooLarge;
     WholeFileWriter out(fbzFile);
@@ -667,12 +674,20 @@ Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QS
         out.cancel();
         return Outcome::Stopped;
     }
+    if (!compressed) {
+        // A write that failed says so; otherwise the set could not be read.
+        reason = !out.errorText().isEmpty()
+                     ? out.errorText()
+                     : QStringLiteral("不能读取文件：%1（%2）").arg(QDir::toNativeSeparators(source), in.errorString());
+        out.cancel();
+        return failed(Outcome::CompressFailed);
+    }
     // The record first: a backup whose record could not be written would be of unknown origin.
     // Should the backup itself then fail, the record no longer matches its file and vouches for
     // nothing; it is removed all the same.
     const QString setName = QFileInfo(source).completeBaseName();
-    if (!compressed || !writeRecord(fbzFile, setName, Clock::now(), hashed.written(), hashed.result(), permissions)) {
-        reason = out.errorText();
+    if (!writeRecord(fbzFile, setName, Clock::now(), hashed.written(), hashed.result(), permissions)) {
+        reason = QStringLiteral("不能保存文件：%1").arg(QDir::toNativeSeparators(recordName(fbzFile)));
         out.cancel();
         return failed(Outcome::CompressFailed);
     }
@@ -686,16 +701,13 @@ Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QS
 
 PreparedRestore::~PreparedRestore()
 {
-    if (!m_temp.isEmpty())
-        QFile::remove(m_temp);
+    dropTemporaryFile();
 }
 
 Outcome PreparedRestore::prepare(const QString &backupFile, const QString &target, const Progress &progress,
                                  const CheckWait &wait)
 {
-    if (!m_temp.isEmpty())
-        QFile::remove(m_temp);
-    m_temp.clear();
+    dropTemporaryFile();
     m_company.clear();
     m_error.clear();
     m_target = target;
@@ -707,41 +719,48 @@ Outcome PreparedRestore::prepare(const QString &backupFile, const QString &targe
     const QString folder = QFileInfo(target).absolutePath();
 
     // Beside the target, so that the final rename stays on one file system and is atomic.
-    QTemporaryFile temp(temporaryTemplate(target, "restore"));
-    if (!temp.open())
+    const std::unique_ptr<QTemporaryFile> temp = claimedTemporaryFile(target, m_claim);
+    if (!temp) {
+        m_error = QStringLiteral("不能创建文件：%1").arg(QDir::toNativeSeparators(folder));
         return Outcome::ReplaceFailed;
-    m_temp = temp.fileName();
-    temp.setAutoRemove(false);
+    }
+    m_temp = temp->fileName();
     if (isFbz(backupFile)) {
         // No room for what the backup says it holds: refused before the disk fills up.
         const qint64 declared = declaredLength(in);
         if (declared > 0 && !roomFor(folder, declared, &m_error))
             return Outcome::NoRoom;
-        const bool inflated = DecompressStream(in, temp, [&](qint64 done, qint64 total) {
+        const bool inflated = DecompressStream(in, *temp, [&](qint64 done, qint64 total) {
             if (progress)
                 progress(Step::Inflating, done, total);
         });
         if (!inflated) {
             // The backup is sound as far as it was read: only the room ran out.
-            if (temp.error() != QFileDevice::NoError && outOfRoom(temp)) {
+            if (temp->error() != QFileDevice::NoError && outOfRoom(*temp)) {
                 m_error = QStringLiteral("磁盘空间不足，不能解压到：%1").arg(QDir::toNativeSeparators(folder));
                 return Outcome::NoRoom;
             }
             return Outcome::InflateFailed;
         }
-    } else if (!copyStream(in, temp, Step::Copying, progress, wait.stopped)) {
+    } else if (!copyStream(in, *temp, Step::Copying, progress, wait.stopped)) {
         if (wait.stopped && wait.stopped())
             return Outcome::Stopped;
-        if (temp.error() != QFileDevice::NoError && outOfRoom(temp)) {
+        if (temp->error() != QFileDevice::NoError && outOfRoom(*temp)) {
             m_error = QStringLiteral("磁盘空间不足，不能复制到：%1").arg(QDir::toNativeSeparators(folder));
             return Outcome::NoRoom;
         }
         return Outcome::ReplaceFailed;
     }
-    if (!syncToDisk(temp))
+    if (!syncToDisk(*temp))
         return Outcome::ReplaceFailed;
-    temp.close();
+    temp->close();
     const Outcome checked = checkFile(m_temp, wait, progress, &m_company, &m_error);
+    // What the check read must still be what would be put in place: a file removed or replaced
+    // under the restore says nothing of the backup.
+    if (checked != Outcome::Stopped && !m_claim.names(m_temp)) {
+        m_error = QStringLiteral("恢复用的临时文件已被删除或替换：%1").arg(QDir::toNativeSeparators(m_temp));
+        return Outcome::ReplaceFailed;
+    }
     if (checked != Outcome::Done)
         return checked;
     if (QFileInfo::exists(target))
@@ -749,9 +768,18 @@ Outcome PreparedRestore::prepare(const QString &backupFile, const QString &targe
     return Outcome::Done;
 }
 
+void PreparedRestore::dropTemporaryFile()
+{
+    // Removed while still claimed, so that no sweep takes a new file of the same name for it.
+    if (!m_temp.isEmpty() && m_claim.names(m_temp))
+        QFile::remove(m_temp);
+    m_temp.clear();
+    m_claim.release();
+}
+
 Outcome PreparedRestore::commit(Tdm &dm, QString *keptDamaged)
 {
-    if (m_temp.isEmpty() || !QFileInfo::exists(m_temp))
+    if (m_temp.isEmpty() || !m_claim.names(m_temp))
         return Outcome::ReplaceFailed;
     ConnectionHold hold(dm);
     if (!hold.isHeld())
@@ -764,7 +792,7 @@ Outcome PreparedRestore::commit(Tdm &dm, QString *keptDamaged)
 
 Outcome PreparedRestore::commitBesideOpenFile(QString *keptDamaged)
 {
-    if (m_temp.isEmpty() || !QFileInfo::exists(m_temp))
+    if (m_temp.isEmpty() || !m_claim.names(m_temp))
         return Outcome::ReplaceFailed;
     return putInPlace(keptDamaged);
 }
@@ -778,7 +806,9 @@ Outcome PreparedRestore::putInPlace(QString *keptDamaged)
     }
     if (std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0)
         return Outcome::ReplaceFailed;
+    // The account set now: no longer a temporary file to claim.
     m_temp.clear();
+    m_claim.release();
     return Outcome::Done;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/AccountSetCheck.h"
+#include "engine/core/TemporaryFileClaim.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -28,9 +29,10 @@ enum class Outcome {
     Done,
     SourceMissing,  // the file to back up or to restore from does not exist
     TooLarge,       // 2 GiB or more: a ".fbz" length field cannot describe it
-    CopyExists,     // a file of the copy's name exists already
-    CopyFailed,     // the copy cannot be written, or the engine still holds the file
-    NoRoom,         // the disk has no room for the copy, the backup or what the backup holds
+    CopyExists,     // a file of the name the set was once copied to exists already
+    FileBusy,       // the set cannot be had to itself: a transaction is open, or another program has it
+    CheckFailed,    // the engine refused to open the set for a reason that says nothing of its pages
+    NoRoom,         // the disk has no room for the backup or for what the backup holds
     CompressFailed, // the ".fbz" could not be written
     InflateFailed,  // a ".fbz" that does not inflate to exactly its length
     NotADatabase,   // what was restored does not open as a Firebird database
@@ -42,7 +44,7 @@ enum class Outcome {
 
 // How the check of a file in a process of its own (AccountSetCheck) is waited for: the engine's
 // time and what ends the wait early (asked every tenth of a second). What ends the wait also
-// stops a backup's copy and compression, and a restore's copy, after the block in hand.
+// stops a backup's compression and a restore's copy after the block in hand.
 struct CheckWait {
     std::chrono::milliseconds limit = AccountSetCheck::kAnswerLimit;
     std::function<bool()> stopped;
@@ -133,27 +135,28 @@ inline constexpr qsizetype kMaxHistorySize = 64 * 1024;
 // names a file other than a ".fbz" directly in one of the backupFolders() of appPath.
 std::optional<RestoreHistory> historyFrom(const QByteArray &text, const QString &appPath);
 
-// Removes what backups and restores killed half-way (a kill, a power loss, the end of a program
-// that its work did not wait for) left in the account sets' folder: only the temporary files they
-// name there, a restore's ".restore-XXXXXX.FDB" and a backup's copy ".backup-XXXXXX.FDB", never
-// anything else. Run at the start, before any backup or restore.
+// Removes what restores killed half-way (a kill, a power loss, the end of a program that its work
+// did not wait for) left in the account sets' folder: only their temporary files
+// ".restore-XXXXXX.tmp" that no running program claims, never anything else (no account set's
+// file ends so). Run at the start; several programs, of several users, may share the folder.
 void removeLeftovers(const QString &dataFolder);
 
 // ---- Work. It may run on a thread of its own: dm's connection is closed and reopened on dm's
 // thread, which must then be running its event loop.
 
 // Backs up the account set source: with dm's connection closed and the engine proven to have
-// released the file, copies it to a temporary file beside it (a name removeLeftovers() knows, so
-// that a copy cut short by a kill is removed at the next start) and checks the copy in a process
-// of its own; a sound copy is compressed into fbzName (an existing file of that name is replaced
-// only by a complete new one) with its record beside it (the set is the one source is the file
-// of, data/<set>.FDB), and dm reconnects. A damaged copy is no backup: dm stays unconnected
-// (reconnecting could end the program) and the outcome is Damaged. The copy is deleted however the
-// backup ends. An existing copyName (where the copy used to be made) stops the backup with
-// CopyExists and is left alone. A file of 2 GiB or more, or one the disk has no room to copy, is
-// refused before anything is written. When wait.stopped says so, the backup stops after the block
-// in hand with nothing of it left (Stopped). Whatever is written gets the permissions of source,
-// no wider. *why, when given, says what failed in the system's words.
+// released the file, checks the set in a process of its own, then compresses it, locked so that
+// nothing attaches to it meanwhile, straight into fbzName (an existing file of that name is
+// replaced only by a complete new one; a killed backup leaves none of it) with its record beside
+// it (the set is the one source is the file of, data/<set>.FDB), and dm reconnects. So a backup
+// needs room and rights only where it goes. A set the check finds damaged is not backed up: dm
+// stays unconnected (reconnecting could end the program) and the outcome is Damaged; a check that
+// fails for another reason (another program got the set first) is FileBusy or CheckFailed, and dm
+// reconnects. An existing copyName (the name the command once copied the set to) stops the
+// backup with CopyExists and is left alone. A file of 2 GiB or more is refused before anything is
+// written. When wait.stopped says so, the backup stops after the block in hand with nothing of it
+// left (Stopped). Whatever is written gets the permissions of source, no wider. *why, when given,
+// says what failed in the system's words.
 Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QString &fbzName,
                const Progress &progress = {}, QString *why = nullptr, const CheckWait &wait = {});
 
@@ -189,7 +192,11 @@ public:
 
 private:
     Outcome putInPlace(QString *keptDamaged);
+    void dropTemporaryFile();
 
+    // The file the backup is inflated or copied into: claimed until it is put in place or
+    // dropped, so that another program's start never takes it for a leftover.
+    TemporaryFileClaim m_claim;
     QString m_temp;
     QString m_target;
     QString m_company;

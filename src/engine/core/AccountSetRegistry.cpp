@@ -161,6 +161,8 @@ AccountSetRegistry::NameCheck AccountSetRegistry::checkNewName(const QString &na
         return NameCheck::Blank;
     if (!isSafeName(name))
         return NameCheck::Unsafe;
+    if (name.startsWith(QLatin1Char('.')))
+        return NameCheck::Hidden;
     if (name.toUpper() == QString::fromLatin1(kTemplateFile).toUpper())
         return NameCheck::BuiltIn;
     if (dbFileExists(name))

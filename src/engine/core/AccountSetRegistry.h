@@ -67,8 +67,10 @@ public:
     // colon (the database path would name a server) or control character.
     static bool isSafeName(const QString &name);
 
-    enum class NameCheck { Ok, Blank, Unsafe, BuiltIn, Exists };
+    enum class NameCheck { Ok, Blank, Unsafe, Hidden, BuiltIn, Exists };
     // Checks a new account set's name (trimmed by the caller) in the order of the new-set dialog.
+    // A new name may not begin with a dot (Hidden): its file would be hidden, and the program's
+    // temporary files beside the sets begin so. A set that has such a name already keeps it.
     NameCheck checkNewName(const QString &name) const;
 
     // Copies the template to the new file and adds its row, with today's date and the default

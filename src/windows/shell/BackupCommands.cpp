@@ -144,8 +144,15 @@ QString whyNotRestored(Outcome outcome, const QString &why)
     case Outcome::Damaged:
         return QStringLiteral("备份中的账套已损坏");
     default:
-        return QStringLiteral("无法读取或写入文件");
+        return why.isEmpty() ? QStringLiteral("无法读取或写入文件") : why;
     }
+}
+
+// Whether a failed restore says something of the backup itself, so that it is not tried again.
+// Room may be made, and a file another program took may be free the next time.
+bool backupIsUnusable(Outcome outcome)
+{
+    return outcome == Outcome::InflateFailed || outcome == Outcome::NotADatabase || outcome == Outcome::Damaged;
 }
 
 // What a failed restore says.
@@ -168,7 +175,9 @@ void showRestoreFailure(Outcome outcome, const QString &why = QString())
         ShowError(QStringLiteral("恢复失败：") + why, kErrorTitle);
         break;
     default:
-        ShowError(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"), kErrorTitle);
+        ShowError(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。") +
+                      (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why),
+                  kErrorTitle);
         break;
     }
 }
@@ -318,6 +327,9 @@ void BackupCommands::menuRestore()
             return prepared.prepare(chosen, target, progress,
                                     AccountSetBackup::CheckWait{AccountSetCheck::kAnswerLimit, stopped});
         });
+    // As a stopped backup: the restore asked for was not done, and no window is left to say so.
+    if (work.outcome == Outcome::Stopped)
+        TerminationSignals::noteWorkStopped();
     if (!work.outcome || !work.tell)
         return;
     if (*work.outcome != Outcome::Done) {
@@ -403,8 +415,8 @@ bool BackupCommands::restoreDamaged(DamagedSet &set)
         if (*work.outcome != Outcome::Done) {
             noRoom = noRoom || *work.outcome == Outcome::NoRoom;
             const QString why = whyNotRestored(*work.outcome, prepared.errorText());
-            // Room may be made meanwhile: only what the backup itself is stays known.
-            if (*work.outcome != Outcome::NoRoom)
+            // Only what the backup itself is stays known.
+            if (backupIsUnusable(*work.outcome))
                 history.unusable.insert(backup.path, why);
             unusable << QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(backup.path), why);
             continue;
@@ -538,7 +550,8 @@ void BackupCommands::localExitBackup(QLabel *label, QProgressBar *bar)
         break;
     case Outcome::SourceMissing:
     case Outcome::CopyExists:
-    case Outcome::CopyFailed:
+    case Outcome::FileBusy:
+    case Outcome::CheckFailed:
         ShowWarning(QStringLiteral("本次备份不成功，请在系统管理页面手工备份数据。") +
                         (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why),
                     kWarningTitle);

@@ -57,6 +57,13 @@ void TfrmAddDB::btnOKClick()
         ShowWarning(QStringLiteral("请输入账套名称，请使用数字或字母。"), kWarningTitle);
         edtName->setFocus();
         return;
+    case AccountSetRegistry::NameCheck::Hidden:
+        ShowWarning(QStringLiteral("账套名称不能以“.”开头：这样的账套文件是隐藏文件，程序的临时文件也以“.”开头。"
+                                   "请重新输入。"),
+                    kWarningTitle);
+        edtName->setFocus();
+        edtName->selectAll();
+        return;
     case AccountSetRegistry::NameCheck::BuiltIn:
         ShowWarning(QStringLiteral("该名称为系统内置账套，不能使用这个名称，请重新输入。"), kWarningTitle);
         edtName->setFocus();

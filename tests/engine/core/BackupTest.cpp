@@ -6,6 +6,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SqlError.h"
 #include "engine/core/SqlStatement.h"
+#include "engine/core/TemporaryFileClaim.h"
 #include "engine/core/UnitDm.h"
 #include "support/DamagedAccountSet.h"
 #include "support/DmTest.h"
@@ -298,19 +299,29 @@ TEST(BackupNames, ARecordIsBelievedOnlyOfTheFileItWasWrittenFor)
     }
 }
 
-TEST(BackupNames, OnlyTheTemporaryFilesOfBackupsAndRestoresAreRemovedAsLeftovers)
+// Only a restore's temporary file that no running program claims is a leftover. No account set's
+// file is ever one, whatever its name, nor the copies the last version made beside the sets (they
+// are named as a set may be).
+TEST(BackupNames, OnlyUnclaimedTemporaryFilesOfRestoresAreRemovedAsLeftovers)
 {
     QTemporaryDir dir;
     const struct {
         const char *name;
         bool removed;
     } files[] = {
-        {".restore-a1B2c3.FDB", true},      {".backup-a1B2c3.FDB", true},
-        {".restore-a1B2c.FDB", false},      {".backup-a1B2c3D.FDB", false},
-        {".restore-a1B2c3.FDB.txt", false}, {"restore-a1B2c3.FDB", false},
-        {"backup-a1B2c3.FDB", false},       {".backup-a1B2c3.fbz", false},
-        {".damaged-a1B2c3.FDB", false},     {"Test.FDB", false},
-        {".restore-a1B2c3.fdb", false},
+        {".restore-a1B2c3.tmp", true},
+        {".restore-a1B2c3.FDB", false},
+        {".backup-a1B2c3.FDB", false},
+        {".backup-2024Q4.FDB", false},
+        {".restore-abc123.FDB", false},
+        {".restore-a1B2c.tmp", false},
+        {".restore-a1B2c3D.tmp", false},
+        {".restore-a1B2c3.tmp.txt", false},
+        {"restore-a1B2c3.tmp", false},
+        {".restore-a1B2c3.TMP", false},
+        {".damaged-a1B2c3.FDB", false},
+        {"Test.FDB", false},
+        {"Test.FDB.damaged-20261216014000", false},
     };
     QStringList kept;
     for (const auto &f : files) {
@@ -319,11 +330,32 @@ TEST(BackupNames, OnlyTheTemporaryFilesOfBackupsAndRestoresAreRemovedAsLeftovers
         if (!f.removed)
             kept << file.fileName().section(QLatin1Char('/'), -1);
     }
+    // Claimed by a running restore: this process's claim counts as another program's would.
+    QFile claimedFile(dir.filePath(QStringLiteral(".restore-Claim1.tmp")));
+    ASSERT_TRUE(claimedFile.open(QIODevice::ReadWrite));
+    TemporaryFileClaim claim;
+    ASSERT_TRUE(claim.claim(claimedFile.fileName(), claimedFile.handle()));
+    kept << QStringLiteral(".restore-Claim1.tmp");
+    // Of the names a leftover has, only plain files go.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(".restore-Folder.tmp")));
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile(elsewhere.filePath(QStringLiteral("target"))).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(
+        QFile::link(elsewhere.filePath(QStringLiteral("target")), dir.filePath(QStringLiteral(".restore-Linked.tmp"))));
+    kept << QStringLiteral(".restore-Linked.tmp");
+
     AccountSetBackup::removeLeftovers(dir.path());
-    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     left.sort();
     kept.sort();
     EXPECT_EQ(left, kept);
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral(".restore-Folder.tmp"))).isDir());
+    EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("target"))));
+
+    // Once its maker lets it go (a killed program's claim ends with it), it is a leftover.
+    claim.release();
+    AccountSetBackup::removeLeftovers(dir.path());
+    EXPECT_FALSE(QFileInfo::exists(claimedFile.fileName()));
 }
 
 // What the start-up learnt of a damaged set's backups comes back from its text, and only the
@@ -473,8 +505,8 @@ TEST_F(AccountSetBackupTest, ARestoredBackupHoldsTheBackedUpRows)
                                                steps << step;
                                        }),
               Outcome::Done);
-    EXPECT_EQ(steps, (QList<Step>{Step::Copying, Step::Checking, Step::Compressing}));
-    // The copy is gone; the record says whose the backup is.
+    EXPECT_EQ(steps, (QList<Step>{Step::Checking, Step::Compressing}));
+    // No copy of the set anywhere; the record says whose the backup is.
     EXPECT_EQ(QDir(backupDir).entryList(QDir::Files),
               (QStringList{QStringLiteral("month1.fbz"), QStringLiteral("month1.fbz.set")}));
     EXPECT_EQ(AccountSetBackup::identify(path(QStringLiteral("month1.fbz")), QStringLiteral("Test"), true).origin,
@@ -550,7 +582,7 @@ TEST_F(AccountSetBackupTest, RunsOnAThreadOfItsOwnWhileTheConnectionIsReleasedOn
     const QString copy = path(QStringLiteral("worker.FDB"));
     // The GUI thread runs its event loop meanwhile, as a window does.
     const auto onWorker = [](const std::function<Outcome()> &work) {
-        Outcome outcome = Outcome::CopyFailed;
+        Outcome outcome = Outcome::FileBusy;
         QEventLoop loop;
         std::thread worker([&] {
             outcome = work();
@@ -560,16 +592,16 @@ TEST_F(AccountSetBackupTest, RunsOnAThreadOfItsOwnWhileTheConnectionIsReleasedOn
         worker.join();
         return outcome;
     };
-    std::atomic<bool> heldWhileCopying{false};
+    std::atomic<bool> heldWhileCompressing{false};
     EXPECT_EQ(onWorker([&] {
                   return AccountSetBackup::backup(dm(), dbFile(), copy, AccountSetBackup::fbzName(copy),
                                                   [&](Step step, qint64, qint64) {
-                                                      if (step == Step::Copying)
-                                                          heldWhileCopying = dm().isFileHeld();
+                                                      if (step == Step::Compressing)
+                                                          heldWhileCompressing = dm().isFileHeld();
                                                   });
               }),
               Outcome::Done);
-    EXPECT_TRUE(heldWhileCopying.load());
+    EXPECT_TRUE(heldWhileCompressing.load());
     EXPECT_FALSE(dm().isFileHeld());
     EXPECT_TRUE(QSqlDatabase::database(QLatin1String(Tdm::kConnectionName), false).isOpen());
 
@@ -664,11 +696,13 @@ TEST_F(AccountSetBackupTest, TheFileAPreparedRestoreReplacesIsKeptOnceBesideIt)
 }
 
 // The end of the program stops a backup at whatever step it is in, and nothing of it is left:
-// neither the copy of the set nor a part of the ".fbz" or its record.
+// neither a part of the ".fbz" nor its record, nor anything beside the set.
 TEST_F(AccountSetBackupTest, AStoppedBackupLeavesNothingBehind)
 {
     const QString copy = path(QStringLiteral("month1.FDB"));
-    for (const Step step : {Step::Copying, Step::Checking, Step::Compressing}) {
+    const QDir data(folder() + QStringLiteral("/data"));
+    const QStringList before = data.entryList(QDir::Files | QDir::Hidden);
+    for (const Step step : {Step::Checking, Step::Compressing}) {
         SCOPED_TRACE(int(step));
         bool stop = false;
         int stepsAfterTheStop = 0;
@@ -683,9 +717,7 @@ TEST_F(AccountSetBackupTest, AStoppedBackupLeavesNothingBehind)
         EXPECT_EQ(stepsAfterTheStop, 0);
         EXPECT_TRUE(QDir(backupDir).entryList(QDir::Files | QDir::Hidden).isEmpty())
             << QDir(backupDir).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(QDir(folder() + QStringLiteral("/data"))
-                        .entryList({QStringLiteral(".backup-*")}, QDir::Files | QDir::Hidden)
-                        .isEmpty());
+        EXPECT_EQ(data.entryList(QDir::Files | QDir::Hidden), before);
         EXPECT_TRUE(dm().isConnected());
     }
     EXPECT_NO_THROW(warehouses());
@@ -713,7 +745,7 @@ TEST_F(AccountSetBackupTest, NothingIsCopiedOrReplacedWhileTheFileIsStillInUse)
     DbParams params;
     params.database = dbFile();
     DbConnection::open(QStringLiteral("second"), params);
-    EXPECT_EQ(AccountSetBackup::backup(dm(), dbFile(), copy, AccountSetBackup::fbzName(copy)), Outcome::CopyFailed);
+    EXPECT_EQ(AccountSetBackup::backup(dm(), dbFile(), copy, AccountSetBackup::fbzName(copy)), Outcome::FileBusy);
     EXPECT_EQ(AccountSetBackup::restore(dm(), fbz, dbFile()), Outcome::ReplaceFailed);
     DbConnection::close(QStringLiteral("second"));
     EXPECT_FALSE(QFileInfo::exists(copy));
@@ -723,7 +755,7 @@ TEST_F(AccountSetBackupTest, NothingIsCopiedOrReplacedWhileTheFileIsStillInUse)
     // An open transaction keeps its connection: nothing is released under it.
     {
         DbTransaction transaction(dm().database());
-        EXPECT_EQ(AccountSetBackup::backup(dm(), dbFile(), copy, AccountSetBackup::fbzName(copy)), Outcome::CopyFailed);
+        EXPECT_EQ(AccountSetBackup::backup(dm(), dbFile(), copy, AccountSetBackup::fbzName(copy)), Outcome::FileBusy);
         EXPECT_EQ(AccountSetBackup::restore(dm(), fbz, dbFile()), Outcome::ReplaceFailed);
         EXPECT_TRUE(dm().isConnected());
         EXPECT_TRUE(transaction.isActive());
@@ -732,7 +764,34 @@ TEST_F(AccountSetBackupTest, NothingIsCopiedOrReplacedWhileTheFileIsStillInUse)
     EXPECT_EQ(warehouses(), live);
 }
 
-TEST_F(AccountSetBackupTest, StatementsDuringTheCopyFailCleanlyAndNeverReopenTheFile)
+// Another program that attaches to the set between the module letting it go and the check is no
+// damage: the backup fails as one the set was busy for, and the module goes on with the set.
+TEST_F(AccountSetBackupTest, ASetAnotherProgramTakesBeforeTheCheckIsBusyNotDamaged)
+{
+    const QString copy = path(QStringLiteral("busy.FDB"));
+    DbParams params;
+    params.database = dbFile();
+    bool taken = false;
+    QString why;
+    const Outcome outcome = AccountSetBackup::backup(
+        dm(), dbFile(), copy, AccountSetBackup::fbzName(copy),
+        [&](Step step, qint64 done, qint64) {
+            if (step == Step::Checking && done == 0 && !taken) {
+                DbConnection::open(QStringLiteral("other"), params);
+                taken = true;
+            }
+        },
+        &why);
+    DbConnection::close(QStringLiteral("other"));
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(outcome, Outcome::FileBusy);
+    EXPECT_EQ(why, QStringLiteral("账套文件正被其他程序使用。"));
+    EXPECT_TRUE(QDir(backupDir).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(dm().isFileHeld());
+    EXPECT_NO_THROW(warehouses());
+}
+
+TEST_F(AccountSetBackupTest, StatementsDuringTheBackupFailCleanlyAndNeverReopenTheFile)
 {
     const QString held = QString::fromUtf8(Tdm::kFileHeldText);
     QString fromTimer;
@@ -748,7 +807,7 @@ TEST_F(AccountSetBackupTest, StatementsDuringTheCopyFailCleanlyAndNeverReopenThe
     const QString copy = path(QStringLiteral("month1.FDB"));
     const Outcome outcome =
         AccountSetBackup::backup(dm(), dbFile(), copy, AccountSetBackup::fbzName(copy), [&](Step step, qint64, qint64) {
-            if (step != Step::Copying || checked)
+            if (step != Step::Compressing || checked)
                 return;
             checked = true;
             EXPECT_TRUE(dm().isFileHeld());
@@ -762,7 +821,7 @@ TEST_F(AccountSetBackupTest, StatementsDuringTheCopyFailCleanlyAndNeverReopenThe
                 dm().conOfflineTimerTimer();
             QCoreApplication::processEvents(); // the timer's statement
             EXPECT_FALSE(dm().isConnected());
-            // Nothing else gets at the file either while it is copied.
+            // Nothing else gets at the file either while it is compressed.
             DbParams params;
             params.database = dbFile();
             EXPECT_THROW(DbConnection::open(QStringLiteral("intruder"), params), SqlError);

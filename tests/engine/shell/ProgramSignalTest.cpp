@@ -21,7 +21,7 @@ namespace {
 
 // The program, started from a program folder of its own on the local account sets, is asked to
 // end the way a desktop logout, a closed terminal or Ctrl+C asks it. Its start has removed what
-// a backup and a restore killed half-way left.
+// a restore killed half-way left, and no account set.
 class ProgramSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProgramSignal, EndsTheProgramThroughItsNormalExitWithTheAccountSetsIntact)
@@ -36,12 +36,14 @@ TEST_P(ProgramSignal, EndsTheProgramThroughItsNormalExitWithTheAccountSetsIntact
     ASSERT_TRUE(QFile::copy(registryDbPath(), registry));
     ASSERT_TRUE(QFile::copy(templateDbPath(), dir.filePath(QStringLiteral("data/Template.FDB"))));
     QFile::setPermissions(registry, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // What a backup and a restore killed half-way leave: the start removes them.
-    const QStringList leftovers{dir.filePath(QStringLiteral("data/.backup-a1B2c3.FDB")),
-                                dir.filePath(QStringLiteral("data/.restore-a1B2c3.FDB"))};
-    for (const QString &leftover : leftovers) {
-        QFile file(leftover);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // What a restore killed half-way leaves: the start removes it. A set's file, whatever its
+    // name, stays.
+    const QStringList leftovers{dir.filePath(QStringLiteral("data/.restore-a1B2c3.tmp"))};
+    const QStringList sets{dir.filePath(QStringLiteral("data/.backup-a1B2c3.FDB")),
+                           dir.filePath(QStringLiteral("data/.restore-a1B2c3.FDB"))};
+    for (const QString &file : leftovers + sets) {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
     }
     // A screen large enough that no small-screen notice stands before the account-set window.
     const QString screens = dir.filePath(QStringLiteral("screens.json"));
@@ -78,6 +80,8 @@ TEST_P(ProgramSignal, EndsTheProgramThroughItsNormalExitWithTheAccountSetsIntact
     EXPECT_EQ(process.exitCode(), 0);
     for (const QString &leftover : leftovers)
         EXPECT_FALSE(QFileInfo::exists(leftover)) << leftover.toStdString();
+    for (const QString &set : sets)
+        EXPECT_TRUE(QFileInfo::exists(set)) << set.toStdString();
 
     // The registry was closed properly and opens as before.
     DbParams params;

@@ -989,7 +989,7 @@ constexpr char kExitChildFolder[] = "VELMO_EXIT_CHILD_FOLDER";
 constexpr char kExitChildMode[] = "VELMO_EXIT_CHILD_MODE";
 
 // Run only by the test below, as its child: the operator leaves through "备份退出", and once the
-// copy of the set is under way a termination signal arrives ("signal", as at a logout) or the
+// backup is under way a termination signal arrives ("signal", as at a logout) or the
 // child waits to be killed ("kill"). It reports on its standard output and ends with the status
 // the program would end with.
 TEST(ExitBackupChild, DISABLED_LeavesWithABackup)
@@ -1016,7 +1016,7 @@ TEST(ExitBackupChild, DISABLED_LeavesWithABackup)
                 if (underWay || value <= 0)
                     return;
                 underWay = true;
-                std::printf("copying\n");
+                std::printf("under way\n");
                 std::fflush(stdout);
                 while (mode == QLatin1String("kill"))
                     QThread::msleep(50);
@@ -1036,24 +1036,28 @@ TEST(ExitBackupChild, DISABLED_LeavesWithABackup)
     ::_exit(TerminationSignals::exitStatus(0));
 }
 
-// A logout while the exit backup runs: the backup stops, nothing of it is left (neither the copy
-// of the set nor a part of the ".fbz"), and the program's end is no clean one. A backup killed
-// outright leaves only its copy, under a name the next start removes.
+// A logout while the exit backup runs: the backup stops, nothing of it is left (no part of the
+// ".fbz", nothing beside the set), and the program's end is no clean one. A backup killed outright
+// leaves nothing either.
 TEST_F(BackupCommandsTest, AnExitBackupCutByTheEndOfTheProgramLeavesNothingAndIsNoCleanEnd)
 {
     main.reset();
     m_module.reset();
     const QDir data(folder() + QStringLiteral("/data"));
+    const QStringList dataBefore = data.entryList(QDir::Files | QDir::Hidden);
     const auto leftovers = [&] {
-        return QDir(backupDir).entryList(QDir::Files | QDir::Hidden) +
-               data.entryList({QStringLiteral(".backup-*")}, QDir::Files | QDir::Hidden);
+        QStringList left = QDir(backupDir).entryList(QDir::Files | QDir::Hidden);
+        for (const QString &file : data.entryList(QDir::Files | QDir::Hidden))
+            if (!dataBefore.contains(file))
+                left << file;
+        return left;
     };
     const auto run = [&](const char *mode) {
         return runTestChild(
             QStringLiteral("ExitBackupChild.DISABLED_LeavesWithABackup"),
             {{QLatin1String(kExitChildFolder), folder()}, {QLatin1String(kExitChildMode), QLatin1String(mode)}}, {},
             [mode](const QString &output, qint64 processId) {
-                if (qstrcmp(mode, "kill") != 0 || !output.contains(QLatin1String("copying\n")))
+                if (qstrcmp(mode, "kill") != 0 || !output.contains(QLatin1String("under way\n")))
                     return false;
                 ::kill(pid_t(processId), SIGKILL);
                 return true;
@@ -1064,7 +1068,7 @@ TEST_F(BackupCommandsTest, AnExitBackupCutByTheEndOfTheProgramLeavesNothingAndIs
         EXPECT_TRUE(signalled.ended) << signalled.output.toStdString();
         EXPECT_EQ(signalled.exitCode, TerminationSignals::kCutShortStatus) << signalled.output.toStdString();
         // The exit dialog alone was shown: no success, no failure in a window nobody sees.
-        EXPECT_TRUE(signalled.output.contains(QLatin1String("copying\nshown TfrmClose: \nended\n")))
+        EXPECT_TRUE(signalled.output.contains(QLatin1String("under way\nshown TfrmClose: \nended\n")))
             << signalled.output.toStdString();
         EXPECT_EQ(signalled.output.count(QLatin1String("shown ")), 1) << signalled.output.toStdString();
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
@@ -1072,10 +1076,6 @@ TEST_F(BackupCommandsTest, AnExitBackupCutByTheEndOfTheProgramLeavesNothingAndIs
     {
         const ChildEnd killed = run("kill");
         EXPECT_TRUE(killed.crashed) << killed.output.toStdString();
-        const QStringList left = leftovers();
-        ASSERT_EQ(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(left[0].startsWith(QLatin1String(".backup-"))) << left[0].toStdString();
-        AccountSetBackup::removeLeftovers(data.path());
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
     }
     createModuleOnly();

@@ -165,6 +165,11 @@ TEST_F(AccountSets, NewNamesAreCheckedInTheDialogsOrder)
         {"x\ny", Check::Unsafe},
         // The database path would name a remote host instead of a file.
         {"host:evil", Check::Unsafe},
+        // A hidden file, named as the program's temporary files are.
+        {".backup-2024Q4", Check::Hidden},
+        {".restore-abc123", Check::Hidden},
+        {".Shop1", Check::Hidden},
+        {"Shop.1", Check::Ok},
         {"template.fdb", Check::BuiltIn},
         {"TEMPLATE.FDB", Check::BuiltIn},
         {"Template.Fdb", Check::BuiltIn},
@@ -323,13 +328,15 @@ TEST_F(SelectDBWindow, TheNewSetDialogRefusesBadNames)
     const QString blank = QStringLiteral("系统警告:请输入账套名称，请使用数字或字母。");
     const QString builtIn = QStringLiteral("系统警告:该名称为系统内置账套，不能使用这个名称，请重新输入。");
     const QString exists = QStringLiteral("系统警告:该账套文件已存在，请重新输入。");
+    const QString hidden = QStringLiteral("系统警告:账套名称不能以“.”开头：这样的账套文件是隐藏文件，"
+                                          "程序的临时文件也以“.”开头。请重新输入。");
     const struct {
         const char *name;
         const QString &message;
     } cases[] = {
         {"   ", blank},       {"../Shop9", blank},       {"sub/Shop9", blank},
         {"..\\Shop9", blank}, {"template.FDB", builtIn}, {"Template", exists},
-        {"tEMPLATE", exists}, {" shop1 ", exists},
+        {"tEMPLATE", exists}, {" shop1 ", exists},       {" .backup-2024Q4", hidden},
     };
     for (const auto &c : cases) {
         ScriptedResponder responder;
