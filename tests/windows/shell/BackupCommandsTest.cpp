@@ -29,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -1081,6 +1082,76 @@ TEST_F(BackupCommandsTest, AnExitBackupCutByTheEndOfTheProgramLeavesNothingAndIs
     createModuleOnly();
     ASSERT_TRUE(dm().DataModuleCreate()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_NO_THROW(warehouses());
+}
+
+// Run only by the test below, as its child: the operator restores the backup the folder's Backup
+// holds through the menu, and a termination signal arrives once the restore's file is there.
+TEST(MenuRestoreChild, DISABLED_IsStoppedByALogout)
+{
+    TerminationSignals::blockEarly();
+    const QString folder = qEnvironmentVariable(kExitChildFolder);
+    ASSERT_FALSE(folder.isEmpty());
+    TerminationSignals termination;
+    startAsTheProgram(termination, folder);
+    globals().sUserCode = QStringLiteral("admin");
+    Tdm module;
+    module.setIdleTimerRunning(false);
+    ASSERT_TRUE(module.DataModuleCreate());
+    {
+        TfrmMain main;
+        main.show();
+        QTimer signalOnceUnderWay;
+        QObject::connect(&signalOnceUnderWay, &QTimer::timeout, [&] {
+            if (QDir(folder + QStringLiteral("/data"))
+                    .entryList({QStringLiteral(".restore-*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty())
+                return;
+            signalOnceUnderWay.stop();
+            std::printf("under way\n");
+            ::kill(::getpid(), SIGTERM);
+        });
+        signalOnceUnderWay.start(5);
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &dialog) {
+            auto &files = dynamic_cast<QFileDialog &>(dialog);
+            files.selectFile(folder + QStringLiteral("/Backup/month1.fbz"));
+            dialog.done(QDialog::Accepted);
+        });
+        main.menuItem(QStringLiteral("mmRest"))->trigger();
+        for (const ShownDialog &shown : responder.shown())
+            std::printf("shown %s: %s\n", shown.className.toUtf8().constData(), shown.text.toUtf8().constData());
+    }
+    module.DataModuleDestroy();
+    std::printf("ended\n");
+    std::fflush(nullptr);
+    ::_exit(TerminationSignals::exitStatus(0));
+}
+
+// A logout while the menu's restore runs: the set stays as it was, nothing of the restore is left,
+// and the program's end is no clean one, as after a stopped backup.
+TEST_F(BackupCommandsTest, AMenuRestoreCutByTheEndOfTheProgramIsNoCleanEnd)
+{
+    ASSERT_TRUE(QDir().mkpath(backupDir));
+    const QString copy = backupDir + QStringLiteral("/month1.FDB");
+    ASSERT_EQ(AccountSetBackup::backup(dm(), dbFile(), copy, AccountSetBackup::fbzName(copy)),
+              AccountSetBackup::Outcome::Done);
+    addWarehouse(QStringLiteral("备份之后"));
+    const QStringList live = warehouses();
+    main.reset();
+    m_module.reset();
+    const QDir data(folder() + QStringLiteral("/data"));
+    const QStringList dataBefore = data.entryList(QDir::Files | QDir::Hidden);
+    const ChildEnd stopped = runTestChild(QStringLiteral("MenuRestoreChild.DISABLED_IsStoppedByALogout"),
+                                          {{QLatin1String(kExitChildFolder), folder()}});
+    EXPECT_TRUE(stopped.ended) << stopped.output.toStdString();
+    EXPECT_EQ(stopped.exitCode, TerminationSignals::kCutShortStatus) << stopped.output.toStdString();
+    // The file dialog alone was shown: no question, no outcome in a window nobody sees.
+    EXPECT_TRUE(stopped.output.contains(QLatin1String("under way\n"))) << stopped.output.toStdString();
+    EXPECT_EQ(stopped.output.count(QLatin1String("shown ")), 1) << stopped.output.toStdString();
+    EXPECT_EQ(data.entryList(QDir::Files | QDir::Hidden), dataBefore);
+    createModuleOnly();
+    ASSERT_TRUE(dm().DataModuleCreate()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(warehouses(), live);
 }
 
 TEST_F(BackupCommandsTest, AFailedCloudDownloadLeavesNoFileAndAnOtherOperatorNeverConnects)
