@@ -1,4 +1,5 @@
-// The template reader on any bytes. A refusal is a TemplateError; a template it accepts must be
+// The template reader on any bytes, read as the designer reads them; a run reads the same template
+// or refuses it for its margins alone. A refusal is a TemplateError; a template it accepts must be
 // one XML document to its end whose version is not newer than ours, hold only numbers a layout
 // can work with, be written and read back, and have expressions that work out or are refused as
 // a run would refuse them (over a document held in memory). Then it is run as a print runs it on
@@ -195,14 +196,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         ReportTemplate report;
         try {
-            report = TemplateXml::read(bytes);
+            report = TemplateXml::read(bytes, TemplateXml::ReadFor::Design);
         } catch (const TemplateError &) {
             return 0;
         }
         checkDocument(bytes);
         checkNumbers(report);
-        // What the designer saves, the reader takes back.
-        TemplateXml::read(TemplateXml::write(report));
+        // A run reads the same template, or refuses it for its margins alone.
+        const QString pageRefusal = pageProblem(report.page);
+        try {
+            require(TemplateXml::read(bytes) == report && pageRefusal.isEmpty());
+        } catch (const TemplateError &e) {
+            require(!pageRefusal.isEmpty() && e.message() == pageRefusal);
+        }
+        // What the designer saves, it takes back.
+        TemplateXml::read(TemplateXml::write(report), TemplateXml::ReadFor::Design);
         workOut(report);
         needApplication();
         print(report);

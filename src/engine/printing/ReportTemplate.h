@@ -103,14 +103,18 @@ inline constexpr int kMaxObjects = 10000;
 // scope (a template has none).
 inline constexpr int kMaxAttributes = 64;
 inline constexpr int kMaxNamespaces = 16;
+// What a template is read for. The designer takes paper whose margins leave nothing to print on,
+// says why and lets its page setup mend it; a run (preview, print, export, import) refuses it.
+enum class ReadFor { Run, Design };
 // Reads a template file; throws TemplateError naming the problem: too large, not a template of
 // ours, truncated or damaged, a document type definition (DOCTYPE), nested too deep, an element
 // with more attributes than kMaxAttributes or more namespaces in scope than kMaxNamespaces, more bands
 // and objects than kMaxObjects, an unknown band or object, a version that is newer or no whole
 // number, a number that is not finite or outside what the designer offers, a format that
 // formatProblem() refuses, anything but blanks and comments after the root element, or an
-// expression that could never be worked out (ExpressionTooComplex, naming the object).
-ReportTemplate read(const QByteArray &bytes);
+// expression that could never be worked out (ExpressionTooComplex, naming the object), and, read
+// for a run, paper whose margins leave nothing to print on (pageProblem).
+ReportTemplate read(const QByteArray &bytes, ReadFor purpose = ReadFor::Run);
 QByteArray write(const ReportTemplate &report);
 } // namespace TemplateXml
 

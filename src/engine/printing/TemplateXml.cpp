@@ -137,7 +137,7 @@ TemplateError documentTypeRefused()
 
 class Reader {
 public:
-    explicit Reader(const QByteArray &bytes) : m_xml(bytes) {}
+    Reader(const QByteArray &bytes, ReadFor purpose) : m_xml(bytes), m_for(purpose) {}
 
     ReportTemplate read()
     {
@@ -235,7 +235,7 @@ private:
         p.landscape = text(a, "orientation") == QLatin1String("landscape");
         p.margins = {number(a, element, "left", 10, kMargin), number(a, element, "top", 10, kMargin),
                      number(a, element, "right", 10, kMargin), number(a, element, "bottom", 10, kMargin)};
-        if (const QString problem = pageProblem(p); !problem.isEmpty())
+        if (const QString problem = pageProblem(p); !problem.isEmpty() && m_for == ReadFor::Run)
             throw TemplateError(problem);
         skipEnd();
         return p;
@@ -321,6 +321,7 @@ private:
     }
 
     QXmlStreamReader m_xml;
+    ReadFor m_for;
     int m_depth = 0;
     int m_objects = 0;
     qint64 m_terms = 0;
@@ -328,7 +329,7 @@ private:
 
 } // namespace
 
-ReportTemplate read(const QByteArray &bytes)
+ReportTemplate read(const QByteArray &bytes, ReadFor purpose)
 {
     if (bytes.size() > kMaxBytes)
         throw TemplateError(QStringLiteral("报表格式文件超过 8 MB"));
@@ -349,7 +350,7 @@ ReportTemplate read(const QByteArray &bytes)
     }
     if (scan.declarationSeen())
         throw documentTypeRefused();
-    return Reader(bytes).read();
+    return Reader(bytes, purpose).read();
 }
 
 QByteArray write(const ReportTemplate &report)

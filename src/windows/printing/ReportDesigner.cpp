@@ -472,7 +472,7 @@ TfrmReportDesigner::TfrmReportDesigner(ReportTemplate report, ReportData data, Q
     bar->addStretch(1);
     btnClose = button("btnClose", QStringLiteral("关闭"));
 
-    // What the layout would refuse for the heights as they are set, said while they are set.
+    // What the layout would refuse for the page and the heights as they are set, said while they are set.
     lblRoom = new QLabel(this);
     lblRoom->setObjectName(QStringLiteral("lblRoom"));
     lblRoom->setWordWrap(true);
@@ -858,7 +858,10 @@ void TfrmReportDesigner::modelChanged(bool reload)
 
 void TfrmReportDesigner::updateRoom()
 {
-    const QString problem = fixedBandsProblem(m_model);
+    // Margins that leave nothing to print on come first: no band arrangement fits such a page.
+    QString problem = pageProblem(m_model.page);
+    if (problem.isEmpty())
+        problem = fixedBandsProblem(m_model);
     lblRoom->setText(problem);
     lblRoom->setVisible(!problem.isEmpty());
 }
@@ -1228,7 +1231,7 @@ TfrmDesignPageSetup::TfrmDesignPageSetup(const TemplatePage &page, QWidget *pare
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     layout->addWidget(buttons);
-    // Margins that leave nothing to print on would make a template no one can read back.
+    // Margins that leave nothing to print on would make a template no run can read.
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         if (const QString problem = pageProblem(this->page()); !problem.isEmpty())
             ShowError(problem, QStringLiteral("错误提示"));

@@ -131,11 +131,12 @@ public:
     void preview();
 
     static QString objectKindName(TemplateObject::Kind kind);
-    // Shows why the bands printed on every page leave no room for the others, while they do.
+    // Shows why the margins leave nothing to print on, or else why the bands printed on every page
+    // leave no room for the others, while they do.
     void updateRoom();
 
     ReportDesignCanvas *canvas;
-    QLabel *lblRoom; // why the bands on every page leave no room for the others; hidden when they do
+    QLabel *lblRoom; // why the page or the bands on every page leave no room; hidden when they leave some
     QToolButton *btnSave;
     QToolButton *btnUndo;
     QToolButton *btnAddText;

@@ -20,7 +20,10 @@
 RunOutcome runReport(const QByteArray &templateBytes, RunMode mode, const ReportData &data, const QString &printerName,
                      QWidget *parent)
 {
-    const ReportTemplate report = TemplateXml::read(templateBytes);
+    // The designer opens a template whose margins leave nothing to print on, so it can be mended.
+    const TemplateXml::ReadFor purpose =
+        mode == RunMode::Design ? TemplateXml::ReadFor::Design : TemplateXml::ReadFor::Run;
+    const ReportTemplate report = TemplateXml::read(templateBytes, purpose);
     const ReportEnvironment environment = ReportEnvironment::standard();
     RunOutcome outcome;
     switch (mode) {
@@ -66,7 +69,7 @@ RunOutcome runReport(const QByteArray &templateBytes, RunMode mode, const Report
                 throw std::runtime_error(QStringLiteral("无法读取文件：%1").arg(path).toStdString());
             return file.readAll();
         };
-        TfrmReportDesigner designer(TemplateXml::read(readBack()), data, path, parent);
+        TfrmReportDesigner designer(TemplateXml::read(readBack(), purpose), data, path, parent);
         ModalSeam::exec(designer);
         if (designer.saved())
             outcome.designed = readBack();

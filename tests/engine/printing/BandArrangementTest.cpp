@@ -176,21 +176,27 @@ TEST(BandArrangements, NoneLaysItselfOutWithoutEndAndThoseLeavingNoRoomAreRefuse
     }
 }
 
-// Paper whose margins leave nothing to print on is refused when the template is read, and by
-// the layout of a template made otherwise (the designer's).
+// Paper whose margins leave nothing to print on is refused when the template is read for a run,
+// and by the layout of a template made otherwise. The designer reads it as written, to mend it;
+// every other fault of the page is refused for the designer too.
 TEST(BandArrangements, APageWhoseMarginsLeaveNoRoomIsRefusedWhenRead)
 {
     const struct {
         const char *name;
         const char *page;
         const char *problem; // empty: read
+        bool designed;       // the designer reads it
     } cases[] = {
-        {"A4, top 150 and bottom 147", R"(width="210" height="297" top="150" bottom="147")", "上下边距共 297 毫米"},
-        {"1 x 1 mm with the usual margins", R"(width="1" height="1")", "左右边距共 20 毫米"},
+        {"A4, top 150 and bottom 147", R"(width="210" height="297" top="150" bottom="147")", "上下边距共 297 毫米",
+         true},
+        {"1 x 1 mm with the usual margins", R"(width="1" height="1")", "左右边距共 20 毫米", true},
         {"landscape A4, left and right 150",
-         R"(width="210" height="297" orientation="landscape" left="150" right="147")", "页面宽 297 毫米"},
-        {"1 x 1 mm without margins", R"(width="1" height="1" left="0" top="0" right="0" bottom="0")", ""},
-        {"a label of 40 x 30 mm, margins of 2", R"(width="40" height="30" left="2" top="2" right="2" bottom="2")", ""},
+         R"(width="210" height="297" orientation="landscape" left="150" right="147")", "页面宽 297 毫米", true},
+        {"1 x 1 mm without margins", R"(width="1" height="1" left="0" top="0" right="0" bottom="0")", "", true},
+        {"a label of 40 x 30 mm, margins of 2", R"(width="40" height="30" left="2" top="2" right="2" bottom="2")", "",
+         true},
+        {"A4, top 150, bottom 147 and a negative left", R"(width="210" height="297" left="-1" top="150" bottom="147")",
+         "属性 left 的值“-1”", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,9 +204,21 @@ TEST(BandArrangements, APageWhoseMarginsLeaveNoRoomIsRefusedWhenRead)
                                                 "<band kind=\"detail\" height=\"0\" dataset=\"从表\"/></velmo-report>")
                                      .arg(QString::fromUtf8(c.page))
                                      .toUtf8();
-        EXPECT_TRUE(templateProblem(bytes).contains(QString::fromUtf8(c.problem)))
-            << templateProblem(bytes).toStdString();
-        EXPECT_EQ(templateProblem(bytes).isEmpty(), *c.problem == 0);
+        const QString problem = templateProblem(bytes);
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(c.problem))) << problem.toStdString();
+        EXPECT_EQ(problem.isEmpty(), *c.problem == 0);
+        try {
+            const ReportTemplate designed = TemplateXml::read(bytes, TemplateXml::ReadFor::Design);
+            EXPECT_TRUE(c.designed);
+            // What the designer says of the page is what the run refused, and its layout refuses it alike.
+            EXPECT_EQ(pageProblem(designed.page), problem);
+            if (!problem.isEmpty()) {
+                EXPECT_EQ(DeliveryPrint::layOut(designed, 1).problem, problem);
+            }
+        } catch (const TemplateError &e) {
+            EXPECT_FALSE(c.designed) << e.message().toStdString();
+            EXPECT_EQ(e.message(), problem);
+        }
     }
     ReportTemplate noRoom = arranged({210, 297}, {{Kind::Detail, 8}}, {10, 150, 10, 147});
     EXPECT_TRUE(DeliveryPrint::layOut(noRoom, 1).problem.contains(u"没有留下打印的位置"));

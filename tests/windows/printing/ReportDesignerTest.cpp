@@ -502,3 +502,94 @@ TEST(ReportDesigner, BandsLeavingNoRoomAreSaidWhileSetAndMarginsLeavingNothingAr
     }
     EXPECT_EQ(w.model().page.margins, QMarginsF(10, 10, 10, 10));
 }
+
+// A template stored with margins that leave nothing to print on (before the page setup refused
+// them) is refused by a run but opens in the designer, which says why under its toolbar; its
+// preview refuses it with the same words and it saves as it is. Once the page setup mends the
+// page the words go, and what the designer saves runs again.
+TEST(ReportDesigner, MarginsLeavingNothingAreSaidWhenOpenedAndGoOnceThePageSetupMendsThem)
+{
+    const struct {
+        const char *name;
+        TemplatePage stored;
+        const char *problem;
+        const char *paper; // the preset the page setup picks; null: the paper stays
+        QMarginsF mended;
+    } cases[] = {
+        {"A4, top 150 and bottom 147",
+         {{210, 297}, false, {10, 150, 10, 147}},
+         "上下边距共 297 毫米",
+         nullptr,
+         {10, 20, 10, 20}},
+        {"1 x 1 mm with the usual margins",
+         {{1, 1}, false, {10, 10, 10, 10}},
+         "左右边距共 20 毫米",
+         "A4",
+         {10, 10, 10, 10}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportTemplate report = billTemplate();
+        report.page = c.stored;
+        const QByteArray stored = TemplateXml::write(report);
+        const QString problem = pageProblem(c.stored);
+        ASSERT_TRUE(problem.contains(q(c.problem))) << problem.toStdString();
+        for (const RunMode mode : {RunMode::Preview, RunMode::Print}) {
+            ScriptedResponder responder;
+            try {
+                runReport(stored, mode, billData(), QString(), nullptr);
+                ADD_FAILURE() << "a run took the template";
+            } catch (const TemplateError &e) {
+                EXPECT_EQ(e.message(), problem);
+            }
+        }
+
+        ScriptedResponder responder;
+        responder.answerBy([&](QDialog &dialog) {
+            auto &w = dynamic_cast<TfrmReportDesigner &>(dialog);
+            EXPECT_EQ(w.model().page, c.stored);
+            ASSERT_FALSE(w.lblRoom->isHidden());
+            EXPECT_EQ(w.lblRoom->text(), problem);
+            // The canvas draws a page with no printable area, at every zoom.
+            w.btnZoomIn->click();
+            EXPECT_FALSE(w.canvas->grab().isNull());
+            w.btnZoomOut->click();
+            EXPECT_FALSE(w.canvas->grab().isNull());
+            {
+                ScriptedResponder inner;
+                inner.answerYes();
+                w.btnPreview->click();
+                ASSERT_EQ(inner.shown().size(), 1u);
+                EXPECT_EQ(inner.shown()[0].kind, MsgKind::Error);
+                EXPECT_TRUE(inner.shown()[0].text.contains(problem)) << describe(inner.shown()[0]).toStdString();
+            }
+            // As bands that leave no room, the page is saved as it is: it was storable before.
+            w.btnSave->click();
+            ASSERT_TRUE(w.saved());
+            EXPECT_EQ(TemplateXml::read(w.savedBytes(), TemplateXml::ReadFor::Design), w.model());
+            {
+                ScriptedResponder inner;
+                inner.answerBy([&](QDialog &shown) {
+                    auto &setup = dynamic_cast<TfrmDesignPageSetup &>(shown);
+                    if (c.paper)
+                        setup.cbPaper->setCurrentIndex(setup.cbPaper->findText(q(c.paper), Qt::MatchStartsWith));
+                    setup.edLeft->setValue(c.mended.left());
+                    setup.edTop->setValue(c.mended.top());
+                    setup.edRight->setValue(c.mended.right());
+                    setup.edBottom->setValue(c.mended.bottom());
+                    setup.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                });
+                w.btnPageSetup->click();
+                ASSERT_EQ(inner.shown().size(), 1u);
+                EXPECT_EQ(inner.shown()[0].result, QDialog::Accepted);
+            }
+            EXPECT_EQ(w.model().page.margins, c.mended);
+            EXPECT_TRUE(w.lblRoom->isHidden()) << w.lblRoom->text().toStdString();
+            w.btnSave->click();
+            w.btnClose->click();
+        });
+        const RunOutcome outcome = runReport(stored, RunMode::Design, billData(), QString(), nullptr);
+        ASSERT_EQ(responder.shown().size(), 1u);
+        EXPECT_TRUE(templateProblem(outcome.designed).isEmpty()) << templateProblem(outcome.designed).toStdString();
+    }
+}
