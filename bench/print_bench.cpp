@@ -525,14 +525,16 @@ void GoodsProfitShareOfTotal(benchmark::State &state)
 // exported whole, or refused ("refused"). arg 0: 0 headers taller than the page, 1 two page
 // headers of 150 mm, 2 a header holding a line far below it, 3 1,000 empty detail bands a page
 // high, 4 400 barcodes over the page, 5 1,100 texts each with a total and a long branch never
-// worked out, 6 the same texts without the total. peak_MB is the process's peak: run one at a
-// time (--benchmark_filter) to read it for one template.
+// worked out, 6 the same texts without the total, 7 two copies of every line, each line on a page
+// of its own in each (an ordinary template that must print, also on 1,000 lines). peak_MB is the
+// process's peak: run one at a time (--benchmark_filter) to read it for one template.
 void HostileCorpusTemplate(benchmark::State &state)
 {
     static const char *const files[] = {
-        "headers-taller-than-page-a4.fr3", "two-page-headers-a4.fr3",        "header-object-below-its-band.fr3",
-        "detail-bands-1000-empty.fr3",     "barcodes-400-over-the-page.fr3", "totals-in-1100-texts.fr3",
-        "texts-1100-without-totals.fr3",
+        "headers-taller-than-page-a4.fr3",  "two-page-headers-a4.fr3",
+        "header-object-below-its-band.fr3", "detail-bands-1000-empty.fr3",
+        "barcodes-400-over-the-page.fr3",   "totals-in-1100-texts.fr3",
+        "texts-1100-without-totals.fr3",    "detail-bands-2-copies-of-each-line-one-a-page.fr3",
     };
     const ReportData data = delivery(int(state.range(1)));
     const ReportEnvironment env = environment();
@@ -585,7 +587,8 @@ BENCHMARK(PhotoLogoDelivery)
     ->Iterations(1)
     ->Repetitions(3);
 BENCHMARK(HostileCorpusTemplate)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {1, 20, 100}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {1, 20, 100}})
+    ->Args({7, 1000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

@@ -17,7 +17,6 @@
 #include <bitset>
 #include <cmath>
 #include <unordered_map>
-#include <vector>
 
 namespace {
 
@@ -407,17 +406,16 @@ private:
         }
     }
 
-    // forRow: the data row a page is started for. A row pays for the first page it starts (up to
-    // ReportCost::kPageOfRows), however many bands go over it and however often it moves on.
+    // forRow: the data row a detail band starts a page for. The row pays for the first page each
+    // band starts for it (up to ReportCost::kPageOfRows), so every copy of the lines prints as
+    // one does; a page it moves on to again within the band is paid from the run's budget, so a
+    // row gets at most a page a band that prints it.
     void startPage(int forRow = -1)
     {
-        bool paidByTheRow = false;
-        if (forRow >= 0) {
-            if (std::size_t(forRow) >= m_rowStartedAPage.size())
-                m_rowStartedAPage.resize(std::size_t(forRow) + 1, false);
-            paidByTheRow = !m_rowStartedAPage[forRow];
-            m_rowStartedAPage[forRow] = true;
-        }
+        // A band goes over its rows in order: a row started a page in it already only if it was
+        // the last to.
+        const bool paidByTheRow = forRow > m_lastRowToStartAPage;
+        m_lastRowToStartAPage = qMax(m_lastRowToStartAPage, forRow);
         payForPlacing(m_pageCost - (paidByTheRow ? qMin(m_pageCost, ReportCost::kPageOfRows) : 0));
         m_result.pages.append(PreparedPage{});
         m_context.page = int(m_result.pages.size());
@@ -520,14 +518,17 @@ private:
             padded = int(std::max<qint64>(rows, to));
         }
         m_inDetails = true;
-        placeRepeated(TemplateBand::Kind::ColumnHeader, &band, rows > 0 ? 0 : -1);
+        m_lastRowToStartAPage = -1;
+        // A band that places nothing for its rows prints none of them: its pages are not theirs.
+        const bool printsItsRows = !band.objects.isEmpty();
+        placeRepeated(TemplateBand::Kind::ColumnHeader, &band, rows > 0 && printsItsRows ? 0 : -1);
         const int across = qMax(1, band.columns);
         const double columnWidth = m_width / across;
         int onPage = 0;
         QList<Filled> filled;
         for (int first = 0; first < padded; first += across) {
             // Rows of the data (not padding) that go on to a new page pay for it.
-            const int forRow = first < rows ? first : -1;
+            const int forRow = first < rows && printsItsRows ? first : -1;
             if (band.rowsPerPage > 0 && onPage == band.rowsPerPage) {
                 newPage(true, &band, forRow);
                 onPage = 0;
@@ -812,8 +813,9 @@ private:
     double m_left = 0, m_top = 0, m_width = 0, m_bottom = 0, m_footerHeight = 0, m_y = 0;
     qint64 m_pageCost = 0;
     bool m_inDetails = false;
-    // For each data row, whether it started a page already (its one page paid by the row).
-    std::vector<bool> m_rowStartedAPage;
+    // The last data row that started a page in the detail band being placed (its one page there
+    // paid by the row); -1 before any.
+    int m_lastRowToStartAPage = -1;
     QHash<const TemplateObject *, QImage> m_pictureOf;
     QHash<QByteArray, QImage> m_pictures;
     // For each picture's bytes, the largest place (millimetres each way) an object draws it over.

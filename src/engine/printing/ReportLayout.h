@@ -118,8 +118,9 @@ inline constexpr qint64 kA4Page = 40000;
 inline constexpr qint64 kA4BeyondTheFirst = 100000;
 inline constexpr qint64 kPage = 2500;
 // A page that detail rows start is what the data asks for: its rows pay for it, up to what a page
-// of A3 (the largest paper office printers take) costs. Only a larger page's excess is paid from
-// the run's bound, so a template cannot make much from few rows by its paper alone.
+// of A3 (the largest paper office printers take) costs, a page for each detail band that prints
+// the row (each copy of the lines). Only a larger page's excess is paid from the run's bound, so a
+// template cannot make much from few rows by its paper alone.
 inline constexpr qint64 kPageOfRows = kA4Page + kA4BeyondTheFirst;
 
 // The resolutions pages are rasterised at: the preview at its zoom (at most kLargestZoom, where it
@@ -165,7 +166,8 @@ QString textShownIn(const QString &text, const TemplateFont &font, QSizeF frame,
 // kMaxExpandedText, for more than kMaxReportText characters of text in all, for a picture whose
 // header does not declare its size, for pictures of more than kMaxReportPicturePixels pixels in all
 // for pages that would cost more than ReportCost::kBase + kPerRow a detail row (the first page
-// each row starts paid by it, see kPageOfRows, and each row placed by each detail band paid for),
+// each detail band that places something for a row starts for it paid by the row, see
+// kPageOfRows, and each row placed by each detail band paid for),
 // for paper whose margins leave nothing to print on (pageProblem) and for bands printed on every
 // page that leave no room for the band to follow them, at their designed heights
 // (fixedBandsProblem) or as filled. Each text and expression is read once a run and paid for

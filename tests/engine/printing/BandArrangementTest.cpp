@@ -1,7 +1,7 @@
 // How bands share the pages: the bands printed on every page leave room for the others or the
 // template is refused, saying which bands take how much; no arrangement lays itself out without
-// end; every pass of a band over the rows, every page a row starts beyond its first and every
-// barcode's area are paid for.
+// end; every pass of a band over the rows, every page a row starts in a band beyond its first and
+// every barcode's area are paid for.
 #include "engine/printing/ReportLayout.h"
 #include "engine/printing/ReportTemplate.h"
 
@@ -224,9 +224,10 @@ TEST(BandArrangements, APageWhoseMarginsLeaveNoRoomIsRefusedWhenRead)
     EXPECT_TRUE(DeliveryPrint::layOut(noRoom, 1).problem.contains(u"没有留下打印的位置"));
 }
 
-// Every band goes over all the rows again: each pass pays for the rows it places and a row pays
-// for one page it starts, not one a band; so a template of a few bands over the lines prints and
-// one of many empty bands is refused before it makes its pages.
+// Every band goes over all the rows again: each pass pays for the rows it places, and a row pays
+// for the first page it starts in each band that places something for it, none in an empty band;
+// so a template of a few bands over the lines prints and one of many empty bands is refused before
+// it makes its pages.
 TEST(BandArrangements, EveryPassOverTheRowsPaysForItsRowsAndItsPages)
 {
     const QSizeF a4(210, 297);
@@ -256,11 +257,92 @@ TEST(BandArrangements, EveryPassOverTheRowsPaysForItsRowsAndItsPages)
         {"1,000 empty bands a page high, 1 line", empty(1000, 277), 1, 0},
         {"1,000 empty bands of 1 mm, 300 lines", empty(1000, 1), 300, 0},
         {"9,999 empty bands of 0 mm, 300 lines", empty(9999, 0), 300, 0},
-        {"3 bands a page high, 30 lines", bands(3, 277), 30, 0},
+        {"3,000 empty bands of 200 mm, 1 line", empty(3000, 200), 1, 0},
+        {"3,000 empty bands of 200 mm, 30 lines", empty(3000, 200), 30, 0},
+        {"3 bands a page high, 30 lines", bands(3, 277), 30, 90},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         expectPagesOrRefused(c.report, c.lines, c.pages);
+    }
+}
+
+// Copies of the lines, each a detail band over them (a customer's copy, a stub, a delivery note):
+// each copy prints its pages as the lines alone would, on any paper, under headers or none, and
+// is never refused for them.
+TEST(BandArrangements, EachCopyOfTheLinesPrintsItsPagesAsOneCopyDoes)
+{
+    const QSizeF a4(210, 297), a5(148, 210);
+    const struct {
+        const char *name;
+        QSizeF paper;
+        bool headers; // a page header of 20 and a column header of 10
+        double height;
+        int rowsPerPage;
+        int linesAPage;
+    } cases[] = {
+        {"A4, a line a page", a4, false, 150, 1, 1},
+        {"A4, a line a page under headers", a4, true, 150, 1, 1},
+        {"A4, a line a page high", a4, false, 277, 0, 1},
+        {"A4, a line a page high under headers", a4, true, 247, 0, 1},
+        {"A4, four lines a page", a4, false, 60, 4, 4},
+        {"A4, four lines a page by their height, under headers", a4, true, 60, 0, 4},
+        {"A5, a line a page", a5, false, 100, 1, 1},
+        {"A5, a line a page under headers", a5, true, 100, 1, 1},
+        {"A5, four lines a page", a5, false, 40, 4, 4},
+        {"A5, four lines a page under headers", a5, true, 40, 4, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int copies : {1, 2, 3}) {
+            QList<Band> bands;
+            if (c.headers)
+                bands << Band{Kind::PageHeader, 20} << Band{Kind::ColumnHeader, 10};
+            for (int i = 0; i < copies; ++i)
+                bands << Band{Kind::Detail, c.height, -1, c.rowsPerPage};
+            const ReportTemplate report = arranged(c.paper, bands);
+            for (const int lines : {100, 1000}) {
+                SCOPED_TRACE(testing::Message() << copies << " copies of " << lines << " lines");
+                expectPagesOrRefused(report, lines, copies * ((lines + c.linesAPage - 1) / c.linesAPage));
+            }
+        }
+    }
+}
+
+// The corpus's customer's copy and stub of every line, each line a page: the copies follow each
+// other, the stub of the first line under the customer's copy of the last, where it has room.
+TEST(BandArrangements, TheCorpusTemplateOfTwoCopiesPrintsEveryLineOnAPageOfEachCopy)
+{
+    const ReportTemplate report =
+        TemplateXml::read(PrintingCorpus::file("template/detail-bands-2-copies-of-each-line-one-a-page.fr3"));
+    for (const int lines : {31, 100, 1000}) {
+        SCOPED_TRACE(lines);
+        QList<QVariantList> detail;
+        for (int i = 0; i < lines; ++i)
+            detail.append({QStringLiteral("S%1").arg(i), QStringLiteral("商品%1").arg(i), QString(),
+                           QStringLiteral("个"), 1, 2.5, 2.5, QString()});
+        const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(
+            report, DeliveryPrint::data({QStringLiteral("XS.1"), QString(), QString(), QString(), QString(), QString(),
+                                         QDate(2026, 12, 15), 2.5 * lines, lines, 0, QString(), QString(), QString()},
+                                        detail));
+        ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+        // On each page, the copies it shows and their lines.
+        QList<QStringList> expected(2 * lines - 1);
+        for (int i = 0; i < lines; ++i)
+            expected[i] << QStringLiteral("客户联  XS.1 商品%1").arg(i);
+        for (int i = 0; i < lines; ++i)
+            expected[lines - 1 + i] << QStringLiteral("存根联  XS.1 商品%1").arg(i);
+        ASSERT_EQ(outcome.report.pages.size(), expected.size());
+        for (qsizetype p = 0; p < expected.size(); ++p) {
+            const QList<PageItem> &items = outcome.report.pages[p].items;
+            QStringList shown;
+            for (qsizetype i = 0; i + 1 < items.size(); i += 4)
+                shown << items[i].text + u' ' + items[i + 1].text;
+            if (shown != expected[p]) {
+                ADD_FAILURE() << "page " << p + 1 << ": " << shown.join(QStringLiteral(" / ")).toStdString();
+                break;
+            }
+        }
     }
 }
 
