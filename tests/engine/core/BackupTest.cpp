@@ -644,6 +644,30 @@ TEST_F(AccountSetBackupTest, ABadBackupLeavesTheAccountSetAsItWas)
     EXPECT_EQ(AccountSetBackup::restore(dm(), path(QStringLiteral("missing.fbz")), dbFile()), Outcome::SourceMissing);
 }
 
+// The restore's file removed under it (by hand, or by a program of an older version's sweep) says
+// nothing of the backup: the restore fails saying what happened, and the set stays as it was.
+TEST_F(AccountSetBackupTest, ARestoresFileRemovedUnderItFailsTheRestoreNotTheBackup)
+{
+    const QString fbz = backUp(QStringLiteral("good"));
+    addWarehouse(QStringLiteral("备份之后"));
+    const QStringList live = warehouses();
+    AccountSetBackup::PreparedRestore prepared;
+    bool removed = false;
+    const Outcome outcome = prepared.prepare(fbz, dbFile(), [&](Step step, qint64, qint64) {
+        if (step != Step::Checking || removed)
+            return;
+        for (const QString &file : temporaryFiles())
+            removed = QFile::remove(folder() + QStringLiteral("/data/") + file) || removed;
+    });
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(outcome, Outcome::ReplaceFailed);
+    EXPECT_TRUE(prepared.errorText().startsWith(QStringLiteral("恢复用的临时文件已被删除或替换：")))
+        << prepared.errorText().toStdString();
+    EXPECT_EQ(prepared.commit(dm()), Outcome::ReplaceFailed);
+    EXPECT_EQ(warehouses(), live);
+    EXPECT_TRUE(temporaryFiles().isEmpty());
+}
+
 TEST_F(AccountSetBackupTest, TheFileAPreparedRestoreReplacesIsKeptOnceBesideIt)
 {
     const QString backup = backUp(QStringLiteral("good"));

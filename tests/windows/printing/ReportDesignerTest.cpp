@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -405,8 +406,17 @@ TEST(ReportDesigner, PageSetupAndPreviewGoThroughTheirDialogsAndLayoutErrorsShow
     }
 }
 
+// A design run works on the one scratch file beside the program, which every test of design runs
+// shares; ctest runs them side by side, so each holds this lock for its runs.
+QString designScratchLock()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/design-scratch.lock");
+}
+
 TEST(ReportDesigner, DesignRunWorksOnTheScratchFileAndReturnsWhatTheDesignerSaved)
 {
+    QLockFile scratchLock(designScratchLock());
+    ASSERT_TRUE(scratchLock.lock());
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports");
     const QString scratch = folder + QStringLiteral("/temp.fr3");
     const QByteArray loaded = TemplateXml::write(billTemplate());
@@ -509,6 +519,8 @@ TEST(ReportDesigner, BandsLeavingNoRoomAreSaidWhileSetAndMarginsLeavingNothingAr
 // page the words go, and what the designer saves runs again.
 TEST(ReportDesigner, MarginsLeavingNothingAreSaidWhenOpenedAndGoOnceThePageSetupMendsThem)
 {
+    QLockFile scratchLock(designScratchLock());
+    ASSERT_TRUE(scratchLock.lock());
     const struct {
         const char *name;
         TemplatePage stored;
