@@ -210,12 +210,12 @@ bool readCompany(const QString &path, QString *company)
 
 // Opens the file as the start-up opens an account set, in a process of its own (AccountSetCheck):
 // Done with the company it names; Damaged when the engine fails on what it reads, ends or does not
-// answer within the wait's limit; NotADatabase when the engine refuses it for another reason (*kind
-// says which); FileBusy when something else has the file once the check let it go; Stopped. With
+// answer within the wait's limit; FileBusy when another program has the file, before the check or
+// once it let it go; NotADatabase when the engine refuses it for another reason; Stopped. With
 // held, the file stays locked from the end of the check on (*held), so that nothing attaches to it
 // meanwhile. Where the helper cannot run, the file is opened here, as it was before there was one.
 Outcome checkFile(const QString &path, const CheckWait &wait, const Progress &progress, QString *company, QString *why,
-                  std::unique_ptr<ExclusiveFileLock> *held = nullptr, SqlError::Kind *kind = nullptr)
+                  std::unique_ptr<ExclusiveFileLock> *held = nullptr)
 {
     const qint64 total = wait.limit.count();
     if (progress)
@@ -238,10 +238,11 @@ Outcome checkFile(const QString &path, const CheckWait &wait, const Progress &pr
     case AccountSetCheck::Wait::Ended:
         break;
     }
+    const QString busy = QStringLiteral("账套文件正被其他程序使用。");
     const auto keepLocked = [&] {
         auto lock = std::make_unique<ExclusiveFileLock>(path);
         if (!lock->isLocked()) {
-            *why = QStringLiteral("账套文件正被其他程序使用。");
+            *why = busy;
             return Outcome::FileBusy;
         }
         if (held)
@@ -253,10 +254,17 @@ Outcome checkFile(const QString &path, const CheckWait &wait, const Progress &pr
         *company = check.company();
         return keepLocked();
     case AccountSetCheck::State::Failed:
-        *why = check.failure().message();
-        if (kind)
-            *kind = check.failure().kind();
-        return check.failure().kind() == SqlError::Kind::Damaged ? Outcome::Damaged : Outcome::NotADatabase;
+        switch (check.failure().kind()) {
+        case SqlError::Kind::HeldElsewhere:
+            *why = busy;
+            return Outcome::FileBusy;
+        case SqlError::Kind::Damaged:
+            *why = check.failure().message();
+            return Outcome::Damaged;
+        default:
+            *why = check.failure().message();
+            return Outcome::NotADatabase;
+        }
     case AccountSetCheck::State::Crashed:
         *why = check.failure().message();
         return Outcome::Damaged;
@@ -631,8 +639,7 @@ Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QS
     // the set is opened first where that costs nothing, and stays locked from then on.
     std::unique_ptr<ExclusiveFileLock> held;
     QString company;
-    SqlError::Kind kind = SqlError::Kind::Other;
-    switch (checkFile(source, wait, progress, &company, &reason, &held, &kind)) {
+    switch (const Outcome checked = checkFile(source, wait, progress, &company, &reason, &held)) {
     case Outcome::Done:
         break;
     case Outcome::Stopped:
@@ -641,12 +648,10 @@ Outcome backup(Tdm &dm, const QString &source, const QString &copyName, const QS
         hold.leaveClosed();
         return failed(Outcome::Damaged);
     case Outcome::NotADatabase:
-        // Not the set's pages: another program attached first, or the engine could not get at it.
-        if (kind == SqlError::Kind::HeldElsewhere)
-            reason = QStringLiteral("账套文件正被其他程序使用。");
-        return failed(kind == SqlError::Kind::HeldElsewhere ? Outcome::FileBusy : Outcome::CheckFailed);
+        // Nothing of the set's pages: the engine could not get at the file.
+        return failed(Outcome::CheckFailed);
     default:
-        return failed(Outcome::FileBusy);
+        return failed(checked);
     }
 
     QFile in(source);

@@ -1,3 +1,4 @@
+#include "ProgramProcess.h"
 #include "engine/core/DbConnection.h"
 #include "engine/core/SqlStatement.h"
 #include "support/TemplateDb.h"
@@ -5,12 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <csignal>
 #include <fcntl.h>
@@ -45,37 +44,10 @@ TEST_P(ProgramSignal, EndsTheProgramThroughItsNormalExitWithTheAccountSetsIntact
         QFile made(file);
         ASSERT_TRUE(made.open(QIODevice::WriteOnly));
     }
-    // A screen large enough that no small-screen notice stands before the account-set window.
-    const QString screens = dir.filePath(QStringLiteral("screens.json"));
-    {
-        QFile file(screens);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1920, "height": 1080}]})");
-    }
-
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path()); // its single-instance lock
-    // A sanitizer build reports the system libraries' leftovers at exit; they are not ours.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, {});
-    ASSERT_TRUE(process.waitForStarted(10000));
-
-    // The account-set window is up once the program has the registry open.
-    QElapsedTimer waited;
-    waited.start();
-    while (!attachedElsewhere(registry) && process.state() == QProcess::Running && waited.elapsed() < 60000)
-        QThread::msleep(50);
-    ASSERT_TRUE(attachedElsewhere(registry)) << "the program never opened its account-set registry";
-
-    ::kill(pid_t(process.processId()), GetParam());
-    const bool ended = process.waitForFinished(30000);
-    if (!ended)
-        process.kill();
-    ASSERT_TRUE(ended) << "the program went on running after the signal";
+    ASSERT_TRUE(startToTheAccountSetWindow(process, program, dir.path()))
+        << "the program never opened its account-set registry";
+    ASSERT_TRUE(endBySignal(process, GetParam())) << "the program went on running after the signal";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
     for (const QString &leftover : leftovers)

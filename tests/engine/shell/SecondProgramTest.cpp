@@ -1,3 +1,4 @@
+#include "ProgramProcess.h"
 #include "engine/core/AccountSetBackup.h"
 #include "engine/core/DbConnection.h"
 #include "engine/core/SqlStatement.h"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -58,10 +58,6 @@ protected:
         const QString program = folder() + QStringLiteral("/VelmoERP");
         ASSERT_TRUE(::link(VELMO_PROGRAM, QFile::encodeName(program).constData()) == 0 ||
                     QFile::copy(QStringLiteral(VELMO_PROGRAM), program));
-        QFile screens(login.filePath(QStringLiteral("screens.json")));
-        ASSERT_TRUE(screens.open(QIODevice::WriteOnly));
-        // Large enough that no small-screen notice stands before the account-set window.
-        screens.write(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1920, "height": 1080}]})");
     }
 
     QString registry() const { return folder() + QStringLiteral("/data/MUTILDB.FDB"); }
@@ -72,26 +68,9 @@ protected:
     void startAndEndSecondProgram()
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                           QStringLiteral("offscreen:configfile=") + login.filePath(QStringLiteral("screens.json")));
-        environment.insert(QStringLiteral("HOME"), login.path());
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), login.path());
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(folder() + QStringLiteral("/VelmoERP"), {});
-        ASSERT_TRUE(process.waitForStarted(10000));
-        QElapsedTimer waited;
-        waited.start();
-        while (!attachedElsewhere(registry()) && process.state() == QProcess::Running && waited.elapsed() < 60000)
-            QThread::msleep(50);
-        ASSERT_TRUE(attachedElsewhere(registry())) << "the second program never reached its account-set window";
-        ::kill(pid_t(process.processId()), SIGTERM);
-        const bool ended = process.waitForFinished(30000);
-        if (!ended)
-            process.kill();
-        ASSERT_TRUE(ended);
+        ASSERT_TRUE(startToTheAccountSetWindow(process, folder() + QStringLiteral("/VelmoERP"), login.path()))
+            << "the second program never reached its account-set window";
+        ASSERT_TRUE(endBySignal(process, SIGTERM));
         EXPECT_EQ(process.exitCode(), 0);
         ++starts;
     }

@@ -982,12 +982,28 @@ TEST_F(BackupCommandsTest, TheExitBackupOfASetDamagedWhileItIsOpenSaysSoAndLeave
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
-// ---- The exit backup in a process of its own that starts as the program does (the termination
-// signals blocked before any thread exists, then taken by TerminationSignals), on the account set
-// "Test" of the folder the child is given.
+// ---- The exit backup and the menu's restore in a process of their own that starts as the program
+// does (the termination signals blocked before any thread exists, then taken by
+// TerminationSignals), on the account set "Test" of the folder the child is given.
 
 constexpr char kExitChildFolder[] = "VELMO_EXIT_CHILD_FOLDER";
 constexpr char kExitChildMode[] = "VELMO_EXIT_CHILD_MODE";
+
+// What the child showed, for the parent to read.
+void printShown(const ScriptedResponder &responder)
+{
+    for (const ShownDialog &shown : responder.shown())
+        std::printf("shown %s: %s\n", shown.className.toUtf8().constData(), shown.text.toUtf8().constData());
+}
+
+// The child's end as the program's: the module closed, then the status the program ends with.
+[[noreturn]] void endAsTheProgram(Tdm &module)
+{
+    module.DataModuleDestroy();
+    std::printf("ended\n");
+    std::fflush(nullptr);
+    ::_exit(TerminationSignals::exitStatus(0));
+}
 
 // Run only by the test below, as its child: the operator leaves through "备份退出", and once the
 // backup is under way a termination signal arrives ("signal", as at a logout) or the
@@ -1028,13 +1044,9 @@ TEST(ExitBackupChild, DISABLED_LeavesWithABackup)
             exit.btnBackup->click();
         });
         main.close();
-        for (const ShownDialog &shown : responder.shown())
-            std::printf("shown %s: %s\n", shown.className.toUtf8().constData(), shown.text.toUtf8().constData());
+        printShown(responder);
     }
-    module.DataModuleDestroy();
-    std::printf("ended\n");
-    std::fflush(nullptr);
-    ::_exit(TerminationSignals::exitStatus(0));
+    endAsTheProgram(module);
 }
 
 // A logout while the exit backup runs: the backup stops, nothing of it is left (no part of the
@@ -1118,13 +1130,9 @@ TEST(MenuRestoreChild, DISABLED_IsStoppedByALogout)
             dialog.done(QDialog::Accepted);
         });
         main.menuItem(QStringLiteral("mmRest"))->trigger();
-        for (const ShownDialog &shown : responder.shown())
-            std::printf("shown %s: %s\n", shown.className.toUtf8().constData(), shown.text.toUtf8().constData());
+        printShown(responder);
     }
-    module.DataModuleDestroy();
-    std::printf("ended\n");
-    std::fflush(nullptr);
-    ::_exit(TerminationSignals::exitStatus(0));
+    endAsTheProgram(module);
 }
 
 // A logout while the menu's restore runs: the set stays as it was, nothing of the restore is left,
