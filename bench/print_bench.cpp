@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
@@ -553,6 +554,72 @@ void HostileCorpusTemplate(benchmark::State &state)
     state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
 }
 
+// Detail bands that each start a page for every line, on a delivery of arg 1 lines: arg 0 0 one
+// band of a rule (the ordinary print of a line a page), 1 four such bands (a form's four copies),
+// 2 90 of them, 3 50 bands of the goods code, 4 99 bands of an empty text, 5 4,999 bands a page
+// high of a line of no size. Laid out, and up to 1,000 lines painted and exported whole; a refused
+// one shows refused=1 and its time is the time to its refusal, to set beside template 0's on the
+// same lines. layout_ms is the layout alone.
+void ManyCopiesOfEveryLine(benchmark::State &state)
+{
+    const auto bandsOf = [](int count, double height, int rowsPerPage, TemplateObject::Kind kind, QRectF rect) {
+        ReportTemplate report;
+        TemplateBand band = bandOf(TemplateBand::Kind::Detail, height);
+        band.dataset = QStringLiteral("从表");
+        band.rowsPerPage = rowsPerPage;
+        TemplateObject o;
+        o.kind = kind;
+        o.rect = rect;
+        band.objects << o;
+        for (int i = 0; i < count; ++i)
+            report.bands << band;
+        return report;
+    };
+    ReportTemplate report;
+    switch (state.range(0)) {
+    case 0:
+        report = corpusTemplate("detail-bands-1-rule-each-line-a-page.fr3");
+        break;
+    case 1:
+        report = corpusTemplate("detail-bands-4-rules-each-line-a-page.fr3");
+        break;
+    case 2:
+        report = corpusTemplate("detail-bands-90-rules-each-line-a-page.fr3");
+        break;
+    case 3:
+        report = corpusTemplate("detail-bands-50-codes-each-line-a-page.fr3");
+        break;
+    case 4:
+        report = bandsOf(99, 2, 1, TemplateObject::Kind::Text, {0, 0, 40, 2});
+        break;
+    default:
+        report = bandsOf(4999, 277, 0, TemplateObject::Kind::Line, {});
+        break;
+    }
+    const int lines = int(state.range(1));
+    const ReportData data = delivery(lines);
+    const ReportEnvironment env = environment();
+    const QTemporaryDir dir;
+    for (auto _ : state) {
+        QElapsedTimer layout;
+        layout.start();
+        const auto tookLayout = [&] { state.counters["layout_ms"] = double(layout.nsecsElapsed()) / 1e6; };
+        try {
+            const PreparedReport prepared = layoutReport(report, data, env);
+            tookLayout();
+            state.counters["pages"] = double(prepared.pages.size());
+            if (lines <= 1000)
+                runWhole(report, data, env, dir.path());
+        } catch (const TemplateError &) {
+            tookLayout();
+            state.counters["refused"] = 1;
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
+}
+
 BENCHMARK(PreviewDelivery200Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(PrepareReport10000Rows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(RefuseRunawayTemplateText)
@@ -589,6 +656,12 @@ BENCHMARK(PhotoLogoDelivery)
 BENCHMARK(HostileCorpusTemplate)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), {1, 20, 100}})
     ->Args({7, 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(1);
+BENCHMARK(ManyCopiesOfEveryLine)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {1, 30, 100, 1000, 5000}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

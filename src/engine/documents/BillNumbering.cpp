@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QSet>
 
+#include <atomic>
+
 namespace BillNumbering {
 
 namespace {
@@ -17,7 +19,24 @@ QString numbered(const QString &prefix, int serial)
     return prefix + QStringLiteral("-") + QStringLiteral("%1").arg(serial, 5, 10, QLatin1Char('0'));
 }
 
+std::atomic<qint64> &patienceForTesting()
+{
+    static std::atomic<qint64> milliseconds{0};
+    return milliseconds;
+}
+
 } // namespace
+
+std::chrono::milliseconds savePatience()
+{
+    const qint64 set = patienceForTesting().load();
+    return set > 0 ? std::chrono::milliseconds(set) : kPatience;
+}
+
+void setSavePatienceForTesting(std::chrono::milliseconds patience)
+{
+    patienceForTesting().store(patience.count());
+}
 
 QString GetBillCode(const QSqlDatabase &db, const QString &table, const QString &column, const QString &header)
 {

@@ -14,9 +14,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -332,7 +334,7 @@ class Layout {
 public:
     // counting: the first pass, which finds how many pages there are and needs only heights.
     Layout(const ReportTemplate &report, LayoutContext &context, RunBudget &budget, bool counting)
-        : m_report(report), m_context(context), m_budget(budget), m_counting(counting)
+        : m_context(context), m_budget(budget), m_counting(counting)
     {
         const QSizeF size = report.page.size();
         m_result.pageSize = size;
@@ -340,9 +342,11 @@ public:
         m_top = report.page.margins.top();
         m_width = size.width() - m_left - report.page.margins.right();
         m_bottom = size.height() - report.page.margins.bottom();
+        // Every page looks up the bands it repeats, which a template may hide among thousands.
         for (const TemplateBand &band : report.bands)
-            if (band.kind == TemplateBand::Kind::PageFooter)
-                m_footerHeight += band.height;
+            m_bandsOfKind[std::size_t(band.kind)] << &band;
+        for (const TemplateBand *band : bandsOf(TemplateBand::Kind::PageFooter))
+            m_footerHeight += band->height;
         const double a4s = size.width() * size.height() / kA4Area;
         m_pageCost = qMax<qint64>(ReportCost::kPage, qint64(qMin(a4s, 1.0) * ReportCost::kA4Page +
                                                             qMax(a4s - 1, 0.0) * ReportCost::kA4BeyondTheFirst));
@@ -384,13 +388,9 @@ private:
         Filled filled;
     };
 
-    QList<const TemplateBand *> bandsOf(TemplateBand::Kind kind) const
+    const QList<const TemplateBand *> &bandsOf(TemplateBand::Kind kind) const
     {
-        QList<const TemplateBand *> bands;
-        for (const TemplateBand &band : m_report.bands)
-            if (band.kind == kind)
-                bands << &band;
-        return bands;
+        return m_bandsOfKind[std::size_t(kind)];
     }
 
     // What the layout pass pays for the pages and rows it places; the counting pass pays its own
@@ -407,15 +407,22 @@ private:
     }
 
     // forRow: the data row a detail band starts a page for. The row pays for the first page each
-    // band starts for it (up to ReportCost::kPageOfRows), so every copy of the lines prints as
-    // one does; a page it moves on to again within the band is paid from the run's budget, so a
-    // row gets at most a page a band that prints it.
+    // band starts for it (up to ReportCost::kPageOfRows), in at most ReportCost::kCopiesOfTheLines
+    // bands, so every copy of the lines a form carries prints as one does; a page it moves on to
+    // again within a band, and the pages of the bands past those, are paid from the run's budget.
     void startPage(int forRow = -1)
     {
         // A band goes over its rows in order: a row started a page in it already only if it was
         // the last to.
-        const bool paidByTheRow = forRow > m_lastRowToStartAPage;
-        m_lastRowToStartAPage = qMax(m_lastRowToStartAPage, forRow);
+        bool paidByTheRow = false;
+        if (forRow > m_lastRowToStartAPage) {
+            m_lastRowToStartAPage = forRow;
+            if (std::size_t(forRow) >= m_bandsPaidForByRow.size())
+                m_bandsPaidForByRow.resize(std::size_t(forRow) + 1, 0);
+            quint8 &paid = m_bandsPaidForByRow[std::size_t(forRow)];
+            paidByTheRow = paid < ReportCost::kCopiesOfTheLines;
+            paid += paidByTheRow ? 1 : 0;
+        }
         payForPlacing(m_pageCost - (paidByTheRow ? qMin(m_pageCost, ReportCost::kPageOfRows) : 0));
         m_result.pages.append(PreparedPage{});
         m_context.page = int(m_result.pages.size());
@@ -805,17 +812,19 @@ private:
         return qint64(std::ceil(onPaper.width() * onPaper.height() * ReportCost::kDrawnPixelsPerMm2));
     }
 
-    const ReportTemplate &m_report;
     LayoutContext &m_context;
     RunBudget &m_budget;
     const bool m_counting;
+    std::array<QList<const TemplateBand *>, std::size_t(TemplateBand::Kind::PageFooter) + 1> m_bandsOfKind;
     PreparedReport m_result;
     double m_left = 0, m_top = 0, m_width = 0, m_bottom = 0, m_footerHeight = 0, m_y = 0;
     qint64 m_pageCost = 0;
     bool m_inDetails = false;
-    // The last data row that started a page in the detail band being placed (its one page there
-    // paid by the row); -1 before any.
+    // The last data row that started a page in the detail band being placed; -1 before any.
     int m_lastRowToStartAPage = -1;
+    // For each data row that started a page, the detail bands in which it paid for its page (at
+    // most ReportCost::kCopiesOfTheLines): a byte a row, as the rows themselves hold.
+    std::vector<quint8> m_bandsPaidForByRow;
     QHash<const TemplateObject *, QImage> m_pictureOf;
     QHash<QByteArray, QImage> m_pictures;
     // For each picture's bytes, the largest place (millimetres each way) an object draws it over.

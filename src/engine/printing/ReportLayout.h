@@ -122,6 +122,11 @@ inline constexpr qint64 kPage = 2500;
 // the row (each copy of the lines). Only a larger page's excess is paid from the run's bound, so a
 // template cannot make much from few rows by its paper alone.
 inline constexpr qint64 kPageOfRows = kA4Page + kA4BeyondTheFirst;
+// The copies of the lines a printed form carries (the customer's, a stub, the warehouse's and the
+// accountant's): a row pays for the pages of at most so many detail bands that print it. Pages
+// that more bands start for it are paid from the run's bound like any other, so that a band's
+// pages cannot come for free as many times over as a template has bands.
+inline constexpr int kCopiesOfTheLines = 4;
 
 // The resolutions pages are rasterised at: the preview at its zoom (at most kLargestZoom, where it
 // paints only what its window shows) and the JPEG export.

@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 
 #include <stdexcept>
 
@@ -56,11 +57,18 @@ RunOutcome runReport(const QByteArray &templateBytes, RunMode mode, const Report
         break;
     }
     case RunMode::Design: {
-        // The designer works on a scratch file beside the program; its save writes that file.
+        // The designer works on a scratch file beside the program, which its save writes. Each run
+        // has one of its own, made under a name no other run can take (two logins may run the
+        // program from one folder), and removed when the run ends; a killed run leaves only its own.
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports");
-        const QString path = folder + QStringLiteral("/temp.fr3");
         if (!QDir().mkpath(folder))
             throw std::runtime_error(QStringLiteral("不能创建文件夹：%1").arg(folder).toStdString());
+        QTemporaryFile scratch(folder + QStringLiteral("/temp-XXXXXX.fr3"));
+        if (!scratch.open())
+            throw std::runtime_error(
+                QStringLiteral("不能在文件夹 %1 中创建文件：%2").arg(folder, scratch.errorString()).toStdString());
+        const QString path = scratch.fileName();
+        scratch.close(); // the name stays the run's until the scratch file goes
         if (QString error; !writeWholeFile(path, templateBytes, &error))
             throw std::runtime_error(error.toStdString());
         const auto readBack = [&path] {

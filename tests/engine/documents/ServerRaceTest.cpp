@@ -5,6 +5,7 @@
 #include "engine/documents/BillApproval.h"
 #include "engine/documents/BillError.h"
 #include "engine/documents/BillKind.h"
+#include "engine/documents/BillNumbering.h"
 #include "engine/documents/BillStore.h"
 #include "support/BillTestData.h"
 #include "support/DeliverySoak.h"
@@ -12,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <latch>
 #include <memory>
 #include <thread>
@@ -45,6 +48,7 @@ protected:
     }
     void TearDown() override
     {
+        BillNumbering::setSavePatienceForTesting({});
         Clock::setNowForTesting({});
         m_db = QSqlDatabase();
         DbConnection::close(kCheck);
@@ -188,13 +192,30 @@ TEST_F(ServerRace, OneDeliveryApprovedByTwoClientsAtOncePostsOnce)
     }
 }
 
+// The clients of a round meet at each number: one takes it, the others go on to the next, so the
+// last of them gets through only once the whole round's saves have, one after another. How long
+// that takes is the machine's (a sanitizer build on two loaded cores takes many times what a
+// quick machine does), so the clients' patience is the program's, or more where the round's saves
+// made one at a time by a client alone just before would use a tenth of it.
 TEST_F(ServerRace, ClientsSavingNewDocumentsAtOnceEachGetTheNextFreeNumber)
 {
-    Clock::setNowForTesting([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); });
+    const QDateTime roundsDay(QDate(2026, 12, 14), QTime(10, 0));
     const int each = 2;
     int saved = 0;
     for (const int clients : {8, 16}) {
         SCOPED_TRACE(clients);
+        // A client alone saving deliveries one after another, on a day of its own.
+        const QDateTime aloneDay = roundsDay.addDays(-clients);
+        Clock::setNowForTesting([aloneDay] { return aloneDay; });
+        QElapsedTimer alone;
+        alone.start();
+        const int aloneSaves = 4;
+        for (int n = 0; n < aloneSaves; ++n)
+            BillStore(BillKind::salesDelivery(), m_db)
+                .saveNew(BillTestData::delivery(kCk, {{QStringLiteral("A"), "1"}}), QStringLiteral("客户端"));
+        const std::chrono::milliseconds oneSave(alone.elapsed() / aloneSaves);
+        BillNumbering::setSavePatienceForTesting(std::max(BillNumbering::kPatience, 10 * oneSave * clients * each));
+        Clock::setNowForTesting([roundsDay] { return roundsDay; });
         QStringList failures;
         QStringList numbers = saveAtOnce(clients, each, failures);
         EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();

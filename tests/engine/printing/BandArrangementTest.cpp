@@ -294,7 +294,7 @@ TEST(BandArrangements, EachCopyOfTheLinesPrintsItsPagesAsOneCopyDoes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        for (const int copies : {1, 2, 3}) {
+        for (const int copies : {1, 2, 3, 4}) {
             QList<Band> bands;
             if (c.headers)
                 bands << Band{Kind::PageHeader, 20} << Band{Kind::ColumnHeader, 10};
@@ -307,6 +307,67 @@ TEST(BandArrangements, EachCopyOfTheLinesPrintsItsPagesAsOneCopyDoes)
             }
         }
     }
+}
+
+// Bands of the lines past the copies a form carries, each starting a page for every line (by its
+// rows a page or by its height), whatever little it holds: a rule, an empty text, a line of no
+// size. The lines pay for the pages of four; the pages of the others come from the run's bound,
+// so such a template prints only the few pages that bound buys, or is refused; on one line, bands
+// a line a page all go on its one page.
+TEST(BandArrangements, BandsOfTheLinesPastFourCopiesPayForTheirPagesFromTheBound)
+{
+    enum class Holds { Rule, EmptyText, LineOfNoSize };
+    const auto bands = [](int count, Holds holds, bool pageHigh) {
+        ReportTemplate report;
+        report.page.paper = {210, 297};
+        report.page.margins = {10, 10, 10, 10};
+        TemplateBand band;
+        band.kind = Kind::Detail;
+        band.dataset = QStringLiteral("从表");
+        band.height = pageHigh ? 277 : 2;
+        band.rowsPerPage = pageHigh ? 0 : 1;
+        TemplateObject o;
+        o.kind = holds == Holds::EmptyText ? TemplateObject::Kind::Text : TemplateObject::Kind::Line;
+        o.rect = holds == Holds::Rule ? QRectF(0, 0, 1, 0) : holds == Holds::EmptyText ? QRectF(0, 0, 40, 2) : QRectF();
+        band.objects << o;
+        for (int i = 0; i < count; ++i)
+            report.bands << band;
+        return report;
+    };
+    const struct {
+        const char *name;
+        Holds holds;
+    } kinds[] = {
+        {"a rule", Holds::Rule}, {"an empty text", Holds::EmptyText}, {"a line of no size", Holds::LineOfNoSize}};
+    for (const auto &kind : kinds) {
+        for (const bool pageHigh : {false, true}) {
+            for (const int count : {1, 2, 3, 4, 5, 10, 90, 4999}) {
+                const ReportTemplate report = bands(count, kind.holds, pageHigh);
+                for (const int lines : {1, 30, 100, 1000}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << count << " bands of " << kind.name
+                                 << (pageHigh ? ", a page high, on " : ", a line a page, on ") << lines << " lines");
+                    const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(report, lines);
+                    if (!outcome.problem.isEmpty()) {
+                        EXPECT_GT(count, 4) << outcome.problem.toStdString();
+                        EXPECT_TRUE(outcome.problem.contains(kTooCostly)) << outcome.problem.toStdString();
+                        continue;
+                    }
+                    // A band's first line goes on under the last of the band before, where it has room.
+                    EXPECT_EQ(outcome.report.pages.size(),
+                              pageHigh ? qsizetype(count) * lines : qsizetype(count) * (lines - 1) + 1);
+                    // Past the pages of four copies, only what the bound buys at an A4 page each.
+                    const qint64 bought = (ReportCost::kBase + ReportCost::kPerRow * lines) / ReportCost::kA4Page;
+                    EXPECT_LE(outcome.report.pages.size(), qint64(qMin(count, 4)) * lines + bought);
+                }
+            }
+        }
+    }
+    // A few bands past four on a line or two are what the bound buys; 90 are not.
+    expectPagesOrRefused(bands(5, Holds::Rule, false), 2, 6);
+    expectPagesOrRefused(bands(10, Holds::EmptyText, true), 2, 20);
+    expectPagesOrRefused(bands(90, Holds::Rule, false), 2, 0);
+    expectPagesOrRefused(bands(90, Holds::LineOfNoSize, true), 1, 0);
 }
 
 // The corpus's customer's copy and stub of every line, each line a page: the copies follow each

@@ -350,3 +350,47 @@ TEST(HostileFiles, CorpusTemplatesOfBandsBarcodesAndManyTextsAreRefusedOrPrinted
         }
     }
 }
+
+// The corpus's detail bands that each start a page for every line: one band and four (a form's
+// copies) print a page a line each (a band's first line goes under the last of the band before,
+// where it has room), printed whole with every export; 90 bands of a rule and 50 of the goods code
+// print a single line on a page or two and are refused for their cost on more.
+TEST(HostileFiles, CorpusTemplatesOfManyBandsEachALineAPageAreRefusedPastFourCopies)
+{
+    const int lineCounts[] = {1, 30, 100, 1000};
+    const struct {
+        const char *file;
+        int pages[4]; // on each of lineCounts; 0: refused
+    } cases[] = {
+        {"template/detail-bands-1-rule-each-line-a-page.fr3", {1, 30, 100, 1000}},
+        {"template/detail-bands-4-rules-each-line-a-page.fr3", {1, 117, 397, 3997}},
+        {"template/detail-bands-90-rules-each-line-a-page.fr3", {1, 0, 0, 0}},
+        {"template/detail-bands-50-codes-each-line-a-page.fr3", {2, 0, 0, 0}},
+    };
+    const auto delivery = [](int count) {
+        QList<QVariantList> detail;
+        for (int i = 0; i < count; ++i)
+            detail.append({QStringLiteral("S%1").arg(i), QStringLiteral("商品%1").arg(i), QString(),
+                           QStringLiteral("个"), 1, 2.5, 2.5, QString()});
+        return DeliveryPrint::data({QStringLiteral("XS.1"), QString(), QString(), QString(), QString(), QString(),
+                                    QDate(2026, 12, 16), 2.5 * count, count, 0, QString(), QString(), QString()},
+                                   detail);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const ReportTemplate report = TemplateXml::read(PrintingCorpus::file(c.file));
+        for (int i = 0; i < 4; ++i) {
+            const int lines = lineCounts[i];
+            SCOPED_TRACE(lines);
+            const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(report, delivery(lines));
+            if (c.pages[i] == 0) {
+                EXPECT_TRUE(outcome.problem.contains(u"报表的页面内容过多")) << outcome.problem.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
+            EXPECT_EQ(outcome.report.pages.size(), c.pages[i]);
+            if (lines <= 30)
+                PrintingCorpus::expectPrintedWhole(outcome.report);
+        }
+    }
+}

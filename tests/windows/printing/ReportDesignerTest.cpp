@@ -11,14 +11,17 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -27,6 +30,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -406,30 +413,34 @@ TEST(ReportDesigner, PageSetupAndPreviewGoThroughTheirDialogsAndLayoutErrorsShow
     }
 }
 
-// A design run works on the one scratch file beside the program, which every test of design runs
-// shares; ctest runs them side by side, so each holds this lock for its runs.
-QString designScratchLock()
+// Where design runs make their scratch files: the Reports folder beside the program.
+QString reportsFolder(const QString &programFolder = QCoreApplication::applicationDirPath())
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/design-scratch.lock");
+    return programFolder + QStringLiteral("/Reports");
 }
 
-TEST(ReportDesigner, DesignRunWorksOnTheScratchFileAndReturnsWhatTheDesignerSaved)
+bool isScratchName(const QString &path)
 {
-    QLockFile scratchLock(designScratchLock());
-    ASSERT_TRUE(scratchLock.lock());
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports");
-    const QString scratch = folder + QStringLiteral("/temp.fr3");
+    static const QRegularExpression scratch(QStringLiteral("^temp-[A-Za-z0-9]{6}\\.fr3$"));
+    return scratch.match(QFileInfo(path).fileName()).hasMatch();
+}
+
+TEST(ReportDesigner, DesignRunWorksOnAScratchFileOfItsOwnAndReturnsWhatTheDesignerSaved)
+{
+    const QString folder = reportsFolder();
     const QByteArray loaded = TemplateXml::write(billTemplate());
     for (const bool save : {true, false}) {
         SCOPED_TRACE(save ? "saved" : "closed without saving");
-        QFile::remove(scratch);
-        QDir().rmdir(folder); // made again by the run
+        QDir().rmdir(folder); // made again by the run, when no other test's run is in it
+        QString scratch;
         QByteArray savedByDesigner;
         ScriptedResponder responder;
         responder.answerBy([&](QDialog &dialog) {
             auto &designer = dynamic_cast<TfrmReportDesigner &>(dialog);
             EXPECT_EQ(designer.windowTitle(), q("报表设计"));
-            EXPECT_EQ(designer.filePath(), scratch);
+            scratch = designer.filePath();
+            EXPECT_EQ(QFileInfo(scratch).absolutePath(), folder);
+            EXPECT_TRUE(isScratchName(scratch)) << scratch.toStdString();
             QFile file(scratch);
             EXPECT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), loaded);
@@ -438,20 +449,202 @@ TEST(ReportDesigner, DesignRunWorksOnTheScratchFileAndReturnsWhatTheDesignerSave
                 QTest::keyClick(designer.canvas, Qt::Key_Right);
                 designer.btnSave->click();
                 savedByDesigner = designer.savedBytes();
+                QFile saved(scratch);
+                EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+                EXPECT_EQ(saved.readAll(), savedByDesigner);
             }
             designer.btnClose->click();
         });
         const RunOutcome outcome = runReport(loaded, RunMode::Design, billData(), QString(), nullptr);
         EXPECT_EQ(responder.shown().size(), 1u);
-        QFile file(scratch);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_FALSE(scratch.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(scratch)) << "the scratch file outlived its run";
         if (save) {
-            EXPECT_EQ(outcome.designed, file.readAll());
             EXPECT_EQ(outcome.designed, savedByDesigner);
             EXPECT_EQ(TemplateXml::read(outcome.designed).bands[kMasterBand].objects[0].rect, QRectF(1, 5, 60, 8));
         } else {
             EXPECT_TRUE(outcome.designed.isEmpty());
-            EXPECT_EQ(file.readAll(), loaded);
+        }
+    }
+}
+
+// One login's design run, in a child process started by the test below: its template's page
+// header says the login's name. It says "opened <scratch file>" once the designer shows, then
+// takes "save" (the header then says "<name>-saved") and "close" from its input, and says what
+// the run handed back: "designed <the header's text>" or "designed nothing".
+TEST(ReportDesigner, DISABLED_OneLoginsDesignRun)
+{
+    const QString name = qEnvironmentVariable("VELMO_DESIGN_LOGIN");
+    ASSERT_FALSE(name.isEmpty());
+    ReportTemplate report = billTemplate();
+    report.bands[0].objects[0].text = name;
+    const auto say = [](const QString &line) { std::cout << line.toStdString() << std::endl; };
+    QByteArray savedByDesigner;
+    ScriptedResponder responder;
+    responder.answerBy([&](QDialog &dialog) {
+        auto &designer = dynamic_cast<TfrmReportDesigner &>(dialog);
+        say(QStringLiteral("opened ") + designer.filePath());
+        for (std::string command; std::getline(std::cin, command) && command != "close";) {
+            if (command == "save") {
+                click(designer.canvas, centreOf(designer, 0, 0));
+                designer.edText->setPlainText(name + QStringLiteral("-saved"));
+                designer.btnSave->click();
+                savedByDesigner = designer.savedBytes();
+                say(QStringLiteral("saved"));
+            }
+        }
+        designer.btnClose->click();
+    });
+    const RunOutcome outcome = runReport(TemplateXml::write(report), RunMode::Design, billData(), QString(), nullptr);
+    ASSERT_EQ(outcome.designed, savedByDesigner);
+    say(QStringLiteral("designed ") + (outcome.designed.isEmpty()
+                                           ? QStringLiteral("nothing")
+                                           : TemplateXml::read(outcome.designed).bands[0].objects[0].text));
+}
+
+// A login's run of the test program as its design run, from the program folder given, with a home
+// and runtime folder of its own; spoken to line by line.
+class LoginsDesignRun {
+public:
+    LoginsDesignRun(const QString &program, const QString &name) : m_name(name)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *variable :
+             {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+            environment.remove(QLatin1String(variable));
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("VELMO_DESIGN_LOGIN"), name);
+        // A sanitizer build reports the system libraries' leftovers at exit; they are not ours.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(program, {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                  QStringLiteral("--gtest_filter=ReportDesigner.DISABLED_OneLoginsDesignRun")});
+    }
+    ~LoginsDesignRun()
+    {
+        m_process.kill();
+        m_process.waitForFinished(-1);
+    }
+
+    // The next line it says that starts so; empty when it says none within a minute.
+    QString awaitLine(const QString &start)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+                if (line.startsWith(start))
+                    return line;
+            }
+            if (!m_process.waitForReadyRead(100) && m_process.state() != QProcess::Running && !m_process.canReadLine())
+                break;
+        }
+        return QString();
+    }
+    void tell(const char *command)
+    {
+        m_process.write(QByteArray(command) + '\n');
+        m_process.waitForBytesWritten();
+    }
+
+    // Opens its template in the designer; the scratch file it works on.
+    QString open()
+    {
+        const QString opened = awaitLine(QStringLiteral("opened "));
+        return opened.mid(7);
+    }
+    bool save()
+    {
+        tell("save");
+        return !awaitLine(QStringLiteral("saved")).isEmpty();
+    }
+    // Closes the designer; the text of the page header of what the run handed back.
+    QString close()
+    {
+        tell("close");
+        const QString designed = awaitLine(QStringLiteral("designed "));
+        m_process.waitForFinished(30000);
+        return designed.mid(9);
+    }
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(-1);
+    }
+    QString name() const { return m_name; }
+
+private:
+    QString m_name;
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+// Two logins run the program from one folder (the owner and a clerk on one computer, or a
+// program folder on a shared drive) and design a template each at the same time: each run
+// stores what its own designer saved, whatever the other does meanwhile, and leaves no scratch
+// file behind; a run killed half-way leaves only its own, which nobody's run reads.
+TEST(ReportDesigner, TwoLoginsDesigningAtOnceFromOneProgramFolderEachGetTheirOwnDesign)
+{
+    // A program folder of its own, with a second name of this program in it.
+    QTemporaryDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/two-logins-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    const QString program = folder.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    ASSERT_TRUE(::link(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(),
+                       QFile::encodeName(program).constData()) == 0 ||
+                QFile::copy(QCoreApplication::applicationFilePath(), program));
+    const QString reports = reportsFolder(folder.path());
+    const auto scratchFiles = [&] { return QDir(reports).entryList(QDir::Files | QDir::Hidden); };
+
+    enum class End { FirstClosesFirst, SecondClosesFirst, FirstIsKilled };
+    const struct {
+        const char *name;
+        End end;
+    } cases[] = {{"both save, then the first closes first", End::FirstClosesFirst},
+                 {"both save, then the second closes first", End::SecondClosesFirst},
+                 {"both save, then the first is killed", End::FirstIsKilled}};
+    for (const auto &[caseName, end] : cases) {
+        SCOPED_TRACE(caseName);
+        LoginsDesignRun first(program, QStringLiteral("ALPHA")), second(program, QStringLiteral("BRAVO"));
+        const QString firstScratch = first.open();
+        ASSERT_FALSE(firstScratch.isEmpty()) << "the first login's designer never opened";
+        ASSERT_TRUE(first.save());
+        const QString secondScratch = second.open();
+        ASSERT_FALSE(secondScratch.isEmpty()) << "the second login's designer never opened";
+        ASSERT_TRUE(second.save());
+        for (const QString &scratch : {firstScratch, secondScratch}) {
+            EXPECT_EQ(QFileInfo(scratch).absolutePath().toStdString(),
+                      QFileInfo(reports).absoluteFilePath().toStdString());
+            EXPECT_TRUE(isScratchName(scratch)) << scratch.toStdString();
+        }
+        EXPECT_NE(firstScratch.toStdString(), secondScratch.toStdString());
+        switch (end) {
+        case End::FirstClosesFirst:
+            EXPECT_EQ(first.close().toStdString(), "ALPHA-saved");
+            EXPECT_EQ(second.close().toStdString(), "BRAVO-saved");
+            EXPECT_EQ(scratchFiles().join(u' ').toStdString(), "");
+            break;
+        case End::SecondClosesFirst:
+            EXPECT_EQ(second.close().toStdString(), "BRAVO-saved");
+            EXPECT_EQ(first.close().toStdString(), "ALPHA-saved");
+            EXPECT_EQ(scratchFiles().join(u' ').toStdString(), "");
+            break;
+        case End::FirstIsKilled:
+            first.kill();
+            EXPECT_EQ(second.close().toStdString(), "BRAVO-saved");
+            EXPECT_EQ(scratchFiles().join(u' ').toStdString(), QFileInfo(firstScratch).fileName().toStdString());
+            // A later run makes a scratch file of its own beside it and reads only that.
+            {
+                LoginsDesignRun third(program, QStringLiteral("CHARLIE"));
+                const QString thirdScratch = third.open();
+                EXPECT_NE(thirdScratch.toStdString(), firstScratch.toStdString());
+                EXPECT_EQ(third.close().toStdString(), "nothing");
+            }
+            EXPECT_EQ(scratchFiles().join(u' ').toStdString(), QFileInfo(firstScratch).fileName().toStdString());
+            break;
         }
     }
 }
@@ -519,8 +712,6 @@ TEST(ReportDesigner, BandsLeavingNoRoomAreSaidWhileSetAndMarginsLeavingNothingAr
 // page the words go, and what the designer saves runs again.
 TEST(ReportDesigner, MarginsLeavingNothingAreSaidWhenOpenedAndGoOnceThePageSetupMendsThem)
 {
-    QLockFile scratchLock(designScratchLock());
-    ASSERT_TRUE(scratchLock.lock());
     const struct {
         const char *name;
         TemplatePage stored;
