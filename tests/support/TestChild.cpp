@@ -8,26 +8,34 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-ChildEnd runTestChild(const QString &test, const QList<QPair<QString, QString>> &environment,
-                      const QStringList &arguments,
-                      const std::function<bool(const QString &output, qint64 processId)> &act,
-                      const QStringList &launcher)
+QProcessEnvironment testChildEnvironment(const QList<QPair<QString, QString>> &environment)
 {
-    QProcess child;
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-    // The child runs exactly its test and writes no report of its own over the parent's.
     for (const char *name : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
         variables.remove(QLatin1String(name));
     for (const auto &[name, value] : environment)
         variables.insert(name, value);
     // A sanitizer build reports the system libraries' leftovers at exit; they are not ours.
     variables.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    child.setProcessEnvironment(variables);
+    return variables;
+}
+
+QStringList testChildArguments(const QString &test, const QStringList &arguments)
+{
+    return QStringList{QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test} +
+           arguments;
+}
+
+ChildEnd runTestChild(const QString &test, const QList<QPair<QString, QString>> &environment,
+                      const QStringList &arguments,
+                      const std::function<bool(const QString &output, qint64 processId)> &act,
+                      const QStringList &launcher)
+{
+    QProcess child;
+    child.setProcessEnvironment(testChildEnvironment(environment));
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardErrorFile(QProcess::nullDevice());
-    const QStringList testArguments =
-        QStringList{QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + test} +
-        arguments;
+    const QStringList testArguments = testChildArguments(test, arguments);
     if (launcher.isEmpty())
         child.start(QCoreApplication::applicationFilePath(), testArguments);
     else

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,12 @@ struct ChildEnd {
     bool crashed = false; // ended by a signal it did not take (a kill)
     int exitCode = -1;
 };
+
+// What a child test process starts with: this process's environment without gtest's report and
+// shard settings (the child runs exactly its test and writes no report over the parent's), with
+// the variables added; and the arguments that run exactly the test, then the ones given.
+QProcessEnvironment testChildEnvironment(const QList<QPair<QString, QString>> &environment);
+QStringList testChildArguments(const QString &test, const QStringList &arguments = {});
 
 // Runs one disabled test of this test program (e.g. "Suite.DISABLED_Name") as a child process,
 // with the environment variables added and the arguments after gtest's own; the child may start

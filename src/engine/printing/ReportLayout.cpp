@@ -421,7 +421,8 @@ private:
                 m_bandsPaidForByRow.resize(std::size_t(forRow) + 1, 0);
             quint8 &paid = m_bandsPaidForByRow[std::size_t(forRow)];
             paidByTheRow = paid < ReportCost::kCopiesOfTheLines;
-            paid += paidByTheRow ? 1 : 0;
+            if (paidByTheRow)
+                ++paid;
         }
         payForPlacing(m_pageCost - (paidByTheRow ? qMin(m_pageCost, ReportCost::kPageOfRows) : 0));
         m_result.pages.append(PreparedPage{});
@@ -822,8 +823,8 @@ private:
     bool m_inDetails = false;
     // The last data row that started a page in the detail band being placed; -1 before any.
     int m_lastRowToStartAPage = -1;
-    // For each data row that started a page, the detail bands in which it paid for its page (at
-    // most ReportCost::kCopiesOfTheLines): a byte a row, as the rows themselves hold.
+    // For each data row that started a page, in how many detail bands it paid for its page (at
+    // most ReportCost::kCopiesOfTheLines): a byte for each row of the data.
     std::vector<quint8> m_bandsPaidForByRow;
     QHash<const TemplateObject *, QImage> m_pictureOf;
     QHash<QByteArray, QImage> m_pictures;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -88,9 +89,14 @@ TEST_F(SecondProgram, StartedDuringEachStepOfABackupAndARestoreLeavesThemWhole)
     const QStringList backedUp = warehouses();
     const QStringList dataBefore = filesOf(dataDir());
     QSet<Step> startedDuring;
-    // Once into each step: a check has its helper running, a compression or an inflation its first block done.
+    QHash<Step, int> reports;
+    // Once into each step: a check at its first look at the running helper (the report after the
+    // one before the helper starts; on a quick machine the helper may be through within the
+    // first 100 ms, while the time it reports is still 0), a compression or an inflation with its
+    // first block done.
     const auto startOnceDuring = [&](Step step, qint64 done, qint64) {
-        if (done == 0 || startedDuring.contains(step))
+        const bool under = step == Step::Checking ? ++reports[step] >= 2 : done > 0;
+        if (!under || startedDuring.contains(step))
             return;
         startedDuring.insert(step);
         startAndEndSecondProgram();
@@ -106,6 +112,7 @@ TEST_F(SecondProgram, StartedDuringEachStepOfABackupAndARestoreLeavesThemWhole)
 
     addWarehouse(QStringLiteral("二号库"));
     startedDuring.clear();
+    reports.clear();
     AccountSetBackup::PreparedRestore prepared;
     ASSERT_EQ(prepared.prepare(fbz, dbFile(), startOnceDuring), Outcome::Done) << prepared.errorText().toStdString();
     EXPECT_EQ(startedDuring, (QSet<Step>{Step::Inflating, Step::Checking}));

@@ -4,6 +4,7 @@
 #include "windows/printing/ReportRunner.h"
 
 #include "support/ScriptedResponder.h"
+#include "support/TestChild.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -506,22 +507,15 @@ TEST(ReportDesigner, DISABLED_OneLoginsDesignRun)
 // and runtime folder of its own; spoken to line by line.
 class LoginsDesignRun {
 public:
-    LoginsDesignRun(const QString &program, const QString &name) : m_name(name)
+    LoginsDesignRun(const QString &program, const QString &name)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *variable :
-             {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
-            environment.remove(QLatin1String(variable));
-        environment.insert(QStringLiteral("HOME"), m_home.path());
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("VELMO_DESIGN_LOGIN"), name);
-        // A sanitizer build reports the system libraries' leftovers at exit; they are not ours.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        m_process.setProcessEnvironment(environment);
+        m_process.setProcessEnvironment(
+            testChildEnvironment({{QStringLiteral("HOME"), m_home.path()},
+                                  {QStringLiteral("XDG_RUNTIME_DIR"), m_home.path()},
+                                  {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+                                  {QStringLiteral("VELMO_DESIGN_LOGIN"), name}}));
         m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(program, {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                  QStringLiteral("--gtest_filter=ReportDesigner.DISABLED_OneLoginsDesignRun")});
+        m_process.start(program, testChildArguments(QStringLiteral("ReportDesigner.DISABLED_OneLoginsDesignRun")));
     }
     ~LoginsDesignRun()
     {
@@ -575,10 +569,8 @@ public:
         m_process.kill();
         m_process.waitForFinished(-1);
     }
-    QString name() const { return m_name; }
 
 private:
-    QString m_name;
     QTemporaryDir m_home;
     QProcess m_process;
 };
