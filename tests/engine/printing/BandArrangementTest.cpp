@@ -359,6 +359,9 @@ TEST(BandArrangements, BandsOfTheLinesPastFourCopiesPayForTheirPagesFromTheBound
                     // Past the pages of four copies, only what the bound buys at an A4 page each.
                     const qint64 bought = (ReportCost::kBase + ReportCost::kPerRow * lines) / ReportCost::kA4Page;
                     EXPECT_LE(outcome.report.pages.size(), qint64(qMin(count, 4)) * lines + bought);
+                    // What the bound let past four copies paints and exports whole.
+                    if (count > 4)
+                        PrintingCorpus::expectPrintedWhole(outcome.report);
                 }
             }
         }
