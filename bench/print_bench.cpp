@@ -562,7 +562,7 @@ void HostileCorpusTemplate(benchmark::State &state)
 // same lines. layout_ms is the layout alone.
 void ManyCopiesOfEveryLine(benchmark::State &state)
 {
-    const auto bandsOf = [](int count, double height, int rowsPerPage, TemplateObject::Kind kind, QRectF rect) {
+    const auto identicalBands = [](int count, double height, int rowsPerPage, TemplateObject::Kind kind, QRectF rect) {
         ReportTemplate report;
         TemplateBand band = bandOf(TemplateBand::Kind::Detail, height);
         band.dataset = QStringLiteral("从表");
@@ -590,10 +590,10 @@ void ManyCopiesOfEveryLine(benchmark::State &state)
         report = corpusTemplate("detail-bands-50-codes-each-line-a-page.fr3");
         break;
     case 4:
-        report = bandsOf(99, 2, 1, TemplateObject::Kind::Text, {0, 0, 40, 2});
+        report = identicalBands(99, 2, 1, TemplateObject::Kind::Text, {0, 0, 40, 2});
         break;
     default:
-        report = bandsOf(4999, 277, 0, TemplateObject::Kind::Line, {});
+        report = identicalBands(4999, 277, 0, TemplateObject::Kind::Line, {});
         break;
     }
     const int lines = int(state.range(1));

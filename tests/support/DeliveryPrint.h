@@ -56,6 +56,18 @@ inline ReportData datedNames(int lines)
     return data;
 }
 
+// Delivery XS.1 of `lines` goods, S0 商品0, S1 商品1, ..., each one piece at 2.50.
+inline ReportData numberedGoods(int lines)
+{
+    QList<QVariantList> detail;
+    for (int i = 0; i < lines; ++i)
+        detail.append({QStringLiteral("S%1").arg(i), QStringLiteral("商品%1").arg(i), QString(), QStringLiteral("个"),
+                       1, 2.5, 2.5, QString()});
+    return data({QStringLiteral("XS.1"), QString(), QString(), QString(), QString(), QString(), QDate(2026, 12, 15),
+                 2.5 * lines, lines, 0, QString(), QString(), QString()},
+                detail);
+}
+
 // A layout of the template on the data (or on `lines` dated names): the prepared report, or why it
 // was refused.
 struct Outcome {

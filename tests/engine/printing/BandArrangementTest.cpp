@@ -381,14 +381,7 @@ TEST(BandArrangements, TheCorpusTemplateOfTwoCopiesPrintsEveryLineOnAPageOfEachC
         TemplateXml::read(PrintingCorpus::file("template/detail-bands-2-copies-of-each-line-one-a-page.fr3"));
     for (const int lines : {31, 100, 1000}) {
         SCOPED_TRACE(lines);
-        QList<QVariantList> detail;
-        for (int i = 0; i < lines; ++i)
-            detail.append({QStringLiteral("S%1").arg(i), QStringLiteral("商品%1").arg(i), QString(),
-                           QStringLiteral("个"), 1, 2.5, 2.5, QString()});
-        const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(
-            report, DeliveryPrint::data({QStringLiteral("XS.1"), QString(), QString(), QString(), QString(), QString(),
-                                         QDate(2026, 12, 15), 2.5 * lines, lines, 0, QString(), QString(), QString()},
-                                        detail));
+        const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(report, DeliveryPrint::numberedGoods(lines));
         ASSERT_TRUE(outcome.problem.isEmpty()) << outcome.problem.toStdString();
         // On each page, the copies it shows and their lines.
         QList<QStringList> expected(2 * lines - 1);

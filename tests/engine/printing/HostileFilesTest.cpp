@@ -367,22 +367,13 @@ TEST(HostileFiles, CorpusTemplatesOfManyBandsEachALineAPageAreRefusedPastFourCop
         {"template/detail-bands-90-rules-each-line-a-page.fr3", {1, 0, 0, 0}},
         {"template/detail-bands-50-codes-each-line-a-page.fr3", {2, 0, 0, 0}},
     };
-    const auto delivery = [](int count) {
-        QList<QVariantList> detail;
-        for (int i = 0; i < count; ++i)
-            detail.append({QStringLiteral("S%1").arg(i), QStringLiteral("商品%1").arg(i), QString(),
-                           QStringLiteral("个"), 1, 2.5, 2.5, QString()});
-        return DeliveryPrint::data({QStringLiteral("XS.1"), QString(), QString(), QString(), QString(), QString(),
-                                    QDate(2026, 12, 16), 2.5 * count, count, 0, QString(), QString(), QString()},
-                                   detail);
-    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         const ReportTemplate report = TemplateXml::read(PrintingCorpus::file(c.file));
         for (int i = 0; i < 4; ++i) {
             const int lines = lineCounts[i];
             SCOPED_TRACE(lines);
-            const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(report, delivery(lines));
+            const DeliveryPrint::Outcome outcome = DeliveryPrint::layOut(report, DeliveryPrint::numberedGoods(lines));
             if (c.pages[i] == 0) {
                 EXPECT_TRUE(outcome.problem.contains(u"报表的页面内容过多")) << outcome.problem.toStdString();
                 continue;
